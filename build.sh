@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# One entry point for building, testing and running the project.
+#   ./build.sh test        install what is missing, build, run every test
+#   ./build.sh demo        build and run the main job on the bundled sample data
+#   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
+#   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
+#   ./build.sh bench       build in Release and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 4)
+
+configure() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+}
+
+run_tests() { # dir
+  ctest --test-dir "$1" --output-on-failure -j "$JOBS" --timeout 600
+}
+
+cmd=${1:-test}
+[ $# -gt 0 ] && shift
+"$ROOT/scripts/install-deps.sh"
+
+case "$cmd" in
+  test)
+    configure build
+    cmake --build build -j "$JOBS"
+    run_tests build
+    ;;
+  sanitize)
+    configure build-sanitize -DRYL_SANITIZE=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    cmake --build build-sanitize -j "$JOBS"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      run_tests build-sanitize
+    ;;
+  fuzz)
+    secs=${1:-30}
+    CC=clang CXX=clang++ configure build-fuzz -DRYL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-fuzz -j "$JOBS"
+    "$ROOT/scripts/run-fuzzers.sh" build-fuzz "$secs"
+    ;;
+  bench)
+    configure build-release -DCMAKE_BUILD_TYPE=Release -DRYL_TESTS=OFF
+    cmake --build build-release -j "$JOBS"
+    for b in build-release/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b")"
+      "$b" "$@"
+    done
+    ;;
+  demo)
+    configure build
+    cmake --build build -j "$JOBS"
+    "$ROOT/scripts/demo.sh" build
+    ;;
+  *)
+    echo "usage: $0 {test|demo|sanitize|fuzz [seconds]|bench}" >&2
+    exit 2
+    ;;
+esac

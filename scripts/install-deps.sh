@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the project needs, only when one is missing.
+# Idempotent: runs apt-get update only when something has to be installed.
+set -euo pipefail
+
+PACKAGES=(
+  cmake g++ make pkg-config ccache
+  clang libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
+  zlib1g-dev                        # gzip/deflate wrapper
+  libgtest-dev libgmock-dev         # unit tests
+  libbenchmark-dev                  # benchmarks
+  flex bison                        # rule-language scanner and parser
+  libirrlicht-dev                   # irrXML reader for XML inputs
+  libpcap-dev                       # capture files of the metadata stream (tools)
+  tshark                            # independent check of written RTP captures
+  gzip                              # independent check of the gzip wrapper
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
