@@ -1,0 +1,96 @@
+#pragma once
+// smart_ptr<T>: a reference-counted holder that either owns an object through a shared counter
+// block, merely borrows a pointer that lives elsewhere (and never frees it), or is null.
+//
+// Copies share the block (count + 1); the last reference hands the object to the virtual
+// release(), which the holder's class overrides to free the object the way it was allocated
+// (the default is delete). The count is not atomic: a holder and its copies are used by one
+// thread at a time.
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+template <typename T>
+class smart_ptr {
+ public:
+  // The shared ownership record of an owned object.
+  struct Block {
+    T* data;
+    std::int32_t refs;
+    // Room of an owned array in elements, for holders of buffers; 0 when not known.
+    std::uint32_t capacity = 0;
+  };
+
+  smart_ptr() = default;
+
+  // With `adopt` true the holder owns `p` (a null `p` gives a null holder); with `adopt` false
+  // it borrows `p`. The adopting form only accepts a real bool, so that (pointer, number)
+  // arguments meant for another constructor of a derived class cannot land here.
+  template <typename B, typename = std::enable_if_t<std::is_same_v<B, bool>>>
+  smart_ptr(T* p, B adopt) {
+    if (!adopt) {
+      borrowed_ = p;
+    } else if (p != nullptr) {
+      block_ = new Block{p, 1};
+    }
+  }
+
+  smart_ptr(const smart_ptr& other) : block_(other.block_), borrowed_(other.borrowed_) {
+    if (block_ != nullptr) ++block_->refs;
+  }
+  smart_ptr(smart_ptr&& other) noexcept
+      : block_(std::exchange(other.block_, nullptr)),
+        borrowed_(std::exchange(other.borrowed_, nullptr)) {}
+
+  smart_ptr& operator=(const smart_ptr& other) {
+    if (this == &other) return *this;
+    // Take the new reference first, so that assigning a holder sharing our block is safe.
+    if (other.block_ != nullptr) ++other.block_->refs;
+    drop();
+    block_ = other.block_;
+    borrowed_ = other.borrowed_;
+    return *this;
+  }
+  smart_ptr& operator=(smart_ptr&& other) noexcept {
+    if (this == &other) return *this;
+    drop();
+    block_ = std::exchange(other.block_, nullptr);
+    borrowed_ = std::exchange(other.borrowed_, nullptr);
+    return *this;
+  }
+
+  // A derived holder must call drop() in its own destructor, so that its release() is used.
+  virtual ~smart_ptr() { drop(); }
+
+  // The object: the owned one when there is a block, else the borrowed pointer.
+  T* get() const { return block_ != nullptr ? block_->data : borrowed_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+  // True when the holder owns its object through a block.
+  bool owns() const { return block_ != nullptr; }
+  // Holders sharing the block (0 for a borrowing or null holder).
+  std::int32_t useCount() const { return block_ != nullptr ? block_->refs : 0; }
+
+  // Drops this holder's reference (releasing the object and the block at the last one) and
+  // makes the holder null.
+  void reset() { drop(); }
+
+ protected:
+  // Frees an owned object that no holder references any more.
+  virtual void release(T* p) { delete p; }
+
+  void drop() {
+    if (block_ != nullptr && --block_->refs == 0) {
+      release(block_->data);
+      delete block_;
+    }
+    block_ = nullptr;
+    borrowed_ = nullptr;
+  }
+
+  Block* block_ = nullptr;
+  T* borrowed_ = nullptr;
+};

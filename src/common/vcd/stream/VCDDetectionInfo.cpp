@@ -1,0 +1,57 @@
+#include "common/vcd/stream/VCDDetectionInfo.h"
+
+#include <cstring>
+
+#include "common/util/VCDAlloc.h"
+
+namespace {
+// The overflow array goes through the core's tracked allocation hooks.
+C_VCDBox* allocateBoxes(std::uint32_t n) {
+  void* memory = vcdMalloc(__FILE__, __LINE__, n * static_cast<unsigned int>(sizeof(C_VCDBox)),
+                           kVcdAllocDefaultAlignment, kVcdAllocKindCore, kVcdAllocFlagsCore);
+  if (memory != nullptr) std::memset(memory, 0, n * sizeof(C_VCDBox));
+  return static_cast<C_VCDBox*>(memory);
+}
+void releaseBoxes(C_VCDBox* boxes) {
+  if (boxes != nullptr) vcdFree(__FILE__, __LINE__, boxes);
+}
+}  // namespace
+
+C_VCDDetectionInfo::~C_VCDDetectionInfo() { releaseBoxes(overflow); }
+
+C_VCDDetectionInfo::C_VCDDetectionInfo(const C_VCDDetectionInfo& other) { *this = other; }
+
+C_VCDDetectionInfo& C_VCDDetectionInfo::operator=(const C_VCDDetectionInfo& other) {
+  if (this == &other) return *this;
+  std::memcpy(boxes, other.boxes, sizeof(boxes));
+  setBoxCount(*this, other.count);
+  if (count > kVcdInlineBoxes && other.overflow != nullptr)
+    std::memcpy(overflow, other.overflow, (count - kVcdInlineBoxes) * sizeof(C_VCDBox));
+  return *this;
+}
+
+C_VCDBox* C_VCDDetectionInfo::getBox(std::uint32_t i) {
+  if (i >= count) return nullptr;
+  if (i < kVcdInlineBoxes) return &boxes[i];
+  return overflow != nullptr ? &overflow[i - kVcdInlineBoxes] : nullptr;
+}
+
+const C_VCDBox* C_VCDDetectionInfo::getBox(std::uint32_t i) const {
+  return const_cast<C_VCDDetectionInfo*>(this)->getBox(i);
+}
+
+bool setBoxCount(C_VCDDetectionInfo& record, std::uint8_t count) {
+  releaseBoxes(record.overflow);
+  record.overflow = nullptr;
+  if (count <= kVcdInlineBoxes) {
+    record.count = count;
+    return true;
+  }
+  record.overflow = allocateBoxes(count - kVcdInlineBoxes);
+  if (record.overflow == nullptr) {
+    record.count = static_cast<std::uint8_t>(kVcdInlineBoxes);
+    return false;
+  }
+  record.count = count;
+  return true;
+}

@@ -1,0 +1,180 @@
+#include "common/vcd/stream/VCDLayerDecoder.h"
+
+#include <cstring>
+
+#include "common/util/VCDAlloc.h"
+
+namespace {
+constexpr const char* kDecoderSource = "VCDDecoder";
+constexpr std::uint32_t kFamilyMask = 0xFFFF0000u;
+constexpr std::uint32_t kUnsignedCoordinatesFamily = 0x00070000u;
+}  // namespace
+
+void* C_VCDLayerDecoder::operator new(std::size_t size) noexcept {
+  return vcdMalloc(kDecoderSource, 68, static_cast<unsigned int>(size), kVcdAllocDefaultAlignment,
+                   kVcdAllocKindCore, kVcdAllocFlagsCore);
+}
+
+void C_VCDLayerDecoder::operator delete(void* pointer) noexcept {
+  vcdFree(kDecoderSource, 68, pointer);
+}
+
+void C_VCDLayerDecoder::init(const C_VCDBitStreamWriter& buffer) {
+  m_buffer = buffer;
+  m_buffer.rewind();
+  m_payload = m_buffer;
+  m_input.init(m_buffer.getData(), 0);
+  m_errorFlags = 0;
+  m_configVersion = 0;
+  m_signedCoordinates = 1;
+  m_layer = 0;
+  m_tagId = 0;
+  m_tagComplete = 0;
+  m_gathering = 0;
+}
+
+bool C_VCDLayerDecoder::setConfigVersion(std::uint32_t versionId) {
+  m_configVersion = versionId;
+  m_signedCoordinates = (versionId & kFamilyMask) != kUnsignedCoordinatesFamily;
+  return m_signedCoordinates != 0;
+}
+
+void C_VCDLayerDecoder::reset() {
+  m_errorFlags = 0;
+  m_tagComplete = 0;
+  m_gathering = 0;
+  m_buffer.rewind();
+  m_input.rewind();
+  m_payload.rewind();
+}
+
+C_VCDBitStreamReader C_VCDLayerDecoder::getTagPayload() const {
+  return C_VCDBitStreamReader(m_buffer.getData(), m_payload.getLength());
+}
+
+void C_VCDLayerDecoder::compactInput() {
+  const std::uint32_t body = m_payload.getLength();
+  const std::uint32_t position = m_input.getBytePosition();
+  const std::uint32_t held = m_input.getSize();
+  if (position <= body || position > held) return;
+  const std::uint32_t unread = held - position;
+  std::uint8_t* data = m_buffer.getData();
+  if (unread != 0) std::memmove(data + body, data + position, unread);
+  m_buffer.rewind();
+  m_buffer.skipBytes(body + unread);
+  m_input.init(data, body + unread);
+  m_input.skipBytes(body);
+}
+
+bool C_VCDLayerDecoder::appendData(const void* data, std::uint32_t size, bool discardHeld) {
+  bool resetDone = false;
+  if (discardHeld) {
+    reset();
+    resetDone = true;
+  }
+  for (;;) {
+    compactInput();
+    if (size == 0 || (data != nullptr && m_buffer.writeBytes(data, size))) {
+      const std::uint32_t position = m_input.getBytePosition();
+      m_input.setSize(m_buffer.getLength());
+      if (position > m_input.getSize()) m_input.rewind();
+      return nextTag();
+    }
+    m_errorFlags |= BUFFER_LIMIT_REACHED;
+    if (resetDone || data == nullptr) return false;
+    reset();
+    resetDone = true;
+  }
+}
+
+bool C_VCDLayerDecoder::nextTag() {
+  if (m_tagComplete) {
+    m_tagComplete = 0;
+    m_payload.rewind();
+  }
+  std::uint8_t* data = m_buffer.getData();
+  for (;;) {
+    C_VCDBitStreamReader peek = m_input;
+    std::uint32_t header = 0;
+    if (!peek.readU32(header)) return false;
+    const std::uint32_t length = vcdTagHeaderLength(header);
+    if (peek.getRemainingBytes() < length) return false;
+    const std::uint16_t id = vcdTagHeaderId(header);
+    const std::uint8_t layer = vcdTagHeaderLayer(header);
+    const bool more = vcdTagHeaderMore(header);
+
+    if (!vcdTagHeaderContinuation(header)) {
+      // A first or only fragment: an unfinished tag before it is dropped.
+      if (m_gathering) m_errorFlags |= CONTINUATION_ERROR;
+      const std::uint32_t start = peek.getBytePosition();
+      const std::uint32_t held = m_input.getSize() - start;
+      std::memmove(data, data + start, held);
+      m_buffer.rewind();
+      m_buffer.skipBytes(held);
+      m_input.init(data, held);
+      m_input.skipBytes(length);
+      m_payload.rewind();
+      m_payload.skipBytes(length);
+      m_tagId = id;
+      m_layer = layer;
+      m_tagComplete = !more;
+      m_gathering = more;
+      return true;
+    }
+
+    if (m_gathering && (id != m_tagId || layer != m_layer)) {
+      m_errorFlags |= CONTINUATION_ERROR;
+      m_payload.rewind();
+      m_gathering = 0;
+    }
+    if (m_gathering) {
+      const std::uint32_t from = peek.getBytePosition();
+      m_payload.writeBytes(data + from, length);
+      peek.skipBytes(length);
+      m_input = peek;
+      m_tagComplete = !more;
+      m_gathering = more;
+      return true;
+    }
+    // A continuation with no tag begun: skipped.
+    m_errorFlags |= CONTINUATION_ERROR;
+    peek.skipBytes(length);
+    m_input = peek;
+  }
+}
+
+bool C_VCDLayerDecoder::findTag(std::uint16_t tagId, C_VCDBitStreamWriter& writer,
+                                C_VCDBitStreamReader& found) {
+  writer.rewind();
+  if (m_tagId != tagId) {
+    C_VCDBitStreamReader walk = m_input;
+    bool gathering = false;
+    std::uint8_t layer = 0;
+    for (;;) {
+      std::uint32_t header = 0;
+      if (!walk.readU32(header)) return false;
+      const std::uint32_t length = vcdTagHeaderLength(header);
+      if (!walk.skipBytes(length)) return false;
+      const bool continuation = vcdTagHeaderContinuation(header);
+      const std::uint16_t id = vcdTagHeaderId(header);
+      if (gathering && (!continuation || id != tagId || vcdTagHeaderLayer(header) != layer)) {
+        m_errorFlags |= CONTINUATION_ERROR;
+        gathering = false;
+      }
+      if (!gathering) {
+        if (continuation || id != tagId) continue;
+        layer = vcdTagHeaderLayer(header);
+      }
+      if (!vcdTagHeaderMore(header)) break;
+      gathering = true;
+    }
+  }
+  found.init(writer.getData(), writer.getLength());
+  return true;
+}
+
+bool C_VCDLayerDecoder::payloadIf(std::uint16_t tagId, C_VCDBitStreamReader& reader) const {
+  if (m_tagId != tagId) return false;
+  reader = getTagPayload();
+  return true;
+}

@@ -1,0 +1,23 @@
+// The typed readers of C_VCDLayerDecoder whose bodies are maps and trajectories.
+#include "common/vcd/stream/VCDLayerDecoder.h"
+#include "common/vcd/stream/VCDMapDecoder.h"
+
+bool C_VCDLayerDecoder::getMotionMap(MotionMapRecord& map) const {
+  C_VCDBitStreamReader body;
+  return payloadIf(VCD_MotionMapTag, body) && decodeVCDMotionMap(body, map);
+}
+
+bool C_VCDLayerDecoder::getBlockTrackingMap(BlockTrackingMap& map) const {
+  C_VCDBitStreamReader body;
+  return payloadIf(VCD_BlockTrackingMapTag, body) && decodeVCDBlockTrackingMap(body, map);
+}
+
+bool C_VCDLayerDecoder::getBlockTrackingMapPolar(BlockTrackingMapPolar& map) const {
+  C_VCDBitStreamReader body;
+  return payloadIf(VCD_BlockTrackingMapPolarTag, body) && decodeVCDBlockTrackingMapPolar(body, map);
+}
+
+// Trajectory bodies: stand-ins until the trajectory decoders are in the library.
+bool C_VCDLayerDecoder::getTrajectory(C_VCDTrajectory&) const { return false; }
+bool C_VCDLayerDecoder::getTrajectory2(C_VCDTrajectory&) const { return false; }
+bool C_VCDLayerDecoder::getFaceTrajectory(C_VCDFaceTrajectory&) const { return false; }

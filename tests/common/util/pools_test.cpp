@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "common/util/VCDAlloc.h"
+#include "common/util/VCDStaticListAllocator2.h"
+
+namespace {
+
+TEST(StaticListAllocator, HandsOutItemsLastInFirstOut) {
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(16, 3, 8));
+  auto* base = static_cast<const unsigned char*>(pool.getBlock());
+  void* a = pool.allocate();
+  void* b = pool.allocate();
+  void* c = pool.allocate();
+  EXPECT_EQ(a, base + 32) << "the last item comes first";
+  EXPECT_EQ(b, base + 16);
+  EXPECT_EQ(c, base);
+  EXPECT_EQ(pool.allocate(), nullptr);
+  EXPECT_EQ(pool.getFreeCount(), 0u);
+
+  pool.free(b);
+  EXPECT_EQ(pool.getFreeCount(), 1u);
+  EXPECT_EQ(pool.alloc(), b);
+  pool.free(a);
+  pool.free(c);
+  EXPECT_EQ(pool.allocateUnchecked(), c);
+  EXPECT_EQ(pool.allocate(), a);
+}
+
+TEST(StaticListAllocator, HighWaterMarkKeepsThePeak) {
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(8, 5, 0));
+  EXPECT_EQ(pool.highWaterMark(), 0u);
+  void* items[3];
+  for (void*& item : items) item = pool.allocate();
+  pool.free(items[0]);
+  pool.free(items[1]);
+  void* again = pool.allocate();
+  EXPECT_EQ(pool.highWaterMark(), 3u);
+  EXPECT_EQ(pool.capacity(), 5u);
+  EXPECT_EQ(pool.getUsedCount(), 2u);
+  pool.free(again);
+  pool.free(items[2]);
+}
+
+TEST(StaticListAllocator, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHooks) {
+  C_VCDAllocSpy spy;
+  {
+    C_VCDStaticListAllocator2 pool;
+    ASSERT_TRUE(pool.create(10, 4, 0));
+    EXPECT_EQ(pool.getItemSize(), 12u);
+    auto calls = spy.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].size, 48u);
+    EXPECT_EQ(calls[0].alignment, 8u);
+    EXPECT_EQ(calls[0].kind, kVcdAllocKindCore);
+
+    // A larger alignment is passed on.
+    C_VCDStaticListAllocator2 wide;
+    ASSERT_TRUE(wide.create(32, 2, 64));
+    EXPECT_EQ(spy.calls().at(1).alignment, 64u);
+
+    // After creation the pool never calls the heap.
+    spy.clear();
+    for (int round = 0; round < 3; ++round) {
+      void* items[4];
+      for (void*& item : items) item = pool.allocate();
+      for (void* item : items) pool.free(item);
+    }
+    EXPECT_TRUE(spy.calls().empty());
+  }
+  EXPECT_EQ(spy.live(), 0u) << "the destructor gives the block back";
+}
+
+TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
+  C_VCDAllocSpy spy;
+  C_VCDStaticListAllocator2 never;
+  EXPECT_EQ(never.allocate(), nullptr);
+
+  C_VCDStaticListAllocator2 empty;
+  EXPECT_TRUE(empty.create(16, 0, 8));
+  EXPECT_TRUE(spy.calls().empty()) << "no block for zero items";
+  EXPECT_EQ(empty.allocate(), nullptr);
+
+  spy.failAll();
+  C_VCDStaticListAllocator2 failed;
+  EXPECT_FALSE(failed.create(16, 4, 8));
+  EXPECT_EQ(failed.allocate(), nullptr);
+  EXPECT_EQ(failed.getFreeCount(), 0u);
+
+  spy.succeed();
+  C_VCDStaticListAllocator2 tooBig;
+  EXPECT_FALSE(tooBig.create(0x10000, 0x10000, 8)) << "count x size beyond 32 bits";
+  EXPECT_EQ(spy.allocations(), 0u);
+}
+
+TEST(StaticListAllocator, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(8, 2, 8));
+  const void* block = pool.getBlock();
+  EXPECT_FALSE(pool.create(8, 4, 8));
+  EXPECT_EQ(pool.getBlock(), block);
+  EXPECT_EQ(pool.capacity(), 2u);
+}
+
+TEST(StaticListAllocator, FreeOfForeignPointerIsRefusedAndTraced) {
+  C_VCDTraceCapture capture;
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(16, 2, 8));
+  void* item = pool.allocate();
+  std::uint64_t outside[4];
+  pool.free(outside);
+  EXPECT_EQ(pool.getFreeCount(), 1u);
+  EXPECT_EQ(capture.text(), "ERROR in allocator::destroy!\n");
+  pool.free(nullptr);
+  EXPECT_EQ(capture.text(), "ERROR in allocator::destroy!\n") << "null is silently ignored";
+  pool.free(item);
+}
+
+TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
+  C_VCDTraceCapture capture;
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(16, 3, 8));
+  auto* item = static_cast<unsigned char*>(pool.allocate());
+  for (int offset : {1, 4, 8, 15}) {
+    pool.free(item + offset);
+    EXPECT_EQ(pool.getFreeCount(), 2u) << "offset " << offset;
+  }
+  EXPECT_EQ(capture.text().size(), 4 * std::strlen("ERROR in allocator::destroy!\n"));
+  // The free list is intact: the two untouched items and then nothing.
+  void* x = pool.allocate();
+  void* y = pool.allocate();
+  EXPECT_NE(x, nullptr);
+  EXPECT_NE(y, nullptr);
+  EXPECT_NE(x, item);
+  EXPECT_NE(y, item);
+  EXPECT_EQ(pool.allocate(), nullptr);
+}
+
+TEST(StaticListAllocator, FreeListLinksHoldFullPointers) {
+  // Items of 4 and 12 bytes still hold a whole 64-bit link; heap addresses here lie above 4 GiB,
+  // so a 32-bit link would send later allocations to wrong addresses.
+  for (std::uint32_t size : {1u, 4u, 12u, 100u}) {
+    C_VCDStaticListAllocator2 pool;
+    ASSERT_TRUE(pool.create(size, 16, 8)) << size;
+    std::set<void*> first;
+    for (int round = 0; round < 2; ++round) {
+      std::vector<void*> items;
+      while (void* item = pool.allocate()) {
+        EXPECT_TRUE(pool.isItem(item)) << size;
+        std::memset(item, 0x5A, pool.getItemSize());  // callers own the whole item
+        items.push_back(item);
+      }
+      ASSERT_EQ(items.size(), 16u) << size;
+      std::set<void*> distinct(items.begin(), items.end());
+      EXPECT_EQ(distinct.size(), 16u) << size;
+      if (round == 0) {
+        first = distinct;
+      } else {
+        EXPECT_EQ(distinct, first) << size;
+      }
+      for (void* item : items) pool.free(item);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Bit and byte reader/writer: MSB-first order, bounds, look-ahead copies and round trips.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "common/vcd/stream/VCDBitStreamReader.h"
+#include "common/vcd/stream/VCDBitStreamWriter.h"
+
+namespace {
+
+TEST(VCDBitStreamReader, ReadsBitsMostSignificantFirstAcrossBytes) {
+  const std::uint8_t data[] = {0xB5, 0x40};
+  C_VCDBitStreamReader r(data, sizeof data);
+  std::uint32_t v = 0;
+  ASSERT_TRUE(r.readBits(v, 3));
+  EXPECT_EQ(v, 5u);
+  ASSERT_TRUE(r.readBits(v, 7));
+  EXPECT_EQ(v, 0x55u);
+  EXPECT_EQ(r.getBytePosition(), 1u);
+  EXPECT_EQ(r.getBitOffset(), 2u);
+  EXPECT_EQ(r.getBitPosition(), 10u);
+}
+
+TEST(VCDBitStreamReader, ThirtyTwoBitReadNeedsEveryByteItTouches) {
+  const std::uint8_t data[] = {0x12, 0x34, 0x56, 0x78};
+  C_VCDBitStreamReader r(data, sizeof data);
+  std::uint32_t v = 0;
+  ASSERT_TRUE(r.readBits(v, 32));
+  EXPECT_EQ(v, 0x12345678u);
+  EXPECT_EQ(r.getRemainingBits(), 0u);
+
+  C_VCDBitStreamReader shifted(data, sizeof data);
+  ASSERT_TRUE(shifted.skipBits(4));
+  v = 0xDEAD;
+  EXPECT_FALSE(shifted.readBits(v, 32));
+  EXPECT_EQ(v, 0xDEADu) << "a failed read leaves its output alone";
+  EXPECT_EQ(shifted.getBitPosition(), 4u) << "a failed read consumes nothing";
+  EXPECT_FALSE(shifted.readBits(v, 33));
+  ASSERT_TRUE(shifted.readBits(v, 28));
+  EXPECT_EQ(v, 0x2345678u);
+}
+
+TEST(VCDBitStreamReader, ByteAlignedEndTouchesNothingBeyond) {
+  const std::uint8_t data[] = {0xAB, 0xCD};
+  C_VCDBitStreamReader r(data, 1);  // the second byte lies outside the reader
+  std::uint32_t v = 0;
+  ASSERT_TRUE(r.readBits(v, 4));
+  ASSERT_TRUE(r.readBits(v, 4));
+  EXPECT_EQ(v, 0xBu);
+  EXPECT_EQ(r.getBytePosition(), 1u);
+  EXPECT_EQ(r.getBitOffset(), 0u);
+  EXPECT_FALSE(r.readBits(v, 1));
+  ASSERT_TRUE(r.readBits(v, 0));
+  EXPECT_EQ(v, 0u);
+}
+
+TEST(VCDBitStreamReader, SignedBitsAreTwosComplement) {
+  struct Case {
+    std::uint8_t bytes[2];
+    std::uint32_t n;
+    std::int32_t expected;
+  } cases[] = {
+      {{0x80, 0x80}, 9, -255},  // 1 0000 0001
+      {{0x7F, 0x80}, 9, 255},   // 0 1111 1111
+      {{0xFF, 0xFF}, 16, -1},
+      {{0x80, 0x00}, 1, -1},
+      {{0x00, 0x00}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    C_VCDBitStreamReader r(c.bytes, 2);
+    std::int32_t v = 12345;
+    ASSERT_TRUE(r.readSignedBits(v, c.n));
+    EXPECT_EQ(v, c.expected) << c.n;
+  }
+  const std::uint8_t all[] = {0xFF, 0xFF, 0xFF, 0xFE};
+  C_VCDBitStreamReader r(all, 4);
+  std::int32_t v = 0;
+  ASSERT_TRUE(r.readSignedBits(v, 32));
+  EXPECT_EQ(v, -2);
+}
+
+TEST(VCDBitStreamReader, NarrowOutputsRefuseWideReads) {
+  const std::uint8_t data[] = {0xFF, 0xFF, 0xFF};
+  C_VCDBitStreamReader r(data, 3);
+  std::uint8_t b = 0;
+  std::uint16_t h = 0;
+  EXPECT_FALSE(r.readBits(b, 9));
+  EXPECT_FALSE(r.readBits(h, 17));
+  EXPECT_EQ(r.getBitPosition(), 0u);
+  ASSERT_TRUE(r.readBits(b, 8));
+  ASSERT_TRUE(r.readBits(h, 16));
+  EXPECT_EQ(b, 0xFF);
+  EXPECT_EQ(h, 0xFFFF);
+}
+
+TEST(VCDBitStreamReader, RemainingCountsPartByteAsUsed) {
+  const std::uint8_t data[] = {0, 0, 0};
+  C_VCDBitStreamReader r(data, 3);
+  ASSERT_TRUE(r.skipBits(19));  // bit position 3 of the last byte
+  EXPECT_EQ(r.getRemainingBytes(), 0u);
+  EXPECT_EQ(r.getRemainingBits(), 5u);
+  std::uint8_t b = 0;
+  EXPECT_FALSE(r.readBytes(&b, 1));
+  EXPECT_FALSE(r.skipBytes(1));
+  EXPECT_TRUE(r.readByte(b)) << "the byte reads ignore the bit position";
+}
+
+TEST(VCDBitStreamReader, WholeByteReadsAreBigEndianAndBounded) {
+  const std::uint8_t data[] = {0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0xBB, 0xCC};
+  C_VCDBitStreamReader r(data, sizeof data);
+  std::uint64_t v64 = 0;
+  ASSERT_TRUE(r.readU64(v64));
+  EXPECT_EQ(v64, (std::uint64_t{1} << 32) + 2);
+  std::uint16_t v16 = 0;
+  ASSERT_TRUE(r.readU16(v16));
+  EXPECT_EQ(v16, 0xAABB);
+  std::uint32_t v32 = 0;
+  EXPECT_FALSE(r.readU32(v32));
+  EXPECT_FALSE(r.readUIntBE(v32, 5));
+  ASSERT_TRUE(r.readUIntBE(v32, 1));
+  EXPECT_EQ(v32, 0xCCu);
+  std::uint8_t b = 0;
+  EXPECT_FALSE(r.readByte(b));
+  EXPECT_FALSE(r.readBytes(nullptr, 0));
+}
+
+TEST(VCDBitStreamReader, CopyIsAnIndependentCursor) {
+  const std::uint8_t data[] = {0x12, 0x34, 0x56};
+  C_VCDBitStreamReader r(data, 3);
+  C_VCDBitStreamReader peek = r;
+  std::uint16_t v = 0;
+  ASSERT_TRUE(peek.readU16(v));
+  EXPECT_EQ(r.getBytePosition(), 0u);
+  r = peek;
+  EXPECT_EQ(r.getBytePosition(), 2u);
+  r.discardConsumed();
+  EXPECT_EQ(r.getSize(), 1u);
+  EXPECT_EQ(r.getData(), data + 2);
+  r.rewind();
+  std::uint8_t b = 0;
+  ASSERT_TRUE(r.readByte(b));
+  EXPECT_EQ(b, 0x56);
+  r.clear();
+  EXPECT_FALSE(r.readByte(b));
+  C_VCDBitStreamReader empty;
+  EXPECT_EQ(empty.getRemainingBits(), 0u);
+  bool flag = false;
+  EXPECT_FALSE(empty.readFlag(flag));
+}
+
+TEST(VCDBitStreamWriter, PartialWriteKeepsNeighbouringBits) {
+  std::uint8_t data[2] = {0xA8, 0x5A};
+  C_VCDBitStreamWriter w(data, 2);
+  ASSERT_TRUE(w.skipBits(6));
+  ASSERT_TRUE(w.writeBits(0x3, 2));
+  EXPECT_EQ(data[0], 0xAB);
+  EXPECT_EQ(w.getBytePosition(), 1u);
+  EXPECT_EQ(w.getBitOffset(), 0u);
+  EXPECT_EQ(data[1], 0x5A) << "no byte beyond the last bit is touched";
+  ASSERT_TRUE(w.writeBits(0, 3));
+  EXPECT_EQ(data[1], 0x1A);
+}
+
+TEST(VCDBitStreamWriter, AlignmentFillsOnesOrZeros) {
+  std::uint8_t data[2] = {0, 0};
+  C_VCDBitStreamWriter w(data, 2);
+  ASSERT_TRUE(w.alignToByte(true));
+  EXPECT_EQ(w.getLength(), 0u) << "an aligned writer writes nothing";
+  ASSERT_TRUE(w.writeBits(0, 5));
+  ASSERT_TRUE(w.alignToByte(true));
+  EXPECT_EQ(data[0], 0x07);
+  ASSERT_TRUE(w.writeBits(1, 1));
+  ASSERT_TRUE(w.alignToByte(false));
+  EXPECT_EQ(data[1], 0x80);
+}
+
+TEST(VCDBitStreamWriter, LengthAndFullBuffer) {
+  std::uint8_t data[2] = {0, 0};
+  C_VCDBitStreamWriter w(data, 2);
+  ASSERT_TRUE(w.writeBits(0x1FF, 9));
+  EXPECT_EQ(w.getLength(), 2u);
+  ASSERT_TRUE(w.writeBits(0, 7));
+  EXPECT_EQ(w.getLength(), 2u);
+  EXPECT_FALSE(w.writeByte(1));
+  EXPECT_FALSE(w.writeBits(1, 1));
+  EXPECT_EQ(data[0], 0xFF);
+  EXPECT_EQ(data[1], 0x80);
+  EXPECT_EQ(w.getLength(), 2u);
+  EXPECT_FALSE(w.writeBits(0, 33));
+}
+
+TEST(VCDBitStreamWriter, ByteWritesAreBigEndianAndRefuseOverflow) {
+  std::uint8_t data[7] = {};
+  C_VCDBitStreamWriter w(data, 7);
+  ASSERT_TRUE(w.writeU16(0x1234));
+  EXPECT_FALSE(w.writeU64(0x1122334455667788ull)) << "only the high word fits";
+  EXPECT_FALSE(w.writeU32(0));
+  EXPECT_FALSE(w.writeBytes(nullptr, 0));
+  const std::uint8_t expected[7] = {0x12, 0x34, 0x11, 0x22, 0x33, 0x44, 0};
+  EXPECT_EQ(std::vector<std::uint8_t>(data, data + 7), std::vector<std::uint8_t>(expected, expected + 7));
+  ASSERT_TRUE(w.writeByte(9));
+  EXPECT_FALSE(w.skipBytes(1));
+}
+
+TEST(VCDBitStreamWriter, OverlappingByteCopyAndDiscard) {
+  std::uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+  C_VCDBitStreamWriter w(data, 6);
+  ASSERT_TRUE(w.skipBytes(1));
+  ASSERT_TRUE(w.writeBytes(data, 4));
+  const std::uint8_t expected[6] = {1, 1, 2, 3, 4, 6};
+  EXPECT_EQ(std::vector<std::uint8_t>(data, data + 6), std::vector<std::uint8_t>(expected, expected + 6));
+  w.discardWritten();
+  EXPECT_EQ(w.getData(), data + 5);
+  EXPECT_EQ(w.getSize(), 1u);
+  EXPECT_EQ(w.getLength(), 0u);
+}
+
+TEST(VCDBitStream, RandomFieldsRoundTrip) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::uint8_t> buffer(256, 0xCC);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;
+    C_VCDBitStreamWriter w(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+    for (;;) {
+      const std::uint32_t n = rng() % 33;
+      const std::uint32_t value = n == 32 ? rng() : (rng() & ((1u << n) - 1));
+      if (!w.writeBits(value, n)) break;
+      fields.emplace_back(value, n);
+    }
+    EXPECT_LT(w.getRemainingBits(), 32u);
+    C_VCDBitStreamReader r(buffer.data(), w.getLength());
+    for (const auto& [value, n] : fields) {
+      std::uint32_t got = 0;
+      ASSERT_TRUE(r.readBits(got, n));
+      ASSERT_EQ(got, value);
+    }
+  }
+}
+
+TEST(VCDBitStreamWriter, MaskedWriteDropsHighBits) {
+  std::uint8_t data[5] = {};
+  C_VCDBitStreamWriter w(data, 5);
+  ASSERT_TRUE(w.writeBitsMasked(0xFFFFFFF5u, 4));
+  ASSERT_TRUE(w.writeBitsMasked(0xFFFFFFFFu, 32));
+  EXPECT_EQ(data[0], 0x5F);
+  EXPECT_EQ(data[4], 0xF0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Small builders of RTP packets and tag fragments for the framing tests.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "common/vcd/stream/VCDLayerDecoder_RTP.h"
+#include "common/vcd/stream/VCDTags.h"
+
+namespace vcd_framing_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void appendU16(Bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+inline void appendU32(Bytes& out, std::uint32_t v) {
+  appendU16(out, v >> 16);
+  appendU16(out, v & 0xFFFF);
+}
+inline void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+// One tag fragment: header and body.
+inline Bytes fragment(std::uint32_t tagId, std::uint32_t layer, const Bytes& body,
+                      bool continuation = false, bool more = false) {
+  Bytes out;
+  appendU32(out, makeVCDTagHeader(tagId, layer, static_cast<std::uint32_t>(body.size()),
+                                  continuation, more));
+  append(out, body);
+  return out;
+}
+
+// An RTP packet: fixed header (SSRC 0x11223344), the given CSRCs and optional extension words.
+inline Bytes rtpPacket(std::uint16_t sequence, const Bytes& payload, std::uint32_t timestamp = 0,
+                       bool marker = false, std::uint8_t payloadType = 98,
+                       std::initializer_list<std::uint32_t> csrcs = {},
+                       const std::vector<std::uint32_t>* extension = nullptr) {
+  Bytes out;
+  out.push_back(static_cast<std::uint8_t>(0x80 | (extension ? 0x10 : 0) | csrcs.size()));
+  out.push_back(static_cast<std::uint8_t>((marker ? 0x80 : 0) | payloadType));
+  appendU16(out, sequence);
+  appendU32(out, timestamp);
+  appendU32(out, 0x11223344);
+  for (std::uint32_t c : csrcs) appendU32(out, c);
+  if (extension) {
+    appendU16(out, 0xBEDE);
+    appendU16(out, static_cast<std::uint32_t>(extension->size()));
+    for (std::uint32_t w : *extension) appendU32(out, w);
+  }
+  append(out, payload);
+  return out;
+}
+
+inline Bytes filled(std::size_t n, std::uint8_t first = 0) {
+  Bytes out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(first + i);
+  return out;
+}
+
+// A decoder over a buffer of its own.
+struct Decoder {
+  explicit Decoder(std::uint32_t size = kVcdReassemblyBufferSize)
+      : storage(size), decoder(C_VCDBitStreamWriter(storage.data(), size)) {}
+  bool feed(const Bytes& packet) {
+    return decoder.decodePacket(packet.data(), static_cast<std::uint32_t>(packet.size()));
+  }
+  Bytes body() const {
+    const std::uint8_t* p = decoder.getTagData();
+    return Bytes(p, p + decoder.getTagLength());
+  }
+  // Loads one packet that carries one tag and checks that it is complete.
+  bool load(std::uint32_t tagId, const Bytes& body, std::uint32_t layer = 0) {
+    decoder.reset();
+    static std::uint16_t sequence = 0;
+    return feed(rtpPacket(++sequence, fragment(tagId, layer, body))) && decoder.isTagComplete();
+  }
+  Bytes storage;
+  C_VCDLayerDecoder_RTP decoder;
+};
+
+}  // namespace vcd_framing_test
