@@ -40,7 +40,8 @@ class C_ParserActionREIfc : public C_ParserActionIfc {
   virtual T_ParserHandle CreateMotionDetector(std::uint32_t number);
   virtual T_ParserHandle CreateBestFaceDetector(std::uint32_t number);
   virtual T_ParserHandle CreateCrowdDensityEstimator(std::uint32_t number);
-  virtual T_ParserHandle CreateCounterFlowDetector(std::uint32_t number, const T_ParserNumber& window,
+  virtual T_ParserHandle CreateCounterFlowDetector(std::uint32_t number,
+                                                   const T_ParserNumber& window,
                                                    const T_ParserNumber& range);
   virtual T_ParserHandle CreateLoitering(std::uint32_t number, std::uint32_t radius,
                                          std::uint32_t milliseconds);

@@ -11,13 +11,13 @@ using T_ParserHandle = std::uintptr_t;
 
 // Kinds of a number record (and the types of number expressions).
 enum E_ParserNumberKind : std::uint32_t {
-  kNumberUnsigned = 1,     // unsigned integer
-  kNumberNegative = 2,     // negative (signed) integer
-  kNumberFloat = 3,        // 32-bit float, value holds its bits
-  kNumberAngle = 4,        // angle in degrees (float)
-  kNumberObjectId = 5,     // object identifier
-  kNumberOpenUpper = 19,   // "*" as an upper bound
-  kNumberOpenLower = 20,   // "*" as a lower bound
+  kNumberUnsigned = 1,    // unsigned integer
+  kNumberNegative = 2,    // negative (signed) integer
+  kNumberFloat = 3,       // 32-bit float, value holds its bits
+  kNumberAngle = 4,       // angle in degrees (float)
+  kNumberObjectId = 5,    // object identifier
+  kNumberOpenUpper = 19,  // "*" as an upper bound
+  kNumberOpenLower = 20,  // "*" as a lower bound
 };
 
 // A number of the script: kind and 32 bits of value (integer, or the bits of a float).

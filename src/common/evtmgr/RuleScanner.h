@@ -40,5 +40,7 @@ struct T_ParserTaskHeader {
 // The global parse position: mirrored by the scanner and, before each action, set by the parser
 // to the location of the rule being reduced. Error messages print its first line.
 T_ParserLocation& ParserGlobalPosition();
+// Offset of the text that the scanner matched last (the start of the token it returned last).
+std::int32_t& ParserGlobalTokenOffset();
 // The task-header fields, kept from one "@Task" to the next.
 T_ParserTaskHeader& ParserGlobalTaskHeader();

@@ -6,13 +6,13 @@
 
 // Flag numbers of C_ZamTypes.
 enum E_ZamType : std::uint8_t {
-  kZamObjects = 0,        // object tracking
+  kZamObjects = 0,  // object tracking
   kZamFlow = 1,
   kZamMotion = 2,
-  kZamColour = 3,         // colour histograms
+  kZamColour = 3,  // colour histograms
   kZamCrowdDensity = 4,
   kZamFaces = 5,
-  kZamFlag6 = 6,          // set by nothing in the rule language
+  kZamFlag6 = 6,  // set by nothing in the rule language
   kZamObjectClasses = 7,
   kZamObjectSize = 8,
   kZamVelocity = 9,

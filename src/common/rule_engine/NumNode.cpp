@@ -16,10 +16,6 @@ std::uint32_t truncateToInt32Bits(double value) {
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
 }
 
-double asDouble(const C_NumNode& node) {
-  return isFloatKind(node.GetKind()) ? double(node.GetFloat()) : double(node.GetValue());
-}
-
 std::uint32_t asInteger(const C_NumNode& node) {
   return isFloatKind(node.GetKind()) ? truncateToLow32(node.GetFloat()) : node.GetValue();
 }
@@ -204,5 +200,6 @@ void C_SubtractNumExprNode::Evaluate(const C_Event* first, const C_Event* second
   }
 }
 
-// Used by the comparison nodes of CondNode.cpp.
-double numNodeAsDouble(const C_NumNode& node) { return asDouble(node); }
+double numericValue(const C_NumNode& node) {
+  return isFloatKind(node.GetKind()) ? double(node.GetFloat()) : double(node.GetValue());
+}

@@ -38,6 +38,10 @@ constexpr bool isFloatKind(std::uint32_t kind) {
 // Float to integer: truncated toward zero to 64 bits, the low 32 bits kept (NaN gives 0,
 // values beyond the 64-bit range saturate first).
 std::uint32_t truncateToLow32(double value);
+// The value of an evaluated node as a double: float kinds by their float, every other kind
+// as an unsigned 32-bit number.
+class C_NumNode;
+double numericValue(const C_NumNode& node);
 // Converts a number record to the target kind in place (bound conversions of "within").
 void castNumber(T_ParserNumber& number, std::uint32_t targetKind);
 
@@ -107,9 +111,11 @@ class C_StateExpr;
 
 template <>
 class C_StateExpr<C_NumNode> : public C_NumNode {
- protected:
+ public:
   C_StateExpr(std::uint32_t kind, std::uint32_t number, C_VCDGeometryComponentIfc* component)
       : C_NumNode(kind), m_number(number), m_component(component) {}
+
+ protected:
   ~C_StateExpr() = default;
 
   std::uint32_t m_number;

@@ -9,21 +9,20 @@
 namespace {
 constexpr std::uint32_t kMinimumAlignment = 8;
 constexpr std::uint32_t kLinkSize = sizeof(void*);
-}  // namespace
-
-C_VCDStaticListAllocator2::~C_VCDStaticListAllocator2() {
-  if (block) vcdFree(__FILE__, __LINE__, block);
-}
 
 // Items are only 4-byte aligned (sizes are multiples of 4), so the link is copied bytewise.
-void* C_VCDStaticListAllocator2::nextOf(const void* item) {
+inline void* nextOf(const void* item) {
   void* next;
   std::memcpy(&next, item, sizeof next);
   return next;
 }
 
-void C_VCDStaticListAllocator2::setNext(void* item, void* next) {
-  std::memcpy(item, &next, sizeof next);
+inline void setNext(void* item, void* next) { std::memcpy(item, &next, sizeof next); }
+
+}  // namespace
+
+C_VCDStaticListAllocator2::~C_VCDStaticListAllocator2() {
+  if (block) vcdFree(__FILE__, __LINE__, block);
 }
 
 bool C_VCDStaticListAllocator2::create(std::uint32_t size, std::uint32_t items,
@@ -34,7 +33,9 @@ bool C_VCDStaticListAllocator2::create(std::uint32_t size, std::uint32_t items,
   if (items != 0 && size > std::numeric_limits<std::uint32_t>::max() / items) return false;
   itemSize = size;
   count = items;
-  return createBlock(alignment);
+  if (createBlock(alignment)) return true;
+  itemSize = count = 0;  // the pool stays empty
+  return false;
 }
 
 bool C_VCDStaticListAllocator2::createBlock(std::uint32_t alignment) {
@@ -47,6 +48,7 @@ bool C_VCDStaticListAllocator2::createBlock(std::uint32_t alignment) {
                            kVcdAllocFlagsCore);
   if (!memory) return false;
   block = static_cast<unsigned char*>(memory);
+  divisibility = std::numeric_limits<std::uint64_t>::max() / itemSize + 1;
   // The first item ends the list and each later item points at the one before it, so the
   // last item is handed out first.
   void* previous = nullptr;
@@ -61,7 +63,7 @@ bool C_VCDStaticListAllocator2::createBlock(std::uint32_t alignment) {
   return true;
 }
 
-void* C_VCDStaticListAllocator2::take() {
+inline void* C_VCDStaticListAllocator2::take() {
   void* item = freeHead;
   freeHead = nextOf(item);
   setNext(item, nullptr);
@@ -82,18 +84,6 @@ void* C_VCDStaticListAllocator2::allocate() {
 }
 
 void* C_VCDStaticListAllocator2::allocateUnchecked() { return take(); }
-
-bool C_VCDStaticListAllocator2::owns(const void* pointer) const {
-  if (!block || !pointer) return false;
-  auto offset = reinterpret_cast<std::uintptr_t>(pointer) - reinterpret_cast<std::uintptr_t>(block);
-  return offset < static_cast<std::uintptr_t>(count) * itemSize;
-}
-
-bool C_VCDStaticListAllocator2::isItem(const void* pointer) const {
-  if (!owns(pointer)) return false;
-  auto offset = reinterpret_cast<std::uintptr_t>(pointer) - reinterpret_cast<std::uintptr_t>(block);
-  return offset % itemSize == 0;
-}
 
 void C_VCDStaticListAllocator2::free(void* item) {
   if (!item) return;

@@ -49,9 +49,15 @@ class C_VCDStaticListAllocator2 : public C_VCDAllocator2 {
   std::uint32_t highWaterMark() const override { return highWater; }
 
   // True when pointer lies inside the block (not necessarily at an item start).
-  bool owns(const void* pointer) const;
+  bool owns(const void* pointer) const {
+    return block && offsetOf(pointer) < static_cast<std::uint64_t>(count) * itemSize;
+  }
   // True when pointer is the start of one of the pool's items.
-  bool isItem(const void* pointer) const;
+  bool isItem(const void* pointer) const {
+    // offset * ceil(2^64 / itemSize) wraps to below that factor exactly for multiples of
+    // itemSize (offsets below 2^32), which spares free() a division.
+    return owns(pointer) && offsetOf(pointer) * divisibility <= divisibility - 1;
+  }
 
   std::uint32_t getItemSize() const { return itemSize; }
   std::uint32_t getCount() const { return count; }
@@ -60,9 +66,11 @@ class C_VCDStaticListAllocator2 : public C_VCDAllocator2 {
   const void* getBlock() const { return block; }
 
  private:
-  static void* nextOf(const void* item);
-  static void setNext(void* item, void* next);
-  void* take();
+  // Offset of pointer from the block start, as an unsigned number (huge when before it).
+  std::uint64_t offsetOf(const void* pointer) const {
+    return reinterpret_cast<std::uintptr_t>(pointer) - reinterpret_cast<std::uintptr_t>(block);
+  }
+  inline void* take();
 
   std::uint32_t itemSize = 0;
   std::uint32_t count = 0;
@@ -70,4 +78,5 @@ class C_VCDStaticListAllocator2 : public C_VCDAllocator2 {
   std::uint32_t highWater = 0;
   unsigned char* block = nullptr;
   void* freeHead = nullptr;
+  std::uint64_t divisibility = 0;  // ceil(2^64 / itemSize), see isItem
 };

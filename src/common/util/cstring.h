@@ -9,7 +9,8 @@
 // characters (bytes for cstring, 16-bit units for cwstring).
 
 #include <cstdint>
-#include <string_view>
+#include <string>
+#include <type_traits>
 
 #include "common/util/smart_ptr.h"
 
@@ -59,7 +60,11 @@ class basic_refstring : public smart_ptr<Ch> {
   bool operator==(const Ch* other) const { return compare(other) == 0; }
 
   // The character at `position` when position < size() (so at(length()) is 0), else 0.
+  // (GCC's array-bounds check cannot follow the size() test through a borrowed literal.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
   Ch at(unsigned int position) const { return position < size() ? this->get()[position] : Ch(0); }
+#pragma GCC diagnostic pop
 
   // First position p >= start holding c; the terminator position counts, so searching for 0
   // finds the end. size() when not found or when start > length().
@@ -88,7 +93,7 @@ class basic_refstring : public smart_ptr<Ch> {
     const unsigned int n = size();
     const unsigned int len = n > 0 ? n - 1 : 0;
     const unsigned int nlen = needle.length();
-    if (start > len || nlen > len) return start <= len && nlen == 0 ? start : n;
+    if (start > len || nlen > len) return n;
     if (nlen == 0) return start;
     const Ch* t = this->get();
     const Ch* s = needle.get();

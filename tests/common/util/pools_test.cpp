@@ -92,6 +92,12 @@ TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
   EXPECT_FALSE(failed.create(16, 4, 8));
   EXPECT_EQ(failed.allocate(), nullptr);
   EXPECT_EQ(failed.getFreeCount(), 0u);
+  EXPECT_EQ(failed.capacity(), 0u);
+  int outside = 0;
+  C_VCDTraceCapture capture;
+  failed.free(&outside);  // refused: the pool has no block
+  EXPECT_EQ(failed.getFreeCount(), 0u);
+  EXPECT_TRUE(capture.contains("ERROR in allocator::destroy!"));
 
   spy.succeed();
   C_VCDStaticListAllocator2 tooBig;
@@ -123,23 +129,28 @@ TEST(StaticListAllocator, FreeOfForeignPointerIsRefusedAndTraced) {
 }
 
 TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
-  C_VCDTraceCapture capture;
-  C_VCDStaticListAllocator2 pool;
-  ASSERT_TRUE(pool.create(16, 3, 8));
-  auto* item = static_cast<unsigned char*>(pool.allocate());
-  for (int offset : {1, 4, 8, 15}) {
-    pool.free(item + offset);
-    EXPECT_EQ(pool.getFreeCount(), 2u) << "offset " << offset;
+  for (std::uint32_t size : {16u, 12u, 100u, 16388u}) {
+    C_VCDTraceCapture capture;
+    C_VCDStaticListAllocator2 pool;
+    ASSERT_TRUE(pool.create(size, 3, 8));
+    auto* item = static_cast<unsigned char*>(pool.allocate());
+    const std::uint32_t offsets[] = {1, 4, 8, size - 1, size + 4, 2 * size - 4};
+    for (std::uint32_t offset : offsets) {
+      pool.free(item - 2 * size + offset);  // the item handed out first is the last one
+      EXPECT_EQ(pool.getFreeCount(), 2u) << size << " offset " << offset;
+    }
+    EXPECT_EQ(capture.text().size(), 6 * std::strlen("ERROR in allocator::destroy!\n")) << size;
+    // The free list is intact: the two untouched items and then nothing.
+    void* x = pool.allocate();
+    void* y = pool.allocate();
+    EXPECT_TRUE(pool.isItem(x) && pool.isItem(y)) << size;
+    EXPECT_NE(x, item);
+    EXPECT_NE(y, item);
+    EXPECT_NE(x, y);
+    EXPECT_EQ(pool.allocate(), nullptr);
+    pool.free(item - 2 * size + size);  // the middle item, a true start
+    EXPECT_EQ(pool.getFreeCount(), 1u) << size;
   }
-  EXPECT_EQ(capture.text().size(), 4 * std::strlen("ERROR in allocator::destroy!\n"));
-  // The free list is intact: the two untouched items and then nothing.
-  void* x = pool.allocate();
-  void* y = pool.allocate();
-  EXPECT_NE(x, nullptr);
-  EXPECT_NE(y, nullptr);
-  EXPECT_NE(x, item);
-  EXPECT_NE(y, item);
-  EXPECT_EQ(pool.allocate(), nullptr);
 }
 
 TEST(StaticListAllocator, FreeListLinksHoldFullPointers) {

@@ -34,6 +34,8 @@ constexpr std::uint32_t kZamInitialCapabilityWord0 = 0x70000000u;
 
 class C_ZAMConfigChecker : public C_ZAMConfigVersionManager {
  public:
+  // A checker without table (version 0); assign a real one before use.
+  C_ZAMConfigChecker() : C_ZAMConfigChecker(0, nullptr, 0, 0) {}
   // `count` 0: the entries before the first whose flags are 0.
   C_ZAMConfigChecker(std::uint32_t version, const ZAMCheckerTableEntry* table, std::uint32_t count,
                      std::uint16_t capabilityMask);

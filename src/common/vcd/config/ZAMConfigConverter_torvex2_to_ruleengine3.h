@@ -14,6 +14,9 @@
 #include "common/vcd/config/ZAMConfigConverter.h"
 #include "common/vcd/config/ZAMConfigRecords.h"
 
+class C_ZAMConfigDecoder;
+class C_ZAMScriptText;
+
 class C_ZAMConfigConverter_torvex2_to_ruleengine3 : public C_ZAMConfigConverter {
  public:
   static constexpr std::uint32_t kStoreUnits = 1012;  // record store, units of 8 bytes
@@ -31,9 +34,6 @@ class C_ZAMConfigConverter_torvex2_to_ruleengine3 : public C_ZAMConfigConverter 
   // script as tag 17. False, with `length` unchanged, when a field or task does not fit the
   // text, the script exceeds one stored script record (2000 bytes) or the block does not fit.
   bool writeScriptBlock(std::uint8_t* buffer, std::uint32_t& length) override;
-
-  // The script text built by the last writeScriptBlock (empty before).
-  const char* scriptText() const { return m_text; }
 
  private:
   enum class Kind : std::uint8_t { Field, Size, Aspect, Direction, Velocity, Loitering, Idle,
@@ -59,13 +59,13 @@ class C_ZAMConfigConverter_torvex2_to_ruleengine3 : public C_ZAMConfigConverter 
     Record* removed = nullptr;
   };
 
-  bool readRecord(class C_ZAMConfigDecoder& decoder, std::uint16_t tag, Record& record);
+  bool readRecord(C_ZAMConfigDecoder& decoder, std::uint16_t tag, Record& record);
   void collect(RuleSlot& slot, std::uint16_t id, bool* visited);
   void place(Record*& where, Record* record);
-  bool writeFields(class C_ZAMScriptText& text);
-  bool writeTask(class C_ZAMScriptText& text, RuleSlot& slot);
-  bool writeAnnotation(class C_ZAMScriptText& text, const RuleSlot& slot);
-  bool writeCondition(class C_ZAMScriptText& text, const RuleSlot& slot);
+  bool writeFields(C_ZAMScriptText& text);
+  bool writeTask(C_ZAMScriptText& text, RuleSlot& slot);
+  bool writeAnnotation(C_ZAMScriptText& text, const RuleSlot& slot);
+  bool writeCondition(C_ZAMScriptText& text, const RuleSlot& slot);
 
   std::uint32_t m_unitsUsed = 0;
   char m_text[kTextSize];

@@ -83,6 +83,7 @@ bool C_ZAMConfigDecoder::decodeNestedBlock(C_VCDBitStreamReader& out, std::uint8
   if (m_tagId != zamtag::NestedBlock) return false;
   if (!m_tagReader.readU8(subType)) return false;
   out.attach(m_tagReader.getCurrentPointer(), m_tagReader.getRemainingBytes());
+  m_tagReader.skipBytes(m_tagReader.getRemainingBytes());
   return true;
 }
 
@@ -99,6 +100,7 @@ bool C_ZAMConfigDecoder::decodeScriptHeader(std::uint8_t& language, std::uint16_
     return false;
   }
   out.attach(m_tagReader.getCurrentPointer(), m_tagReader.getRemainingBytes());
+  m_tagReader.skipBytes(m_tagReader.getRemainingBytes());
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/util/VCDAlloc.h"
-#include "common/vcd/config/ZAMConfigHistograms.h"
 #include "common/vcd/stream/VCDBitStreamWriter.h"
+#include "common/vcd/stream/VCDObjectAttributes.h"
 
 namespace {
 
@@ -31,13 +31,25 @@ std::uint32_t truncateToU32(double v) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
 }
 
+// Cell (x, y) is bit columns * y + x both on the wire (row after row) and in memory, so the
+// cell bits are copied in order: whole bytes first, then the bits of the last partial byte,
+// whose other bits keep their value.
 bool readCells(Reader& r, SensitivityMask& mask, std::uint32_t count) {
-  for (std::uint32_t y = 0, bit = 0; y < mask.rows; ++y) {
-    for (std::uint32_t x = 0; x < mask.columns; ++x, ++bit) {
-      bool set = false;
-      if (bit >= count || !r.readFlag(set)) return false;
-      mask.setCell(x, y, set);
+  if (r.getRemainingBits() < count) return false;
+  const std::uint32_t whole = count / 8;
+  if (r.isByteAligned()) {
+    if (!r.readBytes(mask.cells, whole)) return false;
+  } else {
+    for (std::uint32_t i = 0; i < whole; ++i) {
+      if (!r.readBits(mask.cells[i], 8)) return false;
     }
+  }
+  const std::uint32_t rest = count % 8;
+  if (rest != 0) {
+    std::uint8_t bits = 0;
+    if (!r.readBits(bits, rest)) return false;
+    const std::uint8_t keep = static_cast<std::uint8_t>(0xFFu >> rest);
+    mask.cells[whole] = static_cast<std::uint8_t>((mask.cells[whole] & keep) | (bits << (8 - rest)));
   }
   return true;
 }
@@ -307,15 +319,19 @@ bool decodeZAMConfigBestFaceDetector(Reader& reader, BestFaceDetector& out) {
          reader.readU16(out.minFaceSize) && reader.readU16(out.maxFaceSize);
 }
 
+// The histogram ends the payloads of tags 19 and 22; reading it consumes the rest.
+static bool consumeRest(Reader& reader) { return reader.skipBytes(reader.getRemainingBytes()); }
+
 bool decodeZAMConfigColorSettings(Reader& reader, ZamColorSettings& out) {
   return reader.readU16(out.id) && reader.readU16(out.similarity) &&
-         reader.readU16(out.otherShare) && decodeZamHsvHistogram(reader, out.bins);
+         reader.readU16(out.otherShare) && decodeVCDHSVHistogram(reader, out.bins) &&
+         consumeRest(reader);
 }
 
 bool decodeZamColorHistogramSettings(Reader& reader, ZamColorHistogramSettings& out) {
   return reader.readU16(out.id) && reader.readU16(out.firstValue) &&
          reader.readU16(out.secondValue) &&
-         decodeZamColorHistogram(reader, out.bins, out.extraBins);
+         decodeVCDColorHistogram(reader, out.bins, out.extraBins) && consumeRest(reader);
 }
 
 bool decodeZAMConfigHSVHistogramSettings(Reader& reader, HSVHistogramSettings& out) {

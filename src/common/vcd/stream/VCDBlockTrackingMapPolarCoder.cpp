@@ -18,10 +18,9 @@ std::uint32_t circularDistance(std::uint32_t a, std::uint32_t b) {
 bool isPresentCell(std::uint8_t cell) { return (cell & 0x60) != 0; }
 
 // Decodes `count` symbols of a code at the reader's position and moves the reader past them.
-bool readResiduals(C_VCDBitStreamReader& reader, int code, std::uint8_t* out,
-                   std::uint32_t count) {
-  const std::uint32_t bits =
-      decodeVCDHuffman(code, reader.getData(), reader.getSize(), out, count, reader.getBitPosition());
+bool readResiduals(C_VCDBitStreamReader& reader, int code, std::uint8_t* out, std::uint32_t count) {
+  const std::uint32_t bits = decodeVCDHuffman(code, reader.getData(), reader.getSize(), out, count,
+                                              reader.getBitPosition());
   return bits != 0 && reader.skipBits(bits);
 }
 
@@ -198,13 +197,16 @@ std::uint32_t C_VCDBlockTrackingMapPolarCoder::analyseBits(const BlockTrackingMa
       predict(map, columns, rows, x, y, kNoNeighbour, kNoNeighbour, pd, pm);
       if (pd == kNoNeighbour) {
         for (std::uint32_t d = 0; d < 32; ++d) {
-          directionCost[d] +=
-              huffmanCodeLength(kDirectionCode, static_cast<std::uint8_t>((d - direction - 16) & 31));
+          directionCost[d] += huffmanCodeLength(
+              kDirectionCode, static_cast<std::uint8_t>((d - direction - 16) & 31));
         }
         for (std::uint32_t m = 0; m < 4; ++m) {
-          const std::int32_t r = static_cast<std::int32_t>(m) - static_cast<std::int32_t>(magnitude) + 2;
-          if (r < 0) magnitudeUsable[m] = false;
-          else magnitudeCost[m] += huffmanCodeLength(kMagnitudeCode, static_cast<std::uint8_t>(r));
+          const std::int32_t r =
+              static_cast<std::int32_t>(m) - static_cast<std::int32_t>(magnitude) + 2;
+          if (r < 0)
+            magnitudeUsable[m] = false;
+          else
+            magnitudeCost[m] += huffmanCodeLength(kMagnitudeCode, static_cast<std::uint8_t>(r));
         }
         m_directionResiduals[j] = kNoNeighbour;
       } else {
@@ -240,8 +242,10 @@ std::uint32_t C_VCDBlockTrackingMapPolarCoder::analyseBits(const BlockTrackingMa
       const std::uint8_t c = map.cell(x, y);
       if (!isPresentCell(c)) continue;
       if (m_directionResiduals[j] == kNoNeighbour) {
-        m_directionResiduals[j] = static_cast<std::uint8_t>((m_defaultDirection - (c & 31) - 16) & 31);
-        m_magnitudeResiduals[j] = static_cast<std::uint8_t>(m_defaultMagnitude - ((c >> 5) & 3) + 2);
+        m_directionResiduals[j] =
+            static_cast<std::uint8_t>((m_defaultDirection - (c & 31) - 16) & 31);
+        m_magnitudeResiduals[j] =
+            static_cast<std::uint8_t>(m_defaultMagnitude - ((c >> 5) & 3) + 2);
       }
       ++j;
     }
@@ -262,7 +266,8 @@ bool C_VCDBlockTrackingMapPolarCoder::encode(C_VCDBitStreamWriter& writer,
   for (std::uint32_t i = 0; i < m_runCount; ++i) {
     if (!writeVCDRunLength(writer, m_chunkWidth, m_runs[i])) return false;
   }
-  if (!writer.writeBits(static_cast<std::uint32_t>(m_defaultDirection) << 2 | m_defaultMagnitude, 7)) {
+  if (!writer.writeBits(static_cast<std::uint32_t>(m_defaultDirection) << 2 | m_defaultMagnitude,
+                        7)) {
     return false;
   }
   if (!writeResiduals(writer, kDirectionCode, m_directionResiduals, m_presentCount) ||

@@ -66,13 +66,21 @@ static_assert(kCode3.codeLen[31] == 9 && kCode3.codeLen[2] == 14);
 template <typename Traits>
 constexpr const C_HuffmanTables& tablesOf();
 template <>
-constexpr const C_HuffmanTables& tablesOf<VCD_Code1_traits>() { return kCode1; }
+constexpr const C_HuffmanTables& tablesOf<VCD_Code1_traits>() {
+  return kCode1;
+}
 template <>
-constexpr const C_HuffmanTables& tablesOf<VCD_Code2_traits>() { return kCode2; }
+constexpr const C_HuffmanTables& tablesOf<VCD_Code2_traits>() {
+  return kCode2;
+}
 template <>
-constexpr const C_HuffmanTables& tablesOf<VCD_Code3_traits>() { return kCode3; }
+constexpr const C_HuffmanTables& tablesOf<VCD_Code3_traits>() {
+  return kCode3;
+}
 template <>
-constexpr const C_HuffmanTables& tablesOf<VCD_Code4_traits>() { return kCode4; }
+constexpr const C_HuffmanTables& tablesOf<VCD_Code4_traits>() {
+  return kCode4;
+}
 
 constinit const C_HuffmanCode<VCD_Code1_traits> g_code1;
 constinit const C_HuffmanCode<VCD_Code2_traits> g_code2;
@@ -103,7 +111,8 @@ std::uint32_t C_HuffmanCode<Traits>::decode(const std::uint8_t* src, std::uint32
   std::uint32_t held = 0;
   std::uint32_t consumed = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (held < 32) {
+    // Refill once fewer bits are held than the longest code needs.
+    if (held < kVcdHuffmanMaxLength) {
       const std::uint32_t remaining = reader.getRemainingBits();
       const std::uint32_t n = remaining < 32 ? remaining : 32;
       std::uint32_t bits = 0;
@@ -159,11 +168,16 @@ template class C_HuffmanCode<VCD_Code4_traits>;
 
 const C_Coding<unsigned char>* vcdHuffmanCode(int code) {
   switch (code) {
-    case 1: return &g_code1;
-    case 2: return &g_code2;
-    case 3: return &g_code3;
-    case 4: return &g_code4;
-    default: return nullptr;
+    case 1:
+      return &g_code1;
+    case 2:
+      return &g_code2;
+    case 3:
+      return &g_code3;
+    case 4:
+      return &g_code4;
+    default:
+      return nullptr;
   }
 }
 

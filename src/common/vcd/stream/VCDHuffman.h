@@ -38,9 +38,8 @@ constexpr std::uint32_t kVcdHuffmanMaxLength = 23;
 // symbolOrder in turn.
 struct VCD_Code1_traits {
   static constexpr std::uint32_t symbolCount = 256;
-  static constexpr std::uint8_t lengthCounts[24] = {0,  1,  0,  1,  2,  2,  2,  4,
-                                                    16, 16, 16, 16, 16, 16, 16, 16,
-                                                    16, 16, 16, 16, 16, 16, 16, 4};
+  static constexpr std::uint8_t lengthCounts[24] = {0,  1,  0,  1,  2,  2,  2,  4,  16, 16, 16, 16,
+                                                    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 4};
   static constexpr std::uint8_t symbol(std::uint32_t i) { return static_cast<std::uint8_t>(i); }
 };
 
@@ -94,8 +93,7 @@ class C_HuffmanCode final : public C_Coding<unsigned char> {
 // Access to the four codes by number (1 to 4). Any other number returns 0 and touches nothing;
 // otherwise the result is that of the code's decode, encode or codeLength.
 std::uint32_t decodeVCDHuffman(int code, const std::uint8_t* src, std::uint32_t srcBytes,
-                               std::uint8_t* symbols, std::uint32_t count,
-                               std::uint32_t bitOffset);
+                               std::uint8_t* symbols, std::uint32_t count, std::uint32_t bitOffset);
 std::uint32_t encodeVCDHuffman(int code, std::uint8_t* dst, std::uint32_t dstBytes,
                                const std::uint8_t* symbols, std::uint32_t count,
                                std::uint32_t bitOffset);

@@ -97,7 +97,7 @@ class C_VCDLayerDecoder : public C_VCDLayerDecoder_RTP_Base {
  private:
   // Moves unread input down behind the current body so that a payload can be appended.
   void compactInput();
-  // Reader over the body when the current tag has the id, else an empty optional-like false.
+  // A reader over the body when the current tag has the id; false otherwise.
   bool payloadIf(std::uint16_t tagId, C_VCDBitStreamReader& reader) const;
 
   std::uint8_t m_layer = 0;

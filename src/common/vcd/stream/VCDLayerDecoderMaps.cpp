@@ -1,6 +1,7 @@
 // The typed readers of C_VCDLayerDecoder whose bodies are maps and trajectories.
 #include "common/vcd/stream/VCDLayerDecoder.h"
 #include "common/vcd/stream/VCDMapDecoder.h"
+#include "common/vcd/stream/VCDTrajectoryDecoder.h"
 
 bool C_VCDLayerDecoder::getMotionMap(MotionMapRecord& map) const {
   C_VCDBitStreamReader body;
@@ -17,7 +18,18 @@ bool C_VCDLayerDecoder::getBlockTrackingMapPolar(BlockTrackingMapPolar& map) con
   return payloadIf(VCD_BlockTrackingMapPolarTag, body) && decodeVCDBlockTrackingMapPolar(body, map);
 }
 
-// Trajectory bodies: stand-ins until the trajectory decoders are in the library.
-bool C_VCDLayerDecoder::getTrajectory(C_VCDTrajectory&) const { return false; }
-bool C_VCDLayerDecoder::getTrajectory2(C_VCDTrajectory&) const { return false; }
-bool C_VCDLayerDecoder::getFaceTrajectory(C_VCDFaceTrajectory&) const { return false; }
+bool C_VCDLayerDecoder::getTrajectory(C_VCDTrajectory& trajectory) const {
+  C_VCDBitStreamReader body;
+  return payloadIf(VCD_TrajectoryTag, body) &&
+         decodeVCDTrajectory(body, trajectory, hasSignedCoordinates());
+}
+
+bool C_VCDLayerDecoder::getTrajectory2(C_VCDTrajectory& trajectory) const {
+  C_VCDBitStreamReader body;
+  return payloadIf(VCD_Trajectory2Tag, body) && decodeVCDTrajectory2(body, trajectory);
+}
+
+bool C_VCDLayerDecoder::getFaceTrajectory(C_VCDFaceTrajectory& trajectory) const {
+  C_VCDBitStreamReader body;
+  return payloadIf(VCD_FaceTrajectoryTag, body) && decodeVCDFaceTrajectory(body, trajectory);
+}

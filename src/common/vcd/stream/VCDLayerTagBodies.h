@@ -10,8 +10,7 @@
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "common/vcd/stream/VCDDetectionInfo.h"
 #include "common/vcd/stream/VCDLayerRecords.h"
-
-constexpr std::uint32_t kVcdConfigHashSize = 16;
+#include "common/vcd/stream/VCDTags.h"
 
 // LayerInfo (0): u16 counter, u32 first, u32 second.
 bool decodeVCDLayerInfo(C_VCDBitStreamReader reader, std::uint16_t& counter, std::uint32_t& first,

@@ -87,6 +87,10 @@ struct BlockTrackingMapPolar {
   void clearCells();
 };
 
+// The record sizes that the unzipper's pools and the display's copies are sized by.
+static_assert(sizeof(MotionMapRecord) == 16412, "motion map record layout");
+static_assert(sizeof(BlockTrackingMapPolar) == 18460, "polar map record layout");
+
 inline void BlockTrackingMapPolar::setPresent(std::uint32_t x, std::uint32_t y, bool on) {
   cell(x, y) = static_cast<std::uint8_t>((cell(x, y) & 0x7F) | (on ? 0x80 : 0));
 }
@@ -114,21 +118,39 @@ inline void BlockTrackingMapPolar::clearCells() {
 
 inline std::uint32_t VCDMapHeader::word(int i) const {
   switch (i) {
-    case 0: return columns;
-    case 1: return rows;
-    case 2: return cellWidth;
-    case 3: return cellHeight;
-    case 4: return offsetX;
-    default: return offsetY;
+    case 0:
+      return columns;
+    case 1:
+      return rows;
+    case 2:
+      return cellWidth;
+    case 3:
+      return cellHeight;
+    case 4:
+      return offsetX;
+    default:
+      return offsetY;
   }
 }
 inline void VCDMapHeader::setWord(int i, std::uint32_t value) {
   switch (i) {
-    case 0: columns = value; break;
-    case 1: rows = value; break;
-    case 2: cellWidth = value; break;
-    case 3: cellHeight = value; break;
-    case 4: offsetX = value; break;
-    default: offsetY = value; break;
+    case 0:
+      columns = value;
+      break;
+    case 1:
+      rows = value;
+      break;
+    case 2:
+      cellWidth = value;
+      break;
+    case 3:
+      cellHeight = value;
+      break;
+    case 4:
+      offsetX = value;
+      break;
+    default:
+      offsetY = value;
+      break;
   }
 }

@@ -49,7 +49,8 @@ bool C_VCDMotionMapCoder::decode(C_VCDBitStreamReader& reader, MotionMapRecord& 
     const std::uint32_t width = (n % 2 == 0) ? evenWidth : oddWidth;
     if (!readVCDRunLength(reader, width, total - cell - 1, run)) return false;
     if (state) {
-      for (std::uint32_t i = cell; i <= cell + run; ++i) map.cells[cellIndex(i % columns, i / columns)] = 1;
+      for (std::uint32_t i = cell; i <= cell + run; ++i)
+        map.cells[cellIndex(i % columns, i / columns)] = 1;
     }
     cell += run + 1;
     state = !state;

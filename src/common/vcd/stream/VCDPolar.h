@@ -18,8 +18,8 @@ std::uint32_t directionIndex(std::int32_t dx, std::int32_t dy);
 // Direction index (0..31) and magnitude class of a vector: with m = dx^2 + dy^2, the class is
 // [m != 0] + [m > scale^2] + [144 m > 400 scale^2]. A vertical vector gets 8 (up) or 24 (down);
 // the zero vector gets direction 0 and class 0.
-void polarizeVector(std::int16_t dx, std::int16_t dy, std::uint32_t scale,
-                    std::uint8_t& direction, std::uint8_t& magnitudeClass);
+void polarizeVector(std::int16_t dx, std::int16_t dy, std::uint32_t scale, std::uint8_t& direction,
+                    std::uint8_t& magnitudeClass);
 
 // The drawing vector of a polar cell: (0, 0) for class 0, else the table values of the
 // direction shifted right by 8 - class (lengths 8, 16 and 32).

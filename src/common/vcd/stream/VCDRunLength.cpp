@@ -38,9 +38,9 @@ bool writeVCDRunLength(C_VCDBitStreamWriter& writer, std::uint32_t width, std::u
   return true;
 }
 
-std::uint32_t chooseVCDRunWidth(const std::uint16_t* runs, std::uint32_t count,
-                                std::uint32_t first, std::uint32_t step, std::uint32_t low,
-                                std::uint32_t high, std::uint32_t& bits) {
+std::uint32_t chooseVCDRunWidth(const std::uint16_t* runs, std::uint32_t count, std::uint32_t first,
+                                std::uint32_t step, std::uint32_t low, std::uint32_t high,
+                                std::uint32_t& bits) {
   std::uint32_t best = low;
   std::uint32_t bestBits = 0xFFFFFFFFu;
   for (std::uint32_t w = low; w <= high; ++w) {

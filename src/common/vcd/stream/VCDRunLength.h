@@ -16,6 +16,6 @@ bool writeVCDRunLength(C_VCDBitStreamWriter& writer, std::uint32_t width, std::u
 std::uint32_t vcdRunLengthBits(std::uint32_t width, std::uint32_t run);
 // The chunk width in [low, high] that codes the runs at positions first, first + step, ... with
 // the fewest bits (the smallest on ties); the bits it takes go to `bits`.
-std::uint32_t chooseVCDRunWidth(const std::uint16_t* runs, std::uint32_t count,
-                                std::uint32_t first, std::uint32_t step, std::uint32_t low,
-                                std::uint32_t high, std::uint32_t& bits);
+std::uint32_t chooseVCDRunWidth(const std::uint16_t* runs, std::uint32_t count, std::uint32_t first,
+                                std::uint32_t step, std::uint32_t low, std::uint32_t high,
+                                std::uint32_t& bits);

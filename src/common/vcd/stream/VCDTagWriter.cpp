@@ -30,7 +30,8 @@ bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header)
   std::uint32_t all = 0;
   for (int i = 0; i < 6; ++i) all |= header.word(i);
   if (all > 0xFFFF) return false;
-  const std::uint32_t digits = all == 0 ? 1 : (static_cast<std::uint32_t>(std::bit_width(all)) + 3) / 4;
+  const std::uint32_t digits =
+      all == 0 ? 1 : (static_cast<std::uint32_t>(std::bit_width(all)) + 3) / 4;
   if (!writer->writeBits(digits - 1, 2)) return false;
   for (int i = 0; i < 6; ++i) {
     if (!writer->writeBits(header.word(i), 4 * digits)) return false;
@@ -38,7 +39,8 @@ bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header)
   return true;
 }
 
-bool encodeVCDBlockTrackingMapPolar(C_VCDBitStreamWriter* writer, const BlockTrackingMapPolar& map) {
+bool encodeVCDBlockTrackingMapPolar(C_VCDBitStreamWriter* writer,
+                                    const BlockTrackingMapPolar& map) {
   if (writer == nullptr || !map.header.fitsPlanes()) return false;
   bool ok = writeVCDMapHeader(writer, map.header) && writer->writeBitsMasked(map.w1, 4) &&
             writer->writeBitsMasked(map.w2, 4) && writer->writeBitsMasked(map.value, 14);
@@ -52,7 +54,8 @@ bool encodeVCDBlockTrackingMapPolar(C_VCDBitStreamWriter* writer, const BlockTra
         continue;
       }
       if (!writer->writeBits(1, 1) || !writer->writeFlag(map.secondBit(x, y)) ||
-          !writer->writeBitsMasked((c >> 5) & 3, map.w1) || !writer->writeBitsMasked(c & 31, map.w2)) {
+          !writer->writeBitsMasked((c >> 5) & 3, map.w1) ||
+          !writer->writeBitsMasked(c & 31, map.w2)) {
         return false;
       }
     }

@@ -108,6 +108,9 @@ constexpr std::uint16_t VCD_ConcurrentAssignmentTableTag = 4100;
 // for an id that has no name there (71, 72, the Counter tag 38 and unknown ids).
 const char* getVCDTagName(std::uint32_t tagId);
 
+// Bytes of the configuration checksum in the ConfigInfo and ConfigHash tags.
+constexpr std::uint32_t kVcdConfigHashSize = 16;
+
 // ---------------------------------------------------------------------------------------------
 // Error flags of the layer decoder and the object decoders (bit masks of one u32).
 constexpr std::uint32_t BUFFER_LIMIT_REACHED = 1;  // a payload did not fit the reassembly buffer

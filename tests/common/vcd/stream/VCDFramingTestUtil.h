@@ -80,4 +80,20 @@ struct Decoder {
   C_VCDLayerDecoder_RTP decoder;
 };
 
+// A tag completed by a packet.
+struct Seen {
+  std::uint16_t id;
+  std::uint8_t layer;
+  Bytes body;
+  bool operator==(const Seen&) const = default;
+};
+
+// The tags that one packet completes, following the decoder's calling order.
+inline std::vector<Seen> feedAndCollect(Decoder& d, const Bytes& packet) {
+  std::vector<Seen> seen;
+  for (bool more = d.feed(packet); more; more = d.decoder.nextTag())
+    if (d.decoder.isTagComplete()) seen.push_back({d.decoder.getTagId(), d.decoder.getLayer(), d.body()});
+  return seen;
+}
+
 }  // namespace vcd_framing_test

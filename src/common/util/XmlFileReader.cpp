@@ -1,0 +1,224 @@
+#include "common/util/XmlFileReader.h"
+
+#include <irrXML.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isNameChar(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == ':' || c == '.' || c == '-' || u >= 0x80;
+}
+
+// Scans a name at `i`; false when there is none.
+bool skipName(std::string_view d, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < d.size() && isNameChar(d[i])) ++i;
+  return i > start;
+}
+
+void skipSpace(std::string_view d, std::size_t& i) {
+  while (i < d.size() && isSpace(d[i])) ++i;
+}
+
+// Moves `i` after the next `terminator`; false when there is none.
+bool skipPast(std::string_view d, std::size_t& i, std::string_view terminator) {
+  const std::size_t at = d.find(terminator, i);
+  if (at == std::string_view::npos) return false;
+  i = at + terminator.size();
+  return true;
+}
+
+// A start tag "<name attr="v" ...>" or "<name .../>" at `i` (which is after the "<").
+bool skipStartTag(std::string_view d, std::size_t& i) {
+  if (!skipName(d, i)) return false;
+  for (;;) {
+    const std::size_t before = i;
+    skipSpace(d, i);
+    if (i >= d.size()) return false;
+    if (d[i] == '>') {
+      ++i;
+      return true;
+    }
+    if (d[i] == '/') {
+      if (i + 1 >= d.size() || d[i + 1] != '>') return false;
+      i += 2;
+      return true;
+    }
+    if (i == before || !skipName(d, i)) return false;  // attributes are separated by blanks
+    skipSpace(d, i);
+    if (i >= d.size() || d[i] != '=') return false;
+    ++i;
+    skipSpace(d, i);
+    if (i >= d.size() || (d[i] != '"' && d[i] != '\'')) return false;
+    const char quote = d[i++];
+    while (i < d.size() && d[i] != quote) {
+      if (d[i] == '<' || d[i] == '>') return false;
+      ++i;
+    }
+    if (i >= d.size()) return false;
+    ++i;
+  }
+}
+
+// A DOCTYPE declaration at `i` (after "<!DOCTYPE"). irrXML ends it at the first ">", so that is
+// where it must end: no "<", no internal subset ("[...]").
+bool skipDeclaration(std::string_view d, std::size_t& i) {
+  const std::size_t end = d.find('>', i);
+  if (end == std::string_view::npos) return false;
+  if (d.substr(i, end - i).find_first_of("<[") != std::string_view::npos) return false;
+  i = end + 1;
+  return true;
+}
+
+// Hands irrXML a document held in memory.
+class MemoryCallBack : public irr::io::IFileReadCallBack {
+ public:
+  explicit MemoryCallBack(const std::string& text) : text_(text) {}
+  int read(void* buffer, int sizeToRead) override {
+    if (sizeToRead <= 0 || position_ >= text_.size()) return 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(sizeToRead), text_.size() - position_);
+    std::memcpy(buffer, text_.data() + position_, n);
+    position_ += n;
+    return static_cast<int>(n);
+  }
+  long getSize() const override { return static_cast<long>(text_.size()); }
+
+ private:
+  const std::string& text_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace
+
+struct XmlFileReader::Impl {
+  std::string text;
+  std::unique_ptr<MemoryCallBack> callBack;
+  std::unique_ptr<irr::io::IrrXMLReader> reader;
+  bool started = false;
+};
+
+XmlFileReader::XmlFileReader() = default;
+XmlFileReader::~XmlFileReader() = default;
+
+bool XmlFileReader::markupIsSound(std::string_view d) {
+  // irrXML takes a UTF-16 byte-order mark at the start as its cue to read 16-bit text.
+  if (d.find('\0') != std::string_view::npos || d.substr(0, 2) == "\xFE\xFF" ||
+      d.substr(0, 2) == "\xFF\xFE") {
+    return false;
+  }
+  std::size_t i = 0;
+  while (i < d.size()) {
+    if (d[i] != '<') {
+      ++i;
+      continue;
+    }
+    const std::string_view rest = d.substr(i);
+    bool ok;
+    if (rest.substr(0, 4) == "<!--") {
+      // irrXML ends a comment at the ">" that balances the "<" it counts inside it.
+      const std::size_t end = d.find("-->", i + 4);
+      ok = end != std::string_view::npos &&
+           d.substr(i + 4, end - i - 4).find_first_of("<>") == std::string_view::npos;
+      i = end + 3;
+    } else if (rest.substr(0, 9) == "<![CDATA[") {
+      i += 9;
+      ok = skipPast(d, i, "]]>");
+    } else if (rest.substr(0, 2) == "<?") {
+      // irrXML ends a processing instruction at its first ">", which must be that of "?>".
+      const std::size_t end = d.find('>', i + 2);
+      ok = end != std::string_view::npos && d[end - 1] == '?' && end >= i + 3 &&
+           d.substr(i + 2, end - i - 2).find('<') == std::string_view::npos;
+      i = end + 1;
+    } else if (rest.substr(0, 9) == "<!DOCTYPE") {
+      i += 9;
+      ok = skipDeclaration(d, i);
+    } else if (rest.substr(0, 2) == "<!") {
+      ok = false;  // irrXML skips a fixed count of characters into other declarations
+    } else if (rest.substr(0, 2) == "</") {
+      i += 2;
+      ok = skipName(d, i);
+      skipSpace(d, i);
+      ok = ok && i < d.size() && d[i] == '>';
+      ++i;
+    } else {
+      ++i;
+      ok = skipStartTag(d, i);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool XmlFileReader::open(const std::string& path) {
+  impl_.reset();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileSize) return false;
+  }
+  return openText(text);
+}
+
+bool XmlFileReader::openText(std::string_view document) {
+  impl_.reset();
+  if (document.size() > kMaxFileSize || !markupIsSound(document)) return false;
+  auto impl = std::make_unique<Impl>();
+  impl->text.assign(document.data(), document.size());
+  impl->callBack = std::make_unique<MemoryCallBack>(impl->text);
+  impl->reader.reset(irr::io::createIrrXMLReader(impl->callBack.get(), false));
+  if (!impl->reader) return false;
+  impl_ = std::move(impl);
+  return true;
+}
+
+bool XmlFileReader::read() {
+  if (!impl_) return false;
+  impl_->started = true;
+  return impl_->reader->read();
+}
+
+XmlFileReader::Node XmlFileReader::type() const {
+  if (!impl_ || !impl_->started) return Node::None;
+  switch (impl_->reader->getNodeType()) {
+    case irr::io::EXN_ELEMENT: return Node::Element;
+    case irr::io::EXN_ELEMENT_END: return Node::ElementEnd;
+    case irr::io::EXN_TEXT: return Node::Text;
+    case irr::io::EXN_COMMENT: return Node::Comment;
+    case irr::io::EXN_CDATA: return Node::CData;
+    case irr::io::EXN_UNKNOWN: return Node::Unknown;
+    default: return Node::None;
+  }
+}
+
+const char* XmlFileReader::name() const {
+  const Node t = type();
+  if (t != Node::Element && t != Node::ElementEnd) return "";
+  const char* n = impl_->reader->getNodeName();
+  return n != nullptr ? n : "";
+}
+
+const char* XmlFileReader::data() const {
+  const Node t = type();
+  if (t != Node::Text && t != Node::CData && t != Node::Comment) return "";
+  const char* d = impl_->reader->getNodeData();
+  return d != nullptr ? d : "";
+}
+
+bool XmlFileReader::isEmptyElement() const {
+  return type() == Node::Element && impl_->reader->isEmptyElement();
+}
+
+const char* XmlFileReader::attribute(const char* attributeName) const {
+  if (type() != Node::Element || attributeName == nullptr) return nullptr;
+  return impl_->reader->getAttributeValue(attributeName);
+}

@@ -1,0 +1,228 @@
+#include "common/vcd/config/ZAMBlockEdit.h"
+
+#include <cstring>
+
+#include "common/vcd/config/ZAMConfigPayloadReaders.h"
+#include "common/vcd/config/ZAMConfigPayloadWriters.h"
+#include "common/vcd/stream/VCDBitStreamReader.h"
+#include "common/vcd/stream/VCDBitStreamWriter.h"
+
+namespace {
+
+// One accepted entry of a block walk.
+struct Entry {
+  std::uint32_t offset;  // of the header
+  std::uint16_t tag;
+  std::uint16_t length;  // payload bytes
+  std::uint32_t size() const { return kZamEntryHeaderSize + length; }
+};
+
+// Walks the entries of a block as the decoder accepts them.
+class EntryWalk {
+ public:
+  EntryWalk(const std::uint8_t* block, std::uint32_t capacity)
+      : block_(block), capacity_(capacity), next_(kZamVersionSize) {}
+
+  // The next entry; false at the end entry, at an entry that does not fit, or at the end.
+  bool next(Entry& entry) {
+    if (capacity_ < kZamVersionSize || next_ > capacity_ ||
+        capacity_ - next_ < kZamEntryHeaderSize) {
+      return false;
+    }
+    C_VCDBitStreamReader reader(block_ + next_, capacity_ - next_);
+    std::uint16_t tag = 0;
+    std::uint16_t length = 0;
+    if (!reader.readU16(tag) || !reader.readU16(length)) return false;
+    if (tag == 0 && length == 0) return false;
+    if (reader.getRemainingBytes() < length) return false;
+    entry = {next_, tag, length};
+    next_ += entry.size();
+    return true;
+  }
+  // The end offset once the walk has stopped.
+  std::uint32_t offset() const { return capacity_ < kZamVersionSize ? 0 : next_; }
+
+ private:
+  const std::uint8_t* block_;
+  std::uint32_t capacity_;
+  std::uint32_t next_;
+};
+
+bool inList(std::uint16_t tag, const std::uint16_t* tags, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (tags[i] == tag) return true;
+  }
+  return false;
+}
+
+void putU16(std::uint8_t* out, std::uint16_t v) {
+  out[0] = static_cast<std::uint8_t>(v >> 8);
+  out[1] = static_cast<std::uint8_t>(v);
+}
+
+void zeroTail(std::uint8_t* block, std::uint32_t capacity, std::uint32_t from) {
+  if (from < capacity) std::memset(block + from, 0, capacity - from);
+}
+
+// Compacts the block: entries for which keep() gives a length are moved down with that payload
+// length; returns the new end offset and zeroes everything behind it.
+template <typename Keep>
+std::uint32_t rebuild(std::uint8_t* block, std::uint32_t capacity, Keep&& keep) {
+  EntryWalk walk(block, capacity);
+  Entry entry;
+  std::uint32_t write = kZamVersionSize;
+  while (walk.next(entry)) {
+    int length = keep(entry);
+    if (length < 0) continue;
+    if (length > entry.length) length = entry.length;
+    std::memmove(block + write, block + entry.offset, kZamEntryHeaderSize + length);
+    putU16(block + write + 2, static_cast<std::uint16_t>(length));
+    write += kZamEntryHeaderSize + length;
+  }
+  if (capacity >= kZamVersionSize) zeroTail(block, capacity, write);
+  return write;
+}
+
+}  // namespace
+
+std::uint32_t zamBlockEndOffset(const std::uint8_t* block, std::uint32_t capacity) {
+  EntryWalk walk(block, capacity);
+  Entry entry;
+  while (walk.next(entry)) {
+  }
+  return walk.offset();
+}
+
+bool findConfigTag(const std::uint8_t* block, std::uint32_t capacity, std::uint16_t tag,
+                   const std::uint8_t** payload, std::uint16_t* length) {
+  EntryWalk walk(block, capacity);
+  Entry entry;
+  while (walk.next(entry)) {
+    if (entry.tag != tag) continue;
+    if (payload) *payload = block + entry.offset + kZamEntryHeaderSize;
+    if (length) *length = entry.length;
+    return true;
+  }
+  return false;
+}
+
+bool appendConfigEntry(std::uint8_t* block, std::uint32_t capacity, const std::uint8_t* entry,
+                       std::uint32_t entrySize) {
+  if (!entry || capacity < kZamVersionSize) return false;
+  const std::uint32_t end = zamBlockEndOffset(block, capacity);
+  if (entrySize > capacity || end + static_cast<std::uint64_t>(entrySize) + kZamEndEntrySize >
+                                  capacity) {
+    return false;
+  }
+  std::memmove(block + end, entry, entrySize);
+  std::memset(block + end + entrySize, 0, kZamEndEntrySize);
+  return true;
+}
+
+bool appendDefaultEntry(std::uint8_t* block, std::uint32_t capacity, const std::uint8_t* entry) {
+  if (!entry) return true;
+  const std::uint32_t size = kZamEntryHeaderSize + (static_cast<std::uint32_t>(entry[2]) << 8 |
+                                                    entry[3]);
+  return appendConfigEntry(block, capacity, entry, size);
+}
+
+bool copyConfigTags(std::uint8_t* destination, std::uint32_t capacity, const std::uint8_t* source,
+                    std::uint32_t sourceLength, const std::uint16_t* tags, std::uint32_t count) {
+  EntryWalk walk(source, sourceLength);
+  Entry entry;
+  while (walk.next(entry)) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (tags[i] != entry.tag) continue;
+      if (!appendConfigEntry(destination, capacity, source + entry.offset, entry.size())) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void removeConfigTags(std::uint8_t* block, std::uint32_t capacity, const std::uint16_t* tags,
+                      std::uint32_t count) {
+  rebuild(block, capacity, [&](const Entry& e) {
+    return inList(e.tag, tags, count) ? -1 : static_cast<int>(e.length);
+  });
+}
+
+void resizeConfigTags(std::uint8_t* block, std::uint32_t capacity, const ZamTagLength* list,
+                      std::uint32_t count) {
+  rebuild(block, capacity, [&](const Entry& e) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (list[i].tag == e.tag) return static_cast<int>(list[i].length);
+    }
+    return static_cast<int>(e.length);
+  });
+}
+
+bool extendConfigTag(std::uint8_t* block, std::uint32_t capacity, std::uint16_t tag,
+                     const std::uint8_t* defaults, std::uint16_t newLength) {
+  constexpr std::uint16_t kMaxLength = 60;
+  if (newLength > kMaxLength || (newLength != 0 && !defaults)) return false;
+  std::uint8_t work[kZamEntryHeaderSize + kMaxLength];
+  putU16(work, tag);
+  putU16(work + 2, newLength);
+  if (newLength != 0) std::memcpy(work + kZamEntryHeaderSize, defaults, newLength);
+
+  // Check everything first, so that a refusal leaves the block as it was.
+  EntryWalk walk(block, capacity);
+  Entry entry;
+  std::uint32_t removed = 0;
+  while (walk.next(entry)) {
+    if (entry.tag != tag) continue;
+    if (entry.length > newLength) return false;
+    std::memcpy(work + kZamEntryHeaderSize, block + entry.offset + kZamEntryHeaderSize,
+                entry.length);
+    removed += entry.size();
+  }
+  const std::uint32_t end = walk.offset();
+  if (end - removed + static_cast<std::uint32_t>(newLength) + 2 * kZamEntryHeaderSize > capacity) {
+    return false;
+  }
+  removeConfigTags(block, capacity, &tag, 1);
+  return appendConfigEntry(block, capacity, work, kZamEntryHeaderSize + newLength);
+}
+
+void markConfigTags(const std::uint8_t* block, std::uint32_t length, std::uint32_t* list,
+                    std::uint32_t count, std::uint32_t flags) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (findConfigTag(block, length, static_cast<std::uint16_t>(list[i] & 0xFFFF), nullptr,
+                      nullptr)) {
+      list[i] |= flags;
+    }
+  }
+}
+
+bool readStreamConfigTags(const std::uint8_t* data, std::uint32_t length,
+                          SettingsObjectBasedZAM* tag75, std::uint8_t* tag72,
+                          SensitivityMask* tag67) {
+  bool found75 = false, found72 = false, found67 = false;
+  std::uint32_t offset = 0;
+  while (data && length >= 4 && offset <= length - 4) {
+    const std::uint8_t* header = data + offset;
+    const std::uint16_t tag = static_cast<std::uint16_t>((header[0] & 63) << 8 | header[1]);
+    const std::uint16_t size = static_cast<std::uint16_t>((header[2] & 15) << 8 | header[3]);
+    if (size > length - offset - 4) break;
+    C_VCDBitStreamReader payload(header + 4, size);
+    if (tag == zamtag::SettingsObjectBasedZAM && tag75) {
+      found75 = decodeZamSettingsObjectBasedZAM(payload, *tag75);
+    } else if (tag == zamtag::Tag72 && tag72) {
+      found72 = payload.readU8(*tag72);
+    } else if (tag == zamtag::MasksCells && tag67) {
+      found67 = decodeZamSensitivityMask(payload, *tag67);
+    }
+    offset += 4 + size;
+  }
+  return found75 && found72 && found67;
+}
+
+bool encodeMaskRecord(std::uint8_t* data, std::uint32_t capacity, const std::uint16_t pair[2],
+                      std::uint8_t value, const SensitivityMask& mask) {
+  if (!data || !pair) return false;
+  C_VCDBitStreamWriter writer(data, capacity);
+  return encodeZamSensitivityMask(writer, mask) && writer.alignToByte(false) &&
+         writer.writeU16(pair[0]) && writer.writeU16(pair[1]) && writer.writeU8(value);
+}

@@ -1,0 +1,495 @@
+#include "common/vcd/stream/VCDStreamDumper.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "common/util/Time64.h"
+#include "common/vcd/stream/VCDMapRecords.h"
+#include "common/vcd/stream/VCDObjectDecoder.h"
+#include "common/vcd/stream/VCDObjectTags.h"
+
+namespace {
+
+constexpr std::uint32_t kSeparatorLength = 60;
+constexpr int kNameWidth = 25;
+constexpr std::uint32_t kTimeTextSize = 32;
+
+// The name of an object attribute type as the dump prints it, or null.
+const char* attributeName(std::uint32_t type) {
+  switch (type) {
+    case VCD_ObjectMotionTag: return "ObjectMotion";
+    case VCD_ObjectStatisticsTag: return "ObjectStatistics";
+    case VCD_ObjectSplitInfoTag: return "ObjectSplitInfo";
+    case VCD_ObjectMergeInfoTag: return "ObjectMergeInfo";
+    case VCD_ObjectCurrentShapeTag: return "ObjectCurrentShape";
+    case VCD_ObjectFirstShapeTag: return "ObjectFirstShape";
+    case VCD_ObjectClassTag: return "ObjectClass";
+    case VCD_ObjectColorHistogramTag: return "ObjectColorHistogram";
+    case VCD_ObjectHSVHistogramTag: return "ObjectHSVHistogram";
+    case VCD_ObjectGlobalPositionTag: return "ObjectGlobalPosition";
+    case VCD_ObjectRawFeaturesTag: return "ObjectRawFeatures";
+    case VCD_ObjectConcurrentIdTag: return "ObjectConcurrentId";
+    case VCD_ObjectCurrentPolygonShapeTag: return "ObjectCurrentPolygonShape";
+    case VCD_ObjectFirstPolygonShapeTag: return "ObjectFirstPolygonShape";
+    case VCD_ObjectHeadPropertiesTag: return "ObjectHeadProperties";
+    case VCD_ObjectGreyHistogramTag: return "ObjectGreyHistogram";
+    case VCD_ObjectMetricMotionTag: return "ObjectMetricMotion";
+    case VCD_ObjectMetricSizeTag: return "ObjectMetricSize";
+    case VCD_ObjectResearchTag: return "ObjectResearch";
+    case VCD_ObjectResearchGroundTruthIdTag: return "ObjectResearchGroundTruthId";
+    default: return nullptr;
+  }
+}
+
+// Text building without the process locale.
+class Text {
+ public:
+  explicit Text(std::string& out) : m_out(out) {}
+  Text& operator<<(const char* s) {
+    m_out += s;
+    return *this;
+  }
+  Text& operator<<(std::uint64_t v) { return number(v); }
+  Text& operator<<(std::uint32_t v) { return number(v); }
+  Text& operator<<(std::int32_t v) { return number(v); }
+  Text& operator<<(std::uint16_t v) { return number(static_cast<std::uint32_t>(v)); }
+  Text& operator<<(std::uint8_t v) { return number(static_cast<std::uint32_t>(v)); }
+  Text& hex(std::uint64_t v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, 16);
+    m_out.append(buffer, r.ptr);
+    return *this;
+  }
+  Text& hexUpper(std::uint32_t v) {
+    char buffer[12];
+    std::snprintf(buffer, sizeof buffer, "%X", v);
+    m_out += buffer;
+    return *this;
+  }
+  Text& fixed(double v) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
+    if (r.ec == std::errc()) m_out.append(buffer, r.ptr);
+    return *this;
+  }
+  Text& padded(const char* s, int width) {
+    const std::size_t n = std::strlen(s);
+    m_out += s;
+    if (n < static_cast<std::size_t>(width)) m_out.append(width - n, ' ');
+    return *this;
+  }
+  Text& bytes(const std::uint8_t* data, std::uint32_t n) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (std::uint32_t i = 0; i < n; ++i) {
+      m_out += kDigits[data[i] >> 4];
+      m_out += kDigits[data[i] & 0xF];
+      m_out += ' ';
+    }
+    return *this;
+  }
+  Text& line() {
+    m_out += '\n';
+    return *this;
+  }
+
+ private:
+  template <typename T>
+  Text& number(T v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    m_out.append(buffer, r.ptr);
+    return *this;
+  }
+  std::string& m_out;
+};
+
+bool hasHash(const std::uint8_t* hash) {
+  for (std::uint32_t i = 0; i < kVcdConfigHashSize; ++i)
+    if (hash[i] != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// What the dump keeps between packets, and the scratch records it decodes into.
+struct C_VCDStreamDumper::Context {
+  std::uint32_t options = 0;
+  std::uint32_t frameState = 0;  // bit 0: a frame is open
+  std::uint32_t objectCount = 0;
+  std::uint32_t motionPermille = 0;
+  std::string text;
+  MotionMapRecord motionMap;
+  C_VCDDetectionInfo detection;
+  C_VCDObjectDecoder objectDecoder;
+  C_VCDObjectShape shape;
+  std::uint8_t record[kVcdReassemblyBufferSize];
+
+  bool on(std::uint32_t bits) const {
+    return (options & kVcdDumpOn) != 0 && (options & bits) == bits;
+  }
+};
+
+cstring makeVCDDumpFileName(const char* folder, std::time_t when) {
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) std::memset(&local, 0, sizeof local);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::string name = folder != nullptr ? folder : "";
+  name += "/vcd-";
+  name += stamp;
+  name += ".log";
+  return cstring(name.c_str(), static_cast<unsigned int>(name.size()));
+}
+
+C_VCDStreamDumper::C_VCDStreamDumper() {
+  init(C_VCDBitStreamWriter(m_storage, sizeof m_storage));
+}
+
+C_VCDStreamDumper::~C_VCDStreamDumper() = default;
+
+bool C_VCDStreamDumper::openLog() {
+  if (m_logFileName.empty()) return false;
+  auto file = std::make_unique<std::ofstream>(m_logFileName.c_str(), std::ios::out | std::ios::app);
+  if (!file->is_open()) return false;
+  m_file = std::move(file);
+  m_out = m_file.get();
+  return true;
+}
+
+void C_VCDStreamDumper::attachOutput(std::ostream* out) {
+  m_file.reset();
+  m_out = out;
+}
+
+void C_VCDStreamDumper::dumpPacket(const void* packet, std::uint32_t size) {
+  if (m_out == nullptr) return;
+  if (!m_context) {
+    m_context.reset(new (std::nothrow) Context());
+    if (!m_context) return;
+  }
+  Context& c = *m_context;
+  c.options = m_options;
+  c.text.clear();
+  Text t(c.text);
+  const std::uint8_t* bytes = static_cast<const std::uint8_t*>(packet);
+  if (bytes == nullptr) size = 0;
+
+  if (c.on(kVcdDumpPacketHeader | kVcdDumpTagLines)) {
+    c.text.append(kSeparatorLength, '-');
+    t.line();
+    // The header line comes from the packet's own fixed header, which a short packet lacks.
+    if (size >= kVcdRtpHeaderSize) {
+      C_VCDBitStreamReader header(bytes, size);
+      std::uint32_t ssrc = 0, timestamp = 0;
+      std::uint16_t first = 0, sequence = 0;
+      header.readU16(first);
+      header.readU16(sequence);
+      header.readU32(timestamp);
+      header.readU32(ssrc);
+      t << "ssrc 0x";
+      t.hex(ssrc) << ", seq " << sequence << ((first & 0x80) ? " M" : "") << " ts: " << timestamp;
+      t.line();
+    }
+  }
+  if (size <= kVcdRtpHeaderSize && c.on(0)) t << "small packet", t.line();
+
+  for (bool more = decodePacket(bytes, size); more; more = nextTag())
+    if (isTagComplete()) dumpTag(c);
+
+  if (!c.text.empty()) {
+    m_out->write(c.text.data(), static_cast<std::streamsize>(c.text.size()));
+    m_out->flush();
+  }
+}
+
+void C_VCDStreamDumper::dumpTag(Context& c) {
+  Text t(c.text);
+  const std::uint32_t flags = getErrorFlags();
+  if (flags != 0 && c.on(kVcdDumpErrors)) {
+    t << "VCD Stream Error: 0x";
+    t.hex(flags);
+    if (flags & BUFFER_LIMIT_REACHED) t << " BUFFER_LIMIT_REACHED";
+    if (flags & CONTINUATION_ERROR) t << " CONTINUATION_ERROR";
+    if (flags & INCOMPLETE_INPUT) t << " INCOMPLETE_INPUT";
+    t.line();
+  }
+
+  const std::uint8_t layer = getLayer();
+  const std::uint32_t layerMask = c.options >> kVcdDumpLayerMaskShift;
+  if (layer < 16 && (layerMask == 0 ? layer != 0 : (layerMask & (1u << layer)) == 0)) return;
+
+  const std::uint16_t id = getTagId();
+  const char* name = getVCDTagName(id);
+  if (c.on(kVcdDumpTagLines)) {
+    t << " Layer" << layer;
+    if (name != nullptr) {
+      t << " ";
+      t.padded(name, kNameWidth);
+    } else {
+      t << " Tag 0x";
+      t.hex(id);
+    }
+    t << " size: " << getTagLength() << " Bytes";
+    t.line();
+  }
+
+  const bool contents = c.on(kVcdDumpContents);
+  const bool errors = c.on(kVcdDumpErrors);
+  if (contents && getTagLength() != 0) {
+    t.bytes(getTagData(), getTagLength());
+    t.line();
+  }
+  auto incorrect = [&](const char* constant) {
+    if (errors) t << "Incorrect Tag " << constant << " ", t.line();
+  };
+
+  switch (id) {
+    case VCD_LayerInfoTag: {
+      std::uint16_t counter = 0;
+      std::uint64_t start = 0, end = 0;
+      if (!getLayerInfo64(counter, start, end)) {
+        incorrect("VCD_LayerInfoTag");
+      } else if (contents) {
+        t << " packetCounter: " << counter << " startTime: 0x";
+        t.hex(start) << " endTime: 0x";
+        t.hex(end).line();
+      }
+      break;
+    }
+    case VCD_FrameInfoTag: {
+      std::uint16_t skip = 0, width = 0, height = 0;
+      if (!getFrameInfo(skip, width, height)) {
+        incorrect("VCD_FrameInfoTag");
+        break;
+      }
+      if (contents) {
+        t << width << "x" << height << " skip: " << skip;
+        if (c.frameState & 1u) t << " Error: Frame not closed!";
+        t.line();
+      }
+      if (layer == 0) {
+        c.frameState |= 1u;
+        c.objectCount = 0;
+        c.motionPermille = 0;
+      }
+      break;
+    }
+    case VCD_MotionMapTag: {
+      if (!getMotionMap(c.motionMap)) {
+        incorrect("VCD_MotionMapTag");
+        break;
+      }
+      const VCDMapHeader& h = c.motionMap.header;
+      std::uint32_t set = 0;
+      for (std::uint32_t y = 0; y < h.rows; ++y)
+        for (std::uint32_t x = 0; x < h.columns; ++x) set += c.motionMap.cell(x, y) != 0;
+      const std::uint32_t cells = h.columns * h.rows;
+      c.motionPermille = cells != 0 ? 1000u * set / cells : 0;
+      break;
+    }
+    case VCD_ObjectPropTag:
+      dumpObject(c);
+      ++c.objectCount;
+      break;
+    case VCD_EventStateTag: {
+      std::uint32_t mask = 0;
+      if (!getEventState(mask)) {
+        incorrect("VCD_EventStateTag");
+      } else if (contents && mask != 0) {
+        t << "Alarm triggered:";
+        for (int bit = 31; bit >= 0; --bit)
+          if (mask & (1u << bit)) t << " " << static_cast<std::uint32_t>(32 - bit);
+        t.line();
+      }
+      break;
+    }
+    case VCD_SyncInfoTag: {
+      std::uint32_t rtpTime = 0;
+      Time64 utc = 0;
+      if (!getSyncInfo(rtpTime, utc)) {
+        if (errors) t << "Error: Incorrect Tag VCD_SyncInfoTag ", t.line();
+        break;
+      }
+      if (contents) {
+        if (!(c.frameState & 1u)) t << "Error: Frame not opened! ";
+        char stamp[kTimeTextSize];
+        formatTime64Stamp(utc, stamp, sizeof stamp);
+        t << " rtpTime: " << rtpTime << " utcTime: " << stamp;
+        t.line();
+      }
+      if (layer == 0) c.frameState &= ~1u;
+      break;
+    }
+    case VCD_TransparentDataTag:
+      break;
+    case VCD_ZAMConfigInfoTag:
+    case VCD_ConfigHashTag: {
+      std::uint8_t configId = 0;
+      std::uint8_t hash[kVcdConfigHashSize];
+      const bool ok = id == VCD_ConfigHashTag ? getConfigHash(configId, hash)
+                                              : getConfigInfo(configId, hash);
+      if (!ok) {
+        incorrect(id == VCD_ConfigHashTag ? "VCD_ConfigHashTag" : "VCD_ZAMConfigInfoTag");
+      } else if (contents) {
+        t << "Id:";
+        if (id == VCD_ConfigHashTag) t << (configId == 0 ? " RuleEngineScript" : " Other");
+        else t << configId;
+        if (hasHash(hash)) t << " : ", t.bytes(hash, kVcdConfigHashSize);
+        t.line();
+      }
+      break;
+    }
+    case VCD_AlarmEventTag: {
+      C_VCDAlarmEvent event;
+      if (!getAlarmEvent(event)) {
+        incorrect("VCD_AlarmEventTag");
+      } else if (contents) {
+        const cstring eventName(event.name);
+        t << "  timestamp:" << event.timestamp << " id: " << event.id << " " << eventName.c_str();
+        if (event.isState) t << " State" << (event.stateValue ? " True" : " False");
+        else t << " Event";
+        if (event.deleted) t << " deleted";
+        if (event.moreInfo) t << " more info available";
+        t.line();
+      }
+      break;
+    }
+    case VCD_FlameDetectionInfo2Tag:
+    case VCD_SmokeDetectionInfo2Tag: {
+      if (!getDetectionInfo2(c.detection)) {
+        incorrect(id == VCD_FlameDetectionInfo2Tag ? "VCD_FlameDetectionInfo2Tag"
+                                                   : "VCD_SmokeDetectionInfo2Tag");
+      } else if (contents) {
+        const std::uint32_t n = c.detection.getCount();
+        if (n == 0) t << "\tno alarm areas";
+        else t << "\t" << n << " bounding boxes: ";
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const C_VCDBox* box = c.detection.getBox(i);
+          t << "(" << box->x0 << ", " << box->y0 << " - " << box->x1 << ", " << box->y1 << ") ";
+        }
+        t.line();
+      }
+      break;
+    }
+    case VCD_GOCStreamIdTag: {
+      std::uint32_t stream = 0;
+      if (!getGOCStreamId(stream)) incorrect("VCD_GOCStreamIdTag");
+      else if (contents) t << " stream id: " << stream, t.line();
+      break;
+    }
+    default:
+      if (c.on(kVcdDumpUnanalyzed)) {
+        if (name != nullptr) {
+          t.padded(name, kNameWidth);
+        } else {
+          t << " Tag 0x";
+          t.hex(id);
+        }
+        t << " not analyzed";
+        t.line();
+      }
+      break;
+  }
+}
+
+void C_VCDStreamDumper::dumpObject(Context& c) {
+  Text t(c.text);
+  const bool contents = c.on(kVcdDumpContents);
+  const bool values = c.on(kVcdDumpUnanalyzed);
+  const bool errors = c.on(kVcdDumpErrors);
+  auto incorrect = [&](const char* constant) {
+    if (errors) t << "Incorrect Tag " << constant << " ", t.line();
+  };
+  // The decoder gathers attributes in place, so it walks a copy of the record.
+  const std::uint32_t length = getTagLength();
+  std::memcpy(c.record, getTagData(), length);
+  C_VCDObjectDecoder& decoder = c.objectDecoder;
+  decoder.setObject(c.record, length);
+  if (c.on(kVcdDumpTagLines) || contents) t << "  Object id: " << decoder.getObjectId(), t.line();
+
+  bool currentShape = false;
+  for (; decoder.hasAttribute(); decoder.nextAttribute()) {
+    const std::uint8_t type = decoder.getAttributeType();
+    if (contents) {
+      const char* name = attributeName(type);
+      t << "  ObjectTag[0x";
+      t.hex(type) << "]" << (name != nullptr ? name : "") << " size: "
+                  << decoder.getAttributePayload().getSize() << " bytes";
+      t.line();
+    }
+    switch (type) {
+      case VCD_ObjectMotionTag: {
+        std::uint16_t m1 = 0, m2 = 0;
+        std::uint32_t m3 = 0;
+        if (!decoder.getObjectMotion(m1, m2, m3)) {
+          incorrect("VCD_ObjectMotionTag");
+        } else if (values) {
+          const double dx = static_cast<std::int16_t>(m1) / 16.0;
+          const double dy = static_cast<std::int16_t>(m2) / 16.0;
+          t << "   (" << static_cast<std::int32_t>(static_cast<std::int16_t>(m1)) << ","
+            << static_cast<std::int32_t>(static_cast<std::int16_t>(m2)) << ") ";
+          // Without a time span the speed is unknown.
+          if (m3 != 0) t << "   speed px/s ", t.fixed(std::sqrt(dx * dx + dy * dy) * 90000.0 / m3);
+          else t << "   speed px/s unknown";
+          t.line();
+        }
+        break;
+      }
+      case VCD_ObjectStatisticsTag: {
+        std::uint16_t signal = 0, texture = 0;
+        if (!decoder.getObjectStatistics(signal, texture)) incorrect("VCD_ObjectStatisticsTag");
+        else if (values) t << " signalDeviation: " << signal << "    textureDeviation: " << texture, t.line();
+        break;
+      }
+      case VCD_ObjectFirstShapeTag:
+      case VCD_ObjectFirstPolygonShapeTag: {
+        std::uint32_t first = 0;
+        if (!decoder.getFirstShapeBounds(c.shape, first)) {
+          incorrect("VCD_ObjectFirstShapeTag");
+        } else if (values) {
+          t << " firstOccurrence: " << first << " 0x";
+          t.hex(first).line();
+        }
+        break;
+      }
+      case VCD_ObjectCurrentShapeTag:
+      case VCD_ObjectCurrentPolygonShapeTag: {
+        currentShape = true;
+        if (!decoder.getCurrentShape(c.shape)) {
+          incorrect(type == VCD_ObjectCurrentShapeTag ? "VCD_ObjectCurrentShapeTag"
+                                                      : "VCD_ObjectCurrentPolygonShapeTag");
+        } else if (contents) {
+          const C_VCDObjectShape& s = c.shape;
+          t << "    BoundingBox=(" << s.boxMin.x << "," << s.boxMin.y << ";" << s.boxMax.x << ","
+            << s.boxMax.y << ") Center: (" << s.centre.x << "," << s.centre.y << ") Base: ("
+            << s.basePoint.x << "," << s.basePoint.y << ") Start: (" << s.startPoint.x << ","
+            << s.startPoint.y << ")";
+          t.line();
+        }
+        break;
+      }
+      case VCD_ObjectGlobalPositionTag: {
+        C_VCDGlobalPosition position;
+        if (!decoder.getGlobalPosition(position)) incorrect("VCD_ObjectGlobalPosition");
+        break;
+      }
+      default:
+        if (values) t << "Object Tag 0x", t.hexUpper(type) << " not analyzed", t.line();
+        break;
+    }
+  }
+  if (decoder.getErrorFlags() != 0 && errors) {
+    t << "VCD Stream Error: 0x";
+    t.hex(decoder.getErrorFlags());
+    if (decoder.getErrorFlags() & CONTINUATION_ERROR) t << " CONTINUATION_ERROR";
+    if (decoder.getErrorFlags() & INCOMPLETE_INPUT) t << " INCOMPLETE_INPUT";
+    t.line();
+  }
+  if (!currentShape && c.on(kVcdDumpShapeNote))
+    t << "Object " << decoder.getObjectId() << " without current shape.", t.line();
+}

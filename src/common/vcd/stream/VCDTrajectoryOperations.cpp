@@ -1,0 +1,303 @@
+// Operations on decoded trajectories: resetting, motion precision, interpolation into one
+// point per frame and its inverse, simplification.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "common/util/VCDAlloc.h"
+#include "common/vcd/stream/VCDFaceTrajectory.h"
+#include "common/vcd/stream/VCDTrajectory.h"
+#include "common/vcd/stream/VCDTrajectoryCoordinates.h"
+
+namespace {
+
+void trace(const char* text) {
+  if (traceEnabled(0)) tracePuts(text);
+}
+
+// Motion pairs to running sums along the list and back (16-bit wrap-around).
+void motionToSums(List<C_VCDTrajectoryControlPoint>& points) {
+  std::uint16_t sx = 0;
+  std::uint16_t sy = 0;
+  for (C_VCDTrajectoryControlPoint& p : points) {
+    sx = static_cast<std::uint16_t>(sx + static_cast<std::uint16_t>(p.motionX));
+    sy = static_cast<std::uint16_t>(sy + static_cast<std::uint16_t>(p.motionY));
+    p.motionX = static_cast<std::int16_t>(sx);
+    p.motionY = static_cast<std::int16_t>(sy);
+  }
+}
+
+void sumsToMotion(List<C_VCDTrajectoryControlPoint>& points) {
+  std::uint16_t px = 0;
+  std::uint16_t py = 0;
+  for (C_VCDTrajectoryControlPoint& p : points) {
+    const std::uint16_t sx = static_cast<std::uint16_t>(p.motionX);
+    const std::uint16_t sy = static_cast<std::uint16_t>(p.motionY);
+    p.motionX = static_cast<std::int16_t>(static_cast<std::uint16_t>(sx - px));
+    p.motionY = static_cast<std::int16_t>(static_cast<std::uint16_t>(sy - py));
+    px = sx;
+    py = sy;
+  }
+}
+
+// Builds the per-frame list: before every point with a gap, `gap` points interpolated from its
+// predecessor. The old items go back to the pool as they are copied.
+template <typename Point>
+bool interpolatePoints(List<Point>& points, bool second) {
+  List<Point> fresh;
+  fresh.setAllocator(points.getAllocator());
+  Point q{};
+  bool haveQ = false;
+  while (!points.empty()) {
+    const Point p = points.front();
+    if (haveQ && p.gap > 0) {
+      const std::uint32_t n = p.gap + 1u;
+      std::int64_t qv[kVcdMaxPointCoordinates];
+      std::int64_t pv[kVcdMaxPointCoordinates];
+      std::int64_t iv[kVcdMaxPointCoordinates];
+      const int count = loadCoordinates(q, second, qv);
+      loadCoordinates(p, second, pv);
+      for (std::uint32_t k = 1; k < n; ++k) {
+        Point inserted = p;
+        for (int c = 0; c < count; ++c) iv[c] = interpolateCoordinate(qv[c], pv[c], k, n);
+        storeCoordinates(inserted, second, iv);
+        inserted.time = (n / 2 + (p.time - q.time) * k) / n + q.time;
+        inserted.gap = 0;
+        if (!fresh.push_back(inserted)) {
+          trace("ERROR VCDTrajectory push failed (3)\n");
+          fresh.clear();
+          return false;
+        }
+      }
+    }
+    Point copy = p;
+    copy.gap = 0;
+    if (!fresh.push_back(copy)) {
+      trace("ERROR VcdTrajectory push failed (4)\n");
+      fresh.clear();
+      return false;
+    }
+    points.pop_front();
+    q = p;
+    haveQ = true;
+  }
+  points.takeItems(fresh);
+  return true;
+}
+
+bool sameKind(const C_VCDTrajectoryControlPoint& a, const C_VCDTrajectoryControlPoint& b) {
+  return a.objectFlags == b.objectFlags && a.motionPresent == b.motionPresent;
+}
+bool sameKind(const C_VCDFaceTrajectoryControlPoint& a, const C_VCDFaceTrajectoryControlPoint& b) {
+  return a.objectFlags == b.objectFlags && a.associatedId == b.associatedId;
+}
+
+// The end values of a segment from `start` (values sv) over the n frames after it, each
+// coordinate the middle of the whole numbers whose straight line from sv passes within
+// tolerance of every frame. False when some coordinate has none, or the exact interpolation
+// of the chosen values misses a frame.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+template <typename Point>
+bool segmentEnd(typename List<Point>::Item* start, const std::int64_t* sv, int count,
+                std::uint32_t n, std::int64_t tol, bool second, std::int64_t* ev) {
+  // Whole-number range of end - start per coordinate: for every frame k of the n,
+  // (v - s - tol) * n / k <= end - start <= (v - s + tol) * n / k.
+  std::int64_t lower[kVcdMaxPointCoordinates];
+  std::int64_t upper[kVcdMaxPointCoordinates];
+  for (int c = 0; c < count; ++c) {
+    lower[c] = std::numeric_limits<std::int64_t>::min();
+    upper[c] = std::numeric_limits<std::int64_t>::max();
+  }
+  std::int64_t v[kVcdMaxPointCoordinates];
+  typename List<Point>::Item* item = start;
+  for (std::uint32_t k = 1; k <= n; ++k) {
+    item = item->next;
+    loadCoordinates(item->payload, second, v);
+    for (int c = 0; c < count; ++c) {
+      const std::int64_t lo = ceilDiv((v[c] - sv[c] - tol) * n, k);
+      const std::int64_t hi = floorDiv((v[c] - sv[c] + tol) * n, k);
+      if (lo > lower[c]) lower[c] = lo;
+      if (hi < upper[c]) upper[c] = hi;
+    }
+  }
+  for (int c = 0; c < count; ++c) {
+    if (lower[c] > upper[c]) return false;
+    ev[c] = sv[c] + floorDiv(lower[c] + upper[c] + 1, 2);
+  }
+  item = start;
+  for (std::uint32_t k = 1; k <= n; ++k) {
+    item = item->next;
+    loadCoordinates(item->payload, second, v);
+    for (int c = 0; c < count; ++c) {
+      const std::int64_t got = k == n ? ev[c] : interpolateCoordinate(sv[c], ev[c], k, n);
+      const std::int64_t diff = got - v[c];
+      if (diff > tol || diff < -tol) return false;
+    }
+  }
+  return true;
+}
+
+// Greedy simplification of per-frame points into control points with gaps.
+template <typename Point>
+bool simplifyPoints(List<Point>& points, std::int64_t tol, bool second) {
+  List<Point> fresh;
+  fresh.setAllocator(points.getAllocator());
+  typename List<Point>::Item* start = points.head();
+  if (!fresh.push_back(start->payload)) {
+    trace("ERROR VCDTrajectory: push failed (0)\n");
+    return false;
+  }
+  std::int64_t sv[kVcdMaxPointCoordinates];
+  const int count = loadCoordinates(start->payload, second, sv);
+  while (start->next != nullptr) {
+    // Extend the segment while the frames keep their step and kind and a line still fits.
+    std::int64_t best[kVcdMaxPointCoordinates] = {};
+    std::uint32_t bestN = 0;
+    typename List<Point>::Item* bestEnd = nullptr;
+    const std::uint32_t step = start->next->payload.time - start->payload.time;
+    typename List<Point>::Item* previous = start;
+    std::int64_t ev[kVcdMaxPointCoordinates] = {};
+    for (std::uint32_t n = 1; n <= 256 && previous->next != nullptr; ++n) {
+      typename List<Point>::Item* end = previous->next;
+      if (n > 1 && (end->payload.time - previous->payload.time != step ||
+                    !sameKind(end->payload, previous->payload))) {
+        break;
+      }
+      if (!segmentEnd<Point>(start, sv, count, n, tol, second, ev)) {
+        if (n == 1) return false;  // cannot happen: a single frame always fits
+        break;
+      }
+      bestN = n;
+      bestEnd = end;
+      for (int c = 0; c < count; ++c) best[c] = ev[c];
+      previous = end;
+    }
+    Point emitted = bestEnd->payload;
+    storeCoordinates(emitted, second, best);
+    emitted.gap = static_cast<std::uint8_t>(bestN - 1);
+    if (!fresh.push_back(emitted)) {
+      trace(bestEnd->next != nullptr ? "ERROR VCDTrajectory push failed (1)\n"
+                                     : "ERROR VCDTrajectory push failed (2)\n");
+      fresh.clear();
+      return false;
+    }
+    // The next segment starts from the emitted values, as interpolation will.
+    for (int c = 0; c < count; ++c) sv[c] = best[c];
+    start = bestEnd;
+  }
+  points.takeItems(fresh);
+  return true;
+}
+
+template <typename Point>
+bool allGapsZero(const List<Point>& points) {
+  for (const Point& p : points) {
+    if (p.gap != 0) return false;
+  }
+  return true;
+}
+
+std::uint16_t roundedTolerance(float tolerance) {
+  const float t = std::ceil(tolerance < 0 ? 0.0f : tolerance);
+  return static_cast<std::uint16_t>(t > 65535.0f ? 65535.0f : t);
+}
+
+}  // namespace
+
+void C_VCDTrajectory::reset() {
+  resetBase();
+  coordinateBits = 4;
+}
+
+void C_VCDTrajectory::setCoordinateBits(std::uint8_t n) {
+  if (n >= coordinateBits) {
+    const std::uint32_t shift = n - coordinateBits;
+    for (Point& p : points) {
+      p.motionX = static_cast<std::int16_t>(static_cast<std::uint16_t>(p.motionX) << shift);
+      p.motionY = static_cast<std::int16_t>(static_cast<std::uint16_t>(p.motionY) << shift);
+    }
+  } else {
+    const std::uint32_t d = coordinateBits - n;
+    const std::int32_t mask = (1 << d) - 1;
+    std::int32_t carryX = mask >> 1;
+    std::int32_t carryY = mask >> 1;
+    const auto step = [d, mask](std::int16_t& v, std::int32_t& carry) {
+      const std::int32_t sum = v + carry;
+      carry = sum & mask;
+      v = static_cast<std::int16_t>(sum >> d);
+    };
+    for (Point& p : points) {
+      step(p.motionX, carryX);
+      step(p.motionY, carryY);
+    }
+  }
+  coordinateBits = n;
+}
+
+bool C_VCDTrajectory::interpolate() {
+  motionToSums(points);
+  if (!interpolatePoints(points, false)) return false;
+  sumsToMotion(points);
+  return true;
+}
+
+bool C_VCDTrajectory::interpolateTrajectory2() {
+  motionToSums(points);
+  if (!interpolatePoints(points, true)) return false;
+  sumsToMotion(points);
+  return true;
+}
+
+namespace {
+
+bool simplifyTrajectory(C_VCDTrajectory& t, float tolerance, bool second) {
+  if (!allGapsZero(t.points)) return false;
+  if (t.points.size() <= 2) return true;
+  // Points without a pair of their own take the last pair given.
+  std::int16_t mx = 0;
+  std::int16_t my = 0;
+  for (C_VCDTrajectoryControlPoint& p : t.points) {
+    if (p.motionPresent != 0) {
+      mx = p.motionX;
+      my = p.motionY;
+    } else {
+      p.motionX = mx;
+      p.motionY = my;
+    }
+  }
+  const std::uint16_t tol = roundedTolerance(tolerance);
+  motionToSums(t.points);
+  const bool ok = simplifyPoints(t.points, tol, second);
+  sumsToMotion(t.points);
+  if (ok) t.tolerance = tol;
+  return ok;
+}
+
+}  // namespace
+
+bool C_VCDTrajectory::simplify(float tolerance) {
+  return simplifyTrajectory(*this, tolerance, false);
+}
+
+bool C_VCDTrajectory::simplifyTrajectory2(float tolerance) {
+  return simplifyTrajectory(*this, tolerance, true);
+}
+
+void C_VCDFaceTrajectory::reset() { resetBase(); }
+
+bool C_VCDFaceTrajectory::interpolate() { return interpolatePoints(points, false); }
+
+bool C_VCDFaceTrajectory::simplify(float tolerance) {
+  if (!allGapsZero(points)) return false;
+  if (points.size() <= 2) return true;
+  const std::uint16_t tol = roundedTolerance(tolerance);
+  if (!simplifyPoints(points, tol, false)) return false;
+  this->tolerance = tol;
+  return true;
+}

@@ -1,0 +1,284 @@
+// The rule-language scanner: tokens, values, locations, conditions and the failure path.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "common/evtmgr/ParserLock.h"
+#include "common/evtmgr/RuleGrammar.h"
+#include "common/evtmgr/RuleScanner.h"
+#include "common/util/ParserMemAlloc.h"
+#include "recording_actions.h"
+
+namespace {
+
+#define RULE_TOKENS(X)                                                                             \
+  X(NUMBER)                                                                                        \
+  X(REF) X(TASK_HEADER) X(TASK_END) X(STRING_TEXT) X(ATTRIBUTE) X(IDENT) X(ASSIGN) X(EQUAL)        \
+      X(NOT_EQUAL) X(FIRST) X(SECOND) X(OR) X(AND) X(NOT) X(EVENT) X(COUNTER) X(OBJECT_STATE)      \
+          X(SIMPLE_STATE) X(EXTERNAL) X(INSIDE_FIELD) X(TIME) X(OBJECTS_IN_FIELD) X(TRUE) X(FALSE) \
+              X(SIMILARITY) X(OUTLIER) X(BEFORE) X(SELECT) X(LINE) X(FIELD) X(POINT)               \
+                  X(CROSSED_LINE) X(STILL_EVENT) X(MOVE_EVENT) X(BEST_FACE) X(DIRECTION)           \
+                      X(CERTAINTY) X(HAS_ATTRIBUTE) X(CLASS) X(VIDEO_ERROR) X(TRIGGER)             \
+                          X(COUNTER_MODE) X(RELATION) X(OBJECT_POINT) X(SCAN_ERROR) X(FACE_WIDTH)  \
+                              X(RESOLUTION) X(DEBOUNCE_TIME)
+
+// Name of a token as the tables below write it; values follow after '='.
+std::string tokenText(int token) {
+  switch (token) {
+#define NAME_CASE(name) \
+  case TOK_##name:      \
+    return #name;
+    RULE_TOKENS(NAME_CASE)
+#undef NAME_CASE
+    default:
+      return std::string("'") + static_cast<char>(token) + "'";
+  }
+}
+
+struct Token {
+  int code;
+  T_ParserValue value;
+  T_ParserLocation location;
+};
+
+class ScannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(C_ParserAllocEvl::s_CreatedOwnMalloc(), 1); }
+
+  std::vector<Token> scan(const std::string& text) {
+    std::vector<Token> tokens;
+    yyscan_t scanner = nullptr;
+    EXPECT_EQ(yylex_init_extra(text.c_str(), &scanner), 0);
+    if (!scanner) return tokens;
+    T_ParserValue value{};
+    T_ParserLocation location{};
+    for (int i = 0; i < 100000; ++i) {
+      const int code = yylex(&value, &location, scanner, &actions);
+      if (code == 0) break;
+      tokens.push_back({code, value, location});
+    }
+    EXPECT_EQ(yylex_destroy(scanner), 0);
+    return tokens;
+  }
+
+  // The tokens of `text`, each as NAME or NAME=value.
+  std::string tokens(const std::string& text) {
+    std::string out;
+    for (const Token& t : scan(text)) {
+      if (!out.empty()) out += ' ';
+      out += tokenText(t.code);
+      const T_ParserValue& v = t.value;
+      switch (t.code) {
+        case TOK_NUMBER:
+          out += "=" + std::to_string(v.word[0]) + ":";
+          if (v.word[0] == kNumberFloat) {
+            char text[32];
+            std::snprintf(
+                text, sizeof text, "%g",
+                static_cast<double>(parserFloatBits(static_cast<std::uint32_t>(v.word[1]))));
+            out += text;
+          } else if (v.word[0] == kNumberNegative) {
+            out += std::to_string(static_cast<std::int32_t>(v.word[1]));
+          } else {
+            out += std::to_string(v.word[1]);
+          }
+          break;
+        case TOK_ATTRIBUTE:
+        case TOK_STRING_TEXT:
+          out += std::string("=") + reinterpret_cast<const char*>(v.word[0]);
+          break;
+        case TOK_TASK_HEADER: {
+          const char* name = reinterpret_cast<const char*>(v.word[3]);
+          out += "=" + std::to_string(v.word[0]) + "," + std::to_string(v.word[1]) + "," +
+                 std::to_string(v.word[2]) + "," + (name ? name : "null");
+          break;
+        }
+        case TOK_REF:
+        case TOK_OR:
+        case TOK_EVENT:
+        case TOK_COUNTER:
+        case TOK_OBJECT_STATE:
+        case TOK_SIMPLE_STATE:
+        case TOK_EXTERNAL:
+        case TOK_OBJECTS_IN_FIELD:
+        case TOK_SIMILARITY:
+        case TOK_OUTLIER:
+        case TOK_BEFORE:
+        case TOK_FIRST:
+        case TOK_SECOND:
+        case TOK_CROSSED_LINE:
+        case TOK_STILL_EVENT:
+        case TOK_MOVE_EVENT:
+        case TOK_BEST_FACE:
+        case TOK_DIRECTION:
+        case TOK_CERTAINTY:
+        case TOK_HAS_ATTRIBUTE:
+        case TOK_CLASS:
+        case TOK_VIDEO_ERROR:
+        case TOK_TRIGGER:
+        case TOK_COUNTER_MODE:
+        case TOK_RELATION:
+        case TOK_OBJECT_POINT:
+        case TOK_FACE_WIDTH:
+          out += "=" + std::to_string(v.word[0]);
+          break;
+        default:
+          break;
+      }
+    }
+    return out;
+  }
+
+  C_ParserLockGuard lock;
+  RecordingActions actions;
+};
+
+struct TokenCase {
+  const char* text;
+  const char* tokens;
+};
+
+TEST_F(ScannerTest, TokensAndValues) {
+  const TokenCase cases[] = {
+      // References and definitions as the task model writes them.
+      {"Line #12 := {", "LINE REF=12 ASSIGN '{'"},
+      {"Line#12:={", "LINE REF=12 ASSIGN '{'"},
+      // Keywords are case-sensitive whole words; lower-case words are attribute names.
+      {"line", "ATTRIBUTE=line"},
+      {"Line2 LINE Lines", "IDENT IDENT IDENT"},
+      {"first second oid2 a_b", "FIRST=1 SECOND=2 ATTRIBUTE=oid2 ATTRIBUTE=a_b"},
+      // Numbers: signs, fractions and four-digit hexadecimal.
+      {"0x00FF 0X00ff", "NUMBER=1:255 NUMBER=1:255"},
+      {"0x0FF 0x00FFF 0x00FG", "IDENT IDENT IDENT"},
+      {"-12 - 12 +7", "NUMBER=2:-12 '-' NUMBER=1:12 NUMBER=1:7"},
+      {"-0.5 2.25 +1.5", "NUMBER=3:-0.5 NUMBER=3:2.25 NUMBER=3:1.5"},
+      {"5. .5", "NUMBER=1:5 '.' '.' NUMBER=1:5"},
+      {"1.5e3", "NUMBER=3:1.5 ATTRIBUTE=e3"},
+      {"12abc", "IDENT"},
+      // Operators.
+      {"== != ! || && or and not", "EQUAL NOT_EQUAL NOT OR=65 AND OR=65 AND NOT"},
+      {":= = * ; , ( ) { } .", "ASSIGN '=' '*' ';' ',' '(' ')' '{' '}' '.'"},
+      {"@ + $", "'@' '+' '$'"},
+      // Keywords with values.
+      {"Event Counter ObjectState SimpleState external",
+       "EVENT=2 COUNTER=135 OBJECT_STATE=128 SIMPLE_STATE=129 EXTERNAL=1"},
+      {"ObjectsInField Similarity Outlier before select true false",
+       "OBJECTS_IN_FIELD=132 SIMILARITY=316 OUTLIER=317 BEFORE=64 SELECT TRUE FALSE"},
+      {"CrossedLine Idled Placed Stopped Started Taken Removed BestFace",
+       "CROSSED_LINE=8 STILL_EVENT=4 STILL_EVENT=19 STILL_EVENT=20 MOVE_EVENT=18 MOVE_EVENT=21 "
+       "MOVE_EVENT=5 BEST_FACE=11"},
+      {"Direction Certainty FaceWidth HasColor HadFace",
+       "DIRECTION=0 CERTAINTY=8 FACE_WIDTH=5 HAS_ATTRIBUTE=4 HAS_ATTRIBUTE=6"},
+      {"NoClass Person Face Truck", "CLASS=0 CLASS=1 CLASS=128 CLASS=32"},
+      {"GlobalChange FireDetected OnChange OnClear Wraparound Covering FootPoint",
+       "VIDEO_ERROR=2 VIDEO_ERROR=10 TRIGGER=0 TRIGGER=2 COUNTER_MODE=1 RELATION=1 OBJECT_POINT=4"},
+      // Comments.
+      {"/* a * b ** c **/ x", "ATTRIBUTE=x"},
+      {"a /* never ends\n b", "ATTRIBUTE=a"},
+      {"a // rest ; of line\nb", "ATTRIBUTE=a ATTRIBUTE=b"},
+      // Strings.
+      {"\"abc def\"", "'\"' STRING_TEXT=abc def '\"'"},
+      {"\"\"", "'\"' '\"'"},
+      {"\"ab\ncd", "'\"' STRING_TEXT=ab ATTRIBUTE=cd"},
+      // Task header and task end lines.
+      {"//@Task T:3 V:0 I:7 \"My task\" {\n", "TASK_HEADER=3,0,7,My task"},
+      {"// x @Task T:1 I:2 \"n\" { more\n", "TASK_HEADER=1,0,2,n"},
+      {"//@Task T:1 V:4 I:2 \"n\"\nEvent", "EVENT=2"},
+      {"//@Task T:-1 t:5 V: 3 I:2 {\n", "TASK_HEADER=0,0,2,null"},
+      {"//@}\n// the end @} x\n", "TASK_END TASK_END"},
+  };
+  for (const TokenCase& c : cases) EXPECT_EQ(tokens(c.text), c.tokens) << "text: " << c.text;
+}
+
+TEST_F(ScannerTest, HeaderFieldsAreClearedAtEachHeader) {
+  EXPECT_EQ(tokens("//@Task T:1 V:4 I:2 \"a\" {\n//@Task T:5 I:6 \"b\" {\n"),
+            "TASK_HEADER=1,4,2,a TASK_HEADER=5,0,6,b");
+  const T_ParserTaskHeader& header = ParserGlobalTaskHeader();
+  EXPECT_EQ(header.type, 5u);
+  EXPECT_EQ(header.version, 0u);
+  EXPECT_EQ(header.index, 6u);
+  EXPECT_EQ(header.line, 2);
+}
+
+TEST_F(ScannerTest, TokensWithoutSpaceShareTheirFirstPosition) {
+  const std::vector<Token> t = scan("Point(12, 3)");
+  ASSERT_EQ(t.size(), 6u);
+  const int lastOffsets[] = {5, 6, 8, 9, 11, 12};
+  const int firstOffsets[] = {0, 0, 0, 0, 10, 10};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(t[i].location.first_offset, firstOffsets[i]) << i;
+    EXPECT_EQ(t[i].location.first_column, firstOffsets[i] + 1) << i;
+    EXPECT_EQ(t[i].location.last_offset, lastOffsets[i]) << i;
+    EXPECT_EQ(t[i].location.last_column, lastOffsets[i] + 1) << i;
+    EXPECT_EQ(t[i].location.first_line, 1);
+  }
+}
+
+TEST_F(ScannerTest, LinesAndHeaderPositions) {
+  const std::vector<Token> t = scan("x;\r\n  oid\n/* a\n b */ //@Task T:1 V:0 I:1 \"a\" {\nEvent");
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[2].code, TOK_ATTRIBUTE);
+  EXPECT_EQ(t[2].location.first_line, 2);
+  EXPECT_EQ(t[2].location.first_column, 3);
+  EXPECT_EQ(t[2].location.first_offset, 6);
+  // The header token starts where its "//" starts, after the block comment.
+  EXPECT_EQ(t[3].code, TOK_TASK_HEADER);
+  EXPECT_EQ(t[3].location.first_line, 4);
+  EXPECT_EQ(t[3].location.first_column, 7);
+  EXPECT_EQ(t[4].code, TOK_EVENT);
+  EXPECT_EQ(t[4].location.first_line, 5);
+  EXPECT_EQ(t[4].location.first_column, 1);
+  // The global position mirrors the scanner's.
+  EXPECT_EQ(ParserGlobalPosition().first_line, 5);
+  EXPECT_EQ(ParserGlobalPosition().last_offset, t[4].location.last_offset);
+}
+
+TEST_F(ScannerTest, OversizedNumbersSaturate) {
+  EXPECT_EQ(tokens("99999999999 -99999999999 #99999999999"),
+            "NUMBER=1:4294967295 NUMBER=2:-2147483648 REF=2147483647");
+  EXPECT_EQ(tokens(std::string(60, '9') + ".5"), "NUMBER=3:3.40282e+38");
+  EXPECT_EQ(tokens("0." + std::string(60, '0') + "1"), "NUMBER=3:0");
+}
+
+TEST_F(ScannerTest, CreationArguments) {
+  errno = 0;
+  EXPECT_EQ(yylex_init_extra("x", nullptr), 1);
+  EXPECT_EQ(errno, EINVAL);
+  // A null scanner ends at once.
+  T_ParserValue value{};
+  T_ParserLocation location{};
+  EXPECT_EQ(yylex(&value, &location, nullptr, &actions), 0);
+}
+
+// A token longer than the input buffer ends the scan with a token that no rule accepts, and
+// the scanner's buffers go back to the parser allocator (the big pool has 8 items only).
+TEST_F(ScannerTest, TokenLongerThanTheBufferEndsTheScanCleanly) {
+  const std::string huge = "a " + std::string(kRuleScannerBufferSize + 100, 'Z') + " b";
+  for (int i = 0; i < 12; ++i) {
+    const std::vector<Token> t = scan(huge);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].code, TOK_ATTRIBUTE);
+    EXPECT_EQ(t[1].code, TOK_SCAN_ERROR);
+  }
+  EXPECT_EQ(tokens("still fine"), "ATTRIBUTE=still ATTRIBUTE=fine");
+  // Long texts made of short tokens are read in pieces.
+  std::string manyTokens;
+  for (int i = 0; i < 5000; ++i) manyTokens += "ab ";
+  EXPECT_EQ(scan(manyTokens).size(), 5000u);
+}
+
+TEST_F(ScannerTest, WithoutActionObjectWordsAreIdentifiers) {
+  yyscan_t scanner = nullptr;
+  ASSERT_EQ(yylex_init_extra("oid \"text\"", &scanner), 0);
+  T_ParserValue value{};
+  T_ParserLocation location{};
+  EXPECT_EQ(yylex(&value, &location, scanner, nullptr), TOK_IDENT);
+  EXPECT_EQ(yylex(&value, &location, scanner, nullptr), '"');
+  EXPECT_EQ(yylex(&value, &location, scanner, nullptr), TOK_STRING_TEXT);
+  EXPECT_STREQ(reinterpret_cast<const char*>(value.word[0]), "");
+  yylex_destroy(scanner);
+}
+
+}  // namespace

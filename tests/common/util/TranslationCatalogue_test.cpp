@@ -1,0 +1,215 @@
+#include "common/util/TranslationCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/kernel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(RYL_SOURCE_DIR) + "/tests/common/util/data";
+
+std::u16string tr16(const char* context, const char16_t* text) { return tr(context, text); }
+
+void writeTs(const fs::path& path, const std::string& context, const std::string& source,
+             const std::string& translation) {
+  std::ofstream(path, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TS version=\"2.1\">\n<context>\n"
+      << "    <name>" << context << "</name>\n    <message>\n        <source>" << source
+      << "</source>\n        <translation>" << translation
+      << "</translation>\n    </message>\n</context>\n</TS>\n";
+}
+
+// Keeps LANG as it was and gives each test an empty catalogue and its own scratch folder.
+class TranslationCatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* lang = std::getenv("LANG");
+    hadLang_ = lang != nullptr;
+    savedLang_ = hadLang_ ? lang : "";
+    translationClear();
+    dir_ = fs::path(RYL_BINARY_DIR) / "translation_test" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (hadLang_) {
+      setenv("LANG", savedLang_.c_str(), 1);
+    } else {
+      unsetenv("LANG");
+    }
+    platform::setUserLocale(nullptr);
+    translationClear();
+  }
+  std::string dir() const { return dir_.string(); }
+
+  fs::path dir_;
+  bool hadLang_ = false;
+  std::string savedLang_;
+};
+
+}  // namespace
+
+TEST_F(TranslationCatalogueTest, TranslatesByContextAndSourceText) {
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr16("MainMenu", u"Quick Find"), u"Schnellsuche");
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Fehler");
+  EXPECT_EQ(tr16("Task_Wizard", u"Script is invalid or too complex."),
+            u"Das Skript ist ungültig oder zu komplex.");
+  EXPECT_EQ(tr16("MainMenu", u"Detect any object"), u"Beliebiges Objekt erkennen");  // unfinished
+  // Without a translation the English text itself comes back.
+  const char16_t* english = u"Quick Find";
+  EXPECT_EQ(tr("Task_Wizard", english), english);
+  const char16_t* unknown = u"No such text";
+  EXPECT_EQ(tr("MainMenu", unknown), unknown);
+  EXPECT_EQ(tr("NoContext", english), english);
+  EXPECT_EQ(tr(nullptr, english), english);
+  EXPECT_EQ(tr("MainMenu", nullptr), nullptr);
+  EXPECT_EQ(TranslationCatalogue::instance().language(), "de");
+}
+
+TEST_F(TranslationCatalogueTest, FileContentRules) {
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "de"));
+  // Empty translations keep the English text.
+  const char16_t* untranslated = u"Untranslated";
+  EXPECT_EQ(tr("MainMenu", untranslated), untranslated);
+  const char16_t* alsoUntranslated = u"Also untranslated";
+  EXPECT_EQ(tr("MainMenu", alsoUntranslated), alsoUntranslated);
+  // Entities are decoded, "&amp;" included, so that texts with "&" are found.
+  EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Größe <min> & <max>");
+  // A text spread over lines keeps one line feed between its parts.
+  EXPECT_EQ(tr16("MainMenu", u"First line\nsecond line"), u"Erste Zeile\nzweite Zeile");
+  // A later translation of the same source replaces the earlier one.
+  EXPECT_EQ(tr16("MainMenu", u"Twice"), u"Zweite Fassung");
+}
+
+TEST_F(TranslationCatalogueTest, WindowsLineEndsArriveAsLineFeeds) {
+  std::ofstream(dir_ / "plugin_ryl_de.ts", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\r\n<TS>\r\n<context>\r\n<name>Menu</name>\r\n<message>\r\n"
+         "<source>One\r\nTwo</source>\r\n<translation>Eins\r\nZwei</translation>\r\n"
+         "</message>\r\n</context>\r\n</TS>\r\n";
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr16("Menu", u"One\nTwo"), u"Eins\nZwei");
+}
+
+TEST_F(TranslationCatalogueTest, LoadsOnlyWhenTheLanguageChanges) {
+  writeTs(dir_ / "plugin_ryl_de.ts", "Menu", "Undo", "Rückgängig");
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
+  writeTs(dir_ / "plugin_ryl_de.ts", "Menu", "Undo", "Widerrufen");
+  EXPECT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));  // same language: not read
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Rückgängig");
+
+  writeTs(dir_ / "plugin_ryl_fr.ts", "Menu", "Set All", "Tout");
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "fr"));
+  EXPECT_EQ(tr16("Menu", u"Set All"), u"Tout");
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Undo");  // the German texts were cleared first
+
+  // A language of more than 6 characters is kept cut, so asking again reloads.
+  writeTs(dir_ / "plugin_ryl_de_DE_x.ts", "Menu", "Undo", "A");
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de_DE_x"));
+  EXPECT_EQ(TranslationCatalogue::instance().language(), "de_DE_");
+  writeTs(dir_ / "plugin_ryl_de_DE_x.ts", "Menu", "Undo", "B");
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de_DE_x"));
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"B");
+}
+
+TEST_F(TranslationCatalogueTest, LanguageFromLangCutAtTheFullStop) {
+  setenv("LANG", "fr.UTF-8", 1);
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", nullptr));
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Erreur");
+  EXPECT_EQ(TranslationCatalogue::instance().language(), "fr");
+  EXPECT_EQ(getHelpFile(), kData + "/plugin_ryl_fr.chm");
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", ""));  // the same: nothing happens
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Erreur");
+}
+
+TEST_F(TranslationCatalogueTest, UiLanguageSources) {
+  EXPECT_EQ(getUiLanguage("pt_BR.UTF-8"), "pt_BR");
+  setenv("LANG", "it_IT.ISO-8859-1", 1);
+  EXPECT_EQ(getUiLanguage(nullptr), "it_IT");
+  EXPECT_EQ(getUiLanguage(""), "it_IT");
+  unsetenv("LANG");
+  platform::setUserLocale("sv_SE.UTF-8");
+  EXPECT_EQ(getUiLanguage(nullptr), "sv");
+  platform::setUserLocale("C");
+  EXPECT_EQ(getUiLanguage(nullptr), "en");
+}
+
+TEST_F(TranslationCatalogueTest, RefusesLanguagesThatAreNoSafeFileNamePart) {
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "de"));
+  // A file where a path trick would lead: it must never be read.
+  writeTs(dir_ / "plugin_ryl_x.ts", "Task_Wizard", "Error", "Pwned");
+  const std::string escape = "../" + dir_.filename().string() + "/x";
+  for (const std::string& bad :
+       {escape, std::string("de/../x"), std::string("a b"), std::string("de;rm"),
+        std::string("abcdefghijklmnopq"), std::string("\xC3\xA4")}) {
+    EXPECT_FALSE(translationLoad(dir().c_str(), "plugin_ryl", bad.c_str())) << bad;
+    EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Fehler") << bad;  // nothing changed
+    EXPECT_EQ(TranslationCatalogue::instance().language(), "de");
+  }
+  setenv("LANG", "../../etc/passwd", 1);
+  EXPECT_FALSE(translationLoad(dir().c_str(), "plugin_ryl", nullptr));
+  EXPECT_FALSE(translationLoad(dir().c_str(), "../plugin_ryl", "fr"));
+  EXPECT_FALSE(translationLoad(dir().c_str(), nullptr, "fr"));
+  EXPECT_TRUE(isSafeLanguageCode("zh-Hant_TW"));
+  EXPECT_TRUE(isSafeLanguageCode("abcdefghijklmnop"));  // 16 characters
+  EXPECT_FALSE(isSafeLanguageCode(""));
+  // A path that would be longer than 1023 characters is refused, not cut.
+  const std::string longDir = "/" + std::string(1100, 'd');
+  EXPECT_FALSE(translationLoad(longDir.c_str(), "plugin_ryl", "fr"));
+}
+
+TEST_F(TranslationCatalogueTest, MissingFileLeavesTheCatalogueEmpty) {
+  EXPECT_FALSE(translationLoad(dir().c_str(), "plugin_ryl", "nl"));
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Error");
+  EXPECT_EQ(TranslationCatalogue::instance().language(), "nl");
+  EXPECT_EQ(getHelpFile(), dir() + "/plugin_ryl_nl.chm");  // no fallback on load
+}
+
+TEST_F(TranslationCatalogueTest, TranslationsStayValidAfterClearAndReload) {
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "de"));
+  const char16_t* kept = tr("Task_Wizard", u"Error");
+  translationClear();
+  EXPECT_EQ(TranslationCatalogue::instance().language(), "");
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Error");
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "fr"));
+  EXPECT_EQ(std::u16string(kept), u"Fehler");  // still readable (checked by the sanitizer)
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr("Task_Wizard", u"Error"), kept);  // the same text again
+}
+
+TEST_F(TranslationCatalogueTest, HelpFileFallsBackToEnglish) {
+  std::ofstream(dir_ / "plugin_ryl_de.chm") << "help";
+  setHelpFile(dir().c_str(), "plugin_ryl", "de");
+  EXPECT_EQ(getHelpFile(), dir() + "/plugin_ryl_de.chm");
+  setHelpFile(dir().c_str(), "plugin_ryl", "fr");
+  EXPECT_EQ(getHelpFile(), dir() + "/plugin_ryl_en.chm");
+  setHelpFile(dir().c_str(), "plugin_ryl", "../de");
+  EXPECT_EQ(getHelpFile(), dir() + "/plugin_ryl_en.chm");
+  setHelpFile(dir().c_str(), "plugin_ryl", nullptr);
+  EXPECT_EQ(getHelpFile(), dir() + "/plugin_ryl_en.chm");
+}
+
+TEST_F(TranslationCatalogueTest, MalformedFilesTranslateWhatTheyCan) {
+  // Cut off in the middle of an element, and a message without a source.
+  std::ofstream(dir_ / "plugin_ryl_de.ts", std::ios::binary)
+      << "<TS><context><name>Menu</name><message><translation>Verwaist</translation></message>"
+         "<message><source>Undo</source><translation>Rückgängig</translation></message>"
+         "<message><source>Tool</source><translation>Werk";
+  EXPECT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Rückgängig");
+  EXPECT_EQ(tr16("Menu", u"Tool"), u"Tool");
+  // Markup the reader cannot trust is refused as a whole.
+  std::ofstream(dir_ / "plugin_ryl_fr.ts", std::ios::binary)
+      << "<TS><context><name>Menu</name><message><source>Undo</source>"
+         "<translation>Annuler</translation></message><!-- open comment";
+  EXPECT_FALSE(translationLoad(dir().c_str(), "plugin_ryl", "fr"));
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Undo");
+}

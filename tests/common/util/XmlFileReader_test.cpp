@@ -1,0 +1,89 @@
+#include "common/util/XmlFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The nodes of a document as "E:name", "/name", "T:text", "C:cdata".
+std::vector<std::string> nodes(const std::string& document) {
+  XmlFileReader reader;
+  std::vector<std::string> out;
+  if (!reader.openText(document)) return {"refused"};
+  while (reader.read()) {
+    switch (reader.type()) {
+      case XmlFileReader::Node::Element:
+        out.push_back(std::string("E:") + reader.name() + (reader.isEmptyElement() ? "/" : ""));
+        break;
+      case XmlFileReader::Node::ElementEnd: out.push_back(std::string("/") + reader.name()); break;
+      case XmlFileReader::Node::Text: out.push_back(std::string("T:") + reader.data()); break;
+      case XmlFileReader::Node::CData: out.push_back(std::string("C:") + reader.data()); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(XmlFileReader, ReadsElementsTextAndAttributes) {
+  EXPECT_EQ(nodes("<?xml version=\"1.0\"?>\n<!DOCTYPE TS>\n<TS a='1'><m>x &amp; &lt;y&gt;</m>"
+                  "<e/><!-- note --><c><![CDATA[<raw>]]></c></TS>"),
+            (std::vector<std::string>{"E:TS", "E:m", "T:x & <y>", "/m", "E:e/", "E:c", "C:<raw>",
+                                      "/c", "/TS"}));
+  XmlFileReader reader;
+  ASSERT_TRUE(reader.openText("<translation type=\"unfinished\">t</translation>"));
+  EXPECT_EQ(reader.type(), XmlFileReader::Node::None);
+  ASSERT_TRUE(reader.read());
+  ASSERT_NE(reader.attribute("type"), nullptr);
+  EXPECT_STREQ(reader.attribute("type"), "unfinished");
+  EXPECT_EQ(reader.attribute("missing"), nullptr);
+  EXPECT_FALSE(XmlFileReader().read());  // nothing open
+  EXPECT_FALSE(XmlFileReader().open("/nonexistent/file.ts"));
+}
+
+TEST(XmlFileReader, BrokenMarkupIsRefusedBeforeIrrXmlSeesIt) {
+  // Each of these made irrXML read past its buffer (found by fuzzing) or is a close relative.
+  const char* const broken[] = {
+      "<TS version=\"2.1",                            // unterminated attribute value
+      "<TS version=\"2.1\" lang",                     // unterminated tag
+      "<TS version=2.1>",                             // unquoted attribute
+      "<TS a=\"x>y\">",                               // ">" inside a value
+      "<TS a=\"1\"b=\"2\">",                          // attributes not separated
+      "<!D>",                                         // short declaration
+      "x<!X>y",
+      "<!DOCTYPE TS [ <!ENTITY e \"x\"> ]>",          // internal subset
+      "<!DOCTYPE TS",                                 // unterminated declaration
+      "<!-- open comment",
+      "<!-- a < b -->",                               // irrXML counts the "<"
+      "<!-->",
+      "<?xml version=\"1.0\" encod=\"x\">\n<!  <a>",  // PI ended by ">" without "?"
+      "<?xml",
+      "<![CDATA[ never closed",
+      "</TS",
+      "</>",
+      "<>",
+      "< TS>",
+      "\xFE\xFF\xFF\xFF\n<cDCOTYUS>\n",               // UTF-16 byte-order mark
+      "\xFF\xFE<\0a\0>\0",
+  };
+  for (const char* document : broken) {
+    EXPECT_FALSE(XmlFileReader::markupIsSound(document)) << document;
+  }
+  EXPECT_FALSE(XmlFileReader::markupIsSound(std::string("<a>\0</a>", 8)));
+  const char* const sound[] = {
+      "",
+      "plain text > with a bracket",
+      "\xEF\xBB\xBF<TS/>",
+      "<TS version=\"2.1\" language='de_DE'>\n</TS >",
+      "<!DOCTYPE TS>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+      "<![CDATA[a <b> ]] c]]>",
+      "<a  b = \"1\"\n\tc='2' />",
+  };
+  for (const char* document : sound) {
+    EXPECT_TRUE(XmlFileReader::markupIsSound(document)) << document;
+  }
+}

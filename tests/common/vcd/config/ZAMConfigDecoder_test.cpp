@@ -1,0 +1,353 @@
+// The block walk and the limits of the typed readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/util/VCDAlloc.h"
+#include "common/vcd/config/ZAMConfigDecoder.h"
+#include "zam_test_blocks.h"
+
+namespace {
+
+using zamtest::appendU16;
+using zamtest::appendU32;
+using zamtest::block;
+using zamtest::Bytes;
+using zamtest::entry;
+
+// A decoder standing on the first entry of the block.
+struct OnEntry {
+  explicit OnEntry(const Bytes& b) : bytes(b) { started = decoder.setBuffer(bytes.data(), bytes.size()); }
+  Bytes bytes;
+  C_ZAMConfigDecoder decoder;
+  bool started = false;
+};
+
+Bytes maskBytes(std::uint8_t columns, std::uint8_t rows, bool set) {
+  Bytes out = {columns, rows, 8, 8, 8, 8};
+  const std::size_t bytes = (static_cast<std::size_t>(columns) * rows + 7) / 8;
+  out.resize(out.size() + bytes, set ? 0xFF : 0x00);
+  return out;
+}
+
+TEST(ZamConfigDecoderWalk, VisitsEntriesInOrderAndStopsAtTheEndEntry) {
+  OnEntry on(block(0x000A0001, {entry(35, {1}), entry(0, {9, 9}), entry(7, {}), entry(37, {2})}));
+  ASSERT_TRUE(on.started);
+  EXPECT_EQ(on.decoder.getVersion(), 0x000A0001u);
+  std::vector<std::uint16_t> tags, lengths;
+  do {
+    tags.push_back(on.decoder.getTagId());
+    lengths.push_back(on.decoder.getTagLength());
+  } while (on.decoder.nextTag());
+  // Tag 0 with a payload and an empty tag 7 are ordinary entries.
+  EXPECT_EQ(tags, (std::vector<std::uint16_t>{35, 0, 7, 37}));
+  EXPECT_EQ(lengths, (std::vector<std::uint16_t>{1, 2, 0, 1}));
+  EXPECT_FALSE(on.decoder.isTagValid());
+}
+
+TEST(ZamConfigDecoderWalk, EmptyShortAndOverlongBlocks) {
+  OnEntry empty(block(0x000A0001, {}));
+  EXPECT_FALSE(empty.started);
+  EXPECT_FALSE(empty.decoder.isTagValid());
+  EXPECT_EQ(empty.decoder.getVersion(), 0x000A0001u);
+
+  C_ZAMConfigDecoder shortBlock;
+  const std::uint8_t three[] = {0, 0x0A, 0};
+  EXPECT_FALSE(shortBlock.setBuffer(three, sizeof three));
+
+  // An entry longer than what is left ends the walk with length 0, and the walk never reads
+  // past the size it was given (the rest of the vector lies beyond it).
+  Bytes b = block(0x000A0001, {entry(35, {1})});
+  b.insert(b.end() - 4, {0x00, 0x25, 0xFF, 0xFF, 1, 2});
+  OnEntry overlong(b);
+  ASSERT_TRUE(overlong.started);
+  EXPECT_FALSE(overlong.decoder.nextTag());
+  EXPECT_EQ(overlong.decoder.getTagLength(), 0);
+  EXPECT_FALSE(overlong.decoder.isTagValid());
+}
+
+TEST(ZamConfigDecoderWalk, FailedReaderDoesNotMoveTheWalk) {
+  OnEntry on(block(1, {entry(20, {0, 1, 0, 0, 0, 3, 0, 0}), entry(35, {5})}));
+  LineSettings line;
+  EXPECT_FALSE(on.decoder.decodeLineSettings(line));  // three points
+  ASSERT_TRUE(on.decoder.nextTag());
+  std::uint8_t value = 0;
+  EXPECT_TRUE(on.decoder.decodeTag35(value));
+  EXPECT_EQ(value, 5);
+}
+
+TEST(ZamConfigDecoderReaders, ReadersRefuseOtherTags) {
+  OnEntry on(block(1, {entry(37, {5})}));
+  std::uint8_t value = 0;
+  EXPECT_FALSE(on.decoder.decodeTag35(value));
+  EXPECT_FALSE(on.decoder.decodeTag39(value));
+  ZamTamperSettings tamper;
+  EXPECT_FALSE(on.decoder.decodeTag1Or18(tamper));
+  EXPECT_TRUE(on.decoder.decodeTag37(value));
+}
+
+TEST(ZamConfigDecoderReaders, GeometryPointLimits) {
+  struct Case {
+    std::uint16_t tag;
+    unsigned points;
+    bool ok;
+  };
+  const Case cases[] = {{2, 16, true}, {2, 17, false}, {20, 2, true}, {20, 3, false},
+                        {21, 8, true}, {21, 9, false}};
+  for (const Case& c : cases) {
+    Bytes payload;
+    appendU16(payload, 1);
+    appendU16(payload, 256);
+    if (c.tag == 21) {
+      payload.insert(payload.end(), {0, 0, 0, static_cast<std::uint8_t>(c.points)});
+    } else if (c.tag == 20) {
+      payload.insert(payload.end(), {0, static_cast<std::uint8_t>(c.points), 0, 0});
+    } else {
+      payload.insert(payload.end(), {0, 0, static_cast<std::uint8_t>(c.points), 0});
+    }
+    payload.resize(payload.size() + c.points * (c.tag == 21 ? 6 : 4), 1);
+    OnEntry on(block(1, {entry(c.tag, payload)}));
+    ImageArea field;
+    LineSettings line;
+    TrackSettings route;
+    const bool ok = c.tag == 2    ? on.decoder.decodeImageArea(field)
+                    : c.tag == 20 ? on.decoder.decodeLineSettings(line)
+                                  : on.decoder.decodeTrackSettings(route);
+    EXPECT_EQ(ok, c.ok) << "tag " << c.tag << " with " << c.points << " points";
+    if (ok && c.tag == 20) {
+      EXPECT_EQ(line.debounceTime, 90000u);  // 256/256 s
+    }
+  }
+}
+
+TEST(ZamConfigDecoderReaders, LoiteringTimeInSecondsOrTicks) {
+  OnEntry sixBytes(block(1, {entry(10, {0, 4, 0, 3, 0, 50})}));
+  LoiterintSettings loiter;
+  ASSERT_TRUE(sixBytes.decoder.decodeLoiteringSettings(loiter));
+  EXPECT_EQ(loiter.time, 3u * 90000u);
+  EXPECT_EQ(loiter.radius, 50);
+
+  OnEntry eightBytes(block(1, {entry(10, {0, 4, 0, 1, 0, 2, 0, 50})}));
+  ASSERT_TRUE(eightBytes.decoder.decodeLoiteringSettings(loiter));
+  EXPECT_EQ(loiter.time, 0x00010002u);
+}
+
+TEST(ZamConfigDecoderReaders, MaskOfFourThousandNinetySixCellsIsRefused) {
+  OnEntry big(block(1, {entry(67, maskBytes(64, 64, true))}));
+  SensitivityMask mask;
+  EXPECT_FALSE(big.decoder.decodeSensitivityMask(mask));
+  EXPECT_TRUE(mask.isEmpty());
+
+  OnEntry fits(block(1, {entry(67, maskBytes(63, 65, true))}));
+  ASSERT_TRUE(fits.decoder.decodeSensitivityMask(mask));
+  EXPECT_TRUE(mask.isFull());
+  EXPECT_EQ(mask.cellCount(), 4095u);
+}
+
+// Tags 1 and 18 take their grid from the record or the payload; neither may write cell bits
+// beyond the 512-byte cell area.
+TEST(ZamConfigDecoderReaders, TamperGridsBeyondTheCellAreaAreRefused) {
+  Bytes payload18 = {1, 122, 50, 0x02, 0x58, 50, 255, 255};
+  payload18.resize(payload18.size() + 255 * 255 / 8 + 1, 0xFF);
+  OnEntry on18(block(1, {entry(18, payload18)}));
+  ZamTamperSettings tamper;
+  EXPECT_FALSE(on18.decoder.decodeTag1Or18(tamper));
+  EXPECT_TRUE(tamper.mask.isEmpty());
+
+  Bytes payload1 = {1, 122, 50, 0x02, 0x58};
+  payload1.resize(payload1.size() + 255 * 255 / 8 + 1, 0xFF);
+  OnEntry on1(block(1, {entry(1, payload1)}));
+  ZamTamperSettings old;
+  old.mask.columns = 255;
+  old.mask.rows = 255;
+  EXPECT_FALSE(on1.decoder.decodeTag1Or18(old));
+  EXPECT_TRUE(old.mask.isEmpty());
+}
+
+TEST(ZamConfigDecoderReaders, Tag18GridBytesDefaultWhenAbsent) {
+  Bytes payload = {2, 122, 0, 50, 0x02, 0x58, 50, 3, 2, 0xFC};  // 3 x 2 cells, all set
+  OnEntry without(block(1, {entry(18, payload)}));
+  ZamTamperSettings tamper;
+  ASSERT_TRUE(without.decoder.decodeTag1Or18(tamper));
+  EXPECT_EQ(tamper.head.checkCount, 2);
+  EXPECT_EQ(tamper.head.secondSetting, 600);
+  EXPECT_EQ(tamper.head.thirdSetting, 50);
+  EXPECT_TRUE(tamper.mask.isFull());
+  const std::uint8_t grid[4] = {tamper.mask.cellWidth, tamper.mask.cellHeight,
+                                tamper.mask.offsetX, tamper.mask.offsetY};
+  EXPECT_EQ(0, std::memcmp(grid, kZamTag18DefaultGrid, 4));
+
+  payload.insert(payload.end(), {8, 8, 8, 128});
+  OnEntry with(block(1, {entry(18, payload)}));
+  ASSERT_TRUE(with.decoder.decodeTag1Or18(tamper));
+  EXPECT_EQ(tamper.mask.offsetY, 128);
+}
+
+TEST(ZamConfigDecoderReaders, PolygonWithTwentyPointsKeepsSixteen) {
+  Bytes payload = {1, 0xC0 | 17, 0x80};  // first and second flag, 17 + 3 points, third flag
+  for (unsigned i = 0; i < 20; ++i) {
+    appendU16(payload, i);
+    appendU16(payload, 100 + i);
+  }
+  payload.push_back(0xAB);  // trailing byte beyond the list
+  OnEntry on(block(1, {entry(68, payload)}));
+  ZamPolygonList list;
+  ASSERT_TRUE(on.decoder.decodeTag68(list));
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.polygons[0].countMinus3, 13);
+  EXPECT_EQ(list.polygons[0].points[15].x, 15);
+  EXPECT_EQ(list.polygons[0].thirdFlag, 1);
+  EXPECT_EQ(on.decoder.getTagStream().getRemainingBytes(), 1u);  // all 20 points consumed
+}
+
+TEST(ZamConfigDecoderReaders, PolygonListOfMoreThanSixteenFails) {
+  Bytes payload = {17};
+  for (unsigned p = 0; p < 17; ++p) {
+    payload.insert(payload.end(), {0, 0});
+    payload.resize(payload.size() + 12, 0);
+  }
+  OnEntry on(block(1, {entry(68, payload)}));
+  ZamPolygonList list;
+  EXPECT_FALSE(on.decoder.decodeTag68(list));
+  EXPECT_EQ(list.count, 16);
+}
+
+TEST(ZamConfigDecoderReaders, CalibrationElementOfUnknownKindFailsTheList) {
+  for (std::uint8_t kind : {0, 6}) {
+    Bytes payload = {0, 2, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 5, kind, 0, 0, 0, 0, 0, 0, 0, 0, 7};
+    OnEntry on(block(1, {entry(32, payload)}));
+    ZamCalibrationElementList list;
+    EXPECT_FALSE(on.decoder.decodeCalibrationElements(list)) << "kind " << int(kind);
+    EXPECT_EQ(list.count(), 0);
+  }
+  // Kind 4 carries three points and takes the right angle as its value.
+  Bytes payload = {3, 1, 4, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 9};
+  OnEntry on(block(1, {entry(32, payload)}));
+  ZamCalibrationElementList list;
+  ASSERT_TRUE(on.decoder.decodeCalibrationElements(list));
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.element(0)->value, kZamRightAngleBinary);
+  EXPECT_EQ(list.element(0)->points[2].y, 6);
+  EXPECT_EQ(list.sensorFormat, 9);
+  EXPECT_EQ(list.fixedParameters, 3);
+}
+
+TEST(ZamConfigDecoderReaders, ConfigInfoTextIsCutToSixtyThreeCharacters) {
+  Bytes payload = {0, 7, 0, 0, 0x12, 0x34, 200};
+  payload.resize(payload.size() + 200, 'a');
+  OnEntry on(block(1, {entry(54, payload)}));
+  ZamConfigInfo info;
+  ASSERT_TRUE(on.decoder.decodeTag54(info));
+  EXPECT_EQ(info.id, 7);
+  EXPECT_EQ(info.value, 0x1234u);
+  EXPECT_EQ(info.length, 63);
+  EXPECT_EQ(std::strlen(info.text), 63u);
+}
+
+TEST(ZamConfigDecoderReaders, ScriptDataLimit) {
+  for (std::size_t data : {std::size_t{2000}, std::size_t{2001}}) {
+    Bytes payload = {1, 0, 0, 0};
+    payload.resize(payload.size() + data, 'x');
+    OnEntry on(block(0x08000001, {entry(17, payload)}));
+    ZamScriptRecord script;
+    EXPECT_EQ(on.decoder.decodeScriptTag(script), data == 2000) << data;
+    if (data == 2000) {
+      EXPECT_EQ(script.dataLength, 2000);
+    }
+  }
+}
+
+TEST(ZamConfigDecoderReaders, Tag65ValueGroupsFollowTheirSwitches) {
+  // Switches 4 and 5 set, the others clear; value 3.
+  Bytes payload = {0b00011000, 0b01100000};
+  for (std::uint32_t v = 1; v <= 4; ++v) appendU32(payload, v);
+  OnEntry on(block(1, {entry(65, payload)}));
+  ZamTag65Settings t;
+  ASSERT_TRUE(on.decoder.decodeTag65(t));
+  EXPECT_EQ(t.value, 3);
+  EXPECT_EQ(t.fourth[0], 1u);
+  EXPECT_EQ(t.fourth[1], 2u);
+  EXPECT_EQ(t.lens[0], 3u);
+  EXPECT_EQ(t.lens[1], 4u);
+
+  // Without the fifth switch only the fourth group is read.
+  payload[0] = 0b00010000;
+  OnEntry fourthOnly(block(1, {entry(65, payload)}));
+  ZamTag65Settings u;
+  ASSERT_TRUE(fourthOnly.decoder.decodeTag65(u));
+  EXPECT_EQ(u.lens[0], 0u);
+  EXPECT_EQ(fourthOnly.decoder.getTagStream().getRemainingBytes(), 8u);
+}
+
+TEST(ZamConfigDecoderReaders, Tag63RefusesOne) {
+  for (std::uint8_t byte : {0x01, 0x81, 0x02}) {
+    OnEntry on(block(1, {entry(63, {byte})}));
+    std::uint8_t value = 0;
+    EXPECT_EQ(on.decoder.decodeTag63(value), (byte & 0x7F) != 1);
+    EXPECT_EQ(value, byte & 0x7F);
+  }
+}
+
+TEST(ZamConfigDecoderReaders, CameraParametersFromTag0) {
+  Bytes payload;
+  for (std::uint32_t v : {176u, 144u, 0u, 50000u}) appendU16(payload, v);
+  for (std::uint32_t v : {0x40000000u, 0u, 0x00640000u, 0x03E80000u, 0x03E80000u}) {
+    appendU32(payload, v);
+  }
+  const Bytes mask = maskBytes(20, 16, true);
+  Bytes withMask = payload;
+  withMask.insert(withMask.end(), mask.begin(), mask.end());
+  OnEntry on(block(1, {entry(0, withMask)}));
+  ZamCameraParameters camera;
+  ASSERT_TRUE(on.decoder.decodeCameraParameters(camera));
+  EXPECT_EQ(camera.horizontalScale, 2952790u);  // 2^24 * 176 / 1000
+  EXPECT_EQ(camera.verticalScale, 2415919u);
+  EXPECT_EQ(camera.flags & kZamCameraHasMask, kZamCameraHasMask);
+  EXPECT_TRUE(camera.mask.isFull());
+
+  // A mask that cannot be read only leaves bit 7 clear.
+  OnEntry noMask(block(1, {entry(0, payload)}));
+  ZamCameraParameters plain;
+  ASSERT_TRUE(noMask.decoder.decodeCameraParameters(plain));
+  EXPECT_EQ(plain.flags & kZamCameraHasMask, 0);
+}
+
+TEST(ZamConfigDecoderReaders, CapabilityBytesChangeOnlyTheirBits) {
+  OnEntry on(block(1, {entry(31, {2, (1 << 1) | 0, (100 << 1) | 1})}));
+  ZamDeviceCapabilities flags;
+  flags.words[0] = 0x70000000;  // flags 1, 2, 3
+  ASSERT_TRUE(on.decoder.decodeTag31(flags));
+  EXPECT_FALSE(flags.get(1));
+  EXPECT_TRUE(flags.get(2));
+  EXPECT_TRUE(flags.get(100));
+  EXPECT_EQ(flags.words[3], 0x08000000u);
+}
+
+TEST(ZamConfigDecoderReaders, Tag81ItemsMustFitTheirArea) {
+  // One record of 3 points with five 15-byte items (80 bytes): more than the 64-byte area.
+  Bytes payload = {1, 0, 5};
+  payload.resize(payload.size() + 12, 0);
+  for (unsigned i = 0; i < 5; ++i) {
+    payload.push_back(15);
+    payload.resize(payload.size() + 15, 0x55);
+  }
+  OnEntry on(block(1, {entry(81, payload)}));
+  ZamTag81List list;
+  EXPECT_FALSE(on.decoder.decodeTag81(list));
+}
+
+TEST(ZamConfigDecoderMemory, FactoryAllocatesThroughTheTrackedAllocator) {
+  C_VCDAllocSpy spy;
+  C_ZAMConfigDecoder* decoder = make_ZAMConfigDecoder();
+  ASSERT_NE(decoder, nullptr);
+  ASSERT_EQ(spy.allocations(), 1u);
+  EXPECT_EQ(spy.calls()[0].file, "ZAMConfigDecoder");
+  EXPECT_EQ(spy.calls()[0].line, 54);
+  delete decoder;
+  EXPECT_EQ(spy.live(), 0u);
+  spy.failAll();
+  EXPECT_EQ(make_ZAMConfigDecoder(), nullptr);
+}
+
+}  // namespace

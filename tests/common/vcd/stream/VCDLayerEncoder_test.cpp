@@ -1,0 +1,541 @@
+// Layer encoders: every tag writer read back by the layer decoder, fragmenting into one buffer
+// and into RTP packets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VCDFramingTestUtil.h"
+#include "common/vcd/stream/VCDLayerEncoder_RTP.h"
+#include "common/vcd/stream/VCDMapDecoder.h"
+#include "common/vcd/stream/VCDMapRecords.h"
+#include "common/vcd/stream/VCDObjectExtensionDecoder.h"
+#include "common/vcd/stream/VCDFaceObjectDecoder.h"
+#include "common/vcd/stream/VCDFaceTrajectory.h"
+#include "common/vcd/stream/VCDTrajectory.h"
+
+namespace {
+
+using namespace vcd_framing_test;
+
+// The plain layer encoder writing into one buffer.
+class BufferEncoder : public C_VCDLayerEncoder {
+ public:
+  explicit BufferEncoder(const C_VCDBitStreamWriter& w) : C_VCDLayerEncoder(w) {}
+  bool beginFrame(std::uint32_t, std::uint8_t layer) override {
+    m_layer = layer;
+    return true;
+  }
+  void setPacketSink(C_VCDPacketSinkIfc*) override {}
+  void setSequenceNumber(std::uint16_t) override {}
+  std::uint16_t getSequenceNumber() const override { return 0; }
+};
+
+// Collects the packets of an RTP encoder.
+struct PacketLog : C_VCDPacketSinkIfc {
+  void deliverPacket(const std::uint8_t* data, std::uint32_t length) override {
+    packets.emplace_back(data, data + length);
+  }
+  std::vector<Bytes> packets;
+};
+
+// Writes tags with a plain encoder, then decodes them from that one buffer.
+class TagRoundTrip : public ::testing::Test {
+ protected:
+  TagRoundTrip() : storage(64 * 1024), encoder(C_VCDBitStreamWriter(storage.data(), 64 * 1024)) {}
+  // Makes the next tag written the decoder's current tag.
+  C_VCDLayerDecoder_RTP& decode() {
+    const C_VCDBitStreamWriter w = encoder.getWriter();
+    decoderStorage.assign(64 * 1024, 0);
+    decoder = std::make_unique<C_VCDLayerDecoder_RTP>(
+        C_VCDBitStreamWriter(decoderStorage.data(), static_cast<std::uint32_t>(decoderStorage.size())));
+    EXPECT_TRUE(decoder->appendData(w.getData() + consumed, w.getLength() - consumed, false));
+    consumed = w.getLength();
+    EXPECT_TRUE(decoder->isTagComplete());
+    return *decoder;
+  }
+  Bytes storage;
+  BufferEncoder encoder;
+  std::uint32_t consumed = 0;
+  Bytes decoderStorage;
+  std::unique_ptr<C_VCDLayerDecoder_RTP> decoder;
+};
+
+TEST_F(TagRoundTrip, FrameLayerAndEventTags) {
+  encoder.beginFrame(0, 3);
+  ASSERT_TRUE(encoder.putFrameInfo(1, 176, 144, 0));
+  C_VCDLayerDecoder_RTP& d = decode();
+  EXPECT_EQ(d.getTagId(), VCD_FrameInfoTag);
+  EXPECT_EQ(d.getLayer(), 3);
+  EXPECT_EQ(d.getTagLength(), 6u);
+  ASSERT_TRUE(encoder.putFrameInfo(1, 176, 144, 5));
+  std::uint16_t skip = 0, w = 0, h = 0, fourth = 0;
+  ASSERT_TRUE(decode().getFrameInfoEx(skip, w, h, fourth));
+  EXPECT_EQ(decoder->getTagLength(), 8u);
+  EXPECT_EQ(fourth, 5);
+
+  ASSERT_TRUE(encoder.putLayerInfo(7, 100, 10));
+  std::uint16_t counter = 0;
+  std::uint32_t a = 0, b = 0, c = 0, e = 0;
+  ASSERT_TRUE(decode().getLayerInfo(counter, a, b));
+  EXPECT_EQ(counter, 7);
+  EXPECT_EQ(b, 10u);
+  ASSERT_TRUE(encoder.putLayerInfo64(9, 0x1122334455667788ull, 0x99AABBCCDDEEFF00ull));
+  std::uint64_t start = 0, end = 0;
+  ASSERT_TRUE(decode().getLayerInfo64(counter, start, end));
+  EXPECT_EQ(start, 0x1122334455667788ull);
+  EXPECT_EQ(end, 0x99AABBCCDDEEFF00ull);
+
+  ASSERT_TRUE(encoder.putSyncInfo(90000, 0x89ABCDEF, 0x01234567));
+  Time64 utc = 0;
+  ASSERT_TRUE(decode().getSyncInfo(a, utc));
+  EXPECT_EQ(a, 90000u);
+  EXPECT_EQ(utc, 0x0123456789ABCDEFull);
+
+  ASSERT_TRUE(encoder.putSystemEvent(1, 2, 3));
+  ASSERT_TRUE(decode().getSystemEvent(a, b, c));
+  EXPECT_EQ(c, 3u);
+  ASSERT_TRUE(encoder.putStdEvent1(4, 5, 6));
+  ASSERT_TRUE(decode().getStdEvent1(a, b, c));
+  EXPECT_EQ(a, 4u);
+  ASSERT_TRUE(encoder.putStdEvent2(7, 8, 9, 10));
+  ASSERT_TRUE(decode().getStdEvent2(a, b, c, e));
+  EXPECT_EQ(e, 10u);
+}
+
+TEST_F(TagRoundTrip, BitListTags) {
+  ASSERT_TRUE(encoder.putAlarmFlags(0x8001));
+  std::uint32_t mask = 0;
+  ASSERT_TRUE(decode().getAlarmFlags(mask));
+  EXPECT_EQ(mask, 0x8001u);
+  EXPECT_EQ(decoder->getTagLength(), 2u);
+
+  ASSERT_TRUE(encoder.putEventState(0x1FF));
+  EXPECT_EQ(decode().getTagLength(), 2u);
+  EXPECT_EQ(Bytes(decoder->getTagData(), decoder->getTagData() + 2), (Bytes{0xFF, 0x80}));
+  ASSERT_TRUE(decoder->getEventState(mask));
+  EXPECT_EQ(mask, 0x1FFu);
+  const std::uint32_t before = encoder.getWriter().getLength();
+  ASSERT_TRUE(encoder.putEventState(0));
+  EXPECT_EQ(encoder.getWriter().getLength(), before) << "no tag for an empty state";
+  ASSERT_TRUE(encoder.putEventState(0x80000001u));
+  ASSERT_TRUE(decode().getEventState(mask));
+  EXPECT_EQ(mask, 0x80000001u);
+
+  ASSERT_TRUE(encoder.putObjectState(42, 0x8005));
+  std::uint32_t id = 0;
+  std::uint16_t flags = 0;
+  ASSERT_TRUE(decode().getObjectState(id, flags));
+  EXPECT_EQ(id, 42u);
+  EXPECT_EQ(flags, 0x8005);
+}
+
+TEST_F(TagRoundTrip, RecordTags) {
+  C_VCDAlarmChanges changes;
+  changes.count = 3;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    changes.words[i] = 1000 + i;
+    changes.codes[i] = static_cast<std::uint8_t>(i + 1);
+  }
+  ASSERT_TRUE(encoder.putAlarmChanges(changes));
+  C_VCDAlarmChanges back;
+  ASSERT_TRUE(decode().getAlarmChanges(back));
+  EXPECT_EQ(back.count, 3u);
+  EXPECT_EQ(back.words[2], 1002u);
+  EXPECT_EQ(back.toggleMask, 0b1110u);
+
+  const std::uint8_t data[] = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(encoder.putTransparentData(11, 22, data, sizeof data));
+  std::uint32_t word = 0;
+  std::uint16_t half = 0;
+  C_VCDBitStreamReader rest;
+  ASSERT_TRUE(decode().getTransparentData(word, half, rest));
+  EXPECT_EQ(word, 11u);
+  EXPECT_EQ(rest.getSize(), 5u);
+
+  std::uint8_t hash[16];
+  for (int i = 0; i < 16; ++i) hash[i] = static_cast<std::uint8_t>(i + 1);
+  ASSERT_TRUE(encoder.putConfigHash(0, hash));
+  std::uint8_t id = 9, backHash[16];
+  ASSERT_TRUE(decode().getConfigHash(id, backHash));
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(0, std::memcmp(hash, backHash, 16));
+  ASSERT_TRUE(encoder.putConfigInfo(4, nullptr));
+  ASSERT_TRUE(decode().getConfigInfo(id, backHash));
+  EXPECT_EQ(id, 4);
+
+  ASSERT_TRUE(encoder.putConfigName(u"Lobby cam"));
+  char16_t name[32];
+  ASSERT_TRUE(decode().getConfigName(name, 32));
+  EXPECT_EQ(std::u16string(name), u"Lobby cam");
+}
+
+TEST_F(TagRoundTrip, CrowdDensityEntriesKeepTheirByteWhenFlagIsClear) {
+  C_VCDCrowdDensity record;
+  record.count = 3;
+  record.flags[0] = 0;  // a clear flag still carries its 7-bit level
+  record.levels[0] = 17;
+  record.flags[1] = 1;
+  record.levels[1] = 127;
+  record.flags[2] = 0;
+  record.levels[2] = 0;
+  ASSERT_TRUE(encoder.putCrowdDensity(record));
+  C_VCDCrowdDensity back;
+  ASSERT_TRUE(decode().getCrowdDensity(back));
+  EXPECT_EQ(decoder->getTagLength(), 4u);
+  EXPECT_EQ(back.count, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.flags[i], record.flags[i]) << i;
+    EXPECT_EQ(back.levels[i], record.levels[i]) << i;
+  }
+  record.count = 4;
+  EXPECT_FALSE(encoder.putCrowdDensity(record)) << "the reader refuses more than three entries";
+}
+
+TEST_F(TagRoundTrip, MapTags) {
+  auto motion = std::make_unique<MotionMapRecord>();
+  motion->header = {20, 16, 8, 8, 8, 8};
+  motion->cell(0, 0) = 1;
+  motion->cell(19, 15) = 1;
+  motion->cell(5, 7) = 1;
+  ASSERT_TRUE(encoder.putMotionMap(*motion));
+  auto back = std::make_unique<MotionMapRecord>();
+  ASSERT_TRUE(decode().getMotionMap(*back));
+  EXPECT_EQ(back->header, motion->header);
+  EXPECT_EQ(0, std::memcmp(back->cells, motion->cells, sizeof motion->cells));
+
+  motion->byteCells = 1;
+  motion->cell(3, 3) = 200;
+  ASSERT_TRUE(encoder.putMotionMap(*motion));
+  ASSERT_TRUE(decode().getMotionMap(*back));
+  EXPECT_EQ(back->byteCells, 1);
+  EXPECT_EQ(back->cell(3, 3), 200);
+  motion->header.columns = 129;
+  EXPECT_FALSE(encoder.putMotionMap(*motion));
+
+  auto tracking = std::make_unique<BlockTrackingMap>();
+  tracking->header = {4, 3, 8, 8, 0, 0};
+  tracking->flag(1, 2) = 1;
+  tracking->vectorX(1, 2) = -1;
+  tracking->vectorY(1, 2) = 255;
+  tracking->cellValue(1, 2) = 8191;
+  ASSERT_TRUE(encoder.putBlockTrackingMap(*tracking));
+  auto trackingBack = std::make_unique<BlockTrackingMap>();
+  ASSERT_TRUE(decode().getBlockTrackingMap(*trackingBack));
+  EXPECT_EQ(trackingBack->header, tracking->header);
+  EXPECT_EQ(trackingBack->vectorX(1, 2), -1);
+  EXPECT_EQ(trackingBack->vectorY(1, 2), 255);
+  EXPECT_EQ(trackingBack->cellValue(1, 2), 8191);
+  EXPECT_EQ(trackingBack->flag(1, 2), 1);
+
+  auto polar = std::make_unique<BlockTrackingMapPolar>();
+  polar->header = {3, 2, 8, 8, 0, 0};
+  polar->setPresent(2, 1, true);
+  polar->setMagnitude(2, 1, 3);
+  polar->setDirection(2, 1, 17);
+  polar->setSecondBit(2, 1, true);
+  polar->value = 0x1234;
+  ASSERT_TRUE(encoder.putBlockTrackingMapPolar(*polar));
+  auto polarBack = std::make_unique<BlockTrackingMapPolar>();
+  ASSERT_TRUE(decode().getBlockTrackingMapPolar(*polarBack));
+  EXPECT_EQ(polarBack->cell(2, 1), polar->cell(2, 1));
+  EXPECT_TRUE(polarBack->secondBit(2, 1));
+  EXPECT_EQ(polarBack->value, 0x1234);
+}
+
+TEST_F(TagRoundTrip, ObjectTags) {
+  std::uint8_t recordBuffer[256];
+  C_VCDObjectEncoder object{C_VCDBitStreamWriter(recordBuffer, sizeof recordBuffer)};
+  ASSERT_TRUE(object.beginObject(17, 0, 0));
+  ASSERT_TRUE(object.putObjectMotion(3, 4));
+  ASSERT_TRUE(encoder.putObject(object));
+  C_VCDLayerDecoder_RTP& d = decode();
+  EXPECT_EQ(d.getTagId(), VCD_ObjectPropTag);
+  EXPECT_EQ(Bytes(d.getTagData(), d.getTagData() + d.getTagLength()),
+            Bytes(recordBuffer, recordBuffer + object.getWriter().getLength()));
+
+  C_VCDObjectExtensionRecord extension;
+  extension.objectId = 17;
+  extension.flags = 0x41;
+  extension.objectClass = 3;
+  extension.box[0] = 90;  // right
+  extension.box[1] = 10;  // left
+  extension.box[2] = 70;  // bottom
+  extension.box[3] = 30;  // top
+  ASSERT_TRUE(encoder.putObjectExtension(extension));
+  C_VCDLayerDecoder_RTP& e = decode();
+  ASSERT_EQ(e.getTagId(), VCD_ObjectExtensionTag);
+  Bytes body(e.getTagData(), e.getTagData() + e.getTagLength());
+  C_VCDObjectExtensionDecoder x;
+  ASSERT_TRUE(x.setObject(body.data(), static_cast<std::uint32_t>(body.size())));
+  EXPECT_EQ(x.getObjectId(), 17u);
+  EXPECT_EQ(x.getExtensionType(), 0x41);
+  std::uint8_t cls = 0, second = 0;
+  ASSERT_TRUE(x.getObjectClass(cls, second));
+  EXPECT_EQ(cls, 3);
+  EXPECT_EQ(second, 2);
+  ASSERT_TRUE(x.nextAttribute());
+  C_VCDObjectShape shape;
+  ASSERT_TRUE(x.getCurrentShape(shape));
+  EXPECT_EQ(shape.boxMin, (VCDPoint{10, 30}));
+  EXPECT_EQ(shape.boxMax, (VCDPoint{90, 70}));
+  EXPECT_EQ(shape.centre, (VCDPoint{50, 50}));
+  EXPECT_EQ(shape.basePoint, (VCDPoint{10, 30}));
+  EXPECT_EQ(shape.pointCount, 0u);
+
+  C_VCDObjectEncoder face{C_VCDBitStreamWriter(recordBuffer, sizeof recordBuffer)};
+  const std::uint16_t box[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(face.beginFaceObject(5, 0, 0, 10, 20, 30, box));
+  ASSERT_TRUE(encoder.putFaceObject(face));
+  C_VCDLayerDecoder_RTP& f = decode();
+  EXPECT_EQ(f.getTagId(), VCD_FaceObjectPropertiesTag);
+  Bytes faceBody(f.getTagData(), f.getTagData() + f.getTagLength());
+  C_VCDFaceObjectDecoder fd;
+  ASSERT_TRUE(fd.setObject(faceBody.data(), static_cast<std::uint32_t>(faceBody.size())));
+  EXPECT_EQ(fd.getScore(), 30);
+}
+
+TEST_F(TagRoundTrip, ListTagsWriteTheirWords) {
+  const std::uint32_t ids[] = {7, 8};
+  ASSERT_TRUE(encoder.putMergeList(1, 2, ids, 2));
+  C_VCDLayerDecoder_RTP& d = decode();
+  EXPECT_EQ(d.getTagId(), VCD_MergeListTag);
+  EXPECT_EQ(d.getTagLength(), 16u);
+  EXPECT_EQ(d.getTagData()[15], 8);
+  ASSERT_TRUE(encoder.putSplitList(1, 2, nullptr, 0));
+  EXPECT_EQ(decode().getTagId(), VCD_SplitListTag);
+}
+
+// A path of six points moving right and down, with one motion pair.
+template <typename Trajectory>
+void fillPath(Trajectory& trajectory) {
+  trajectory.reset();
+  trajectory.objectId = 12;
+  trajectory.baseTime = 900000;
+  trajectory.timeUnit = 3600;
+  for (int i = 0; i < 6; ++i) {
+    typename Trajectory::Point p;
+    p.x = static_cast<std::int16_t>(40 + 7 * i);
+    p.y = static_cast<std::int16_t>(30 + 3 * i);
+    p.left = static_cast<std::int16_t>(p.x - 10);
+    p.right = static_cast<std::int16_t>(p.x + 10);
+    p.top = static_cast<std::int16_t>(p.y - 20);
+    p.bottom = static_cast<std::int16_t>(p.y + 20 + 2 * i);
+    p.time = static_cast<std::uint32_t>(i);
+    p.objectFlags = i < 3 ? 1 : 3;
+    if constexpr (std::is_same_v<Trajectory, C_VCDTrajectory>) {
+      p.motionPresent = i == 2;
+      p.motionX = p.motionPresent ? 112 : 0;
+      p.motionY = p.motionPresent ? 48 : 0;
+    } else {
+      p.score = static_cast<std::uint16_t>(100 + i);
+      p.associatedId = 7;
+    }
+    ASSERT_TRUE(trajectory.appendControlPoint(p));
+  }
+}
+
+template <typename Trajectory>
+void expectSamePath(const Trajectory& sent, const Trajectory& back) {
+  EXPECT_EQ(back.objectId, sent.objectId);
+  EXPECT_EQ(back.baseTime, sent.baseTime);
+  EXPECT_EQ(back.timeUnit, sent.timeUnit);
+  ASSERT_EQ(back.getControlPointCount(), sent.getControlPointCount());
+  auto a = sent.getFirstControlPoint();
+  auto b = back.getFirstControlPoint();
+  for (int i = 0; a != nullptr; ++i, a = a->next, b = b->next) {
+    typename Trajectory::Point expected = a->payload;
+    if constexpr (std::is_same_v<Trajectory, C_VCDTrajectory>) {
+      if (!expected.motionPresent && i > 0) {  // a point without a pair carries its predecessor's
+        expected.motionX = b->payload.motionX;
+        expected.motionY = b->payload.motionY;
+      }
+    }
+    EXPECT_EQ(b->payload, expected) << i;
+  }
+}
+
+TEST_F(TagRoundTrip, TrajectoryTags) {
+  C_VCDStaticListAllocator2 pool, facePool;
+  ASSERT_TRUE(List<C_VCDTrajectoryControlPoint>::createPool(pool, 32));
+  ASSERT_TRUE(List<C_VCDFaceTrajectoryControlPoint>::createPool(facePool, 32));
+  C_VCDTrajectory sent, back;
+  sent.setAllocator(&pool);
+  back.setAllocator(&pool);
+  fillPath(sent);
+  ASSERT_TRUE(encoder.putTrajectory(sent));
+  ASSERT_TRUE(decode().getTrajectory(back));
+  expectSamePath(sent, back);
+  EXPECT_FALSE(decoder->getTrajectory2(back));
+
+  ASSERT_TRUE(encoder.putTrajectory2(sent));
+  ASSERT_TRUE(decode().getTrajectory2(back));
+  expectSamePath(sent, back);
+
+  C_VCDFaceTrajectory face, faceBack;
+  face.setAllocator(&facePool);
+  faceBack.setAllocator(&facePool);
+  fillPath(face);
+  ASSERT_TRUE(encoder.putFaceTrajectory(face));
+  ASSERT_TRUE(decode().getFaceTrajectory(faceBack));
+  expectSamePath(face, faceBack);
+
+  C_VCDTrajectory empty;
+  empty.setAllocator(&pool);
+  EXPECT_FALSE(encoder.putTrajectory(empty));
+}
+
+TEST(VCDLayerEncoder, LongTagBecomesFragmentsOf4095) {
+  Bytes storage(20000, 0);
+  BufferEncoder encoder{C_VCDBitStreamWriter(storage.data(), 20000)};
+  Bytes body = filled(10000, 3);
+  ASSERT_TRUE(encoder.putTag(VCD_XmlDataTag, body.data(), 10000));
+  ASSERT_EQ(encoder.getWriter().getLength(), 10012u);
+  C_VCDBitStreamReader r(storage.data(), 10012);
+  const std::uint32_t lengths[] = {4095, 4095, 1810};
+  const bool continuation[] = {false, true, true};
+  const bool more[] = {true, true, false};
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t header = 0;
+    ASSERT_TRUE(r.readU32(header));
+    EXPECT_EQ(vcdTagHeaderLength(header), lengths[i]);
+    EXPECT_EQ(vcdTagHeaderContinuation(header), continuation[i]);
+    EXPECT_EQ(vcdTagHeaderMore(header), more[i]);
+    EXPECT_EQ(vcdTagHeaderId(header), VCD_XmlDataTag);
+    ASSERT_TRUE(r.skipBytes(lengths[i]));
+  }
+  Bytes decoderStorage(20000);
+  C_VCDLayerDecoder_RTP d{C_VCDBitStreamWriter(decoderStorage.data(), 20000)};
+  for (bool more = d.appendData(storage.data(), 10012, false); more && !d.isTagComplete();)
+    more = d.nextTag();
+  ASSERT_TRUE(d.isTagComplete());
+  EXPECT_EQ(Bytes(d.getTagData(), d.getTagData() + d.getTagLength()), body);
+
+  BufferEncoder tight{C_VCDBitStreamWriter(storage.data(), 10011)};
+  EXPECT_FALSE(tight.putTag(VCD_XmlDataTag, body.data(), 10000));
+  EXPECT_EQ(tight.getWriter().getLength(), 0u);
+  EXPECT_TRUE(tight.putTag(VCD_XmlDataTag, body.data(), 0));
+}
+
+// The RTP encoder with a packet log, and a decoder fed with every packet it sends.
+struct RtpFixture {
+  RtpFixture() : scratch(8192), encoder(C_VCDBitStreamWriter(scratch.data(), 8192)) {
+    encoder.setPacketSink(&log);
+  }
+  std::vector<Seen> decodeAll() {
+    std::vector<Seen> seen;
+    for (const Bytes& packet : log.packets) {
+      const auto more = feedAndCollect(decoder, packet);
+      seen.insert(seen.end(), more.begin(), more.end());
+    }
+    return seen;
+  }
+  Bytes scratch;
+  C_VCDLayerEncoder_RTP encoder;
+  PacketLog log;
+  Decoder decoder;
+};
+
+TEST(VCDLayerEncoderRTP, PacketsCarryHeaderSequenceAndMarker) {
+  RtpFixture f;
+  ASSERT_TRUE(f.encoder.beginFrame(0xABCDEF01, 2));
+  ASSERT_TRUE(f.encoder.putFrameInfo(0, 176, 144, 0));
+  EXPECT_TRUE(f.log.packets.empty());
+  ASSERT_TRUE(f.encoder.endFrame());
+  ASSERT_EQ(f.log.packets.size(), 1u);
+  const Bytes& p = f.log.packets[0];
+  ASSERT_EQ(p.size(), 12u + 4 + 6);
+  const Bytes header = {0x80, 0x80 | 98, 0x00, 0x01, 0xAB, 0xCD, 0xEF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(Bytes(p.begin(), p.begin() + 12), header);
+  EXPECT_EQ(p[12 + 2], 0x20) << "layer 2 in the tag header";
+  EXPECT_TRUE(f.encoder.endFrame());
+  EXPECT_EQ(f.log.packets.size(), 1u) << "nothing pending, nothing sent";
+
+  f.encoder.setSequenceNumber(65534);
+  f.encoder.putFrameInfo(0, 1, 1, 0);
+  f.encoder.endFrame();
+  f.encoder.putFrameInfo(0, 1, 1, 0);
+  f.encoder.endFrame();
+  ASSERT_EQ(f.log.packets.size(), 3u);
+  EXPECT_EQ(f.log.packets[1][2] << 8 | f.log.packets[1][3], 65535);
+  EXPECT_EQ(f.log.packets[2][2] << 8 | f.log.packets[2][3], 0);
+  EXPECT_EQ(f.encoder.getSequenceNumber(), 0);
+}
+
+TEST(VCDLayerEncoderRTP, FullPayloadIsSentWholeAndTagsSpanPackets) {
+  RtpFixture f;
+  f.encoder.beginFrame(1, 0);
+  Bytes exact = filled(kVcdRtpPayloadSize - 4);
+  ASSERT_TRUE(f.encoder.putTag(VCD_XmlDataTag, exact.data(), static_cast<std::uint32_t>(exact.size())));
+  ASSERT_TRUE(f.encoder.endFrame());
+  ASSERT_EQ(f.log.packets.size(), 1u);
+  EXPECT_EQ(f.log.packets[0].size(), kVcdRtpPacketSize);
+
+  Bytes big = filled(3000, 9);
+  f.encoder.beginFrame(2, 1);
+  ASSERT_TRUE(f.encoder.putFrameInfo(0, 176, 144, 0));
+  ASSERT_TRUE(f.encoder.putTag(VCD_XmlDataTag, big.data(), 3000));
+  ASSERT_TRUE(f.encoder.putSyncInfo(5, 6, 7));
+  ASSERT_TRUE(f.encoder.endFrame());
+  ASSERT_EQ(f.log.packets.size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_LE(f.log.packets[i].size(), kVcdRtpPacketSize);
+    EXPECT_EQ((f.log.packets[i][1] & 0x80) != 0, i == 3) << "the marker is on the last packet only";
+  }
+  const auto seen = f.decodeAll();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].id, VCD_XmlDataTag);
+  EXPECT_EQ(seen[2].layer, 1);
+  EXPECT_EQ(seen[2].body, big);
+  EXPECT_EQ(seen[3].id, VCD_SyncInfoTag);
+  EXPECT_EQ(f.decoder.decoder.getErrorFlags(), 0u);
+}
+
+TEST(VCDLayerEncoderRTP, SyncInfoIsNeverCutAcrossPackets) {
+  RtpFixture f;
+  f.encoder.beginFrame(1, 0);
+  Bytes filler = filled(kVcdRtpPayloadSize - 4 - 10);  // leaves 10 bytes of room
+  ASSERT_TRUE(f.encoder.putTag(VCD_XmlDataTag, filler.data(), static_cast<std::uint32_t>(filler.size())));
+  ASSERT_TRUE(f.encoder.putSyncInfo(1, 2, 3));
+  ASSERT_TRUE(f.encoder.endFrame());
+  ASSERT_EQ(f.log.packets.size(), 2u);
+  EXPECT_EQ(f.log.packets[1].size(), 12u + 16);
+  const auto seen = f.decodeAll();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].id, VCD_SyncInfoTag);
+}
+
+TEST(VCDLayerEncoderRTP, ResetPacketDropsPendingPayload) {
+  RtpFixture f;
+  f.encoder.beginFrame(1, 0);
+  f.encoder.putFrameInfo(0, 1, 1, 0);
+  ASSERT_TRUE(f.encoder.resetPacket());
+  ASSERT_TRUE(f.encoder.endFrame());
+  EXPECT_TRUE(f.log.packets.empty());
+}
+
+TEST(VCDLayerEncoderRTP, SendLayerShipsAnotherEncodersBytes) {
+  RtpFixture f;
+  Bytes other(5000);
+  BufferEncoder layer{C_VCDBitStreamWriter(other.data(), 5000)};
+  layer.beginFrame(0, 0);
+  Bytes body = filled(2000, 1);
+  ASSERT_TRUE(layer.putTag(VCD_XmlDataTag, body.data(), 2000));
+  ASSERT_TRUE(layer.putFrameInfo(0, 2, 2, 0));
+  f.encoder.beginFrame(77, 0);
+  f.encoder.putFrameInfo(0, 1, 1, 0);  // pending: goes out first
+  ASSERT_TRUE(f.encoder.sendLayer(layer));
+  ASSERT_EQ(f.log.packets.size(), 3u);
+  EXPECT_EQ(f.log.packets[0][1] & 0x80, 0);
+  EXPECT_EQ(f.log.packets[1].size(), kVcdRtpPacketSize);
+  EXPECT_NE(f.log.packets[2][1] & 0x80, 0);
+  const auto seen = f.decodeAll();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].body, body);
+  C_VCDLayerEncoder_RTP unsunk{C_VCDBitStreamWriter(other.data(), 100)};
+  EXPECT_FALSE(unsunk.sendLayer(layer));
+}
+
+}  // namespace

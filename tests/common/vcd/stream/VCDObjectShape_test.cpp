@@ -1,0 +1,210 @@
+// The shape record, its polygon builder and the shape readers.
+#include <gtest/gtest.h>
+
+#include "VCDRecordsTestUtil.h"
+#include "common/vcd/stream/VCDObjectEncoder.h"
+#include "common/vcd/stream/VCDShapeDecoder.h"
+
+namespace {
+
+using namespace vcd_records_test;
+
+TEST(VCDObjectShape, ConstructionAndCopies) {
+  C_VCDObjectShape shape;
+  EXPECT_EQ(shape.valid, 1);
+  EXPECT_EQ(shape.cellCount, 0u);
+  EXPECT_EQ(shape.points[99], (VCDPoint{0, 0}));
+  shape.cellWriter.writeBits(5, 4);
+  shape.points[0] = {1, 2};
+  C_VCDObjectShape copy = shape;
+  EXPECT_EQ(copy.cellWriter.getData(), copy.cells);
+  EXPECT_EQ(copy.cellWriter.getBitPosition(), 4u);
+  copy.cellWriter.writeBits(7, 4);
+  EXPECT_EQ(copy.getCellCode(1), 7);
+  EXPECT_EQ(shape.getCellCode(1), 0);  // the original's cells are its own
+  EXPECT_EQ(copy.getPolygonPoint(0), (VCDPoint{1, 2}));
+  EXPECT_EQ(copy.getPolygonPoint(100), (VCDPoint{1, 2}));  // out of range: point 0
+}
+
+TEST(VCDObjectShape, PolygonBuilderAccumulatesAreaCentreAndBox) {
+  C_VCDObjectShape shape;
+  shape.beginPolygon(0, 0);
+  EXPECT_EQ(shape.valid, 0);
+  ASSERT_TRUE(shape.addPoint(12, 0));
+  ASSERT_TRUE(shape.addPoint(0, 6));
+  ASSERT_TRUE(shape.closePolygon());
+  EXPECT_EQ(shape.valid, 1);
+  EXPECT_EQ(shape.pointCount, 3u);  // the closing point is held too
+  EXPECT_EQ(shape.area, 36);
+  EXPECT_EQ(shape.centre, (VCDPoint{4, 2}));
+  EXPECT_EQ(shape.boxMin, (VCDPoint{0, 0}));
+  EXPECT_EQ(shape.boxMax, (VCDPoint{12, 6}));
+  EXPECT_TRUE(shape.isValid());
+
+  // The same outline from relative steps, and with coordinates of the normalised space, whose
+  // sums pass 32 bits.
+  C_VCDObjectShape relative;
+  relative.beginPolygon(0, 0);
+  relative.addPointRelative(30000, 0);
+  relative.addPointRelative(-30000, 30000);
+  ASSERT_TRUE(relative.closePolygon());
+  EXPECT_EQ(relative.area, 450000000);
+  EXPECT_EQ(relative.centre, (VCDPoint{10000, 10000}));
+
+  C_VCDObjectShape line;
+  line.beginPolygon(1, 1);
+  line.addPoint(2, 2);
+  EXPECT_FALSE(line.endPolygon());
+  EXPECT_EQ(line.valid, 0);
+
+  C_VCDObjectShape full;
+  full.beginPolygon(0, 0);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(full.addPoint(i, i % 7));
+  EXPECT_FALSE(full.addPoint(5, 5));
+  EXPECT_FALSE(full.closePolygon());
+}
+
+TEST(VCDObjectShape, Validity) {
+  struct Case {
+    const char* what;
+    VCDPoint centre, start;
+    std::int32_t area;
+    bool valid;
+  };
+  const Case cases[] = {{"inside", {5, 5}, {0, 3}, 99, true},
+                        {"centre outside", {11, 5}, {0, 3}, 10, false},
+                        {"start outside", {5, 5}, {0, -1}, 10, false},
+                        {"area reaches the box", {5, 5}, {0, 3}, 100, false}};
+  for (const Case& c : cases) {
+    C_VCDObjectShape shape;
+    shape.boxMin = {0, 0};
+    shape.boxMax = {10, 10};
+    shape.centre = c.centre;
+    shape.startPoint = c.start;
+    shape.area = c.area;
+    EXPECT_EQ(shape.isValid(), c.valid) << c.what;
+  }
+  C_VCDObjectShape cleared;
+  cleared.valid = 0;
+  EXPECT_FALSE(cleared.isValid());
+}
+
+// Cell shape header with 4-bit fields (a = b = 0): box min, box max, centre and start relative
+// to the box min, area and cell count in 8 bits.
+Bits cellShape(std::uint32_t cells) {
+  Bits b;
+  b.put(0, 2).put(0, 2).put(10, 4).put(10, 4).put(5, 4).put(5, 4).put(2, 4).put(3, 4).put(0, 4).put(
+      1, 4);
+  b.put(20, 8).put(cells, 8);
+  return b;
+}
+
+TEST(VCDShapeDecoder, CellShape) {
+  Bits b = cellShape(3);
+  b.put(1, 3).put(7, 3).put(4, 3);
+  C_VCDObjectShape shape;
+  shape.pointCount = 7;
+  ASSERT_TRUE(decodeVCDShapeCells(readerOver(b.bytes()), shape));
+  EXPECT_EQ(shape.boxMin, (VCDPoint{10, 10}));
+  EXPECT_EQ(shape.boxMax, (VCDPoint{15, 15}));
+  EXPECT_EQ(shape.centre, (VCDPoint{12, 13}));
+  EXPECT_EQ(shape.startPoint, (VCDPoint{10, 11}));
+  EXPECT_EQ(shape.area, 20);
+  EXPECT_EQ(shape.cellCount, 3u);
+  EXPECT_EQ(shape.pointCount, 0u);
+  EXPECT_EQ(shape.getCellCode(0), 1);
+  EXPECT_EQ(shape.getCellCode(1), 7);
+  EXPECT_EQ(shape.getCellCode(2), 4);
+  EXPECT_EQ(shape.cellWriter.getBitPosition(), 12u);
+  // The header alone sets the cell writer without reading the cells.
+  C_VCDObjectShape bounds;
+  ASSERT_TRUE(decodeVCDShape(readerOver(b.bytes()), bounds));
+  EXPECT_EQ(bounds.cellWriter.getBitPosition(), 12u);
+  EXPECT_EQ(bounds.getCellCode(0), 0);
+  // Fewer than 3 bits per announced cell.
+  EXPECT_FALSE(decodeVCDShape(readerOver(cellShape(4).put(0, 3).bytes()), bounds));
+}
+
+TEST(VCDShapeDecoder, CellShapeOf2048CellsIsRefused) {
+  // b = 2: 12-bit fields, area and count in 24 bits.
+  Bits b;
+  b.put(0, 2).put(2, 2).put(1, 4).put(1, 4);
+  for (int i = 0; i < 6; ++i) b.put(0, 12);
+  b.put(0, 24).put(2048, 24).put(0, 3 * 2048);
+  C_VCDObjectShape shape;
+  EXPECT_FALSE(decodeVCDShapeCells(readerOver(b.bytes()), shape));
+  EXPECT_EQ(shape.cellCount, 0u);
+}
+
+// Polygon header with a = 0 (4-bit signed reference fields), b = 0 (4-bit others).
+Bits polygonShape(std::uint32_t n, std::uint32_t deltaBits) {
+  Bits b;
+  b.put(0, 2).put(0, 2);
+  b.put(0xA, 4).put(0x1, 4);  // box min (-6, 1)
+  b.put(5, 4).put(5, 4);      // box extent
+  b.put(2, 4).put(3, 4);      // centre
+  b.put(0xF, 4).put(0x7, 4);  // base (-1, 7)
+  b.put(1, 4).put(2, 4);      // start
+  b.put(9, 8).put(n, 16).put(deltaBits - 1, 4);
+  return b;
+}
+
+TEST(VCDShapeDecoder, PolygonShape) {
+  Bits b = polygonShape(2, 2);
+  b.put(1, 2).put(0, 2).put(0, 2).put(3, 2);  // deltas (1, 0) and (0, -1)
+  C_VCDObjectShape shape;
+  shape.cellCount = 5;
+  ASSERT_TRUE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape));
+  EXPECT_EQ(shape.boxMin, (VCDPoint{-6, 1}));
+  EXPECT_EQ(shape.boxMax, (VCDPoint{0, 7}));  // one more than for a cell shape
+  EXPECT_EQ(shape.centre, (VCDPoint{-4, 4}));
+  EXPECT_EQ(shape.basePoint, (VCDPoint{-1, 7}));
+  EXPECT_EQ(shape.startPoint, (VCDPoint{-5, 3}));
+  EXPECT_EQ(shape.area, 9);
+  EXPECT_EQ(shape.cellCount, 0u);
+  ASSERT_EQ(shape.pointCount, 2u);
+  EXPECT_EQ(shape.deltaBits, 2u);
+  EXPECT_EQ(shape.points[0], (VCDPoint{-4, 3}));
+  EXPECT_EQ(shape.points[1], (VCDPoint{-4, 2}));
+  EXPECT_EQ(shape.points[2], shape.startPoint);
+  // Short of its deltas.
+  EXPECT_FALSE(decodeVCDPolygonShape(readerOver(polygonShape(30, 16).bytes()), shape));
+}
+
+TEST(VCDShapeDecoder, PolygonOfHundredPointsIsRefused) {
+  for (std::uint32_t n : {100u, 101u, 65535u}) {
+    Bits b = polygonShape(n, 1);
+    b.put(0, 2 * 100);
+    C_VCDObjectShape shape;
+    EXPECT_FALSE(decodeVCDPolygonShape(readerOver(b.bytes()), shape)) << n;
+    EXPECT_FALSE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape)) << n;
+    EXPECT_EQ(shape.pointCount, 0u);
+  }
+  Bits b = polygonShape(99, 1);
+  b.put(0, 2 * 99);
+  C_VCDObjectShape shape;
+  EXPECT_TRUE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape));
+  EXPECT_EQ(shape.pointCount, 99u);
+}
+
+TEST(VCDShapeDecoder, LargestPolygonRoundTripsThroughTheEncoder) {
+  // 99 points: the most that a shape carries with its start point after them.
+  C_VCDObjectShape shape;
+  shape.beginPolygon(100, 100);
+  for (int i = 1; i < 99; ++i) ASSERT_TRUE(shape.addPoint(100 + i * 3, 100 + (i * i) % 50));
+  ASSERT_TRUE(shape.closePolygon());
+  ASSERT_EQ(shape.pointCount, 99u);
+  shape.boxMax = {shape.boxMax.x + 1, shape.boxMax.y + 1};
+  Bytes buffer(1024);
+  C_VCDBitStreamWriter writer(buffer.data(), 1024);
+  ASSERT_TRUE(encodeVCDShapePolygon(&writer, shape));
+  C_VCDObjectShape back;
+  ASSERT_TRUE(decodeVCDPolygonPoints(readerOver(written(buffer, writer)), back));
+  ASSERT_EQ(back.pointCount, 99u);
+  for (std::uint32_t i = 0; i < 99; ++i) EXPECT_EQ(back.points[i], shape.points[i]) << i;
+  EXPECT_EQ(back.boxMin, shape.boxMin);
+  EXPECT_EQ(back.boxMax, shape.boxMax);
+  EXPECT_EQ(back.area, shape.area);
+}
+
+}  // namespace

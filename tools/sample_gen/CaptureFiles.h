@@ -1,0 +1,17 @@
+// Writing sample packets: a pcap file of RTP over UDP over IPv4 over Ethernet, and the raw
+// packet files (each packet as a big-endian u16 length and its bytes) used as fuzz seeds and
+// read by vcd_dump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SampleScene.h"
+
+// UDP port of the metadata stream in the sample capture.
+constexpr std::uint16_t kSampleUdpPort = 5004;
+
+// False (with the reason on stderr) when the file cannot be written.
+bool writePcapFile(const std::string& path, const std::vector<SamplePacket>& packets);
+bool writeRawPacketFile(const std::string& path, const std::vector<std::vector<std::uint8_t>>& packets);

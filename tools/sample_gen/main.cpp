@@ -1,0 +1,90 @@
+// vcd_sample_gen: writes the bundled sample capture of the metadata stream and the seed corpora
+// of the stream fuzz targets.
+//
+//   vcd_sample_gen ROOT     writes ROOT/data/samples/vcd_sample_scene.pcap and the seeds in
+//                           ROOT/fuzz/corpus/layer_decoder_fuzz and .../stream_dump_fuzz
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CaptureFiles.h"
+#include "SampleScene.h"
+
+namespace {
+
+using Packet = std::vector<std::uint8_t>;
+using Sequence = std::vector<Packet>;
+
+// Seeds: single packets and short runs of the scene, and damaged packets of the kinds a decoder
+// must refuse or report.
+std::vector<Sequence> makeSeeds(const std::vector<SamplePacket>& scene) {
+  std::vector<Sequence> seeds;
+  for (std::size_t i = 0; i < scene.size() && i < 16; ++i) seeds.push_back({scene[i].bytes});
+  for (std::size_t start : {0u, 14u, 28u, 36u, 44u, 58u})
+    if (start + 3 <= scene.size())
+      seeds.push_back({scene[start].bytes, scene[start + 1].bytes, scene[start + 2].bytes});
+  // The frame whose byte motion map spans two packets, and a run with a packet missing.
+  for (std::size_t i = 0; i + 1 < scene.size(); ++i)
+    if ((scene[i].bytes[1] & 0x80) == 0) {
+      seeds.push_back({scene[i].bytes, scene[i + 1].bytes});
+      seeds.push_back({scene[i].bytes, scene[i + 2 < scene.size() ? i + 2 : i + 1].bytes});
+      break;
+    }
+  const Packet& base = scene.front().bytes;
+  Packet truncated(base.begin(), base.begin() + static_cast<long>(base.size() / 2));
+  seeds.push_back({truncated});
+  Packet csrc = base;
+  csrc[0] |= 0x0F;  // announces 15 CSRCs
+  seeds.push_back({csrc});
+  Packet extension = base;
+  extension[0] |= 0x10;  // announces a header extension
+  seeds.push_back({extension});
+  Packet otherType = base;
+  otherType[1] = static_cast<std::uint8_t>((otherType[1] & 0x80) | 96);
+  seeds.push_back({otherType});
+  seeds.push_back({Packet(base.begin(), base.begin() + 12)});
+  Packet continuation = base;
+  continuation[12] |= 0x80;  // the first tag claims to continue another
+  seeds.push_back({continuation});
+  Packet longTag = base;
+  longTag[14] |= 0x0F;  // the first tag claims a longer body than the packet holds
+  seeds.push_back({longTag, scene[1].bytes});
+  return seeds;
+}
+
+bool writeSeeds(const std::filesystem::path& folder, const std::vector<Sequence>& seeds) {
+  std::filesystem::create_directories(folder);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "seed-%02zu.bin", i);
+    if (!writeRawPacketFile((folder / name).string(), seeds[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s PROJECT_ROOT\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  const std::vector<SamplePacket> scene = makeSampleScene();
+  if (scene.empty()) {
+    std::fprintf(stderr, "the scene could not be encoded\n");
+    return 1;
+  }
+  const std::filesystem::path samples = root / "data" / "samples";
+  std::error_code error;
+  std::filesystem::create_directories(samples, error);
+  const std::string pcap = (samples / "vcd_sample_scene.pcap").string();
+  if (!writePcapFile(pcap, scene)) return 1;
+  const std::vector<Sequence> seeds = makeSeeds(scene);
+  for (const char* target : {"layer_decoder_fuzz", "stream_dump_fuzz"})
+    if (!writeSeeds(root / "fuzz" / "corpus" / target, seeds)) return 1;
+  std::printf("%zu packets written to %s; %zu seeds per fuzz target\n", scene.size(), pcap.c_str(),
+              seeds.size());
+  return 0;
+}
