@@ -3,9 +3,10 @@
 // show that the system's number formatting does not depend on it. The machine need not have the
 // locale installed: it is compiled once with localedef into the build folder.
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,8 +22,7 @@ inline bool setCommaNumericLocale() {
     std::error_code ec;
     fs::create_directories(root, ec);
     // Compile beside the target and rename, so that tests running at once never see half a locale.
-    const fs::path staging = root / ("staging-" + std::to_string(std::rand()) + "-" +
-                                     std::to_string(reinterpret_cast<std::uintptr_t>(&ec)));
+    const fs::path staging = root / ("staging-" + std::to_string(getpid()));
     const std::string command = "localedef -i de_DE -f UTF-8 '" + staging.string() +
                                 "' >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0 || fs::exists(staging / "LC_NUMERIC")) {

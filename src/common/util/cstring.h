@@ -55,9 +55,9 @@ class basic_refstring : public smart_ptr<Ch> {
   // otherwise characters are compared as unsigned values, the first difference deciding.
   int compare(const Self& other) const { return compareTexts(this->get(), other.get()); }
   int compare(const Ch* other) const { return compareTexts(this->get(), other); }
-  bool operator<(const Self& other) const { return compare(other) < 0; }
-  bool operator==(const Self& other) const { return compare(other) == 0; }
-  bool operator==(const Ch* other) const { return compare(other) == 0; }
+  friend bool operator<(const Self& a, const Self& b) { return a.compare(b) < 0; }
+  friend bool operator==(const Self& a, const Self& b) { return a.compare(b) == 0; }
+  friend bool operator==(const Self& a, const Ch* b) { return a.compare(b) == 0; }
 
   // The character at `position` when position < size() (so at(length()) is 0), else 0.
   // (GCC's array-bounds check cannot follow the size() test through a borrowed literal.)

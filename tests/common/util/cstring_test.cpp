@@ -58,7 +58,8 @@ TEST(CstringModel, CopiesShareBorrowsDoNotOwn) {
   EXPECT_EQ(cstring("").copy().size(), 0u);  // an empty text copies to null
 
   cstring target("abc", 3);
-  target = target;  // self-assignment keeps the text
+  const cstring& alias = target;
+  target = alias;  // self-assignment keeps the text
   EXPECT_EQ(text(target), "abc");
   cstring other = owned;
   target = other;

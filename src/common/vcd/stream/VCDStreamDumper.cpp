@@ -45,10 +45,14 @@ const char* attributeName(std::uint32_t type) {
   }
 }
 
+struct Newline {};
+constexpr Newline kNewline;
+
 // Text building without the process locale.
 class Text {
  public:
   explicit Text(std::string& out) : m_out(out) {}
+  Text& operator<<(Newline) { return line(); }
   Text& operator<<(const char* s) {
     m_out += s;
     return *this;
@@ -196,7 +200,7 @@ void C_VCDStreamDumper::dumpPacket(const void* packet, std::uint32_t size) {
       t.line();
     }
   }
-  if (size <= kVcdRtpHeaderSize && c.on(0)) t << "small packet", t.line();
+  if (size <= kVcdRtpHeaderSize && c.on(0)) t << "small packet" << kNewline;
 
   for (bool more = decodePacket(bytes, size); more; more = nextTag())
     if (isTagComplete()) dumpTag(c);
@@ -245,7 +249,7 @@ void C_VCDStreamDumper::dumpTag(Context& c) {
     t.line();
   }
   auto incorrect = [&](const char* constant) {
-    if (errors) t << "Incorrect Tag " << constant << " ", t.line();
+    if (errors) t << "Incorrect Tag " << constant << " " << kNewline;
   };
 
   switch (id) {
@@ -312,7 +316,7 @@ void C_VCDStreamDumper::dumpTag(Context& c) {
       std::uint32_t rtpTime = 0;
       Time64 utc = 0;
       if (!getSyncInfo(rtpTime, utc)) {
-        if (errors) t << "Error: Incorrect Tag VCD_SyncInfoTag ", t.line();
+        if (errors) t << "Error: Incorrect Tag VCD_SyncInfoTag " << kNewline;
         break;
       }
       if (contents) {
@@ -339,7 +343,7 @@ void C_VCDStreamDumper::dumpTag(Context& c) {
         t << "Id:";
         if (id == VCD_ConfigHashTag) t << (configId == 0 ? " RuleEngineScript" : " Other");
         else t << configId;
-        if (hasHash(hash)) t << " : ", t.bytes(hash, kVcdConfigHashSize);
+        if (hasHash(hash)) (t << " : ").bytes(hash, kVcdConfigHashSize);
         t.line();
       }
       break;
@@ -379,7 +383,7 @@ void C_VCDStreamDumper::dumpTag(Context& c) {
     case VCD_GOCStreamIdTag: {
       std::uint32_t stream = 0;
       if (!getGOCStreamId(stream)) incorrect("VCD_GOCStreamIdTag");
-      else if (contents) t << " stream id: " << stream, t.line();
+      else if (contents) t << " stream id: " << stream << kNewline;
       break;
     }
     default:
@@ -403,14 +407,14 @@ void C_VCDStreamDumper::dumpObject(Context& c) {
   const bool values = c.on(kVcdDumpUnanalyzed);
   const bool errors = c.on(kVcdDumpErrors);
   auto incorrect = [&](const char* constant) {
-    if (errors) t << "Incorrect Tag " << constant << " ", t.line();
+    if (errors) t << "Incorrect Tag " << constant << " " << kNewline;
   };
   // The decoder gathers attributes in place, so it walks a copy of the record.
   const std::uint32_t length = getTagLength();
   std::memcpy(c.record, getTagData(), length);
   C_VCDObjectDecoder& decoder = c.objectDecoder;
   decoder.setObject(c.record, length);
-  if (c.on(kVcdDumpTagLines) || contents) t << "  Object id: " << decoder.getObjectId(), t.line();
+  if (c.on(kVcdDumpTagLines) || contents) t << "  Object id: " << decoder.getObjectId() << kNewline;
 
   bool currentShape = false;
   for (; decoder.hasAttribute(); decoder.nextAttribute()) {
@@ -434,7 +438,7 @@ void C_VCDStreamDumper::dumpObject(Context& c) {
           t << "   (" << static_cast<std::int32_t>(static_cast<std::int16_t>(m1)) << ","
             << static_cast<std::int32_t>(static_cast<std::int16_t>(m2)) << ") ";
           // Without a time span the speed is unknown.
-          if (m3 != 0) t << "   speed px/s ", t.fixed(std::sqrt(dx * dx + dy * dy) * 90000.0 / m3);
+          if (m3 != 0) (t << "   speed px/s ").fixed(std::sqrt(dx * dx + dy * dy) * 90000.0 / m3);
           else t << "   speed px/s unknown";
           t.line();
         }
@@ -443,7 +447,7 @@ void C_VCDStreamDumper::dumpObject(Context& c) {
       case VCD_ObjectStatisticsTag: {
         std::uint16_t signal = 0, texture = 0;
         if (!decoder.getObjectStatistics(signal, texture)) incorrect("VCD_ObjectStatisticsTag");
-        else if (values) t << " signalDeviation: " << signal << "    textureDeviation: " << texture, t.line();
+        else if (values) t << " signalDeviation: " << signal << "    textureDeviation: " << texture << kNewline;
         break;
       }
       case VCD_ObjectFirstShapeTag:
@@ -479,7 +483,7 @@ void C_VCDStreamDumper::dumpObject(Context& c) {
         break;
       }
       default:
-        if (values) t << "Object Tag 0x", t.hexUpper(type) << " not analyzed", t.line();
+        if (values) (t << "Object Tag 0x").hexUpper(type) << " not analyzed" << kNewline;
         break;
     }
   }
@@ -491,5 +495,5 @@ void C_VCDStreamDumper::dumpObject(Context& c) {
     t.line();
   }
   if (!currentShape && c.on(kVcdDumpShapeNote))
-    t << "Object " << decoder.getObjectId() << " without current shape.", t.line();
+    t << "Object " << decoder.getObjectId() << " without current shape." << kNewline;
 }
