@@ -14,6 +14,7 @@ PACKAGES=(
   libpcap-dev                       # capture files of the metadata stream (tools)
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper
+  locales                           # locale sources: tests build a decimal-comma locale
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # Runs every fuzz target of a fuzz build for a bounded time, each from its seed corpus
 # (fuzz/corpus/<name>/ when it exists). Fails when a target finds a crash, leak or timeout.
 set -euo pipefail
-dir=$1
+dir=$(cd "$1" && pwd)
 secs=${2:-30}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 status=0

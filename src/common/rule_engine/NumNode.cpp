@@ -176,6 +176,8 @@ void C_AddNumExprNode::Evaluate(const C_Event* first, const C_Event* second) {
     m_kind = kNumberUnsigned;
     SetInteger(asInteger(*m_left) + asInteger(*m_right));
   }
+  // A sum of an unknown operand is unknown.
+  m_error = (m_left->HasError() || m_right->HasError()) ? 1 : 0;
 }
 
 C_SubtractNumExprNode::C_SubtractNumExprNode(C_NumNode* left, C_NumNode* right)
@@ -198,6 +200,7 @@ void C_SubtractNumExprNode::Evaluate(const C_Event* first, const C_Event* second
     const std::uint32_t r = asInteger(*m_right);
     SetInteger(r < l ? l - r : 0);
   }
+  m_error = (m_left->HasError() || m_right->HasError()) ? 1 : 0;
 }
 
 double numericValue(const C_NumNode& node) {

@@ -8,8 +8,8 @@
 #include "common/util/VCDAlloc.h"
 
 C_ParserMemAlloc::C_ParserMemAlloc() {
-  created = small.create(kSmallItemSize, kSmallItems, kPoolAlignment) &&
-            big.create(kBigItemSize, kBigItems, kPoolAlignment);
+  created = small.create(kSmallItemSlot, kSmallItems, kPoolAlignment) &&
+            big.create(kBigItemSlot, kBigItems, kPoolAlignment);
 }
 
 C_VCDStaticListAllocator2* C_ParserMemAlloc::poolFor(std::size_t size) {

@@ -15,6 +15,13 @@ class C_ParserMemAlloc {
   // The scanner's 16384-byte input buffer with its two end markers, rounded up to 4.
   static constexpr std::uint32_t kBigItemSize = 16388;
   static constexpr std::uint32_t kPoolAlignment = 8;
+  // Items are laid out at multiples of 8 bytes so that every item, not only the first, is
+  // aligned for the scanner's records on a 64-bit machine; the sizes served stay 100 and 16388.
+  static constexpr std::uint32_t kItemStride = 8;
+  static constexpr std::uint32_t kSmallItemSlot =
+      (kSmallItemSize + kItemStride - 1) / kItemStride * kItemStride;
+  static constexpr std::uint32_t kBigItemSlot =
+      (kBigItemSize + kItemStride - 1) / kItemStride * kItemStride;
 
   // Creates both pools; isCreated() tells whether that succeeded.
   C_ParserMemAlloc();

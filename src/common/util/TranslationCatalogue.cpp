@@ -26,6 +26,22 @@ const char16_t* intern(std::u16string text) {
   return pool->insert(std::move(text)).first->c_str();
 }
 
+// Catalogue texts decode only the angle-bracket entities: an ampersand keeps its written form
+// "&amp;", which is how callers spell such texts. The XML reader has decoded it already, so it
+// is written back.
+std::string keepAmpersandEntity(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&') {
+      out += "&amp;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Line ends as a file read in text mode delivers them: CR LF and lone CR become LF.
 std::string normaliseLineEnds(const std::string& text) {
   std::string out;
@@ -155,8 +171,8 @@ bool TranslationCatalogue::readFile(const std::string& path) {
       haveSource = true;
     } else if (element == "translation" && !text.empty() && haveContext && haveSource) {
       entries.push_back({context,
-                         {platform::utf8ToUtf16(normaliseLineEnds(source)),
-                          platform::utf8ToUtf16(normaliseLineEnds(text))}});
+                         {platform::utf8ToUtf16(keepAmpersandEntity(normaliseLineEnds(source))),
+                          platform::utf8ToUtf16(keepAmpersandEntity(normaliseLineEnds(text)))}});
     }
   };
 

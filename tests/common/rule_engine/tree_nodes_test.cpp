@@ -159,12 +159,25 @@ TEST(NumberExpressions, AddAndSubtractByOperandKinds) {
       EXPECT_EQ(node.GetValue(), static_cast<std::uint32_t>(c.result));
     }
   }
-  // The operands' error flags are not looked at; integer sums wrap in 32 bits.
-  ScriptedNumber big(kNumberUnsigned, 0xFFFFFFFFu, true), one(kNumberUnsigned, 1);
+  // Integer sums wrap in 32 bits.
+  ScriptedNumber big(kNumberUnsigned, 0xFFFFFFFFu), one(kNumberUnsigned, 1);
   C_AddNumExprNode wrap(&big, &one);
   wrap.Evaluate(nullptr, nullptr);
   EXPECT_FALSE(wrap.HasError());
   EXPECT_EQ(wrap.GetValue(), 0u);
+}
+
+TEST(NumberExpressions, SumsAndDifferencesCarryTheirOperandsErrors) {
+  for (int failing = 0; failing < 3; ++failing) {
+    ScriptedNumber l(kNumberUnsigned, 7, failing == 0 || failing == 2);
+    ScriptedNumber r(kNumberUnsigned, 3, failing == 1 || failing == 2);
+    C_AddNumExprNode add(&l, &r);
+    C_SubtractNumExprNode sub(&l, &r);
+    add.Evaluate(nullptr, nullptr);
+    sub.Evaluate(nullptr, nullptr);
+    EXPECT_TRUE(add.HasError()) << failing;
+    EXPECT_TRUE(sub.HasError()) << failing;
+  }
 }
 
 TEST(Comparisons, EqualAndUnequal) {

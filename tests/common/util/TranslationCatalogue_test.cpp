@@ -82,8 +82,9 @@ TEST_F(TranslationCatalogueTest, FileContentRules) {
   EXPECT_EQ(tr("MainMenu", untranslated), untranslated);
   const char16_t* alsoUntranslated = u"Also untranslated";
   EXPECT_EQ(tr("MainMenu", alsoUntranslated), alsoUntranslated);
-  // Entities are decoded, "&amp;" included, so that texts with "&" are found.
-  EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Größe <min> & <max>");
+  // "&lt;" and "&gt;" are decoded; "&amp;" is kept as written.
+  EXPECT_EQ(tr16("MainMenu", u"Size <min> &amp; <max>"), u"Größe <min> &amp; <max>");
+  EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Size <min> & <max>");
   // A text spread over lines keeps one line feed between its parts.
   EXPECT_EQ(tr16("MainMenu", u"First line\nsecond line"), u"Erste Zeile\nzweite Zeile");
   // A later translation of the same source replaces the earlier one.

@@ -30,8 +30,10 @@ TEST(ParserMemAlloc, ServesBySizeFromTwoBoundedPools) {
     ASSERT_TRUE(alloc.isCreated());
     ASSERT_EQ(spy.calls().size(), 2u);
     for (const auto& call : spy.calls()) EXPECT_EQ(call.alignment, 8u);
-    EXPECT_EQ(alloc.smallPool().getItemSize(), 100u);
-    EXPECT_EQ(alloc.bigPool().getItemSize(), 16388u);
+    EXPECT_EQ(alloc.smallPool().getItemSize(), 104u);
+    EXPECT_EQ(alloc.bigPool().getItemSize(), 16392u);
+    EXPECT_EQ(alloc.smallPool().capacity(), 20u);
+    EXPECT_EQ(alloc.bigPool().capacity(), 8u);
 
     struct Case {
       std::size_t size;
@@ -57,6 +59,20 @@ TEST(ParserMemAlloc, ServesBySizeFromTwoBoundedPools) {
     for (void* p : small) alloc.returnBuffer(p);
   }
   EXPECT_EQ(spy.live(), 0u);
+}
+
+TEST(ParserMemAlloc, EveryItemIsEightByteAligned) {
+  C_ParserMemAlloc alloc;
+  ASSERT_TRUE(alloc.isCreated());
+  for (std::size_t size : {std::size_t{100}, std::size_t{16388}}) {
+    std::vector<void*> taken;
+    while (void* item = alloc.getBuffer(size)) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(item) % 8, 0u) << size;
+      taken.push_back(item);
+    }
+    EXPECT_EQ(taken.size(), size == 100 ? 20u : 8u);
+    for (void* item : taken) alloc.returnBuffer(item);
+  }
 }
 
 TEST(ParserMemAlloc, ForeignBufferIsTracedAndIgnored) {
