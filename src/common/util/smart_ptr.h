@@ -82,14 +82,23 @@ class smart_ptr {
   // Frees an owned object that no holder references any more.
   virtual void release(T* p) { delete p; }
 
+  // g++ 12 cannot follow the shared count across inlined copies of a holder and takes the
+  // decrement of a block that another holder still owns for a use after free.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
   void drop() {
-    if (block_ != nullptr && --block_->refs == 0) {
-      release(block_->data);
-      delete block_;
-    }
-    block_ = nullptr;
+    Block* block = std::exchange(block_, nullptr);
     borrowed_ = nullptr;
+    if (block != nullptr && --block->refs == 0) {
+      release(block->data);
+      delete block;
+    }
   }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
   Block* block_ = nullptr;
   T* borrowed_ = nullptr;

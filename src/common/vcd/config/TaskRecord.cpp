@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -72,18 +73,13 @@ bool valueAfter(const char* p, const char* lineEnd, const char* key, const char*
   return true;
 }
 
-void putU16(std::uint8_t* out, std::uint32_t v) {
-  out[0] = static_cast<std::uint8_t>(v >> 8);
-  out[1] = static_cast<std::uint8_t>(v);
-}
-
 // Appends an option entry when it fits into the 200 bytes.
 void addOption(ZamTaskRecord& record, std::uint16_t type, const std::uint8_t* payload,
                std::uint16_t length) {
   if (record.optionLength + 4u + length > kZamTaskOptionsSize) return;
   std::uint8_t* out = record.options + record.optionLength;
-  putU16(out, type);
-  putU16(out + 2, length);
+  vcdStoreU16(out, type);
+  vcdStoreU16(out + 2, length);
   std::memcpy(out + 4, payload, length);
   record.optionLength = static_cast<std::uint16_t>(record.optionLength + 4 + length);
 }
@@ -99,8 +95,8 @@ void parseDirectionGroup(ZamTaskRecord& record, const char* p, const char* lineE
   std::uint32_t to = readUnsigned(upper, lineEnd);
   if (to < from) to += 360;
   std::uint8_t payload[4];
-  putU16(payload, from);
-  putU16(payload + 2, to);
+  vcdStoreU16(payload, from);
+  vcdStoreU16(payload + 2, to);
   addOption(record, zamtaskoption::Direction, payload, 4);
 }
 
@@ -114,8 +110,8 @@ void parseActivityGroup(ZamTaskRecord& record, const char* p, const char* lineEn
   }
   if (valueAfter(p, lineEnd, "h2:", &lower) && valueAfter(p, lineEnd, "h3:", &upper)) {
     std::uint8_t payload[4];
-    putU16(payload, sizeUnits(readFraction(lower, lineEnd)));
-    putU16(payload + 2, sizeUnits(readFraction(upper, lineEnd)));
+    vcdStoreU16(payload, sizeUnits(readFraction(lower, lineEnd)));
+    vcdStoreU16(payload + 2, sizeUnits(readFraction(upper, lineEnd)));
     addOption(record, zamtaskoption::Size, payload, 4);
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ double scaleY(std::uint16_t v, const ZamScriptFrame& f) { return v * (f.maxY - f
 
 double debounceSeconds(std::uint32_t ticks) { return zamTicksToTime(ticks) / 256.0; }
 
-std::uint16_t readU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-
 // The detector tasks (40 flow, 42 motion): annotation, detector and state.
 void writeDetectorTask(const ZamTaskRecord& r, TextOut& out, bool motion) {
   const bool hasField = r.geometryReference != kZamTaskNoGeometry;
@@ -51,8 +48,8 @@ void writeDetectorTask(const ZamTaskRecord& r, TextOut& out, bool motion) {
   char options[100] = {};
   TextOut optionText(options, sizeof options);
   for (std::size_t at = 0; at + 4 <= r.optionLength;) {
-    const std::uint16_t type = readU16(r.options + at);
-    const std::uint16_t length = readU16(r.options + at + 2);
+    const std::uint16_t type = vcdLoadU16(r.options + at);
+    const std::uint16_t length = vcdLoadU16(r.options + at + 2);
     const std::uint8_t* payload = r.options + at + 4;
     if (at + 4 + length > r.optionLength) break;
     if (optionText.full() && traceEnabled(70)) tracePuts("buffer for options too small\n");
@@ -60,11 +57,11 @@ void writeDetectorTask(const ZamTaskRecord& r, TextOut& out, bool motion) {
       out.add("2.b=(g1:1,g2:%u,g3:%u,id:%u);", payload[0], payload[1], r.taskId);
       optionText.add(" Activity(%u,%u) ", payload[0], payload[1]);
     } else if (!motion && type == zamtaskoption::Direction && length >= 4) {
-      out.add("2.a=(e1:1,e2:%u,e3:%u);", readU16(payload), readU16(payload + 2));
-      optionText.add(" Direction(%u,%u) ", readU16(payload), readU16(payload + 2));
+      out.add("2.a=(e1:1,e2:%u,e3:%u);", vcdLoadU16(payload), vcdLoadU16(payload + 2));
+      optionText.add(" Direction(%u,%u) ", vcdLoadU16(payload), vcdLoadU16(payload + 2));
     } else if (motion && type == zamtaskoption::Size && length >= 4) {
-      const double low = readU16(payload) / 256.0;
-      const double high = readU16(payload + 2) / 256.0;
+      const double low = vcdLoadU16(payload) / 256.0;
+      const double high = vcdLoadU16(payload + 2) / 256.0;
       out.add("2.b=(g2:0,g3:100,h1:1,h2:%0.2f,h3:%0.2f);", low, high);
       optionText.add(" Size(%0.2f, %0.2f) ", low, high);
     } else {

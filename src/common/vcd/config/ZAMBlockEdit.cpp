@@ -6,6 +6,8 @@
 #include "common/vcd/config/ZAMConfigPayloadWriters.h"
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "common/vcd/stream/VCDBitStreamWriter.h"
+#include "common/vcd/stream/VCDByteOrder.h"
+#include "common/vcd/stream/VCDTags.h"
 
 namespace {
 
@@ -55,11 +57,6 @@ bool inList(std::uint16_t tag, const std::uint16_t* tags, std::uint32_t count) {
   return false;
 }
 
-void putU16(std::uint8_t* out, std::uint16_t v) {
-  out[0] = static_cast<std::uint8_t>(v >> 8);
-  out[1] = static_cast<std::uint8_t>(v);
-}
-
 void zeroTail(std::uint8_t* block, std::uint32_t capacity, std::uint32_t from) {
   if (from < capacity) std::memset(block + from, 0, capacity - from);
 }
@@ -76,7 +73,7 @@ std::uint32_t rebuild(std::uint8_t* block, std::uint32_t capacity, Keep&& keep) 
     if (length < 0) continue;
     if (length > entry.length) length = entry.length;
     std::memmove(block + write, block + entry.offset, kZamEntryHeaderSize + length);
-    putU16(block + write + 2, static_cast<std::uint16_t>(length));
+    vcdStoreU16(block + write + 2, static_cast<std::uint16_t>(length));
     write += kZamEntryHeaderSize + length;
   }
   if (capacity >= kZamVersionSize) zeroTail(block, capacity, write);
@@ -121,8 +118,7 @@ bool appendConfigEntry(std::uint8_t* block, std::uint32_t capacity, const std::u
 
 bool appendDefaultEntry(std::uint8_t* block, std::uint32_t capacity, const std::uint8_t* entry) {
   if (!entry) return true;
-  const std::uint32_t size = kZamEntryHeaderSize + (static_cast<std::uint32_t>(entry[2]) << 8 |
-                                                    entry[3]);
+  const std::uint32_t size = kZamEntryHeaderSize + vcdLoadU16(entry + 2);
   return appendConfigEntry(block, capacity, entry, size);
 }
 
@@ -163,8 +159,8 @@ bool extendConfigTag(std::uint8_t* block, std::uint32_t capacity, std::uint16_t 
   constexpr std::uint16_t kMaxLength = 60;
   if (newLength > kMaxLength || (newLength != 0 && !defaults)) return false;
   std::uint8_t work[kZamEntryHeaderSize + kMaxLength];
-  putU16(work, tag);
-  putU16(work + 2, newLength);
+  vcdStoreU16(work, tag);
+  vcdStoreU16(work + 2, newLength);
   if (newLength != 0) std::memcpy(work + kZamEntryHeaderSize, defaults, newLength);
 
   // Check everything first, so that a refusal leaves the block as it was.
@@ -203,8 +199,9 @@ bool readStreamConfigTags(const std::uint8_t* data, std::uint32_t length,
   std::uint32_t offset = 0;
   while (data && length >= 4 && offset <= length - 4) {
     const std::uint8_t* header = data + offset;
-    const std::uint16_t tag = static_cast<std::uint16_t>((header[0] & 63) << 8 | header[1]);
-    const std::uint16_t size = static_cast<std::uint16_t>((header[2] & 15) << 8 | header[3]);
+    const std::uint32_t word = vcdLoadU32(header);
+    const std::uint16_t tag = vcdTagHeaderId(word);
+    const std::uint16_t size = static_cast<std::uint16_t>(vcdTagHeaderLength(word));
     if (size > length - offset - 4) break;
     C_VCDBitStreamReader payload(header + 4, size);
     if (tag == zamtag::SettingsObjectBasedZAM && tag75) {

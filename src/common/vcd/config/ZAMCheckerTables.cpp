@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/vcd/config/ZAMCheckerDefaults.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -407,5 +408,5 @@ const std::uint8_t* zamCheckerDefaultEntry(unsigned n) {
 }
 
 std::uint32_t zamEntrySize(const std::uint8_t* entry) {
-  return entry ? 4u + (static_cast<std::uint32_t>(entry[2]) << 8 | entry[3]) : 0u;
+  return entry ? 4u + vcdLoadU16(entry + 2) : 0u;
 }

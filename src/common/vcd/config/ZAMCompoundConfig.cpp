@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -10,16 +11,11 @@ constexpr const char* kSource = "ZAMConfigManager";
 
 bool isPresent(const C_ZAMContainer* c) { return c && c->version() != 0; }
 
-void putU16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 8);
-  p[1] = static_cast<std::uint8_t>(v);
-}
-
 // One tag 16 entry (sub-type 0) holding the container's used bytes; returns its size.
 std::uint32_t putNested(std::uint8_t* out, const C_ZAMContainer& c) {
   const std::uint32_t used = c.getUsedLength();
-  putU16(out, zamtag::NestedBlock);
-  putU16(out + 2, used + 1);
+  vcdStoreU16(out, zamtag::NestedBlock);
+  vcdStoreU16(out + 2, used + 1);
   out[4] = 0;
   std::memcpy(out + 5, c.getBlock(), used);
   return 5 + used;

@@ -6,6 +6,7 @@
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -73,10 +74,8 @@ bool zamAppendEntry(std::uint8_t* block, std::uint16_t tag, const std::uint8_t* 
                     std::uint16_t length) {
   std::uint8_t entry[kZamEntryHeaderSize + kZamBlockSize];
   if (length > kZamBlockSize) return false;
-  entry[0] = static_cast<std::uint8_t>(tag >> 8);
-  entry[1] = static_cast<std::uint8_t>(tag);
-  entry[2] = static_cast<std::uint8_t>(length >> 8);
-  entry[3] = static_cast<std::uint8_t>(length);
+  vcdStoreU16(entry, tag);
+  vcdStoreU16(entry + 2, length);
   if (length) std::memcpy(entry + kZamEntryHeaderSize, payload, length);
   return appendConfigEntry(block, kZamBlockSize, entry, kZamEntryHeaderSize + length);
 }

@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-namespace {
-std::uint32_t readU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-}  // namespace
+#include "common/vcd/stream/VCDByteOrder.h"
 
 C_ZAMContainer::C_ZAMContainer(const C_ZAMContainer& other) : C_ZAMConfiguration() {
   std::memcpy(m_block, other.m_block, sizeof m_block);
@@ -22,17 +17,14 @@ void C_ZAMContainer::clear() { std::memset(m_block, 0, sizeof m_block); }
 
 std::uint32_t C_ZAMContainer::getVersion() { return version(); }
 
-std::uint32_t C_ZAMContainer::version() const { return readU32(m_block); }
+std::uint32_t C_ZAMContainer::version() const { return vcdLoadU32(m_block); }
 
 C_ZAMConfiguration* C_ZAMContainer::clone() {
   return new ("ZAMConfigManager", 50) C_ZAMContainer(*this);
 }
 
 void C_ZAMContainer::setVersion(std::uint32_t version) {
-  m_block[0] = static_cast<std::uint8_t>(version >> 24);
-  m_block[1] = static_cast<std::uint8_t>(version >> 16);
-  m_block[2] = static_cast<std::uint8_t>(version >> 8);
-  m_block[3] = static_cast<std::uint8_t>(version);
+  vcdStoreU32(m_block, version);
 }
 
 bool C_ZAMContainer::setBlock(const std::uint8_t* data, std::uint32_t length) {
@@ -43,11 +35,10 @@ bool C_ZAMContainer::setBlock(const std::uint8_t* data, std::uint32_t length) {
 }
 
 std::uint32_t C_ZAMContainer::findUsedLength(const std::uint8_t* block, std::uint32_t length) {
-  if (!block || length < kZamVersionSize || readU32(block) == 0) return 0;
+  if (!block || length < kZamVersionSize || vcdLoadU32(block) == 0) return 0;
   std::uint32_t offset = kZamVersionSize;
   while (length - offset >= kZamEntryHeaderSize) {
-    const std::uint32_t entryLength = static_cast<std::uint32_t>(block[offset + 2]) << 8 |
-                                      block[offset + 3];
+    const std::uint32_t entryLength = vcdLoadU16(block + offset + 2);
     if (entryLength == 0) return offset + kZamEntryHeaderSize;
     if (length - offset - kZamEntryHeaderSize < entryLength) return 0;
     offset += kZamEntryHeaderSize + entryLength;
@@ -57,7 +48,7 @@ std::uint32_t C_ZAMContainer::findUsedLength(const std::uint8_t* block, std::uin
 
 std::uint16_t C_ZAMContainer::getUsedLength(const std::uint8_t* block, std::uint32_t capacity) {
   if (capacity > kZamBlockSize) capacity = kZamBlockSize;
-  if (!block || capacity < kZamVersionSize || readU32(block) == 0) return 0;
+  if (!block || capacity < kZamVersionSize || vcdLoadU32(block) == 0) return 0;
   const std::uint32_t used = findUsedLength(block, capacity);
   return static_cast<std::uint16_t>(used != 0 ? used : capacity);
 }

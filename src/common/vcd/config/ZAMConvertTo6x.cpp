@@ -13,18 +13,13 @@
 #include "common/vcd/config/ZAMScriptText.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
 #include "common/vcd/config/ZAMStoredScript.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
 constexpr int kTraceLevel = 70;
 constexpr std::uint16_t kTagMotionDebounce = 53;  // options block: debounce in 1/10 s
 constexpr std::size_t kScriptLengthField = 2;     // u16 text length before a gzip member
-
-std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-void writeU16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 8);
-  p[1] = static_cast<std::uint8_t>(v);
-}
 
 // Replaces one tag 17 entry by its text behind a resolution statement, stored compressed;
 // an entry whose script states a resolution already is copied bit for bit.
@@ -56,7 +51,7 @@ bool rewriteScript(C_ZAMConfigDecoder& decoder, C_ZAMConfigEncoder& encoder,
   stored.language = record.language;
   stored.value = record.value;
   stored.encoding = kZamScriptGzip;
-  writeU16(stored.data, static_cast<std::uint16_t>(total));
+  vcdStoreU16(stored.data, static_cast<std::uint16_t>(total));
   unsigned int compressed = kZamScriptDataMax - kScriptLengthField;
   if (gzipCompress(stored.data + kScriptLengthField, &compressed,
                    reinterpret_cast<const std::uint8_t*>(text), static_cast<unsigned int>(total)) != 1) {
@@ -131,11 +126,11 @@ void normaliseCalibration(std::uint8_t* p, std::uint16_t length, std::uint32_t w
     }
     if (pos + 4u * points > length) return;
     for (unsigned k = 0; k < points; ++k, pos += 4) {
-      std::uint16_t x = readU16(p + pos);
-      std::uint16_t y = readU16(p + pos + 2);
+      std::uint16_t x = vcdLoadU16(p + pos);
+      std::uint16_t y = vcdLoadU16(p + pos + 2);
       scaleToNormalised(x, y, 4 * width, 4 * height);
-      writeU16(p + pos, x);
-      writeU16(p + pos + 2, y);
+      vcdStoreU16(p + pos, x);
+      vcdStoreU16(p + pos + 2, y);
     }
     if (kind != 4) pos += 4;  // the element's u32 value
   }

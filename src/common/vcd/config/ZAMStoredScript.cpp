@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/util/GzipWrapper.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool expandStoredScript(const ZamScriptRecord& record, char* text, std::uint32_t
     return false;
   }
   if (record.encoding != kZamScriptGzip || dataLength < 2) return false;
-  const std::uint32_t announced = static_cast<std::uint32_t>(record.data[0]) << 8 | record.data[1];
+  const std::uint32_t announced = vcdLoadU16(record.data);
   if (announced > capacity) return false;
   if (announced == 0) return true;
   unsigned int written = announced;

@@ -163,7 +163,9 @@ SettingsBlockBasedVMD readVmd(const std::uint8_t* block) {
 // A tag 1 payload with the given check entries and a 33 x 26 cell area whose cell k is set for
 // odd k.
 std::vector<std::uint8_t> oldTamper(std::vector<std::uint8_t> checks) {
-  std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(checks.size())};
+  std::vector<std::uint8_t> payload;
+  payload.reserve(1 + checks.size() + 3 + 108);
+  payload.push_back(static_cast<std::uint8_t>(checks.size()));
   payload.insert(payload.end(), checks.begin(), checks.end());
   payload.insert(payload.end(), {50, 0x02, 0x58});
   payload.insert(payload.end(), 108, 0x55);

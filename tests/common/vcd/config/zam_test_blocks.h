@@ -5,19 +5,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "support/byte_builder.h"
+
 namespace zamtest {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void appendU16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-inline void appendU32(Bytes& out, std::uint32_t v) {
-  appendU16(out, v >> 16);
-  appendU16(out, v & 0xFFFF);
-}
+using testbytes::appendU16;
+using testbytes::appendU32;
+using testbytes::Bytes;
 
 // One whole entry: u16 tag, u16 payload length, payload.
 inline Bytes entry(std::uint16_t tag, const Bytes& payload) {

@@ -7,20 +7,14 @@
 
 #include "common/vcd/stream/VCDLayerDecoder_RTP.h"
 #include "common/vcd/stream/VCDTags.h"
+#include "support/byte_builder.h"
 
 namespace vcd_framing_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void appendU16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-inline void appendU32(Bytes& out, std::uint32_t v) {
-  appendU16(out, v >> 16);
-  appendU16(out, v & 0xFFFF);
-}
-inline void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+using testbytes::append;
+using testbytes::appendU16;
+using testbytes::appendU32;
+using testbytes::Bytes;
 
 // One tag fragment: header and body.
 inline Bytes fragment(std::uint32_t tagId, std::uint32_t layer, const Bytes& body,

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "common/vcd/stream/VCDLayerEncoder_RTP.h"
+#include "support/byte_builder.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testbytes::appendU16;
+using testbytes::Bytes;
 constexpr std::uint16_t kPort = 5004;
 
 struct PacketLog : C_VCDPacketSinkIfc {
@@ -26,10 +28,6 @@ struct PacketLog : C_VCDPacketSinkIfc {
   std::vector<Bytes> packets;
 };
 
-void put16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
 void put32le(std::ofstream& out, std::uint32_t v) {
   const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                          static_cast<char>(v >> 24)};
@@ -42,17 +40,17 @@ Bytes frame(const Bytes& rtp) {
   const std::size_t ip = out.size();
   const std::uint32_t ipLength = static_cast<std::uint32_t>(20 + 8 + rtp.size());
   out.insert(out.end(), {0x45, 0});
-  put16(out, ipLength);
+  appendU16(out, ipLength);
   out.insert(out.end(), {0, 0, 0x40, 0, 64, 17, 0, 0, 192, 168, 0, 10, 192, 168, 0, 20});
   std::uint32_t sum = 0;
   for (std::size_t i = ip; i < ip + 20; i += 2) sum += out[i] << 8 | out[i + 1];
   while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
   out[ip + 10] = static_cast<std::uint8_t>(~sum >> 8);
   out[ip + 11] = static_cast<std::uint8_t>(~sum);
-  put16(out, kPort);
-  put16(out, kPort);
-  put16(out, static_cast<std::uint32_t>(8 + rtp.size()));
-  put16(out, 0);  // no UDP checksum
+  appendU16(out, kPort);
+  appendU16(out, kPort);
+  appendU16(out, static_cast<std::uint32_t>(8 + rtp.size()));
+  appendU16(out, 0);  // no UDP checksum
   out.insert(out.end(), rtp.begin(), rtp.end());
   return out;
 }
