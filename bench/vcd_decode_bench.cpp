@@ -91,9 +91,8 @@ void decodeScene(benchmark::State& state) {
   for (auto _ : state) {
     const std::uint64_t before = ryl_bench::heapAllocations();
     for (const Packet& p : packets) {
-      for (bool more = decoder.decodePacket(p.data(), static_cast<std::uint32_t>(p.size())); more;
-           more = decoder.nextTag()) {
-        if (!decoder.isTagComplete()) continue;
+      decoder.decodePacket(p.data(), static_cast<std::uint32_t>(p.size()));
+      for (; decoder.isTagComplete(); decoder.nextTag()) {
         ++totals.tags;
         totals.checksum += decoder.getTagLength();
         if (kObjects && decoder.getTagId() == VCD_ObjectPropTag) walkObject(decoder, object, shape, totals);

@@ -173,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.setConfigVersion((variant & 2) ? 0x00070003u : 0x000A0400u);
   std::uint8_t findBuffer[16];
   forEachFuzzPacket(data, size, [&](const std::uint8_t* packet, std::uint32_t length) {
-    for (bool more = decoder.decodePacket(packet, length); more; more = decoder.nextTag()) {
-      if (!decoder.isTagComplete()) continue;
+    decoder.decodePacket(packet, length);
+    for (; decoder.isTagComplete(); decoder.nextTag()) {
       readTag(decoder, r);
       if (variant & 4) {
         C_VCDBitStreamWriter writer(findBuffer, sizeof findBuffer);

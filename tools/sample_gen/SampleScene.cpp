@@ -60,6 +60,8 @@ C_VCDObjectShape outline(const SceneObject& o, Position p, int frame) {
   for (int i = 1; i < 8; ++i) shape.addPoint(xs[i], ys[i]);
   shape.closePolygon();
   shape.basePoint = {p.x, p.y + h};  // the foot point
+  // The builder keeps the largest coordinates; the encoder takes the box maximum one past them.
+  shape.boxMax = {shape.boxMax.x + 1, shape.boxMax.y + 1};
   return shape;
 }
 

@@ -28,11 +28,11 @@ float clampFloat(float value, float low, float high) {
 }  // namespace
 
 std::uint8_t C_GeometryBlockWriter::angleToByte(double degrees) {
-  constexpr double kTwoPi = 6.283185307179586;
   if (!std::isfinite(degrees)) return 0;
-  double radians = degrees * kTwoPi / 360.0;
-  radians -= std::floor(radians / kTwoPi) * kTwoPi;
-  return static_cast<std::uint8_t>(clampToUInt32(radians * 256.0 / kTwoPi) & 0xFFu);
+  // Reduced by whole turns in degrees, not radians: the detour through 2 pi loses the last bit
+  // and puts an angle of exactly k/256 turn beyond the first turn (405 degrees) one step low.
+  const double turn = degrees - std::floor(degrees / 360.0) * 360.0;
+  return static_cast<std::uint8_t>(clampToUInt32(turn * 256.0 / 360.0) & 0xFFu);
 }
 
 bool C_GeometryBlockWriter::AddPoint(std::uint16_t x, std::uint16_t y) {

@@ -79,7 +79,8 @@ class C_GeometryBlockWriter {
   bool WriteCrowdDensityEstimator(C_VCDGeometryComponentIfc* writer);
   bool WriteColourHistogram(C_VCDGeometryComponentIfc* writer);
 
-  // A direction or range in degrees as 1/256 turns: (a mod 360) x 256 / 360, truncated.
+  // A direction or range in degrees as 1/256 turns: (a mod 360) x 256 / 360, truncated
+  // (0 for a value that is not finite).
   static std::uint8_t angleToByte(double degrees);
 
  private:

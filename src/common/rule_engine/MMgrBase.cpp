@@ -2,7 +2,12 @@
 
 #include "common/util/VCDAlloc.h"
 
-C_MMgrBase::~C_MMgrBase() { vcdFree(__FILE__, __LINE__, m_block); }
+namespace {
+// The name under which blocks are tracked by the allocation hooks.
+constexpr const char* kBlockSource = "evtmgr_MMgrBase";
+}  // namespace
+
+C_MMgrBase::~C_MMgrBase() { vcdFree(kBlockSource, __LINE__, m_block); }
 
 int C_MMgrBase::Allocate() {
   if (m_block != nullptr) return 1;
@@ -10,7 +15,7 @@ int C_MMgrBase::Allocate() {
     if (traceEnabled(0)) tracePuts("WARNING: memory size is null!\n");
     return 0;
   }
-  m_block = static_cast<std::uint8_t*>(vcdMalloc(__FILE__, __LINE__, m_capacity, kPlacementAlignment,
+  m_block = static_cast<std::uint8_t*>(vcdMalloc(kBlockSource, __LINE__, m_capacity, kPlacementAlignment,
                                                  kVcdAllocKindCore, kVcdAllocFlagsCore));
   if (m_block == nullptr) {
     if (traceEnabled(0)) tracePrintf("memory allocation error in file %s and line %d\n", __FILE__, __LINE__);

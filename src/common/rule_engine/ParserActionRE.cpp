@@ -317,8 +317,9 @@ T_ParserHandle C_ParserActionRE::BeginTask(const T_ParserLocation&, std::uint32_
 T_ParserHandle C_ParserActionRE::CreateLine(std::uint32_t number, T_ParserHandle, T_ParserHandle,
                                             T_ParserHandle) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     Flag(kZamObjects);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolLine);
+    Define(number, kSymbolLine);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -329,8 +330,9 @@ T_ParserHandle C_ParserActionRE::CreateLine(std::uint32_t number, T_ParserHandle
 T_ParserHandle C_ParserActionRE::CreateField(std::uint32_t number, T_ParserHandle, T_ParserHandle,
                                              T_ParserHandle points, T_ParserHandle) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     if (points > 14) SetSyntaxError("area", kParserErrCountOutOfRange);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolField);
+    Define(number, kSymbolField);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -340,8 +342,9 @@ T_ParserHandle C_ParserActionRE::CreateField(std::uint32_t number, T_ParserHandl
 
 T_ParserHandle C_ParserActionRE::CreateRoute(std::uint32_t number, T_ParserHandle points, T_ParserHandle) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     if (points > 8) SetSyntaxError("trajectory", kParserErrCountOutOfRange);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolRoute);
+    Define(number, kSymbolRoute);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -351,8 +354,9 @@ T_ParserHandle C_ParserActionRE::CreateRoute(std::uint32_t number, T_ParserHandl
 
 T_ParserHandle C_ParserActionRE::CreateFlowDetector(std::uint32_t number) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     Flag(kZamFlow);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolFlowDetector);
+    Define(number, kSymbolFlowDetector);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -370,8 +374,9 @@ T_ParserHandle C_ParserActionRE::CreateCounterFlowDetector(std::uint32_t number,
 
 T_ParserHandle C_ParserActionRE::CreateMotionDetector(std::uint32_t number) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     Flag(kZamMotion);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolMotionDetector);
+    Define(number, kSymbolMotionDetector);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -381,9 +386,10 @@ T_ParserHandle C_ParserActionRE::CreateMotionDetector(std::uint32_t number) {
 
 T_ParserHandle C_ParserActionRE::CreateBestFaceDetector(std::uint32_t number) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     Flag(kZamObjects);
     Flag(kZamFaces);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolBestFaceDetector);
+    Define(number, kSymbolBestFaceDetector);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -393,8 +399,9 @@ T_ParserHandle C_ParserActionRE::CreateBestFaceDetector(std::uint32_t number) {
 
 T_ParserHandle C_ParserActionRE::CreateCrowdDensityEstimator(std::uint32_t number) {
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     Flag(kZamCrowdDensity);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolCrowdDensityEstimator);
+    Define(number, kSymbolCrowdDensityEstimator);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -404,14 +411,16 @@ T_ParserHandle C_ParserActionRE::CreateCrowdDensityEstimator(std::uint32_t numbe
 
 T_ParserHandle C_ParserActionRE::CreateLoitering(std::uint32_t number, std::uint32_t radius,
                                                  std::uint32_t milliseconds) {
-  const std::uint32_t ticks = TimeToTicks(milliseconds, "Time");
   if (!Building()) {
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
+    if (radius > 0xFFFFu) SetSyntaxError("Radius", kParserErrValueOutOfRange);
+    TimeToTicks(milliseconds, "Time");
     Flag(kZamObjects);
     Flag(kZamLoitering);
-    if (radius > 0xFFFFu) SetSyntaxError("Radius", kParserErrValueOutOfRange);
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolLoitering);
+    Define(number, kSymbolLoitering);
     return 0;
   }
+  const std::uint32_t ticks = TimeToTicks(milliseconds, "Time");
   T_GeometryValues& v = m_component.Values();
   v.number = static_cast<std::uint16_t>(number);
   v.loiteringRadius = static_cast<std::uint16_t>(radius > 0xFFFFu ? 0xFFFFu : radius);
@@ -422,10 +431,11 @@ T_ParserHandle C_ParserActionRE::CreateLoitering(std::uint32_t number, std::uint
 
 T_ParserHandle C_ParserActionRE::CreateColorHistogram(std::uint32_t number, T_ParserHandle, T_ParserHandle) {
   if (!Building()) {
+    m_component.Reset();  // the colours of this definition are counted; the next starts empty
+    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
     Flag(kZamObjects);
     Flag(kZamColour);
-    m_component.Reset();
-    if (CheckNumber(number, kMaxDefinitionNumber)) Define(number, kSymbolColourHistogram);
+    Define(number, kSymbolColourHistogram);
     return 0;
   }
   m_component.Values().number = static_cast<std::uint16_t>(number);
@@ -441,10 +451,11 @@ T_ParserHandle C_ParserActionRE::NextFieldPoint(T_ParserHandle points, T_ParserH
 T_ParserHandle C_ParserActionRE::AddPoint(float x, float y) {
   if (!Building()) return 0;
   // Normalised space of 32768 x 32768 units; points outside the frame are held at its edges,
-  // and a frame without width (or height) maps everything to 0.
+  // and a frame without width (or height) maps everything to 0. A frame whose maximum lies
+  // below its minimum mirrors the axis.
   auto normalise = [](float v, float low, float high) -> std::uint16_t {
     const double width = static_cast<double>(high) - low;
-    if (!(width > 0.0) || !std::isfinite(width)) return 0;
+    if (width == 0.0 || !std::isfinite(width)) return 0;
     double n = (static_cast<double>(v) - low) * 32768.0 / width + 0.5;
     if (!(n > 0.0)) n = 0.0;
     if (n > 32768.0) n = 32768.0;
@@ -458,7 +469,7 @@ T_ParserHandle C_ParserActionRE::SetRouteDistance(T_ParserHandle point, float di
   if (!Building()) return point;
   const double width = static_cast<double>(m_maxX) - m_minX;
   std::uint16_t d = 0;
-  if (width > 0.0 && std::isfinite(width)) d = clampToUInt16(32768.0 * distance / width + 0.5);
+  if (width != 0.0 && std::isfinite(width)) d = clampToUInt16(32768.0 * distance / width + 0.5);
   m_component.SetLastDistance(d);
   return point;
 }

@@ -28,8 +28,7 @@ C_RuleEngine::C_RuleEngine() {
 C_RuleEngine::~C_RuleEngine() {
   DeleteParser();
   ReleaseRules();
-  vcdFree(__FILE__, __LINE__, m_ownedStates);
-  vcdFree(__FILE__, __LINE__, m_ownedCounterStates);
+  ReleaseStateLists();
 }
 
 void C_RuleEngine::ReleaseRules() {

@@ -78,6 +78,8 @@ class C_RuleEngine : public C_RuleEngineIfc {
   void DeleteParser();
   // Takes the lists of states and counter states from the builder; false when memory runs out.
   bool TakeStates();
+  // Frees the state lists taken from the builder and forgets the states.
+  void ReleaseStateLists();
 
   std::uint32_t m_ruleCount = 0;
   C_ParserActionRE* m_parser = nullptr;

@@ -25,6 +25,17 @@ void C_RuleEngine::DeleteParser() {
   m_parser = nullptr;
 }
 
+void C_RuleEngine::ReleaseStateLists() {
+  vcdFree(__FILE__, __LINE__, m_ownedStates);
+  m_ownedStates = nullptr;
+  vcdFree(__FILE__, __LINE__, m_ownedCounterStates);
+  m_ownedCounterStates = nullptr;
+  m_states = nullptr;
+  m_stateCount = 0;
+  m_counterStates = nullptr;
+  m_counterCount = 0;
+}
+
 bool C_RuleEngine::TakeStates() {
   const std::uint32_t states = m_parser->GetStateCount();
   const std::uint32_t counters = m_parser->GetCounterStateCount();
@@ -88,11 +99,9 @@ int C_RuleEngine::Create(const char* text, std::uint32_t, char* errorBuffer, std
     compiled = GenerateRules(count, at, m_parser);
   }
   if (!compiled) {
+    // Nothing of the refused script stays: no parser, no state lists.
     DeleteParser();
-    m_states = nullptr;
-    m_stateCount = 0;
-    m_counterStates = nullptr;
-    m_counterCount = 0;
+    ReleaseStateLists();
     return 0;
   }
 

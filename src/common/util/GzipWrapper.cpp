@@ -102,7 +102,7 @@ MemberResult readHeader(InputDescriptor& in, bool& empty) {
   if (empty) return {Z_OK, nullptr};
   int id2 = nextByte(in);
   if (id2 < 0) return {Z_BUF_ERROR, nullptr};
-  if (id2 == kCompressId2) return {Z_DATA_ERROR, nullptr};
+  if (id1 == kGzipId1 && id2 == kCompressId2) return {Z_DATA_ERROR, nullptr};
   if (id1 != kGzipId1 || id2 != kGzipId2) return {Z_DATA_ERROR, "incorrect header check"};
   int method = nextByte(in);
   if (method < 0) return {Z_BUF_ERROR, nullptr};

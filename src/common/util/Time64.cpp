@@ -66,6 +66,7 @@ char* putNumber(char* p, unsigned int value, int digits) {
 
 char* formatTime64(const Time64& time, char* buffer, unsigned int size) {
   if (!buffer || size == 0) return buffer;
+  buffer[size - 1] = '\0';
   const Time64 ticks = time64Ticks(time);
   const std::time_t seconds =
       static_cast<std::time_t>(ticks / kTime64TicksPerSecond) + kTime64EpochUnixSeconds;

@@ -26,20 +26,28 @@ const char16_t* intern(std::u16string text) {
   return pool->insert(std::move(text)).first->c_str();
 }
 
-// Catalogue texts decode only the angle-bracket entities: an ampersand keeps its written form
-// "&amp;", which is how callers spell such texts. The XML reader has decoded it already, so it
-// is written back.
-std::string keepAmpersandEntity(const std::string& text) {
+// Replaces every `from` in `text` by `to`, left to right.
+void replaceAll(std::string& text, std::string_view from, char to) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&') {
-      out += "&amp;";
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, from.size(), from) == 0) {
+      out += to;
+      i += from.size();
     } else {
-      out += c;
+      out += text[i++];
     }
   }
-  return out;
+  text.swap(out);
+}
+
+// Catalogue texts decode the angle-bracket entities only, "&gt;" first and then "&lt;"; every
+// other entity ("&amp;", "&quot;", "&apos;", numeric ones) is kept as written, so callers look
+// such texts up in that form.
+std::string unescapeAngleBrackets(std::string text) {
+  replaceAll(text, "&gt;", '>');
+  replaceAll(text, "&lt;", '<');
+  return text;
 }
 
 // Line ends as a file read in text mode delivers them: CR LF and lone CR become LF.
@@ -151,10 +159,17 @@ void TranslationCatalogue::clearLocked() {
 
 bool TranslationCatalogue::readFile(const std::string& path) {
   XmlFileReader xml;
+  xml.keepEntities(true);
   if (!xml.open(path)) return false;
 
-  // The open elements, innermost last; character data belongs to the innermost one.
-  std::vector<std::string> open;
+  // The open elements, innermost last, each with whether a child element opened inside it;
+  // character data belongs to the innermost one. An element with children (the plural forms of
+  // a translation) has no value of its own.
+  struct OpenElement {
+    std::string name;
+    bool hasChild = false;
+  };
+  std::vector<OpenElement> open;
   std::string text;        // character data of the element being read
   std::string context;     // current context name; empty until a <name> was read
   bool haveContext = false;
@@ -171,8 +186,8 @@ bool TranslationCatalogue::readFile(const std::string& path) {
       haveSource = true;
     } else if (element == "translation" && !text.empty() && haveContext && haveSource) {
       entries.push_back({context,
-                         {platform::utf8ToUtf16(keepAmpersandEntity(normaliseLineEnds(source))),
-                          platform::utf8ToUtf16(keepAmpersandEntity(normaliseLineEnds(text)))}});
+                         {platform::utf8ToUtf16(unescapeAngleBrackets(normaliseLineEnds(source))),
+                          platform::utf8ToUtf16(unescapeAngleBrackets(normaliseLineEnds(text)))}});
     }
   };
 
@@ -183,16 +198,17 @@ bool TranslationCatalogue::readFile(const std::string& path) {
         if (name == "context") haveContext = false;
         if (name == "message") haveSource = false;
         text.clear();
+        if (!open.empty()) open.back().hasChild = true;
         if (xml.isEmptyElement()) {
           finish(name);
         } else {
-          open.push_back(name);
+          open.push_back({name});
         }
         break;
       }
       case XmlFileReader::Node::ElementEnd:
         if (!open.empty()) {
-          finish(open.back());
+          if (!open.back().hasChild) finish(open.back().name);
           open.pop_back();
         }
         text.clear();

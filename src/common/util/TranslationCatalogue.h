@@ -36,7 +36,10 @@ class TranslationCatalogue {
   // Removes all contexts and messages and forgets the current language.
   void clear();
   // Reads one translation file into the catalogue, a translation replacing an earlier one of the
-  // same source text and context; false when the file cannot be opened.
+  // same source text and context. Of the entities in source texts and translations only "&lt;"
+  // and "&gt;" are decoded; "&amp;" and the others stay as written. An empty translation, or one
+  // made of plural forms, stores nothing. False when the file cannot be opened or its markup is
+  // broken.
   bool readFile(const std::string& path);
 
   // Sets the help file to "<directory>/<module>_<language>.chm"; when that file cannot be opened

@@ -2,7 +2,9 @@
 
 #include <irrXML.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 
@@ -77,6 +79,46 @@ bool skipDeclaration(std::string_view d, std::size_t& i) {
   return true;
 }
 
+// A control character that the document does not contain, to stand for every "&" while irrXML
+// reads it, so that irrXML's own entity decoding never runs; 0 when every candidate occurs.
+char unusedControlCharacter(std::string_view d) {
+  for (char c = 1; c < 0x20; ++c) {
+    if (c != '\t' && c != '\n' && c != '\r' && d.find(c) == std::string_view::npos) return c;
+  }
+  return 0;
+}
+
+// Text from irrXML in which `placeholder` stands for "&", as written (decode false) or with the
+// predefined entities decoded; any other "&" stays as it is.
+void restoreAmpersands(const char* text, char placeholder, bool decode, std::string& out) {
+  struct Entity {
+    const char* name;  // after the "&"
+    std::size_t length;
+    char character;
+  };
+  static constexpr Entity kEntities[] = {
+      {"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}};
+  out.clear();
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p != placeholder) {
+      out += *p;
+      continue;
+    }
+    const Entity* found = nullptr;
+    if (decode) {
+      for (const Entity& e : kEntities) {
+        if (std::strncmp(p + 1, e.name, e.length) == 0) found = &e;
+      }
+    }
+    if (found != nullptr) {
+      out += found->character;
+      p += found->length;
+    } else {
+      out += '&';
+    }
+  }
+}
+
 // Hands irrXML a document held in memory.
 class MemoryCallBack : public irr::io::IFileReadCallBack {
  public:
@@ -102,6 +144,10 @@ struct XmlFileReader::Impl {
   std::unique_ptr<MemoryCallBack> callBack;
   std::unique_ptr<irr::io::IrrXMLReader> reader;
   bool started = false;
+  char placeholder = 0;  // stands for "&" in `text`; 0 when the document has none
+  // Texts handed out since the last read().
+  std::string data;
+  std::deque<std::string> attributes;
 };
 
 XmlFileReader::XmlFileReader() = default;
@@ -174,6 +220,11 @@ bool XmlFileReader::openText(std::string_view document) {
   if (document.size() > kMaxFileSize || !markupIsSound(document)) return false;
   auto impl = std::make_unique<Impl>();
   impl->text.assign(document.data(), document.size());
+  if (document.find('&') != std::string_view::npos) {
+    impl->placeholder = unusedControlCharacter(document);
+    if (impl->placeholder == 0) return false;
+    std::replace(impl->text.begin(), impl->text.end(), '&', impl->placeholder);
+  }
   impl->callBack = std::make_unique<MemoryCallBack>(impl->text);
   impl->reader.reset(irr::io::createIrrXMLReader(impl->callBack.get(), false));
   if (!impl->reader) return false;
@@ -184,6 +235,7 @@ bool XmlFileReader::openText(std::string_view document) {
 bool XmlFileReader::read() {
   if (!impl_) return false;
   impl_->started = true;
+  impl_->attributes.clear();
   return impl_->reader->read();
 }
 
@@ -211,7 +263,11 @@ const char* XmlFileReader::data() const {
   const Node t = type();
   if (t != Node::Text && t != Node::CData && t != Node::Comment) return "";
   const char* d = impl_->reader->getNodeData();
-  return d != nullptr ? d : "";
+  if (d == nullptr) return "";
+  if (impl_->placeholder == 0) return d;
+  // Only character data has entities; CDATA sections and comments are taken as written.
+  restoreAmpersands(d, impl_->placeholder, t == Node::Text && !keepEntities_, impl_->data);
+  return impl_->data.c_str();
 }
 
 bool XmlFileReader::isEmptyElement() const {
@@ -220,5 +276,9 @@ bool XmlFileReader::isEmptyElement() const {
 
 const char* XmlFileReader::attribute(const char* attributeName) const {
   if (type() != Node::Element || attributeName == nullptr) return nullptr;
-  return impl_->reader->getAttributeValue(attributeName);
+  const char* value = impl_->reader->getAttributeValue(attributeName);
+  if (value == nullptr || impl_->placeholder == 0) return value;
+  impl_->attributes.emplace_back();
+  restoreAmpersands(value, impl_->placeholder, !keepEntities_, impl_->attributes.back());
+  return impl_->attributes.back().c_str();
 }

@@ -9,8 +9,11 @@
 // closed; comments hold no "<" or ">", processing instructions, declarations and attribute values
 // no "<" and no ">" before their end; no other "<!" declarations and no internal DTD subsets;
 // attributes are written name="value" or name='value'; no NUL bytes and no UTF-16 byte-order
-// mark (UTF-16 files are refused). Entities &amp; &lt; &gt; &quot; &apos; are decoded; numeric character references
-// are left as they stand. This header does not include irrXML.h, which does not compile as C++20.
+// mark (UTF-16 files are refused). Entities &amp; &lt; &gt; &quot; &apos; are decoded here, not
+// by irrXML (whose decoder drops the character after an entity that ends one before the text's
+// end); numeric character references are left as they stand. A reader set to keep entities hands
+// out character data and attribute values exactly as written. This header does not include
+// irrXML.h, which does not compile as C++20.
 
 #include <memory>
 #include <string>
@@ -25,6 +28,10 @@ class XmlFileReader {
   XmlFileReader(const XmlFileReader&) = delete;
   XmlFileReader& operator=(const XmlFileReader&) = delete;
 
+  // With `keep` true, data() and attribute() give text with its entities as written; by default
+  // the five predefined entities are decoded. May be set before or after opening.
+  void keepEntities(bool keep) { keepEntities_ = keep; }
+
   // Loads and checks a file (at most kMaxFileSize bytes); false when it cannot be read, is too
   // large or its markup is broken.
   bool open(const std::string& path);
@@ -36,11 +43,12 @@ class XmlFileReader {
   Node type() const;
   // The element name (Element and ElementEnd nodes), else "".
   const char* name() const;
-  // The character data of Text, CData and Comment nodes, else "".
+  // The character data of Text, CData and Comment nodes, else "" (valid until the next read()).
   const char* data() const;
   // True for an element written <name/>, which has no ElementEnd node.
   bool isEmptyElement() const;
-  // The value of an attribute of the current element; null when it has none of that name.
+  // The value of an attribute of the current element (valid until the next read()); null when it
+  // has none of that name.
   const char* attribute(const char* attributeName) const;
 
   static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
@@ -51,4 +59,5 @@ class XmlFileReader {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool keepEntities_ = false;
 };

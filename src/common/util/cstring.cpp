@@ -79,7 +79,7 @@ unsigned int cstring::findFirstOf(const cstring& set, unsigned int start) const 
 
 unsigned int cstring::findMatching(char close, unsigned int start) const {
   const unsigned int n = size();
-  if (start + 1 >= n) return n;
+  if (n == 0 || start >= n - 1) return n;
   const char* t = get();
   const char open = t[start];
   unsigned int depth = 1;
@@ -236,7 +236,8 @@ bool cstring::replace(unsigned int first, unsigned int last, const cstring& text
   const unsigned int tail = len - cut;
   if (insert <= cut - first && block_ != nullptr && block_->refs == 1 && text.get() != get()) {
     char* b = block_->data;
-    if (insert > 0) std::memcpy(b + first, text.get(), insert);
+    // The text may borrow a piece of this very buffer.
+    if (insert > 0) std::memmove(b + first, text.get(), insert);
     std::memmove(b + first + insert, b + cut, tail);
     b[first + insert + tail] = 0;
     return true;

@@ -192,6 +192,88 @@ TEST_F(ScannerTest, TokensAndValues) {
   for (const TokenCase& c : cases) EXPECT_EQ(tokens(c.text), c.tokens) << "text: " << c.text;
 }
 
+// Every keyword with its token and, where the token carries one, its value (-1: none).
+TEST_F(ScannerTest, EveryKeyword) {
+  const struct {
+    const char* word;
+    int token;
+    long value;
+  } keywords[] = {
+      {"or", TOK_OR, 65}, {"||", TOK_OR, 65}, {"and", TOK_AND, -1}, {"&&", TOK_AND, -1},
+      {"not", TOK_NOT, -1}, {"!", TOK_NOT, -1}, {"Event", TOK_EVENT, 2},
+      {"Counter", TOK_COUNTER, 135}, {"ObjectState", TOK_OBJECT_STATE, 128},
+      {"SimpleState", TOK_SIMPLE_STATE, 129}, {"external", TOK_EXTERNAL, 1},
+      {"InsideField", TOK_INSIDE_FIELD, -1}, {"IsLoitering", TOK_IS_LOITERING, -1},
+      {"SimilarToColor", TOK_SIMILAR_TO_COLOR, -1}, {"HasClass", TOK_HAS_CLASS, -1},
+      {"HadClass", TOK_HAD_CLASS, -1}, {"Mode", TOK_MODE, -1}, {"Radius", TOK_RADIUS, -1},
+      {"Time", TOK_TIME, -1}, {"ObjectsInField", TOK_OBJECTS_IN_FIELD, 132},
+      {"ObjectsOnScreen", TOK_OBJECTS_ON_SCREEN, 133}, {"true", TOK_TRUE, -1},
+      {"false", TOK_FALSE, -1}, {"Similarity", TOK_SIMILARITY, 316},
+      {"Outlier", TOK_OUTLIER, 317}, {"before", TOK_BEFORE, 64}, {"within", TOK_WITHIN, -1},
+      {"where", TOK_WHERE, -1}, {"select", TOK_SELECT, -1}, {"Line", TOK_LINE, -1},
+      {"Field", TOK_FIELD, -1}, {"CrowdDensityField", TOK_CROWD_DENSITY_FIELD, -1},
+      {"FlowDetector", TOK_FLOW_DETECTOR, -1}, {"MotionDetector", TOK_MOTION_DETECTOR, -1},
+      {"BestFaceDetector", TOK_BEST_FACE_DETECTOR, -1},
+      {"CrowdDensityEstimator", TOK_CROWD_DENSITY_ESTIMATOR, -1},
+      {"Loitering", TOK_LOITERING, -1}, {"ColorHistogram", TOK_COLOR_HISTOGRAM, -1},
+      {"HSV", TOK_HSV, -1}, {"Route", TOK_ROUTE, -1}, {"Point", TOK_POINT, -1},
+      {"Min", TOK_MIN, -1}, {"Max", TOK_MAX, -1}, {"PTZ", TOK_PTZ, -1},
+      {"Resolution", TOK_RESOLUTION, -1}, {"Distance", TOK_DISTANCE, -1},
+      {"DebounceTime", TOK_DEBOUNCE_TIME, -1}, {"SmoothingTime", TOK_SMOOTHING_TIME, -1},
+      {"MinPercentage", TOK_MIN_PERCENTAGE, -1}, {"MaxGap", TOK_MAX_GAP, -1},
+      {"ObjectSet", TOK_OBJECT_SET, -1}, {"SetRelation", TOK_SET_RELATION, -1},
+      {"DetectedFlow", TOK_DETECTED_FLOW, -1}, {"DetectedMotion", TOK_DETECTED_MOTION, -1},
+      {"CounterFlow", TOK_COUNTER_FLOW, -1},
+      {"EstimatedCrowdDensity", TOK_ESTIMATED_CROWD_DENSITY, -1},
+      {"Activity", TOK_ACTIVITY, -1}, {"MinConfidence", TOK_MIN_CONFIDENCE, -1},
+      {"MinScore", TOK_MIN_SCORE, -1}, {"Size", TOK_SIZE, -1}, {"Text", TOK_TEXT, -1},
+      {"TopLeft", TOK_TOP_LEFT, -1}, {"RGB", TOK_RGB, -1}, {"TimeInterval", TOK_TIME_INTERVAL, -1},
+      {"first", TOK_FIRST, 1}, {"second", TOK_SECOND, 2},
+      // Events.
+      {"CrossedLine", TOK_CROSSED_LINE, 8}, {"EnteredField", TOK_ENTERED_FIELD, 16},
+      {"LeftField", TOK_LEFT_FIELD, 17}, {"FollowedRoute", TOK_FOLLOWED_ROUTE, 32},
+      {"Idled", TOK_STILL_EVENT, 4}, {"Placed", TOK_STILL_EVENT, 19},
+      {"Stopped", TOK_STILL_EVENT, 20}, {"Started", TOK_MOVE_EVENT, 18},
+      {"Taken", TOK_MOVE_EVENT, 21}, {"Removed", TOK_MOVE_EVENT, 5},
+      {"BestFace", TOK_BEST_FACE, 11}, {"Merged", TOK_MERGED, 6}, {"Split", TOK_SPLIT, 7},
+      {"Appeared", TOK_APPEARED, 9}, {"Disappeared", TOK_DISAPPEARED, 10},
+      // Object attributes.
+      {"Direction", TOK_DIRECTION, 0}, {"Velocity", TOK_VELOCITY, 1},
+      {"AspectRatio", TOK_ASPECT_RATIO, 2}, {"ObjectSize", TOK_OBJECT_SIZE, 3},
+      {"FaceWidth", TOK_FACE_WIDTH, 5}, {"MaxFaceWidth", TOK_MAX_FACE_WIDTH, 6},
+      {"ObjectResolution", TOK_OBJECT_RESOLUTION, 7}, {"Certainty", TOK_CERTAINTY, 8},
+      {"HasDirection", TOK_HAS_ATTRIBUTE, 0}, {"HasVelocity", TOK_HAS_ATTRIBUTE, 1},
+      {"HasAspectRatio", TOK_HAS_ATTRIBUTE, 2}, {"HasObjectSize", TOK_HAS_ATTRIBUTE, 3},
+      {"HasColor", TOK_HAS_ATTRIBUTE, 4}, {"HasFace", TOK_HAS_ATTRIBUTE, 5},
+      {"HadFace", TOK_HAS_ATTRIBUTE, 6},
+      // Classes, video errors, triggers, counter modes, relations, object points.
+      {"NoClass", TOK_CLASS, 0}, {"Person", TOK_CLASS, 1}, {"Head", TOK_CLASS, 2},
+      {"Car", TOK_CLASS, 4}, {"GroupOfPersons", TOK_CLASS, 8}, {"Bike", TOK_CLASS, 16},
+      {"Truck", TOK_CLASS, 32}, {"SmallObject", TOK_CLASS, 64}, {"Face", TOK_CLASS, 128},
+      {"GlobalChange", TOK_VIDEO_ERROR, 2}, {"SignalTooBright", TOK_VIDEO_ERROR, 3},
+      {"SignalTooDark", TOK_VIDEO_ERROR, 4}, {"SignalTooNoisy", TOK_VIDEO_ERROR, 5},
+      {"ImageTooBlurry", TOK_VIDEO_ERROR, 6}, {"SignalLoss", TOK_VIDEO_ERROR, 7},
+      {"RefImageCheckFailed", TOK_VIDEO_ERROR, 8}, {"FireDetected", TOK_VIDEO_ERROR, 10},
+      {"OnChange", TOK_TRIGGER, 0}, {"OnSet", TOK_TRIGGER, 1}, {"OnClear", TOK_TRIGGER, 2},
+      {"KeepMax", TOK_COUNTER_MODE, 0}, {"Wraparound", TOK_COUNTER_MODE, 1},
+      {"Intersection", TOK_RELATION, 0}, {"Covering", TOK_RELATION, 1},
+      {"BaryCenter", TOK_OBJECT_POINT, 0}, {"BoundingBox", TOK_OBJECT_POINT, 2},
+      {"FootPoint", TOK_OBJECT_POINT, 4},
+  };
+  for (const auto& k : keywords) {
+    const std::vector<Token> t = scan(k.word);
+    ASSERT_EQ(t.size(), 1u) << k.word;
+    EXPECT_EQ(t[0].code, k.token) << k.word;
+    if (k.value >= 0) {
+      EXPECT_EQ(t[0].value.word[0], static_cast<T_ParserHandle>(k.value)) << k.word;
+    }
+    // A keyword is a whole word only: with a word character behind it, it is not.
+    if (k.word[0] >= 'A' && k.word[0] <= 'Z') {
+      EXPECT_EQ(tokens(std::string(k.word) + "_"), "IDENT") << k.word;
+    }
+  }
+}
+
 TEST_F(ScannerTest, HeaderFieldsAreClearedAtEachHeader) {
   EXPECT_EQ(tokens("//@Task T:1 V:4 I:2 \"a\" {\n//@Task T:5 I:6 \"b\" {\n"),
             "TASK_HEADER=1,4,2,a TASK_HEADER=5,0,6,b");

@@ -38,6 +38,10 @@ TEST(BuilderErrors, MessageOfEveryReportedCode) {
       {"SimpleState #1 := InsideField #1 (" + std::string(40, 'a') + ");",
        "syntax error: identifier '" + std::string(40, 'a') + "' is too long in line 1\n"
        "syntax error: unexpected '" + std::string(40, 'a') + "' in line 1\n"},
+      // Exactly 32 characters are too many; the word is reported on its own line.
+      {"Line #1 := { Point(1,1) Point(2,2) };\nSimpleState #1 := " + std::string(32, 'b') + ";",
+       "syntax error: identifier '" + std::string(32, 'b') + "' is too long in line 2\n"
+       "syntax error: unexpected '" + std::string(32, 'b') + "' in line 2\n"},
       {std::string(kField) + "ObjectState #1 := InsideField #1 (second.oid);",
        "syntax error: atrribute 'oid' is wrong in line 2\n"},
       {"Event #1 := { Appeared before (5, 1) Disappeared };",

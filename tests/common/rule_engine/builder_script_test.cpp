@@ -8,6 +8,8 @@
 #include <string>
 
 #include "builder_harness.h"
+#include "common/evtmgr/RuleParser.h"
+#include "common/evtmgr/RuleScanner.h"
 #include "common/rule_engine/CondNode.h"
 #include "common/rule_engine/MMgrRuleStates.h"
 #include "common/rule_engine/NumNode.h"
@@ -196,6 +198,49 @@ TEST(BuilderScript, WithoutWriterNothingIsWritten) {
   EXPECT_EQ(builder.GetEventCount(), 1u);
   EXPECT_EQ(builder.GetFrameMaxX(), 176.0f);
   EXPECT_EQ(builder.GetFrameMaxY(), 144.0f);
+}
+
+// Task names and counter texts are kept as their first 63 characters, without double quotes.
+TEST(BuilderScript, KeptTextsAreCutTo63Characters) {
+  const std::string seventy = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-+*/=!?";
+  ASSERT_EQ(seventy.size(), 70u);
+  FakeGeometryComponent world;
+  C_ParserActionRE builder;
+  ASSERT_TRUE(buildScript(builder, &world,
+                          "//@Task T:2 V:0 I:3 \"" + seventy + "\" {\n"
+                          "Counter #1 := { Appeared Text(\"" + seventy + "\") };\n//@}\n")
+                  .compiled());
+  EXPECT_EQ(std::string(world.getTaskName(3u)), seventy.substr(0, 63));
+  ASSERT_EQ(world.blocks().size(), 1u);
+  C_ZAMConfigDecoder decoder;
+  BlockEntry entry;
+  ASSERT_TRUE(ryl_test::readBlock(world.blocks()[0], entry, decoder));
+  ZAMConfig_CounterSettingsTag counter;
+  ASSERT_TRUE(decodeZAMConfigCounterSettings(entry.payload, counter));
+  EXPECT_EQ(std::string(counter.name), seventy.substr(0, 63));
+  EXPECT_EQ(std::string(builder.KeepTaskName("\"a\"b\"")), "ab");
+}
+
+// Init defines the histograms that the configuration already holds, for parses that drive the
+// scanner and parser themselves (the editors' checker); Parse clears them with the table.
+TEST(BuilderScript, WriterHistogramsServeOnlyParsesWithoutParse) {
+  const char text[] = "Event #1 := { Appeared where SimilarToColor #3 };";
+  FakeGeometryComponent world;
+  world.defineColour(3);
+  C_ParserActionRE builder;
+  char errors[256];
+  C_ParserLockGuard lock;
+  ASSERT_EQ(builder.Init(errors, sizeof errors, &world), 1);
+  yyscan_t scanner = nullptr;
+  ASSERT_EQ(yylex_init_extra(text, &scanner), 0);
+  builder.SetScanner(scanner);
+  EXPECT_EQ(yyparse(&builder), 0);
+  builder.SetScanner(nullptr);
+  yylex_destroy(scanner);
+  EXPECT_EQ(builder.GetPass(), 1) << errors;
+  EXPECT_EQ(builder.Parse(text), 0);
+  EXPECT_EQ(builder.GetPass(), 0);
+  EXPECT_STREQ(errors, "syntax error: identifier '3' is not defined in line 1\n");
 }
 
 // The seed scripts of the compile fuzz target are valid scripts.

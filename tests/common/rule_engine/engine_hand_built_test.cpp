@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/pipeline/EventKinds.h"
+#include "common/rule_engine/MMgrRules.h"
 #include "common/rule_engine/OperatorNode.h"
 #include "common/rule_engine/Rule.h"
 #include "common/rule_engine/RuleBefore.h"
@@ -215,6 +216,72 @@ TEST(RuleEngine, NothingIsAllocatedPerEvent) {
   }
   EXPECT_EQ(spy.allocations(), 0u);
   EXPECT_EQ(listener.events.size(), 750u);
+}
+
+// A node whose rule count and placements can be made to disagree with what it generates.
+class OddNode : public C_Node {
+ public:
+  OddNode(std::uint32_t reportedCount, std::uint32_t placed, std::uint32_t unplaced)
+      : C_Node(0x30000), m_reported(reportedCount), m_placed(placed), m_unplaced(unplaced) {}
+  std::uint32_t GetRuleMemorySize() const override { return m_placed * C_MMgrBase::PlacementSize<C_Rule>(); }
+  std::uint32_t GetRuleCount() const override { return m_reported; }
+  void GenerateRules(C_Rule** list, std::uint32_t& count, std::uint32_t capacity, C_MMgrRules* manager) override {
+    for (std::uint32_t i = 0; i < m_placed; ++i) {
+      C_Rule* rule = manager->Place<C_Rule>(0x30000u, 0x90000u + i);
+      Connect(rule, manager, false);
+      Append(rule, list, count, capacity);
+    }
+    for (std::uint32_t i = 0; i < m_unplaced; ++i) Append(nullptr, list, count, capacity);  // placement failed
+  }
+
+ private:
+  std::uint32_t m_reported, m_placed, m_unplaced;
+};
+
+// Rules that could not be placed leave null entries; the engine moves the last rules into their
+// places and runs with the others.
+TEST(RuleEngine, RulesThatCouldNotBePlacedAreCompactedAway) {
+  C_VCDTraceCapture trace;
+  Trees trees;
+  trees.nodes = {root(1, basic(0x08, 1)), root(2, vcdNew<OddNode>(__FILE__, __LINE__, 2u, 0u, 2u)),
+                 root(3, basic(0x10, 1))};
+  FakeGeometryComponent world;
+  RecordingSink listener;
+  C_RuleEngine engine;
+  ASSERT_EQ(engine.CreateFromTrees(trees.nodes.data(), 3, nullptr, 0, nullptr, 0, &world), 1);
+  EXPECT_TRUE(trace.contains("rule engine: found emtpy rule!\n"));
+  ASSERT_EQ(engine.GetRuleCount(), 3u);
+  for (std::uint32_t i = 0; i < 3; ++i) ASSERT_NE(engine.GetRule(i), nullptr) << i;
+  engine.setCallback(&listener);
+  C_EventZAM crossing = world.objectEvent(0x08, 1, 4), entered = world.objectEvent(0x10, 1, 4);
+  engine.ProcessEvent(&crossing);
+  engine.ProcessEvent(&entered);
+  EXPECT_EQ(listener.ids(), (std::vector<std::uint32_t>{0x20001, 0x20003}));
+}
+
+// Trees that count fewer rules than they generate have the extra ones left out of the list (which
+// is never overrun); trees that count more leave the engine with the rules that exist.
+TEST(RuleEngine, MiscountedTreesNeitherOverrunNorStrandTheList) {
+  FakeGeometryComponent world;
+  {
+    C_VCDTraceCapture trace;
+    Trees trees;
+    trees.nodes = {root(1, vcdNew<OddNode>(__FILE__, __LINE__, 0u, 3u, 0u))};
+    C_RuleEngine engine;
+    ASSERT_EQ(engine.CreateFromTrees(trees.nodes.data(), 1, nullptr, 0, nullptr, 0, &world), 1);
+    EXPECT_TRUE(trace.contains("rule engine: more rules (4) than reserved (1) have been generated!\n"));
+    ASSERT_EQ(engine.GetRuleCount(), 1u);
+    EXPECT_TRUE(engine.GetRule(0)->isKindOf(&C_RuleExternal::s_class));
+  }
+  {
+    C_VCDTraceCapture trace;
+    Trees trees;
+    trees.nodes = {root(1, vcdNew<OddNode>(__FILE__, __LINE__, 5u, 1u, 0u))};
+    C_RuleEngine engine;
+    ASSERT_EQ(engine.CreateFromTrees(trees.nodes.data(), 1, nullptr, 0, nullptr, 0, &world), 1);
+    EXPECT_TRUE(trace.contains("rule engine: only 2 of 6 rules generated!\n"));
+    EXPECT_EQ(engine.GetRuleCount(), 2u);
+  }
 }
 
 TEST(RuleEngine, FailedRuleMemoryRefusesTheBuild) {

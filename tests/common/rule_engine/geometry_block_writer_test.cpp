@@ -96,6 +96,51 @@ TEST_F(GeometryBlockTest, ZeroWidthFrameNeverDivides) {
   EXPECT_EQ(r.width[0], 0);
 }
 
+// A frame whose maximum lies below its minimum mirrors the axis; it is not a zero-width frame.
+TEST_F(GeometryBlockTest, MirroredFrameMapsByTheFrame) {
+  compile(
+      "Resolution := { Min(352, 288) Max(1, 1) };\n"
+      "Field #1 := { Point(352, 288) Point(1, 1) Point(176.5, 144.5) Point(400, -20) };");
+  ImageArea r;
+  ASSERT_TRUE(block(0, zamtag::ImageArea).decodeImageArea(r));
+  EXPECT_EQ(r.x[0], 0);
+  EXPECT_EQ(r.y[0], 0);
+  EXPECT_EQ(r.x[1], 32768);
+  EXPECT_EQ(r.y[1], 32768);
+  EXPECT_EQ(r.x[2], 16384);
+  EXPECT_EQ(r.y[2], 16384);
+  EXPECT_EQ(r.x[3], 0);      // beyond the minimum: held at the edge
+  EXPECT_EQ(r.y[3], 32768);  // beyond the maximum
+}
+
+// The block handed to the world state: version 123 and the one tag entry, no end entry.
+TEST_F(GeometryBlockTest, BlocksByteByByte) {
+  compile(
+      "Resolution := { Min(0,0) Max(176,144) };\n"
+      "Line #5 := { Point(0, 0) Point(176, 144) DebounceTime(1) Direction(2) };\n"
+      "Event #3 := Appeared;\n"
+      "external Counter #2 := { Event #3 within (5, 100) Mode(Wraparound) Text(\"Hi\") };");
+  ASSERT_EQ(world.blocks().size(), 2u);
+  const std::vector<std::uint8_t> line = {
+      0x00, 0x00, 0x00, 0x7B,  // version 123
+      0x00, 0x14, 0x00, 0x10,  // tag 20, 16 bytes
+      0x00, 0x05,              // line 5
+      0x01, 0x00,              // debounce 1 s in 1/256 s
+      0x02, 0x02, 0x00, 0x00,  // direction, two points, reserved
+      0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x80, 0x00};
+  EXPECT_EQ(world.blocks()[0], line);
+  std::vector<std::uint8_t> counter = {
+      0x00, 0x00, 0x00, 0x7B,                          // version 123
+      0x00, 0x26, 0x00, 0x56,                          // tag 38, 86 bytes
+      0x00, 0x02,                                      // counter 2
+      0x00, 0x02, 0x00, 0x03,                          // Event #3
+      0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x64,  // limits 5 and 100
+      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,  // external, wrap around
+      'H', 'i'};
+  counter.resize(counter.size() + 62, 0);  // the rest of the 64-byte name
+  EXPECT_EQ(world.blocks()[1], counter);
+}
+
 TEST_F(GeometryBlockTest, RouteAndLoitering) {
   compile(
       "Resolution := { Min(0,0) Max(352,288) };\n"
@@ -161,8 +206,10 @@ TEST_F(GeometryBlockTest, AngleBytes) {
   const struct {
     double degrees;
     int byte;
-  } cases[] = {{0, 0},     {10, 7},  {370, 7},     {-10, 248},
-               {180, 128}, {360, 0}, {359.9, 255}, {std::nan(""), 0}};
+  } cases[] = {{0, 0},     {10, 7},   {370, 7},     {-10, 248},       {180, 128},
+               {360, 0},   {45, 32},  {359.9, 255}, {std::nan(""), 0},
+               // Whole steps of 1/256 turn stay exact beyond the first turn.
+               {405, 32},  {-675, 32}, {4.21875, 3}, {724.21875, 3}};
   for (const auto& c : cases)
     EXPECT_EQ(C_GeometryBlockWriter::angleToByte(c.degrees), c.byte) << c.degrees;
 }

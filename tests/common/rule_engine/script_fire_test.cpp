@@ -262,6 +262,31 @@ TEST_F(Script, AllocationFailuresRefuseTheScriptWithoutLeaks) {
   EXPECT_GT(refused, 5u);
 }
 
+// A Create that failed leaves nothing behind that a later Create on the same engine could
+// strand: whatever the second attempt does, destroying the engine frees every block.
+TEST_F(Script, RetryAfterAFailedCreateLeaksNothing) {
+  const std::string text = std::string(kGeometry) +
+                           "external Event #1 := EnteredField #1;\n"
+                           "external ObjectState #1 := InsideField #1;\n"
+                           "Counter #1 := { ObjectsInField #1 };\n";
+  ASSERT_EQ(compile(text), 1) << errors;
+  bool succeeded = false;
+  for (std::size_t n = 0; n < 400 && !succeeded; ++n) {
+    FakeGeometryComponent freshWorld;
+    C_VCDAllocSpy spy;
+    {
+      C_RuleEngine candidate;
+      char messages[256] = {};
+      spy.failAfter(n);
+      succeeded = candidate.Create(text.c_str(), 0, messages, sizeof messages, &freshWorld) == 1;
+      spy.succeed();
+      if (!succeeded) candidate.Create(text.c_str(), 0, messages, sizeof messages, &freshWorld);
+    }
+    EXPECT_EQ(spy.live(), 0u) << "after failing from allocation " << n;
+  }
+  EXPECT_TRUE(succeeded);
+}
+
 TEST_F(Script, EmptyScriptAndScriptWithoutEvents) {
   ASSERT_EQ(compile(""), 1) << errors;
   EXPECT_EQ(engine.GetRuleCount(), 0u);

@@ -2,7 +2,9 @@
 // bound conversions of "within", the bump allocator that holds the nodes, tuple information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cstring>
 
 #include "common/pipeline/EventKinds.h"
@@ -27,6 +29,10 @@ TEST(MMgrBase, PlacesNodesUntilTheBlockIsFull) {
     C_MMgrBase memory(two);
     EXPECT_EQ(memory.Place<C_ConstantExpr>(1u), nullptr);  // no block before Allocate
     ASSERT_EQ(memory.Allocate(), 1);
+    // One block of exactly the capacity, tracked under the condition memory's own name.
+    ASSERT_EQ(spy.calls().size(), 1u);
+    EXPECT_EQ(spy.calls()[0].file, "evtmgr_MMgrBase");
+    EXPECT_EQ(spy.calls()[0].size, two);
     C_ConstantExpr* a = memory.Place<C_ConstantExpr>(1u);
     C_ConstantExpr* b = memory.Place<C_ConstantExpr>(0u);
     ASSERT_NE(a, nullptr);
@@ -101,7 +107,10 @@ TEST(WithinNode, AngleRangesAreMovedIntoOneTurn) {
   } cases[] = {{5, true}, {355, true}, {350, true}, {10, true}, {20, false}, {349, false}, {-5, true}};
   for (const auto& c : cases) {
     direction = ScriptedNumber(kNumberAngle, std::bit_cast<std::uint32_t>(c.angle));
+    C_VCDTraceCapture trace;
     EXPECT_EQ(within.Evaluate(nullptr, nullptr), c.inside) << c.angle;
+    // An angle outside one turn is traced, and still tested.
+    EXPECT_EQ(trace.contains("WithinNode\t: GetAngle out\tof\trange!"), c.angle < 0 || c.angle > 360) << c.angle;
   }
 }
 
@@ -150,6 +159,7 @@ TEST(NumberExpressions, AddAndSubtractByOperandKinds) {
     C_AddNumExprNode add(&l, &r);
     C_SubtractNumExprNode sub(&l, &r);
     C_NumNode& node = c.subtract ? static_cast<C_NumNode&>(sub) : static_cast<C_NumNode&>(add);
+    EXPECT_EQ(node.GetKind(), c.kind);  // known from the operands' kinds at construction
     node.Evaluate(nullptr, nullptr);
     EXPECT_FALSE(node.HasError());
     ASSERT_EQ(node.GetKind(), c.kind);
@@ -295,37 +305,53 @@ TEST_F(ObjectConditions, UnclassifiedObjectMatchesOnlyTheEmptyClassMask) {
   EXPECT_FALSE(C_HasClassExpr(0xFF, &world, &oid).Evaluate(&event, nullptr));
 }
 
+// Each attribute code reads its own world-state value, gated by its own test: direction and
+// velocity need motion, aspect ratio a trajectory, face widths a (past) face, certainty a class;
+// object size and resolution always have a value for an existing object.
 TEST_F(ObjectConditions, AttributeValuesAndTheirAbsence) {
   FakeObject* o = world.object(17);
-  o->objectSize = 12.5f;
+  o->move(123.0f, 4.5f);
   o->aspectRatio = 2.0f;
+  o->objectSize = 0.0f;  // no metric size, yet the size is a value
+  o->faceWidth = 20;
+  o->maxFaceWidth = 24;
   o->certainty = 80.0f;
-  C_AttributeNode direction(kAttributeDirection, &world, &oid);
-  C_AttributeNode size(kAttributeObjectSize, &world, &oid);
-  C_AttributeNode resolution(kAttributeObjectResolution, &world, &oid);
-  C_AttributeNode certainty(kAttributeCertainty, &world, &oid);
-  C_AttributeNode unknown(4, &world, &oid);
-  EXPECT_EQ(direction.GetKind(), kNumberAngle);
-  EXPECT_EQ(size.GetKind(), kNumberFloat);
-  EXPECT_EQ(unknown.GetKind(), 0u);
-
-  direction.Evaluate(&event, nullptr);
-  EXPECT_TRUE(direction.HasError());  // not moving: no direction
-  o->move(123.0f, 4.0f);
-  direction.Evaluate(&event, nullptr);
-  ASSERT_FALSE(direction.HasError());
-  EXPECT_FLOAT_EQ(direction.GetFloat(), 123.0f);
-  size.Evaluate(&event, nullptr);
-  EXPECT_FLOAT_EQ(size.GetFloat(), 12.5f);
-  resolution.Evaluate(&event, nullptr);
-  EXPECT_FLOAT_EQ(resolution.GetFloat(), 41.0f * 21.0f);
-  certainty.Evaluate(&event, nullptr);
-  EXPECT_FLOAT_EQ(certainty.GetFloat(), 80.0f);
+  const struct {
+    std::uint32_t code;
+    std::uint32_t kind;
+    float value;
+    bool alwaysThere;
+  } cases[] = {
+      {kAttributeDirection, kNumberAngle, 123.0f, false},    {kAttributeVelocity, kNumberFloat, 4.5f, false},
+      {kAttributeAspectRatio, kNumberFloat, 2.0f, false},    {kAttributeObjectSize, kNumberFloat, 0.0f, true},
+      {kAttributeFaceWidth, kNumberFloat, 20.0f, false},     {kAttributeMaxFaceWidth, kNumberFloat, 24.0f, false},
+      {kAttributeObjectResolution, kNumberFloat, 41.0f * 21.0f, true},
+      {kAttributeCertainty, kNumberFloat, 80.0f, false},
+  };
+  for (const auto& c : cases) {
+    C_AttributeNode node(c.code, &world, &oid);
+    EXPECT_EQ(node.GetKind(), c.kind) << c.code;
+    node.Evaluate(&event, nullptr);
+    ASSERT_FALSE(node.HasError()) << c.code;
+    EXPECT_FLOAT_EQ(node.GetFloat(), c.value) << c.code;
+  }
+  // Take away what each test needs.
+  o->moving = false;
+  o->hasAspect = false;
+  o->faceWidth = 0;
+  o->maxFaceWidth = 0;
   o->classBit = 0;
-  certainty.Evaluate(&event, nullptr);
-  EXPECT_TRUE(certainty.HasError());  // no class, no certainty
+  for (const auto& c : cases) {
+    C_AttributeNode node(c.code, &world, &oid);
+    node.Evaluate(&event, nullptr);
+    EXPECT_EQ(node.HasError(), !c.alwaysThere) << c.code;
+  }
+  // An unknown code never has a value; nor has any attribute of a missing object.
+  C_AttributeNode unknown(4, &world, &oid);
+  EXPECT_EQ(unknown.GetKind(), 0u);
   unknown.Evaluate(&event, nullptr);
   EXPECT_TRUE(unknown.HasError());
+  C_AttributeNode size(kAttributeObjectSize, &world, &oid);
   C_EventZAM other = world.objectEvent(kEventKindEnteredField, 2, 5);
   size.Evaluate(&other, nullptr);
   EXPECT_TRUE(size.HasError());
@@ -423,6 +449,19 @@ TEST(EventTupleInfo, TuplesOfEventsAndStates) {
   EXPECT_TRUE(trace.contains("Error out of range"));
   EXPECT_EQ(info.GetTupleCount(), 0u);
   EXPECT_EQ(info.GetFirstTuple(), nullptr);
+}
+
+// Which event kinds offer one object ("oid") or two ("oid", "oid2"); every other kind none.
+TEST(EventTupleInfo, EveryEventKindHasItsTuple) {
+  C_EventTupleInfo info;
+  const C_EventTuple* single = info.GetTuple(0);
+  const C_EventTuple* pair = info.GetTuple(1);
+  const std::uint32_t singleKinds[] = {2, 4, 5, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 32};
+  for (std::uint32_t kind = 0; kind < 256; ++kind) {
+    const bool isSingle = std::find(std::begin(singleKinds), std::end(singleKinds), kind) != std::end(singleKinds);
+    const C_EventTuple* expected = isSingle ? single : (kind == 6 || kind == 7) ? pair : nullptr;
+    EXPECT_EQ(info.GetEventTuple(kind), expected) << kind;
+  }
 }
 
 TEST(EventTupleInfo, SetAttributeKeepsAnExistingName) {

@@ -91,6 +91,45 @@ TEST_F(TranslationCatalogueTest, FileContentRules) {
   EXPECT_EQ(tr16("MainMenu", u"Twice"), u"Zweite Fassung");
 }
 
+TEST_F(TranslationCatalogueTest, OnlyAngleBracketEntitiesAreDecoded) {
+  struct Case {
+    const char* source;  // as written in the file
+    const char16_t* key;
+    const char* translation;
+    const char16_t* expected;
+  } cases[] = {
+      {"A&lt;B", u"A<B", "C&gt;D", u"C>D"},  // an entity right before the last character
+      {"Don&apos;t &quot;stop&quot;", u"Don&apos;t &quot;stop&quot;", "Nicht &quot;halten&quot;",
+       u"Nicht &quot;halten&quot;"},
+      {"Save &amp;as", u"Save &amp;as", "Speichern &amp;unter", u"Speichern &amp;unter"},
+      {"&amp;lt;", u"&amp;lt;", "&lt;gt;", u"<gt;"},  // "&gt;" first, then "&lt;"
+      {"N&#65;", u"N&#65;", "n&#66;", u"n&#66;"},
+  };
+  for (const Case& c : cases) {
+    writeTs(dir_ / "plugin_ryl_de.ts", "Menu", c.source, c.translation);
+    translationClear();
+    ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de")) << c.source;
+    EXPECT_EQ(tr16("Menu", c.key), c.expected) << c.source;
+  }
+  // The decoded forms of the other entities find nothing.
+  const char16_t* quoted = u"Don't \"stop\"";
+  writeTs(dir_ / "plugin_ryl_de.ts", "Menu", "Don&apos;t &quot;stop&quot;", "Nicht");
+  translationClear();
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr("Menu", quoted), quoted);
+}
+
+TEST_F(TranslationCatalogueTest, PluralFormsStoreNothing) {
+  std::ofstream(dir_ / "plugin_ryl_de.ts", std::ios::binary)
+      << "<TS>\n<context>\n    <name>Menu</name>\n    <message numerus=\"yes\">\n"
+         "        <source>%n items</source>\n        <translation>\n"
+         "            <numerusform>%n Eintrag</numerusform>\n"
+         "            <numerusform>%n Eintr\xC3\xA4ge</numerusform>\n"
+         "        </translation>\n    </message>\n</context>\n</TS>\n";
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr16("Menu", u"%n items"), u"%n items");
+}
+
 TEST_F(TranslationCatalogueTest, WindowsLineEndsArriveAsLineFeeds) {
   std::ofstream(dir_ / "plugin_ryl_de.ts", std::ios::binary)
       << "<?xml version=\"1.0\"?>\r\n<TS>\r\n<context>\r\n<name>Menu</name>\r\n<message>\r\n"

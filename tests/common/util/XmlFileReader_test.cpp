@@ -87,3 +87,45 @@ TEST(XmlFileReader, BrokenMarkupIsRefusedBeforeIrrXmlSeesIt) {
     EXPECT_TRUE(XmlFileReader::markupIsSound(document)) << document;
   }
 }
+
+TEST(XmlFileReader, EntitiesAreDecodedWithoutLosingTheNextCharacter) {
+  // irrXML's own decoder drops the character after an entity that ends one before the end of
+  // the text ("A&amp;B" came back as "A&").
+  struct Case {
+    const char* written;
+    const char* decoded;
+  } cases[] = {
+      {"A&amp;B", "A&B"},          {"x&lt;y", "x<y"},          {"&gt;z", ">z"},
+      {"q&quot;z&apos;s", "q\"z's"}, {"AB&amp;", "AB&"},         {"&amp;", "&"},
+      {"a&#65;b", "a&#65;b"},      // numeric references stay as written
+      {"a&b c", "a&b c"},          {"&amp;lt;", "&lt;"},       {"1 & 2 &", "1 & 2 &"},
+      {"\x01&amp;\x02", "\x01&\x02"},  // control characters of the text itself survive
+  };
+  for (const Case& c : cases) {
+    const std::string document = std::string("<a>") + c.written + "</a>";
+    EXPECT_EQ(nodes(document), (std::vector<std::string>{"E:a", std::string("T:") + c.decoded, "/a"}))
+        << c.written;
+
+    XmlFileReader keeping;
+    keeping.keepEntities(true);
+    ASSERT_TRUE(keeping.openText(document));
+    ASSERT_TRUE(keeping.read());
+    ASSERT_TRUE(keeping.read());
+    EXPECT_STREQ(keeping.data(), c.written);
+  }
+  // Attribute values the same; CDATA sections never hold entities.
+  XmlFileReader reader;
+  ASSERT_TRUE(reader.openText("<a x=\"A&amp;B\" y='&lt;q&gt;'><![CDATA[&amp;]]></a>"));
+  ASSERT_TRUE(reader.read());
+  const char* x = reader.attribute("x");
+  const char* y = reader.attribute("y");
+  EXPECT_STREQ(x, "A&B");
+  EXPECT_STREQ(y, "<q>");  // both values stay valid until the next read
+  ASSERT_TRUE(reader.read());
+  EXPECT_EQ(reader.type(), XmlFileReader::Node::CData);
+  EXPECT_STREQ(reader.data(), "&amp;");
+  reader.keepEntities(true);
+  ASSERT_TRUE(reader.openText("<a x=\"A&amp;B\"/>"));
+  ASSERT_TRUE(reader.read());
+  EXPECT_STREQ(reader.attribute("x"), "A&amp;B");
+}

@@ -218,6 +218,9 @@ TEST(CstringSearch, FindMatchingAndCount) {
   EXPECT_EQ(cstring("[a[b]").findMatching(']', 0), 6u);  // unbalanced: size()
   EXPECT_EQ(cstring("\"ab\"c").findMatching('"', 0), 3u);
   EXPECT_EQ(s.findMatching(']', 20), 9u);
+  EXPECT_EQ(s.findMatching(']', 8), 9u);  // the terminator opens nothing
+  EXPECT_EQ(s.findMatching(']', 0xFFFFFFFFu), 9u);  // a start that wraps to 0 when counted on
+  EXPECT_EQ(cstring().findMatching(']', 0xFFFFFFFFu), 0u);
 
   EXPECT_EQ(cstring("a\nb").count('\n', 0, 100), 2u);
   EXPECT_EQ(cstring("a\n").count('\n', 0, 100), 2u);
@@ -298,6 +301,13 @@ TEST(CstringBuild, ReplaceReachingTheTerminatorStaysInsideBuffer) {
   cstring null;
   EXPECT_TRUE(null.replace(0, 0, cstring("new")));
   EXPECT_EQ(text(null), "new");
+}
+
+TEST(CstringBuild, ReplaceByAPieceOfItsOwnBuffer) {
+  cstring s("abcdefgh", 8);
+  const cstring tail(s.c_str() + 2);  // borrows "cdefgh" inside s's buffer
+  EXPECT_TRUE(s.replace(0, 6, tail));  // in place; source and target overlap
+  EXPECT_EQ(text(s), "cdefghh");
 }
 
 TEST(CstringRegex, PatternElementsAndAnchors) {

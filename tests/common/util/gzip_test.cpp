@@ -238,6 +238,16 @@ TEST(Gzip, BadMembersFailWithTheirMessage) {
     }
   }
 
+  // 157 marks the compress format only after gzip's first byte.
+  {
+    Bytes bad = good;
+    bad[0] = 0x9F;
+    bad[1] = 157;
+    C_VCDTraceCapture capture;
+    EXPECT_EQ(expand(bad, data.size()).result, 0);
+    EXPECT_EQ(capture.text(), "UnzipGenIO: incorrect header check\n");
+  }
+
   // Broken deflate data: zlib's own message.
   Bytes corrupt = good;
   corrupt[10] = 0xFF;  // block type 3 does not exist

@@ -124,6 +124,10 @@ TEST(Time64, LocalTextIsCutToASmallBuffer) {
   char small[8];
   std::memset(small, '#', sizeof small);
   EXPECT_STREQ(formatTime64(0, small, sizeof small), "01.01.2");
+  char roomy[32];  // the size callers pass: its last byte is set as well
+  std::memset(roomy, '#', sizeof roomy);
+  formatTime64(0, roomy, sizeof roomy);
+  EXPECT_EQ(roomy[31], '\0');
 }
 
 TEST(Time64, StreamTimeConversionsTakeSignedThirtyTwoBitDifferences) {

@@ -47,11 +47,14 @@ void writeDetectorTask(const ZamTaskRecord& r, TextOut& out, bool motion) {
   }
   char options[100] = {};
   TextOut optionText(options, sizeof options);
-  for (std::size_t at = 0; at + 4 <= r.optionLength;) {
+  // The entries never reach beyond the record's option area, whatever its length field says.
+  const std::size_t optionLength =
+      r.optionLength < kZamTaskOptionsSize ? r.optionLength : kZamTaskOptionsSize;
+  for (std::size_t at = 0; at + 4 <= optionLength;) {
     const std::uint16_t type = vcdLoadU16(r.options + at);
     const std::uint16_t length = vcdLoadU16(r.options + at + 2);
     const std::uint8_t* payload = r.options + at + 4;
-    if (at + 4 + length > r.optionLength) break;
+    if (at + 4 + length > optionLength) break;
     if (optionText.full() && traceEnabled(70)) tracePuts("buffer for options too small\n");
     if (type == zamtaskoption::Activity && length >= 2) {
       out.add("2.b=(g1:1,g2:%u,g3:%u,id:%u);", payload[0], payload[1], r.taskId);
@@ -84,7 +87,9 @@ void writeDetectorTask(const ZamTaskRecord& r, TextOut& out, bool motion) {
 
 std::size_t writeTaskText(const ZamTaskRecord& r, char* buffer, std::size_t room) {
   TextOut out(buffer, room);
-  out.add("//@Task T:%u V:0 I:%u \"%s\" {\n", r.taskType, r.taskId, r.name);
+  // The name is read at most up to the end of its area, also when it lacks its terminator.
+  constexpr int kNameMax = static_cast<int>(kZamTaskNameSize - 1);
+  out.add("//@Task T:%u V:0 I:%u \"%.*s\" {\n", r.taskType, r.taskId, kNameMax, r.name);
   const bool commented = (r.flags & 2) == 0;
   if (commented) out.add("/*\n");
   const bool hasReference = r.geometryReference != kZamTaskNoGeometry;

@@ -110,13 +110,16 @@ bool torvex35_to_torvex4::convert(C_ZAMConfiguration& configuration) {
          zamMoveSharedTagsToScriptBlock(*split, 0x08000102);
 }
 
-// The tamper settings live in the analysis block (the rule-script block never holds tag 18 at
-// this version), so the grid patch is applied there.
+// Torvex 4.2 has the 20 x 16 grid of 8-pixel cells. The tamper settings live in the analysis
+// block (the rule-script block never holds tag 18 at this version), so the grid patch is
+// applied there; the camera record's mask is laid onto the same grid (the 4.2 checker demands
+// that size for tag 0) before the camera record is copied into the rule-script block.
 bool torvex4_to_torvex4_2::convert(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);
-  return zamPatchTamperFullGrid(analysisBlock(*split)) &&
+  std::uint8_t* block = analysisBlock(*split);
+  return zamPatchTamperFullGrid(block) && zamPatchCameraMaskToGrid(block, kZamGrid20x16) &&
          zamMoveSharedTagsToScriptBlock(*split, 0x08000101);
 }
 

@@ -62,7 +62,8 @@ class torvex35_to_torvex4 : public C_ZAMDefaultConfigVersionManager {
   bool convert(C_ZAMConfiguration& configuration) override;
 };
 
-// 4 -> 4.2: the tamper mask gets the 20 x 16 grid; tags 0 and 23 copied (0x08000101).
+// 4 -> 4.2: the tamper mask gets the full 20 x 16 grid and the camera record's mask is laid
+// onto it; tags 0 and 23 copied (0x08000101).
 class torvex4_to_torvex4_2 : public C_ZAMDefaultConfigVersionManager {
  public:
   torvex4_to_torvex4_2() : C_ZAMDefaultConfigVersionManager(0x00070001, 0x00070002) {}

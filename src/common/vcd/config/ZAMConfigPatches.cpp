@@ -5,12 +5,15 @@
 #include "common/vcd/config/ZAMBlockEdit.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
+#include "common/vcd/config/ZAMConfigPayloadReaders.h"
+#include "common/vcd/config/ZAMConfigPayloadWriters.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
 #include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
 constexpr std::uint32_t kMaxOldTamperPayload = 128;  // old tamper payloads kept for patching
+constexpr std::uint32_t kCameraV1Values = 28;        // tag 0: image size, extras, five u32
 
 struct Payload {
   const std::uint8_t* data = nullptr;
@@ -176,9 +179,12 @@ bool zamPatchTamperFullGrid(std::uint8_t* block) {
   ZamTamperSettings tamper;
   if (!decodeZamTamper18(reader, tamper)) return false;
   SensitivityMask& mask = tamper.mask;
-  mask.columns = 20;
-  mask.rows = 16;
-  mask.cellWidth = mask.cellHeight = mask.offsetX = mask.offsetY = 8;
+  mask.columns = kZamGrid20x16[0];
+  mask.rows = kZamGrid20x16[1];
+  mask.cellWidth = kZamGrid20x16[2];
+  mask.cellHeight = kZamGrid20x16[3];
+  mask.offsetX = kZamGrid20x16[4];
+  mask.offsetY = kZamGrid20x16[5];
   mask.fill(true);
   removeTag(block, zamtag::TamperSettings);
   return appendEncoded(block, [&](C_ZAMConfigEncoder& e) { return e.encodeTag18(tamper); });
@@ -210,6 +216,23 @@ bool zamPatchMasksToGrid(std::uint8_t* block, const std::uint8_t (&grid)[6], boo
     ok = appendEncoded(block, [&](C_ZAMConfigEncoder& e) { return e.encodeTag18(tamper); }) && ok;
   }
   return ok;
+}
+
+bool zamPatchCameraMaskToGrid(std::uint8_t* block, const std::uint8_t (&grid)[6]) {
+  if (static_cast<unsigned>(grid[0]) * grid[1] >= kZamMaskMaxCells) return false;
+  const Payload old = lastPayload(block, zamtag::CameraParametersV1);
+  if (!old) return true;
+  if (old.length < kCameraV1Values) return false;
+  C_VCDBitStreamReader reader(old.data + kCameraV1Values, old.length - kCameraV1Values);
+  SensitivityMask mask;
+  if (!decodeZamSensitivityMask(reader, mask)) return false;
+
+  std::uint8_t payload[kZamBlockSize];
+  std::memcpy(payload, old.data, kCameraV1Values);
+  C_VCDBitStreamWriter writer(payload + kCameraV1Values, sizeof payload - kCameraV1Values);
+  if (!encodeZamSensitivityMask(writer, onGrid(mask, grid)) || !writer.alignToByte(false)) return false;
+  return replaceEntry(block, zamtag::CameraParametersV1, payload,
+                      static_cast<std::uint16_t>(kCameraV1Values + writer.getLength()));
 }
 
 bool zamPatchAnalysisFlagsToSixBytes(std::uint8_t* block) {

@@ -20,8 +20,14 @@ bool zamPatchTamperTwoChecks(std::uint8_t* block);
 // Tamper check flags: the first check entry gains the bits 0x7A; `derived` receives
 // (old entry & 0xFB) | 0x82.
 bool zamPatchTamperCheckFlags(std::uint8_t* block, std::uint8_t* derived);
+// The grid of 20 x 16 cells of 8 x 8 pixels at (8, 8) (mask header bytes).
+inline constexpr std::uint8_t kZamGrid20x16[6] = {20, 16, 8, 8, 8, 8};
 // Tag 18 gets the full 20 x 16 grid of 8-pixel cells at (8, 8), every cell set.
 bool zamPatchTamperFullGrid(std::uint8_t* block);
+// The mask of tag 0 (camera parameters, old layout) is laid onto the cell grid given by six
+// mask header bytes as zamPatchMasksToGrid lays masks; the camera values stay byte for byte.
+// True without tag 0; false when its mask cannot be read or the entry does not fit.
+bool zamPatchCameraMaskToGrid(std::uint8_t* block, const std::uint8_t (&grid)[6]);
 // The masks of tag 8 and, with `withTamper`, tag 18 (each optional) are laid onto the cell grid
 // given by six mask header bytes: cells inside the old grid keep their bit, the others are set.
 bool zamPatchMasksToGrid(std::uint8_t* block, const std::uint8_t (&grid)[6], bool withTamper);

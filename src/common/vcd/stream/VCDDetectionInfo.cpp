@@ -30,6 +30,8 @@ C_VCDDetectionInfo& C_VCDDetectionInfo::operator=(const C_VCDDetectionInfo& othe
   return *this;
 }
 
+bool C_VCDDetectionInfo::setCount(std::uint8_t n) { return setBoxCount(*this, n); }
+
 C_VCDBox* C_VCDDetectionInfo::getBox(std::uint32_t i) {
   if (i >= count) return nullptr;
   if (i < kVcdInlineBoxes) return &boxes[i];

@@ -23,6 +23,8 @@ class C_VCDDetectionInfo {
   C_VCDDetectionInfo& operator=(const C_VCDDetectionInfo& other);
 
   std::uint8_t getCount() const { return count; }
+  // setBoxCount on this record.
+  bool setCount(std::uint8_t n);
   // Box i, or null for an index at or above the count.
   C_VCDBox* getBox(std::uint32_t i);
   const C_VCDBox* getBox(std::uint32_t i) const;

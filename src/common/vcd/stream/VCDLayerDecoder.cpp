@@ -93,12 +93,15 @@ bool C_VCDLayerDecoder::nextTag() {
     m_payload.rewind();
   }
   std::uint8_t* data = m_buffer.getData();
+  // Every fragment of the tag that is already held is taken in this one call, so that a tag
+  // whose fragments share a packet is complete as soon as the packet is in.
+  bool taken = false;
   for (;;) {
     C_VCDBitStreamReader peek = m_input;
     std::uint32_t header = 0;
-    if (!peek.readU32(header)) return false;
+    if (!peek.readU32(header)) return taken;
     const std::uint32_t length = vcdTagHeaderLength(header);
-    if (peek.getRemainingBytes() < length) return false;
+    if (peek.getRemainingBytes() < length) return taken;
     const std::uint16_t id = vcdTagHeaderId(header);
     const std::uint8_t layer = vcdTagHeaderLayer(header);
     const bool more = vcdTagHeaderMore(header);
@@ -119,7 +122,9 @@ bool C_VCDLayerDecoder::nextTag() {
       m_layer = layer;
       m_tagComplete = !more;
       m_gathering = more;
-      return true;
+      taken = true;
+      if (m_tagComplete) return true;
+      continue;
     }
 
     if (m_gathering && (id != m_tagId || layer != m_layer)) {
@@ -134,7 +139,9 @@ bool C_VCDLayerDecoder::nextTag() {
       m_input = peek;
       m_tagComplete = !more;
       m_gathering = more;
-      return true;
+      taken = true;
+      if (m_tagComplete) return true;
+      continue;
     }
     // A continuation with no tag begun: skipped.
     m_errorFlags |= CONTINUATION_ERROR;

@@ -1,11 +1,11 @@
 // The reading side of the metadata stream as its consumers see it: one RTP packet in at a time,
 // complete tags out, with typed readers for the tag bodies.
 //
-// Calling order: decodePacket with the packet; then, for as long as nextTag (or the first
-// decodePacket) returns true, handle the current tag when isTagComplete is true (getTagId,
-// getLayer, getTagLength, getErrorFlags and a body reader), and call nextTag. A fragmented tag
-// makes nextTag return true once per fragment and is complete after its last one. Error flags
-// accumulate until reset.
+// Calling order: decodePacket with the packet; then, while isTagComplete, handle the current tag
+// (getTagId, getLayer, getTagLength, getErrorFlags and a body reader) and call nextTag. nextTag
+// takes every fragment of a tag that is held, so a tag whose fragments share a packet is
+// complete at once; one whose later fragments are still to come is continued by the packets
+// that bring them. Error flags accumulate until reset.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,8 @@ class C_VCDLayerDecoder_RTP_Base {
  public:
   virtual ~C_VCDLayerDecoder_RTP_Base() = default;
 
-  // An RTP packet given as a reader; false for a packet that is refused or yields no tag.
+  // An RTP packet given as a reader; false for a packet that is refused or yields no fragment
+  // (the result of the first nextTag).
   virtual bool decodePacket(C_VCDBitStreamReader packet) = 0;
   virtual bool decodePacket(const void* data, std::uint32_t size) = 0;
   // Sets the configuration version; returns the signed-coordinates flag that follows from it.
@@ -37,7 +38,8 @@ class C_VCDLayerDecoder_RTP_Base {
 
   // A complete tag is available.
   virtual bool isTagComplete() const = 0;
-  // Moves on to the next tag or fragment held; false when no whole one is held yet.
+  // Drops the tag handed out and moves on to the next one, gathering all of its fragments that
+  // are held; true when at least one fragment was taken, false when no whole one is held yet.
   virtual bool nextTag() = 0;
   virtual bool isValid() const { return true; }
   // Clears the error flags and all held data; the configuration version stays.

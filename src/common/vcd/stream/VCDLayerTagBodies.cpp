@@ -21,10 +21,11 @@ bool readBoxes(C_VCDBitStreamReader& reader, C_VCDDetectionInfo& record, std::ui
   return true;
 }
 
-// Sizes the record and reads its boxes; false when the storage could not be made.
+// Sizes the record and reads its boxes. When the storage beyond the 16th box could not be made,
+// the first 16 are still read and the result is false.
 bool readSizedBoxes(C_VCDBitStreamReader& reader, C_VCDDetectionInfo& record, std::uint8_t count) {
-  if (!setBoxCount(record, count)) return false;
-  return readBoxes(reader, record, count);
+  const bool sized = setBoxCount(record, count);
+  return readBoxes(reader, record, record.getCount()) && sized;
 }
 
 // Six u16 grid header words of 4 * (c + 1) bits each, c in the first 2 bits.

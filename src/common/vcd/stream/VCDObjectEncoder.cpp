@@ -73,7 +73,8 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
     return false;
   }
   const VCDPoint& min = shape.boxMin;
-  // Reference fields carry the box minimum and the base point, signed.
+  // The reference fields carry the box minimum and the base point, both signed, so their width
+  // is chosen for both: a base point cut to the minimum's width would come back elsewhere.
   const std::uint32_t r = hexDigits((magnitude(min.x) | magnitude(min.y) |
                                      magnitude(shape.basePoint.x) | magnitude(shape.basePoint.y)) >> 3);
   const std::int64_t extentX = static_cast<std::int64_t>(shape.boxMax.x) - min.x;
@@ -89,20 +90,24 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
   const std::uint32_t refBits = 4 * r + 4;
   const std::uint32_t boxBits = 4 * b + 4;
 
-  // One delta per polygon point, the first from the start point.
-  std::int64_t deltas[kVcdShapeMaxPoints][2];
+  // n + 1 deltas: from the start point to point 0, from each point to the next, and from the
+  // last point back to the start point, which the shape keeps after its points. The width
+  // follows the first n; the closing delta is written in the same width.
+  std::int64_t deltas[kVcdShapeMaxPoints + 1][2];
   VCDPoint previous = shape.startPoint;
+  for (std::uint32_t i = 0; i <= n; ++i) {
+    const VCDPoint& point = i < n ? shape.points[i] : shape.startPoint;
+    deltas[i][0] = static_cast<std::int64_t>(point.x) - previous.x;
+    deltas[i][1] = static_cast<std::int64_t>(point.y) - previous.y;
+    previous = point;
+  }
   std::uint32_t magnitudes = 0;
   bool deltasFit = true;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    deltas[i][0] = static_cast<std::int64_t>(shape.points[i].x) - previous.x;
-    deltas[i][1] = static_cast<std::int64_t>(shape.points[i].y) - previous.y;
+  for (std::uint32_t i = 0; i < n; ++i)
     for (std::int64_t d : deltas[i]) {
       if (d < -0x7FFFFFFFll || d > 0x7FFFFFFFll) deltasFit = false;
       else magnitudes |= magnitude(static_cast<std::int32_t>(d));
     }
-    previous = shape.points[i];
-  }
   const std::uint32_t deltaBits = shape.deltaBits != 0 ? shape.deltaBits : 1 + bitLength(magnitudes);
   if (deltaBits > kMaxDeltaBits) deltasFit = false;
   for (std::uint32_t i = 0; i < n && deltasFit; ++i)
@@ -112,7 +117,11 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
     return false;
   }
 
-  const std::uint32_t needed = 4 + 4 * refBits + 8 * boxBits + 16 + 4 + 2 * deltaBits * n;
+  // The room asked for, and never less than the bits that are then written, so that a shape
+  // that does not fit leaves the writer as it was.
+  const std::uint32_t asked = 2 * boxBits + 2 * (deltaBits * n + 2 * refBits + 16 + 3 * boxBits);
+  const std::uint32_t written = 4 + 4 * refBits + 8 * boxBits + 16 + 4 + 2 * deltaBits * (n + 1);
+  const std::uint32_t needed = asked > written ? asked : written;
   if (writer->getRemainingBits() < needed) return tooBig(writer->getRemainingBits(), needed);
 
   auto rel = [&](std::int32_t v, std::int32_t base) {
@@ -121,7 +130,7 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
   bool ok = writer->writeBits(r, 2) && writer->writeBits(b, 2);
   ok = ok && writer->writeBitsMasked(static_cast<std::uint32_t>(min.x), refBits) &&
        writer->writeBitsMasked(static_cast<std::uint32_t>(min.y), refBits);
-  // The decoder adds one to the box maximum it reads.
+  // The shape's box maximum is exclusive; the decoder adds one to the value it reads.
   ok = ok && writer->writeBits(rel(shape.boxMax.x, min.x) - 1, boxBits) &&
        writer->writeBits(rel(shape.boxMax.y, min.y) - 1, boxBits);
   ok = ok && writer->writeBits(rel(shape.centre.x, min.x), boxBits) &&
@@ -132,7 +141,7 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
        writer->writeBits(rel(shape.startPoint.y, min.y), boxBits);
   ok = ok && writer->writeBits(static_cast<std::uint32_t>(shape.area), 2 * boxBits);
   ok = ok && writer->writeBits(n, 16) && writer->writeBits(deltaBits - 1, 4);
-  for (std::uint32_t i = 0; i < n && ok; ++i)
+  for (std::uint32_t i = 0; i <= n && ok; ++i)
     ok = writer->writeBitsMasked(static_cast<std::uint32_t>(deltas[i][0]), deltaBits) &&
          writer->writeBitsMasked(static_cast<std::uint32_t>(deltas[i][1]), deltaBits);
   return ok && writer->alignToByte(true);

@@ -75,9 +75,11 @@ bool writeVCDAttributeHeader(C_VCDBitStreamWriter* writer, std::uint8_t type, bo
 
 // A polygon shape body (the form decodeVCDPolygonPoints reads): field widths, signed box minimum,
 // box maximum, centre, signed base point and start point, area, the point count, the delta
-// width and one delta per polygon point, then 1 bits to the byte boundary. The box maximum is
-// taken as the decoder gives it back (one past the largest coordinate). False, with a trace,
-// for an invalid shape, 100 points or more, values the fields cannot carry or too little room.
+// width and n + 1 deltas (the last one back to the start point), then 1 bits to the byte
+// boundary. The box maximum is taken as the decoder gives it back, one past the largest
+// coordinate: a shape from the polygon builder, which holds the largest coordinate, needs one
+// added first. False, with a trace, for an invalid shape, 100 points or more, values the fields
+// cannot carry or too little room.
 bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape& shape);
 
 // A global position attribute body (the form decodeVCDGlobalPosition reads): the precision bit,

@@ -8,15 +8,16 @@
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "common/vcd/stream/VCDObjectShape.h"
 
-// Cell shape header: field widths, box, centre, start point, area and cell count. False for a
-// missing field, for 2048 cells or more (cellCount 0) and when fewer than 3 bits per cell
-// remain.
+// Cell shape header: field widths, box, centre, start point, area and cell count (the cell writer
+// stands at 4 bits per cell). False for a missing field, for 2048 cells or more (cellCount 0)
+// and when fewer than 3 bits per cell remain.
 bool decodeVCDShape(C_VCDBitStreamReader reader, C_VCDObjectShape& shape);
 // The header, then the 3-bit cell codes into the cell nibbles, then alignment to a byte.
 bool decodeVCDShapeCells(C_VCDBitStreamReader reader, C_VCDObjectShape& shape);
 // Polygon shape header: field widths, signed box minimum, box maximum, centre, signed base
-// point, start point, area, point count and delta width. False for a missing field, for 100
-// points or more (pointCount 0) and when the deltas cannot all be there.
+// point, start point, area, point count and delta width. False for a missing field and when the
+// deltas cannot all be there. An outline of 100 points or more does not fit the record: it is
+// accepted with pointCount 0 and its points are not read.
 bool decodeVCDPolygonShape(C_VCDBitStreamReader reader, C_VCDObjectShape& shape);
 // The header, then the signed point deltas from the start point into the points (the start
 // point is stored once more after the last point), then alignment to a byte.

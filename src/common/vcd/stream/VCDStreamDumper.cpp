@@ -165,6 +165,11 @@ bool C_VCDStreamDumper::openLog() {
   return true;
 }
 
+bool C_VCDStreamDumper::openLog(const cstring& fileName) {
+  m_logFileName = fileName;
+  return openLog();
+}
+
 void C_VCDStreamDumper::attachOutput(std::ostream* out) {
   m_file.reset();
   m_out = out;
@@ -202,8 +207,8 @@ void C_VCDStreamDumper::dumpPacket(const void* packet, std::uint32_t size) {
   }
   if (size <= kVcdRtpHeaderSize && c.on(0)) t << "small packet" << kNewline;
 
-  for (bool more = decodePacket(bytes, size); more; more = nextTag())
-    if (isTagComplete()) dumpTag(c);
+  decodePacket(bytes, size);
+  for (; isTagComplete(); nextTag()) dumpTag(c);
 
   if (!c.text.empty()) {
     m_out->write(c.text.data(), static_cast<std::streamsize>(c.text.size()));

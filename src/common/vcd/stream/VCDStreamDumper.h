@@ -44,6 +44,8 @@ class C_VCDStreamDumper : public C_VCDLayerDecoder_RTP {
   // Opens the log file for appending; false (and the dumper stays silent) when it cannot be
   // opened.
   bool openLog();
+  // Sets the log file name, then opens it as openLog() does.
+  bool openLog(const cstring& fileName);
   // Writes to a stream the caller owns and keeps alive instead of the log file.
   void attachOutput(std::ostream* out);
   bool isOpen() const { return m_out != nullptr; }

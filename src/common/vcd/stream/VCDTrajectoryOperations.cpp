@@ -92,10 +92,6 @@ bool sameKind(const C_VCDFaceTrajectoryControlPoint& a, const C_VCDFaceTrajector
   return a.objectFlags == b.objectFlags && a.associatedId == b.associatedId;
 }
 
-// The end values of a segment from `start` (values sv) over the n frames after it, each
-// coordinate the middle of the whole numbers whose straight line from sv passes within
-// tolerance of every frame. False when some coordinate has none, or the exact interpolation
-// of the chosen values misses a frame.
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -103,6 +99,10 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
+// The end values of a segment from `start` (values sv) over the n frames after it, each
+// coordinate the middle of the whole numbers whose straight line from sv passes within
+// tolerance of every frame. False when some coordinate has none, when a value does not fit its
+// field, or when the exact interpolation of the chosen values misses a frame.
 template <typename Point>
 bool segmentEnd(typename List<Point>::Item* start, const std::int64_t* sv, int count,
                 std::uint32_t n, std::int64_t tol, bool second, std::int64_t* ev) {
@@ -129,6 +129,13 @@ bool segmentEnd(typename List<Point>::Item* start, const std::int64_t* sv, int c
   for (int c = 0; c < count; ++c) {
     if (lower[c] > upper[c]) return false;
     ev[c] = sv[c] + floorDiv(lower[c] + upper[c] + 1, 2);
+  }
+  // The end values must fit their fields, or the stored control point would wrap round.
+  Point probe = start->payload;
+  storeCoordinates(probe, second, ev);
+  loadCoordinates(probe, second, v);
+  for (int c = 0; c < count; ++c) {
+    if (v[c] != ev[c]) return false;
   }
   item = start;
   for (std::uint32_t k = 1; k <= n; ++k) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,31 @@ TEST(TaskText, OutputIsBoundedByTheRoom) {
   EXPECT_LT(length, 32u);
   EXPECT_EQ(text[length], 0);
   EXPECT_EQ(text[33], 'Z');
+}
+
+// A record whose lengths claim more than its areas hold is written from those areas only.
+TEST(TaskText, RecordLengthsBeyondTheirAreasAreBounded) {
+  auto record = std::make_unique<ZamTaskRecord>();  // on the heap, so that overreads show
+  record->taskType = 40;
+  record->taskId = 3;
+  record->geometryReference = 5;
+  record->flags = kZamTaskActive;
+  std::memset(record->name, 'n', sizeof record->name);  // no terminator
+  const std::uint8_t direction[] = {0, 2, 0, 4, 0, 10, 0, 20};  // fills the area exactly
+  for (std::size_t at = 0; at < kZamTaskOptionsSize; at += sizeof direction) {
+    std::memcpy(record->options + at, direction, sizeof direction);
+  }
+  record->optionLength = 0xFFFF;
+  std::vector<char> text(8192);
+  writeTaskText(*record, text.data(), text.size());
+  const std::string out(text.data());
+  EXPECT_EQ(out.find("\"" + std::string(kZamTaskNameSize - 1, 'n') + "\" {"), 21u) << out;
+  std::size_t groups = 0;
+  for (std::size_t at = out.find("2.a=(e1:1"); at != std::string::npos;
+       at = out.find("2.a=(e1:1", at + 1)) {
+    ++groups;
+  }
+  EXPECT_EQ(groups, kZamTaskOptionsSize / sizeof direction);
 }
 
 TEST(GeometryText, LineFieldAndRoute) {

@@ -107,9 +107,6 @@ std::vector<std::string> repairsOf(const std::string& trace) {
 
 // Repairs that the target's checker makes to what a converter leaves, by design of the tables.
 std::vector<std::string> knownRepairs(const std::string& name) {
-  if (name == "torvex4_to_torvex4_2") {  // the camera record's mask is cut to the 4.2 size
-    return {"size of tag 00 must be 74 instead of 142", "size of tag 00 must be 74 instead of 142"};
-  }
   if (name == "torvex590_to_torvex610") {  // tag 24 carried over, tag 36 of the script block
     return {"found unexpected tag 18", "found unexpected tag 24"};
   }
@@ -281,6 +278,41 @@ TEST(ZAMConfigConverters, FullGridPatchWorksOnTheAnalysisBlock) {
   }
 }
 
+TEST(ZAMConfigConverters, CameraMaskOfTorvex4TakesThe42GridInBothBlocks) {
+  C_ZAMSplitConfig split = checkedConfig(0x00070001);
+  std::vector<std::uint8_t> camera = payloadOf(split.getBlock(0), 0);
+  ASSERT_EQ(camera.size(), 142u);
+  camera[34] &= 0xBF;  // cell (1, 0) clear
+  removeConfigTags(split.getBlock(0), kZamBlockSize, std::vector<std::uint16_t>{0}.data(), 1);
+  appendEntry(split.getBlock(0), 0, camera);
+  ASSERT_TRUE(torvex4_to_torvex4_2().convert(split));
+
+  const std::vector<std::uint8_t> converted = payloadOf(split.getBlock(0), 0);
+  ASSERT_EQ(converted.size(), 74u);
+  EXPECT_EQ(std::vector<std::uint8_t>(converted.begin(), converted.begin() + 28),
+            std::vector<std::uint8_t>(camera.begin(), camera.begin() + 28));
+  EXPECT_EQ(std::vector<std::uint8_t>(converted.begin() + 28, converted.begin() + 34),
+            (std::vector<std::uint8_t>{20, 16, 8, 8, 8, 8}));
+  ZamCameraParameters read;
+  C_ZAMConfigDecoder decoder;
+  ASSERT_TRUE(decoder.setBuffer(split.getBlock(0), kZamBlockSize));
+  while (decoder.isTagValid() && decoder.getTagId() != 0) decoder.nextTag();
+  ASSERT_TRUE(decoder.decodeCameraParameters(read));
+  ASSERT_NE(read.flags & kZamCameraHasMask, 0);
+  for (unsigned y = 0; y < 16; ++y) {
+    for (unsigned x = 0; x < 20; ++x) EXPECT_EQ(read.mask.getCell(x, y), !(x == 1 && y == 0)) << x << "," << y;
+  }
+  EXPECT_EQ(payloadOf(split.getBlock(1), 0), converted);
+
+  // A camera record whose mask cannot be read stops the conversion.
+  C_ZAMSplitConfig broken = checkedConfig(0x00070001);
+  std::vector<std::uint8_t> unreadable = payloadOf(broken.getBlock(0), 0);
+  unreadable[28] = unreadable[29] = 64;  // 4096 cells
+  removeConfigTags(broken.getBlock(0), kZamBlockSize, std::vector<std::uint16_t>{0}.data(), 1);
+  appendEntry(broken.getBlock(0), 0, unreadable);
+  EXPECT_FALSE(torvex4_to_torvex4_2().convert(broken));
+}
+
 TEST(ZAMConfigConverters, MasksAreLaidOntoTheTargetGrid) {
   {  // 33 x 26 onto 38 x 28: the old cells stay, the new ones are set.
     std::uint8_t block[kZamBlockSize];
@@ -349,6 +381,21 @@ TEST(ZAMConfigConverters, CameraTagAndAnalysisFlagsMoveToTheirNewForms) {
   EXPECT_EQ(read.verticalScale, 0u);
   EXPECT_EQ(read.tilt, 0x40000000u);
   EXPECT_EQ(read.mask.columns, 20);
+
+  // A record larger than a small work buffer (a 63 x 65 mask of 512 bytes) converts as well.
+  startBlock(block, 0x00070003);
+  std::vector<std::uint8_t> large(zamCheckerDefaultEntry(13) + 4, zamCheckerDefaultEntry(13) + 32);
+  large.insert(large.end(), {63, 65, 8, 8, 8, 8});
+  large.resize(large.size() + 512, 0xFF);
+  large.back() = 0xFE;  // 4095 cells and one padding bit
+  appendEntry(block, 0, large);
+  ASSERT_TRUE(zamPatchCameraToTag36(block));
+  ZamCameraParameters wide;
+  ASSERT_TRUE(decoder.setBuffer(block, kZamBlockSize));
+  ASSERT_EQ(decoder.getTagId(), 36);
+  ASSERT_TRUE(decoder.decodeCameraParameters(wide));
+  EXPECT_EQ(wide.mask.cellCount(), 4095u);
+  EXPECT_TRUE(wide.mask.isFull());
 
   std::uint8_t none[kZamBlockSize];
   startBlock(none, 0x00070003);

@@ -337,6 +337,97 @@ TEST(ZamConfigDecoderReaders, Tag81ItemsMustFitTheirArea) {
   EXPECT_FALSE(on.decoder.decodeTag81(list));
 }
 
+// Tags without a writer: three u16 (3 to 6), one u16 (11, 12), and a u16 followed by u16
+// values to the end of the payload (4096, 4097; 16 of them kept).
+TEST(ZamConfigDecoderReaders, ReaderOnlyTags) {
+  for (std::uint16_t tag : {3, 4, 5, 6}) {
+    OnEntry on(block(1, {entry(tag, {0, 1, 0x02, 0x03, 0xFF, 0xFE})}));
+    ZamIdValuePair pair;
+    const bool ok = tag == 3   ? on.decoder.decodeTag3(pair)
+                    : tag == 4 ? on.decoder.decodeTag4(pair)
+                    : tag == 5 ? on.decoder.decodeTag5(pair)
+                               : on.decoder.decodeTag6(pair);
+    ASSERT_TRUE(ok) << tag;
+    EXPECT_EQ(pair.id, 1);
+    EXPECT_EQ(pair.first, 0x0203);
+    EXPECT_EQ(pair.second, 0xFFFE);
+    ZamIdValuePair other;
+    EXPECT_FALSE(tag == 3 ? on.decoder.decodeTag4(other) : on.decoder.decodeTag3(other)) << tag;
+  }
+  OnEntry short3(block(1, {entry(3, {0, 1, 0, 2})}));
+  ZamIdValuePair pair;
+  EXPECT_FALSE(short3.decoder.decodeTag3(pair));
+
+  OnEntry on11(block(1, {entry(11, {0x12, 0x34})}));
+  std::uint16_t word = 0;
+  EXPECT_FALSE(on11.decoder.decodeTag12(word));
+  ASSERT_TRUE(on11.decoder.decodeTag11(word));
+  EXPECT_EQ(word, 0x1234);
+
+  struct RuleCase {
+    std::uint16_t tag;
+    unsigned values;  // u16 values after the first one
+    unsigned kept;
+  };
+  for (const RuleCase& c : {RuleCase{4096, 3, 3}, RuleCase{4097, 0, 0}, RuleCase{4096, 20, 16}}) {
+    Bytes payload = {0xAB, 0xCD};
+    for (unsigned i = 0; i < c.values; ++i) appendU16(payload, 100 + i);
+    payload.push_back(0x77);  // an odd byte at the end is not a value
+    OnEntry on(block(1, {entry(c.tag, payload)}));
+    ZamRuleRecord rule;
+    ASSERT_TRUE(c.tag == 4096 ? on.decoder.decodeTag4096(rule) : on.decoder.decodeTag4097(rule));
+    EXPECT_EQ(rule.first, 0xABCD);
+    EXPECT_EQ(rule.count, c.kept) << c.values;
+    if (c.kept != 0) {
+      EXPECT_EQ(rule.values[c.kept - 1], 100 + c.kept - 1);
+    }
+  }
+}
+
+// Tag 9: flags and value are required; each missing optional byte reads as 0, and the
+// presence of the second is remembered.
+TEST(ZamConfigDecoderReaders, Tag9OptionalBytes) {
+  struct Case {
+    Bytes payload;
+    bool ok;
+    std::uint8_t first, second, third, hasSecond;
+  };
+  const Case cases[] = {
+      {{0x20, 0, 5}, true, 0, 0, 0, 0},
+      {{0x20, 0, 5, 1}, true, 1, 0, 0, 0},
+      {{0x20, 0, 5, 1, 2}, true, 1, 2, 0, 1},
+      {{0x20, 0, 5, 1, 2, 3}, true, 1, 2, 3, 1},
+      {{0x20, 0}, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    OnEntry on(block(1, {entry(9, c.payload)}));
+    ZamAnalysisFlags flags;
+    flags.firstExtra = flags.secondExtra = flags.thirdExtra = 0x99;
+    flags.hasSecondExtra = 1;
+    ASSERT_EQ(on.decoder.decodeTag9(flags), c.ok) << c.payload.size();
+    if (!c.ok) continue;
+    EXPECT_EQ(flags.flags, 0x20);
+    EXPECT_EQ(flags.value, 5);
+    EXPECT_EQ(flags.firstExtra, c.first) << c.payload.size();
+    EXPECT_EQ(flags.secondExtra, c.second) << c.payload.size();
+    EXPECT_EQ(flags.thirdExtra, c.third) << c.payload.size();
+    EXPECT_EQ(flags.hasSecondExtra, c.hasSecond) << c.payload.size();
+  }
+}
+
+// The block editor's mask keeps the bits that lie beyond the grid it reads.
+TEST(ZamConfigDecoderReaders, MaskBitsBeyondTheGridKeepTheirValue) {
+  OnEntry on(block(1, {entry(67, {3, 3, 8, 8, 8, 8, 0x00, 0x00})}));
+  SensitivityMask mask;
+  mask.fill(false);
+  std::memset(mask.cells, 0xFF, sizeof mask.cells);
+  ASSERT_TRUE(on.decoder.decodeSensitivityMask(mask));
+  EXPECT_EQ(mask.cells[0], 0x00);
+  EXPECT_EQ(mask.cells[1], 0x7F);  // cell 8 cleared, bits 9 .. 15 as they were
+  EXPECT_EQ(mask.cells[2], 0xFF);
+  EXPECT_FALSE(mask.isEmpty());
+}
+
 TEST(ZamConfigDecoderMemory, FactoryAllocatesThroughTheTrackedAllocator) {
   C_VCDAllocSpy spy;
   C_ZAMConfigDecoder* decoder = make_ZAMConfigDecoder();

@@ -133,6 +133,24 @@ TEST(ConvertTo6x, ScriptsGainTheirResolution) {
     EXPECT_EQ(compressedText(readScript(split.getBlock(1))),
               "Resolution := {Min(0,0) Max(176,144)};\n" + text + '\0');
   }
+  {  // A script longer than one stored record's 2000 bytes is expanded whole.
+    std::string text;
+    while (text.size() < 6000) text += kSampleScript;
+    ZamScriptRecord packed;
+    packed.language = 1;
+    packed.encoding = kZamScriptGzip;
+    unsigned int size = kZamScriptDataMax - 2;
+    ASSERT_EQ(gzipCompress(packed.data + 2, &size, reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                           static_cast<unsigned int>(text.size() + 1)),
+              1);
+    packed.data[0] = static_cast<std::uint8_t>((text.size() + 1) >> 8);
+    packed.data[1] = static_cast<std::uint8_t>(text.size() + 1);
+    packed.dataLength = static_cast<std::uint16_t>(size + 2);
+    C_ZAMSplitConfig split = withScript(0x000A0302, packed);
+    ASSERT_TRUE(addScriptResolution(split, 320, 180));
+    EXPECT_EQ(compressedText(readScript(split.getBlock(1))),
+              "Resolution := {Min(0,0) Max(320,180)};\n" + text + '\0');
+  }
   {  // No script block: nothing to do.
     C_ZAMSplitConfig split;
     startBlock(split.getBlock(0), 0x000A0302);
@@ -300,6 +318,32 @@ TEST(ConvertTo6x, RecordsMoveToTheir6xTags) {
   appendEntry(plain.getBlock(0), 9, {0x02, 0, 20, 0, 0, 0x80});
   ASSERT_TRUE(convertTo6x(&plain, 0x000A0F04, 320, 180));
   EXPECT_EQ(payloadOf(plain.getBlock(0), 70), Bytes{1});
+}
+
+TEST(ConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
+  // A sensitivity beyond the slider's last step gives level 0, not a wrapped byte.
+  C_ZAMSplitConfig motion;
+  startBlock(motion.getBlock(0), 0xB0C20309);
+  SettingsBlockBasedVMD vmd = motionSettings();
+  vmd.secondSetting = 30000;
+  appendEncoded(motion.getBlock(0), [&](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(vmd); });
+  ASSERT_TRUE(convertTo6x(&motion, 0xB0C20F0B, 320, 180));
+  EXPECT_EQ(payloadOf(motion.getBlock(0), 72), Bytes{0});
+
+  // An area larger than the image share's field can hold is stored as its largest value.
+  C_ZAMSplitConfig torvex;
+  startBlock(torvex.getBlock(0), 0x000A0302);
+  ZamCameraParameters camera = cameraFor(0x000A0002);
+  camera.secondExtra = 65535;  // 65535 / 253.44 * 327.68 exceeds 16 bits
+  appendEncoded(torvex.getBlock(0), [&](C_ZAMConfigEncoder& e) { return e.encodeCameraParameters(camera); });
+  ASSERT_TRUE(convertTo6x(&torvex, 0x000A0F04, 176, 144));
+  C_ZAMConfigDecoder decoder;
+  ASSERT_TRUE(decoder.setBuffer(torvex.getBlock(0), kZamBlockSize));
+  while (decoder.isTagValid() && decoder.getTagId() != 64) decoder.nextTag();
+  ZamTag64Settings sizes;
+  ASSERT_TRUE(decoder.decodeTag64(sizes));
+  EXPECT_EQ(sizes.thirdValue, 129);  // 100 / 253.44 * 327.68 + 0.5
+  EXPECT_EQ(sizes.fourthValue, 65535);
 }
 
 TEST(ConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {

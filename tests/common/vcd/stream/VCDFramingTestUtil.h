@@ -82,11 +82,13 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-// The tags that one packet completes, following the decoder's calling order.
+// The tags that one packet completes, following the consumers' calling order: decodePacket,
+// then while isTagComplete, take the tag and call nextTag.
 inline std::vector<Seen> feedAndCollect(Decoder& d, const Bytes& packet) {
   std::vector<Seen> seen;
-  for (bool more = d.feed(packet); more; more = d.decoder.nextTag())
-    if (d.decoder.isTagComplete()) seen.push_back({d.decoder.getTagId(), d.decoder.getLayer(), d.body()});
+  d.feed(packet);
+  for (; d.decoder.isTagComplete(); d.decoder.nextTag())
+    seen.push_back({d.decoder.getTagId(), d.decoder.getLayer(), d.body()});
   return seen;
 }
 

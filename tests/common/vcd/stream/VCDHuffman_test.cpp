@@ -63,6 +63,85 @@ TEST(VCDHuffman, CodeWordsFollowTheCanonicalConstruction) {
   EXPECT_EQ(codeString(3, 2), "11111111111111");  // the last symbol: fourteen 1 bits
 }
 
+// A code as it is written down: runs of (code length, number of codes of that length), and
+// the order in which the symbols take the codes.
+struct CodeDefinition {
+  int code;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> lengthRuns;
+  std::vector<std::uint8_t> order;  // empty: 0, 1, 2, ...
+};
+
+std::vector<CodeDefinition> writtenDefinitions() {
+  std::vector<CodeDefinition> codes(4);
+  codes[0].code = 1;
+  codes[0].lengthRuns = {{1, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 4}};
+  for (std::uint32_t len = 8; len <= 22; ++len) codes[0].lengthRuns.push_back({len, 16});
+  codes[0].lengthRuns.push_back({23, 4});
+  codes[1].code = 2;
+  codes[1].lengthRuns = {{2, 1}, {5, 8}};
+  for (std::uint32_t len = 6; len <= 20; ++len) codes[1].lengthRuns.push_back({len, 16});
+  codes[1].lengthRuns.push_back({21, 7});
+  codes[2].code = 3;
+  codes[2].lengthRuns = {{1, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 1},
+                         {7, 1}, {8, 1}, {9, 1}, {13, 12}, {14, 8}};
+  codes[2].order = {16, 15, 9,  0,  17, 23, 8,  25, 24, 7,  1,  31, 30, 29, 28, 27,
+                    26, 22, 21, 20, 19, 18, 14, 13, 12, 11, 10, 6,  5,  4,  3,  2};
+  codes[3].code = 4;
+  codes[3].lengthRuns = {{1, 1}, {2, 1}, {3, 1}, {4, 2}};
+  codes[3].order = {2, 1, 0, 3, 4};
+  return codes;
+}
+
+TEST(VCDHuffman, EveryCodeWordMatchesTheWrittenDefinition) {
+  // The words are rebuilt here the way RFC 1951 (3.2.2) assigns canonical codes: count the
+  // codes per length, derive the first code of each length, then hand the codes out in symbol
+  // order. Every symbol of every code is compared, by its table entry and by encoding and
+  // decoding it alone.
+  for (const CodeDefinition& def : writtenDefinitions()) {
+    std::vector<std::uint32_t> lengthOf;
+    for (const auto& [len, count] : def.lengthRuns) lengthOf.insert(lengthOf.end(), count, len);
+    std::vector<std::uint8_t> order = def.order;
+    if (order.empty()) {
+      for (std::uint32_t i = 0; i < lengthOf.size(); ++i) order.push_back(static_cast<std::uint8_t>(i));
+    }
+    ASSERT_EQ(order.size(), lengthOf.size()) << "code " << def.code;
+    std::uint32_t blCount[32] = {};
+    for (std::uint32_t len : lengthOf) ++blCount[len];
+    std::uint32_t nextCode[32] = {};
+    std::uint32_t code = 0;
+    for (std::uint32_t bits = 1; bits < 32; ++bits) {
+      code = (code + blCount[bits - 1]) << 1;
+      nextCode[bits] = code;
+    }
+    std::vector<std::string> expected(256);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::uint32_t len = lengthOf[i];
+      const std::uint32_t word = nextCode[len]++;
+      for (std::uint32_t b = len; b-- > 0;) expected[order[i]] += ((word >> b) & 1) ? '1' : '0';
+    }
+    for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
+      const auto s = static_cast<std::uint8_t>(symbol);
+      const std::string& want = expected[symbol];
+      EXPECT_EQ(codeString(def.code, s), want) << "code " << def.code << " symbol " << symbol;
+      EXPECT_EQ(huffmanCodeLength(def.code, s), want.size())
+          << "code " << def.code << " symbol " << symbol;
+      if (want.empty()) continue;
+      Bytes out(4, 0xFF);
+      ASSERT_EQ(encodeVCDHuffman(def.code, out.data(), 4, &s, 1, 0), want.size());
+      const Bytes src = bitsToBytes(want);  // the word, then 0 bits to the byte boundary
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + src.size()), src)
+          << "code " << def.code << " symbol " << symbol;
+      EXPECT_EQ(out[src.size()], 0xFF);  // nothing written past the word's last byte
+      std::uint8_t back = 0;
+      ASSERT_EQ(decodeVCDHuffman(def.code, src.data(), static_cast<std::uint32_t>(src.size()),
+                                 &back, 1, 0),
+                want.size())
+          << "code " << def.code << " symbol " << symbol;
+      EXPECT_EQ(back, s) << "code " << def.code;
+    }
+  }
+}
+
 TEST(VCDHuffman, EveryCodeIsPrefixFreeWithTheGivenShape) {
   // Codes 1 and 2 leave some patterns unused; codes 3 and 4 are complete.
   const CodeShape shapes[] = {

@@ -73,6 +73,9 @@ TEST(VCDImageFormat, NormalizedClassKeepsSizeSetEarlier) {
   f.setConfigVersion(0x00070F03);
   EXPECT_EQ(f.getWidth(), 32768u);
   EXPECT_EQ(f.getHeight(), 32768u);
+  f.setConfigVersion(0x08000000);
+  EXPECT_TRUE(f.isNormalized()) << "the rule-script family leaves the flag alone";
+  EXPECT_EQ(f.getWidth(), 176u);
   f.setConfigVersion(0x00070003);
   EXPECT_FALSE(f.isNormalized());
 }

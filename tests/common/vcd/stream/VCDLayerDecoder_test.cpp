@@ -111,14 +111,28 @@ TEST(VCDLayerDecoder, FragmentsAcrossPacketsJoin) {
   EXPECT_EQ(d.decoder.getErrorFlags(), 0u);
 }
 
-TEST(VCDLayerDecoder, FragmentsInsideOnePacketJoin) {
+TEST(VCDLayerDecoder, FragmentsSharingAPacketCompleteWithIt) {
+  // The consumers' loop runs while a tag is complete, so the fragments that one packet holds
+  // must all be joined before the loop looks again: the tags behind them come out too.
   Decoder d;
-  Bytes payload = fragment(6, 0, filled(3), false, true);
+  Bytes payload = fragment(1, 0, filled(6));
+  append(payload, fragment(6, 0, filled(3), false, true));
   append(payload, fragment(6, 0, filled(4, 3), true, true));
   append(payload, fragment(6, 0, filled(2, 7), true, false));
-  const auto seen = feedAndCollect(d, rtpPacket(1, payload));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].body, filled(9));
+  append(payload, fragment(7, 0, filled(12, 50)));
+  const std::vector<Seen> expected = {{1, 0, filled(6)}, {6, 0, filled(9)}, {7, 0, filled(12, 50)}};
+  EXPECT_EQ(feedAndCollect(d, rtpPacket(1, payload)), expected);
+
+  // A first and a middle fragment in one packet, the last one in the next.
+  Bytes begun = fragment(6, 2, filled(3), false, true);
+  append(begun, fragment(6, 2, filled(4, 3), true, true));
+  EXPECT_TRUE(d.feed(rtpPacket(2, begun))) << "fragments were taken";
+  EXPECT_FALSE(d.decoder.isTagComplete());
+  Bytes rest = fragment(6, 2, filled(2, 7), true, false);
+  append(rest, fragment(2, 0, {0x80}));
+  const std::vector<Seen> later = {{6, 2, filled(9)}, {2, 0, {0x80}}};
+  EXPECT_EQ(feedAndCollect(d, rtpPacket(3, rest)), later);
+  EXPECT_EQ(d.decoder.getErrorFlags(), 0u);
 }
 
 TEST(VCDLayerDecoder, EmptyFirstFragmentCanBeContinued) {

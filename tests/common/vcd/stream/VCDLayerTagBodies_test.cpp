@@ -352,6 +352,23 @@ TEST_F(TagBodies, GridTagsRespectLimitsAndCapacity) {
   load(VCD_Tag71GridTag, Bytes(body.begin(), body.begin() + headerBytes + 3));
   grid.cellCapacity = 4;
   EXPECT_FALSE(dec().getTag71Grid(grid));
+  // c = 1: 8-bit header words; a side of 39 is 1521 cells, more than the tag carries, however
+  // large the caller's array.
+  std::vector<C_VCDTag71Cell> many(2000);
+  C_VCDBitStreamWriter big(raw, sizeof raw);
+  big.writeBits(1, 2);
+  for (std::uint32_t v : {1u, 39u, 3u, 4u, 5u, 6u}) big.writeBits(v, 8);
+  big.writeBits(5, 14);
+  big.alignToByte(false);
+  Bytes bigBody(raw, raw + big.getLength());
+  bigBody.resize(bigBody.size() + 3300);  // room for every cell, so only the limit refuses
+  grid.cells = many.data();
+  grid.cellCapacity = static_cast<std::uint32_t>(many.size());
+  load(VCD_Tag71GridTag, bigBody);
+  EXPECT_FALSE(dec().getTag71Grid(grid));
+  EXPECT_EQ(grid.header[1], 39);
+  grid.cells = cells;
+  grid.cellCapacity = 4;
 
   // Tag 72: header (no value), then 4 one-bit cells 1 0 1 1.
   w.attach(raw, sizeof raw);
@@ -452,10 +469,13 @@ TEST(VCDDetectionInfo, FailedOverflowAllocationLeavesSixteenBoxes) {
 
     Bytes body = {17};
     append(body, boxesBody(17));
-    EXPECT_FALSE(decodeVCDDetectionInfo2(C_VCDBitStreamReader(body.data(), 
+    EXPECT_FALSE(decodeVCDDetectionInfo2(C_VCDBitStreamReader(body.data(),
                                          static_cast<std::uint32_t>(body.size())), record))
         << "the boxes beyond the 16th have no storage";
     EXPECT_EQ(record.getCount(), 16);
+    EXPECT_EQ(record.getBox(0)->x0, 10) << "the first 16 boxes are read all the same";
+    EXPECT_EQ(record.getBox(15)->x0, 25);
+    EXPECT_EQ(record.getBox(15)->y1, 26);
   }
   ASSERT_TRUE(setBoxCount(record, 3));
   EXPECT_EQ(record.getCount(), 3);

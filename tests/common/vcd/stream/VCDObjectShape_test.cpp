@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "VCDRecordsTestUtil.h"
+#include "common/vcd/stream/VCDObjectDecoder.h"
 #include "common/vcd/stream/VCDObjectEncoder.h"
 #include "common/vcd/stream/VCDShapeDecoder.h"
 
@@ -121,8 +122,10 @@ TEST(VCDShapeDecoder, CellShape) {
   ASSERT_TRUE(decodeVCDShape(readerOver(b.bytes()), bounds));
   EXPECT_EQ(bounds.cellWriter.getBitPosition(), 12u);
   EXPECT_EQ(bounds.getCellCode(0), 0);
-  // Fewer than 3 bits per announced cell.
+  // Fewer than 3 bits per announced cell; the cell writer still stands at the announced cells.
   EXPECT_FALSE(decodeVCDShape(readerOver(cellShape(4).put(0, 3).bytes()), bounds));
+  EXPECT_EQ(bounds.cellCount, 4u);
+  EXPECT_EQ(bounds.cellWriter.getBitPosition(), 16u);
 }
 
 TEST(VCDShapeDecoder, CellShapeOf2048CellsIsRefused) {
@@ -171,20 +174,44 @@ TEST(VCDShapeDecoder, PolygonShape) {
   EXPECT_FALSE(decodeVCDPolygonShape(readerOver(polygonShape(30, 16).bytes()), shape));
 }
 
-TEST(VCDShapeDecoder, PolygonOfHundredPointsIsRefused) {
+TEST(VCDShapeDecoder, PolygonOfHundredPointsKeepsItsHeaderWithoutPoints) {
+  // The record holds at most 99 points: a longer outline keeps box, centre and area, and its
+  // points are neither read nor required.
   for (std::uint32_t n : {100u, 101u, 65535u}) {
-    Bits b = polygonShape(n, 1);
-    b.put(0, 2 * 100);
+    const Bytes body = polygonShape(n, 16).bytes();
     C_VCDObjectShape shape;
-    EXPECT_FALSE(decodeVCDPolygonShape(readerOver(b.bytes()), shape)) << n;
-    EXPECT_FALSE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape)) << n;
-    EXPECT_EQ(shape.pointCount, 0u);
+    shape.pointCount = 7;
+    shape.points[0] = {55, 55};
+    ASSERT_TRUE(decodeVCDPolygonShape(readerOver(body), shape)) << n;
+    EXPECT_EQ(shape.pointCount, 0u) << n;
+    ASSERT_TRUE(decodeVCDPolygonPoints(readerOver(body), shape)) << n;
+    EXPECT_EQ(shape.pointCount, 0u) << n;
+    EXPECT_EQ(shape.boxMin, (VCDPoint{-6, 1}));
+    EXPECT_EQ(shape.boxMax, (VCDPoint{0, 7}));
+    EXPECT_EQ(shape.centre, (VCDPoint{-4, 4}));
+    EXPECT_EQ(shape.area, 9);
+    EXPECT_EQ(shape.points[0], shape.startPoint);
   }
+  // Through the object decoder the shape reader reports it as read.
+  Bits attribute = polygonShape(120, 4);
+  Bytes record{0, 0, 0, 1, 0};
+  const Bytes body = attribute.bytes();
+  record.push_back(VCD_ObjectCurrentPolygonShapeTag);
+  record.push_back(static_cast<std::uint8_t>(body.size()));
+  record.insert(record.end(), body.begin(), body.end());
+  C_VCDObjectDecoder decoder;
+  ASSERT_TRUE(decoder.setObject(record.data(), static_cast<std::uint32_t>(record.size())));
+  C_VCDObjectShape shape;
+  ASSERT_TRUE(decoder.getCurrentShape(shape));
+  EXPECT_EQ(shape.pointCount, 0u);
+  EXPECT_EQ(shape.area, 9);
+
   Bits b = polygonShape(99, 1);
   b.put(0, 2 * 99);
-  C_VCDObjectShape shape;
-  EXPECT_TRUE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape));
+  ASSERT_TRUE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape));
   EXPECT_EQ(shape.pointCount, 99u);
+  // 99 points announced but the deltas missing.
+  EXPECT_FALSE(decodeVCDPolygonPoints(readerOver(polygonShape(99, 1).bytes()), shape));
 }
 
 TEST(VCDShapeDecoder, LargestPolygonRoundTripsThroughTheEncoder) {

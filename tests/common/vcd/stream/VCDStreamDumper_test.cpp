@@ -171,6 +171,75 @@ TEST_F(StreamDump, MotionWithoutTimeSpanHasNoSpeed) {
   EXPECT_NE(text.find("Object 42 without current shape.\n"), std::string::npos) << text;
 }
 
+TEST_F(StreamDump, ContentLinesOfTheOtherTags) {
+  Bytes layerInfo;
+  appendU16(layerInfo, 3);
+  appendU32(layerInfo, 100);
+  appendU32(layerInfo, 10);
+  Bytes configInfo = {5};
+  append(configInfo, filled(16, 0xA0));
+  Bytes alarmEvent;
+  appendU32(alarmEvent, 1234);
+  appendU16(alarmEvent, 5);
+  append(alarmEvent, {0b1101'0000, 0});  // a deleted state, value false, with more information
+  for (char16_t c : std::u16string(u"Zone")) appendU16(alarmEvent, c);
+  Bytes event = alarmEvent;
+  event[6] = 0b0001'0000;  // an event with more information
+  const struct {
+    Bytes tag;
+    const char* line;
+  } cases[] = {
+      {fragment(VCD_LayerInfoTag, 0, layerInfo),
+       " packetCounter: 3 startTime: 0x5affc00000 endTime: 0x64ffc00000\n"},
+      {fragment(VCD_ZAMConfigInfoTag, 0, configInfo),
+       "Id:5 : a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 aa ab ac ad ae af \n"},
+      {fragment(VCD_ZAMConfigInfoTag, 0, {7}), "Id:7\n"},
+      {fragment(VCD_AlarmEventTag, 0, alarmEvent),
+       "  timestamp:1234 id: 5 Zone State False deleted more info available\n"},
+      {fragment(VCD_AlarmEventTag, 0, event), "  timestamp:1234 id: 5 Zone Event more info available\n"},
+      {fragment(VCD_LayerInfoTag, 0, {0, 1, 0}), "Incorrect Tag VCD_LayerInfoTag \n"},
+      {fragment(VCD_FrameInfoTag, 0, {0, 1}), "Incorrect Tag VCD_FrameInfoTag \n"},
+      {fragment(VCD_MotionMapTag, 0, {}), "Incorrect Tag VCD_MotionMapTag \n"},
+      {fragment(VCD_AlarmEventTag, 0, {1, 2}), "Incorrect Tag VCD_AlarmEventTag \n"},
+      {fragment(VCD_GOCStreamIdTag, 0, {1}), "Incorrect Tag VCD_GOCStreamIdTag \n"},
+      {fragment(VCD_SyncInfoTag, 0, {1}), "Error: Incorrect Tag VCD_SyncInfoTag \n"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = dump(c.tag);
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.line << "\n" << text;
+    EXPECT_EQ(text.find("not analyzed"), std::string::npos) << text;
+  }
+}
+
+TEST_F(StreamDump, ObjectAttributeValuesAndRefusals) {
+  std::uint8_t buffer[512];
+  C_VCDObjectEncoder object{C_VCDBitStreamWriter(buffer, sizeof buffer)};
+  ASSERT_TRUE(object.beginObject(9, 0, 0));
+  C_VCDObjectShape shape;
+  shape.beginPolygon(10, 10);
+  shape.addPoint(30, 10);
+  shape.addPoint(20, 40);
+  ASSERT_TRUE(shape.closePolygon());
+  ASSERT_TRUE(object.putFirstShape(shape, 123456));
+  const std::uint8_t objectClass[2] = {2, 0};
+  ASSERT_TRUE(object.putAttribute(VCD_ObjectClassTag, objectClass, 2));
+  const std::uint8_t shortMotion[2] = {0, 1};
+  ASSERT_TRUE(object.putAttribute(VCD_ObjectMotionTag, shortMotion, 2));
+  ASSERT_TRUE(object.putAttribute(VCD_ObjectCurrentPolygonShapeTag, shortMotion, 2));
+  const C_VCDBitStreamWriter w = object.getWriter();
+  const std::string text =
+      dump(fragment(VCD_ObjectPropTag, 0, Bytes(w.getData(), w.getData() + w.getLength())));
+  for (const char* line : {"  ObjectTag[0x13]ObjectFirstPolygonShape size: ",
+                           " firstOccurrence: 123456 0x1e240\n",
+                           "  ObjectTag[0x6]ObjectClass size: 2 bytes\nObject Tag 0x6 not analyzed\n",
+                           "Incorrect Tag VCD_ObjectMotionTag \n",
+                           "Incorrect Tag VCD_ObjectCurrentPolygonShapeTag \n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  EXPECT_EQ(text.find("without current shape"), std::string::npos)
+      << "a refused current shape still counts";
+}
+
 TEST_F(StreamDump, DetectionBoxesAndStreamId) {
   Bytes boxes = {2};
   for (std::uint32_t v : {1u, 2u, 3u, 4u, 10u, 20u, 5u, 5u}) appendU16(boxes, v);

@@ -160,6 +160,15 @@ TEST(VCDTrajectoryOperations, TimesAndUnits) {
   EXPECT_EQ(units.t.points.front().left, 3);
   EXPECT_EQ(units.t.tolerance, 2);  // rounded up
   EXPECT_EQ(units.t.coordinateUnit, 2);
+
+  // A unit of 0 would divide by zero: both calls leave the trajectory as it is.
+  const auto before = pointsOf(units.t);
+  units.t.setCoordinateUnit(0);
+  units.t.setTimeUnit(0);
+  EXPECT_EQ(pointsOf(units.t), before);
+  EXPECT_EQ(units.t.coordinateUnit, 2);
+  EXPECT_EQ(units.t.timeUnit, 1u);
+  EXPECT_EQ(units.t.tolerance, 2);
 }
 
 TEST(VCDTrajectoryOperations, CoordinateBitsCarryTheRoundingOn) {
@@ -276,6 +285,22 @@ TEST(VCDTrajectoryOperations, SimplifyThenInterpolateStaysWithinTolerance) {
       EXPECT_LE(std::abs(motionBack - motion), limit) << "running motion sum, frame " << i;
     }
   }
+}
+
+TEST(VCDTrajectoryOperations, SimplifyKeepsControlPointsWithinTheirFields) {
+  // Near the top of the 16-bit range the middle of the fitting lines (from 32761 to 32769)
+  // lies beyond 32767; such an end value would wrap round when stored.
+  Fixture fx;
+  for (std::int16_t x : {32761, 32767, 32767}) {
+    ASSERT_TRUE(fx.t.appendControlPoint(at(static_cast<std::uint32_t>(fx.t.points.size()), x)));
+  }
+  const auto frames = pointsOf(fx.t);
+  ASSERT_TRUE(fx.t.simplify(2));
+  for (const Point& p : fx.t.points) EXPECT_GE(p.x, 32000);
+  ASSERT_TRUE(fx.t.interpolate());
+  const auto back = pointsOf(fx.t);
+  ASSERT_EQ(back.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_LE(std::abs(back[i].x - frames[i].x), 2);
 }
 
 TEST(VCDTrajectoryOperations, SimplifyRefusesControlPointsWithGaps) {
