@@ -1,5 +1,6 @@
 // Walks arbitrary bytes as a configuration block and runs every typed reader of the decoder on
-// every entry; also splits the bytes into containers, walks them with the block editor, and
+// every entry; an entry that its reader accepts is written again by the matching writer, and
+// that entry must read and write back to the same bytes. It also splits the bytes into containers, walks them with the block editor, and
 // reads the script records found as task headers and stored script text.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "common/vcd/config/ZAMBlockEdit.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
+#include "common/vcd/config/ZAMConfigEncoder.h"
 #include "common/vcd/config/ZAMContainer.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
 #include "common/vcd/config/ZAMStoredScript.h"
@@ -174,6 +176,125 @@ void runReaders(const C_ZAMConfigDecoder& on, Records& r) {
   }
 }
 
+// Reads the entry of a decoder standing on it and writes it again into out; the length of the
+// written block, or 0 when the reader refuses the entry, it has no writer or the writer fails.
+template <typename Record, typename Read, typename Write>
+std::uint32_t rewrite(C_ZAMConfigDecoder decoder, Read read, Write write, std::uint8_t* out) {
+  auto record = std::make_unique<Record>();
+  if (!read(decoder, *record)) return 0;
+  C_ZAMConfigEncoder encoder(out, kZamBlockSize);
+  if (!encoder.beginConfiguration(decoder.getVersion()) || !write(encoder, *record) ||
+      !encoder.endConfiguration()) {
+    return 0;
+  }
+  return encoder.getStream()->getLength();
+}
+
+// A written entry is a fixed point: reading and writing it again gives the same bytes.
+template <typename Record, typename Read, typename Write>
+void checkRewrite(const C_ZAMConfigDecoder& on, Read read, Write write) {
+  static std::uint8_t first[kZamBlockSize];
+  static std::uint8_t second[kZamBlockSize];
+  const std::uint32_t length = rewrite<Record>(on, read, write, first);
+  if (length == 0) return;
+  C_ZAMConfigDecoder again;
+  C_ZAMConfigDecoder original = on;
+  if (!again.setBuffer(first, length) || again.getTagId() != original.getTagId()) __builtin_trap();
+  const std::uint32_t length2 = rewrite<Record>(again, read, write, second);
+  if (length2 != length || std::memcmp(first, second, length) != 0) __builtin_trap();
+}
+
+#define READ(reader) [](C_ZAMConfigDecoder& d, auto& r) { return d.reader(r); }
+#define WRITE(writer) [](C_ZAMConfigEncoder& e, const auto& r) { return e.writer(r); }
+
+void checkRewrites(const C_ZAMConfigDecoder& on) {
+  using D = C_ZAMConfigDecoder;
+  C_ZAMConfigDecoder copy = on;
+  switch (copy.getTagId()) {
+    case 1:
+    case 18:
+      return checkRewrite<ZamTamperSettings>(
+          on,
+          [](D& d, ZamTamperSettings& r) {
+            r.mask.columns = 20;  // tag 1 takes its grid from the record
+            r.mask.rows = 16;
+            return d.decodeTag1Or18(r);
+          },
+          [&copy](C_ZAMConfigEncoder& e, const ZamTamperSettings& r) {
+            return copy.getTagId() == 1 ? e.encodeTag1(r) : e.encodeTag18(r);
+          });
+    case 2: return checkRewrite<ImageArea>(on, READ(decodeImageArea), WRITE(encodeImageArea));
+    case 8:
+      return checkRewrite<SettingsBlockBasedVMD>(on, READ(decodeSettingsBlockBasedVMD),
+                                                 WRITE(encodeSettingsBlockBasedVMD));
+    case 9: return checkRewrite<ZamAnalysisFlags>(on, READ(decodeTag9), WRITE(encodeTag9));
+    case 10:
+      return checkRewrite<LoiterintSettings>(on, READ(decodeLoiteringSettings),
+                                             WRITE(encodeLoiteringSettings));
+    case 13: return checkRewrite<ZamTag13Settings>(on, READ(decodeTag13), WRITE(encodeTag13));
+    case 17: return checkRewrite<ZamScriptRecord>(on, READ(decodeScriptTag), WRITE(encodeScriptTag));
+    case 19:
+      return checkRewrite<ZamColorHistogramSettings>(on, READ(decodeColorHistogramSettings),
+                                                     WRITE(encodeColorHistogramSettings));
+    case 20: return checkRewrite<LineSettings>(on, READ(decodeLineSettings), WRITE(encodeLineSettings));
+    case 21:
+      return checkRewrite<TrackSettings>(on, READ(decodeTrackSettings), WRITE(encodeTrackSettings));
+    case 22:
+      return checkRewrite<ZamColorSettings>(on, READ(decodeColorSettings), WRITE(encodeColorSettings));
+    case 23:
+      return checkRewrite<HSVHistogramSettings>(on, READ(decodeHSVHistogramSettings),
+                                                WRITE(encodeHSVHistogramSettings));
+    case 24: return checkRewrite<ZamTag24Settings>(on, READ(decodeTag24), WRITE(encodeTag24));
+    case 26:
+      return checkRewrite<SettingsCrowdAnalysis>(on, READ(decodeSettingsCrowdAnalysis),
+                                                 WRITE(encodeSettingsCrowdAnalysis));
+    case 27: return checkRewrite<ZamFlowSettings>(on, READ(decodeTag27), WRITE(encodeTag27));
+    case 29:
+      return checkRewrite<FlowDetector>(on, READ(decodeFlowDetector), WRITE(encodeFlowDetector));
+    case 31:
+      return checkRewrite<ZamDeviceCapabilities>(on, READ(decodeTag31), WRITE(encodeTag31));
+    case 32:
+      return checkRewrite<ZamCalibrationElementList>(on, READ(decodeCalibrationElements),
+                                                     WRITE(encodeCalibrationElements));
+    case 33:
+      return checkRewrite<CrowdDensityEstimator>(on, READ(decodeCrowdDensityEstimator),
+                                                 WRITE(encodeCrowdDensityEstimator));
+    case 34:
+      return checkRewrite<ZamCrowdDensityEstimatorSettings>(
+          on, READ(decodeZAMConfigCrowdDensityEstimatorSettings),
+          WRITE(encodeZAMConfigCrowdDensityEstimatorSettings));
+    case 36:
+      return checkRewrite<ZamCameraParameters>(on, READ(decodeCameraParameters),
+                                               WRITE(encodeCameraParameters));
+    case 64: return checkRewrite<ZamTag64Settings>(on, READ(decodeTag64), WRITE(encodeTag64));
+    case 65: return checkRewrite<ZamTag65Settings>(on, READ(decodeTag65), WRITE(encodeTag65));
+    case 66: return checkRewrite<ZamTag66Settings>(on, READ(decodeTag66), WRITE(encodeTag66));
+    case 67:
+      return checkRewrite<SensitivityMask>(on, READ(decodeSensitivityMask), WRITE(encodeSensitivityMask));
+    case 68: return checkRewrite<ZamPolygonList>(on, READ(decodeTag68), WRITE(encodeTag68));
+    case 69: return checkRewrite<ZamTag69Settings>(on, READ(decodeTag69), WRITE(encodeTag69));
+    case 73:
+      return checkRewrite<ZamTamperPolygonSettings>(on, READ(decodeTag73), WRITE(encodeTag73));
+    case 74:
+      return checkRewrite<ZamCrowdDensityEstimatorSettings>(
+          on, READ(decodeZAMConfigCrowdDensityEstimatorSettings), WRITE(encodeTag74));
+    case 75:
+      return checkRewrite<SettingsObjectBasedZAM>(on, READ(decodeSettingsObjectBasedZAM),
+                                                  WRITE(encodeSettingsObjectBasedZAM));
+    case 76: return checkRewrite<ZamLensSettings>(on, READ(decodeTag76), WRITE(encodeTag76));
+    case 77: return checkRewrite<ZamMasks>(on, READ(decodeTag77), WRITE(encodeTag77));
+    case 78:
+      return checkRewrite<ZamTamperCombinedSettings>(on, READ(decodeTag78), WRITE(encodeTag78));
+    case 79: return checkRewrite<ZamTag79Settings>(on, READ(decodeTag79), WRITE(encodeTag79));
+    case 80: return checkRewrite<ZamTag79Settings>(on, READ(decodeTag80), WRITE(encodeTag80));
+    case 81: return checkRewrite<ZamTag81List>(on, READ(decodeTag81), WRITE(encodeTag81));
+    default: return;
+  }
+}
+
+#undef READ
+#undef WRITE
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -186,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool ok = decoder.setBuffer(bytes.data(), length); ok; ok = decoder.nextTag()) {
     runReaders(decoder, records);
     readScript(decoder, records);
+    checkRewrites(decoder);
   }
   parseTasks(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 

@@ -8,7 +8,7 @@
 
 class C_EventConfig : public C_Event {
  public:
-  C_EventConfig(std::uint32_t version = 0, std::uint16_t width = 0, std::uint16_t height = 0)
+  explicit C_EventConfig(std::uint32_t version = 0, std::uint16_t width = 0, std::uint16_t height = 0)
       : C_Event(&s_class, 0, 0, 0), configVersion(version), imageWidth(width), imageHeight(height) {}
 
   static const C_ClassRecord s_class;

@@ -60,6 +60,8 @@ C_ManagedRTPPacket* C_SimpleVCDTagpacketMerger::takePoolPacket() {
   if (m_freeCount == 0) return nullptr;
   C_ManagedRTPPacket* packet = m_free[--m_freeCount];
   packet->setReferenceCount(1);
+  packet->resetLength();
+  packet->setTimeStamp(m_timeStamp);
   return packet;
 }
 
@@ -101,8 +103,6 @@ bool C_SimpleVCDTagpacketMerger::mergeTagPacket(const C_VCDTagPacket& tagPacket)
           tracePrintf("C_SimpleVCDTagpacketMerger ERROR: not enough packets available! %u\n", m_queueCount);
         return false;
       }
-      fresh->resetLength();
-      fresh->setTimeStamp(m_timeStamp);
       enqueuePacket(fresh);
       target = fresh;
     }

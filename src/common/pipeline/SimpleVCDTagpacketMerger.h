@@ -50,7 +50,8 @@ class C_SimpleVCDTagpacketMerger {
   // the tag packet is malformed or the pool runs out (the tag is then not, or only partly,
   // appended). The tag packet is only read.
   bool mergeTagPacket(const C_VCDTagPacket& tagPacket);
-  // A pool packet with one reference, or null when the pool is empty.
+  // A pool packet with one reference, its header alone (length 12) and the current time
+  // stamp, or null when the pool is empty.
   C_ManagedRTPPacket* takePoolPacket();
   // Releases every queued packet and empties the queue.
   void releaseQueued();

@@ -84,7 +84,12 @@ int C_ParserActionRE::Init(char* errorBuffer, std::uint32_t errorBufferSize,
 int C_ParserActionRE::Parse(const char* text) {
   if (m_symbols) m_symbols->Clear();
   yyscan_t scanner = nullptr;
-  if (!text || yylex_init_extra(text, &scanner) != 0) return 1;
+  if (!text || yylex_init_extra(text, &scanner) != 0) {
+    // A text that was never read must not pass for an accepted one.
+    if (traceEnabled(0)) tracePuts("Error C_ParserActionRE: 'Parse' scanner could not be created!\n");
+    m_pass = kPassFailed;
+    return 1;
+  }
   m_text = text;
   // Both passes start from the same context, so that pass 2 resolves what pass 1 measured.
   m_nextRange = 0;

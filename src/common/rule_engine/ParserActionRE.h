@@ -53,7 +53,8 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   // allocation fails (or the parser allocator cannot be created).
   int Init(char* errorBuffer, std::uint32_t errorBufferSize, C_VCDGeometryComponentIfc* writer);
   // One pass over `text`: clears the symbol table, scans and parses. The parser's result, or 1
-  // when the scanner could not be created; GetPass() tells the outcome of the pass.
+  // (and a failed pass) when there is no text or the scanner could not be created; GetPass()
+  // tells the outcome of the pass.
   virtual int Parse(const char* text);
   // After a successful pass 1: lists for the counted events and states and the condition
   // memory; the counts restart for pass 2. 1, or 0 when memory runs out.
@@ -214,7 +215,8 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
 
  protected:
   bool Building() const { return m_pass == kPassBuild; }
-  // Common checks of the declaring pass; each reports its error and returns false.
+  // Common checks of the declaring pass; each reports its error and returns false. A definition
+  // whose number is out of range ends there: no further checks, flags, counts or definition.
   bool CheckNumber(std::uint32_t number, std::uint32_t maximum);
   void Define(std::uint32_t number, std::uint32_t type);
   bool CheckReference(std::uint32_t number, std::uint32_t type);

@@ -54,9 +54,10 @@ void C_RuleBefore::PushEvent(const C_Event* event) {
   while (m_queue.push(*event) == nullptr) {
     C_Event* oldest = m_queue.front();
     if (oldest == nullptr) return;  // larger than the whole queue
+    // The text is the system's own, its odd "% i" conversion included.
     if (InWindow(*oldest, *event) && traceEnabled(70))
-      tracePrintf("warning C_RuleBefore::PushEvent : ring buffer of rule %u is full and event %#x is deleted\n",
-                  m_outputId, oldest->id);
+      tracePrintf("warning C_RuleBefore::PushEvent : ring buffer of rule %d is full and  event % is deleted\n",
+                  static_cast<int>(m_outputId), static_cast<int>(oldest->id));
     m_queue.pop();
   }
 }

@@ -59,6 +59,8 @@ bool C_RuleEngine::TakeStates() {
 
 int C_RuleEngine::Create(const char* text, std::uint32_t, char* errorBuffer, std::uint32_t errorBufferSize,
                          C_VCDGeometryComponentIfc* component) {
+  // Every refusal leaves a terminated (possibly empty) text in the error buffer.
+  if (errorBuffer != nullptr && errorBufferSize > 0) errorBuffer[0] = '\0';
   // An engine is compiled once; a second script would strand the first one's rules.
   if (m_built || m_parser != nullptr) return 0;
   if (component == nullptr) {

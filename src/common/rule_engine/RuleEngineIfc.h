@@ -22,7 +22,8 @@ class C_RuleEngineIfc : public C_SingleCBEventSource<C_EventSource>, public C_Ev
   // Compiles the zero-terminated script (the length is not read) against the world state's
   // geometry component: 1 when the whole script compiled into rules, 0 otherwise (no geometry
   // component, a syntax or semantic error, whose messages go into the error buffer, or a
-  // shortage of memory). A script is either compiled whole or refused.
+  // shortage of memory). A script is either compiled whole or refused. A given error buffer
+  // always holds a terminated text afterwards (empty when no message applies).
   virtual int Create(const char* text, std::uint32_t length, char* errorBuffer,
                      std::uint32_t errorBufferSize, C_VCDGeometryComponentIfc* component) = 0;
   // Re-evaluates every state and writes it into the world state.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/crt.h"
+
 namespace {
 
 std::atomic<const VcdAllocHooks*> g_allocHooks{nullptr};
@@ -64,7 +66,8 @@ int traceVFormat(char* buffer, unsigned int room, const char* format, va_list ar
 
 int vcdBoundedVFormat(char* buffer, unsigned int room, const char* format, va_list args) {
   if (!buffer || room == 0) return 0;
-  int needed = std::vsnprintf(buffer, room, format, args);
+  // Texts built this way (rule-script lines among them) always write "." as the decimal point.
+  int needed = platform::vformatClassic(buffer, room, format, args);
   if (needed < 0) {
     buffer[0] = '\0';
     return 0;
@@ -123,11 +126,11 @@ int C_VCDTraceCapture::vprintHook(void* context, const char* format, va_list arg
   auto* self = static_cast<C_VCDTraceCapture*>(context);
   va_list copy;
   va_copy(copy, args);
-  int needed = std::vsnprintf(nullptr, 0, format, copy);
+  int needed = platform::vformatClassic(nullptr, 0, format, copy);
   va_end(copy);
   if (needed <= 0) return 0;
   std::string piece(static_cast<std::size_t>(needed) + 1, '\0');
-  std::vsnprintf(piece.data(), piece.size(), format, args);
+  platform::vformatClassic(piece.data(), piece.size(), format, args);
   piece.resize(static_cast<std::size_t>(needed));
   std::lock_guard<std::mutex> lock(self->mutex_);
   self->text_ += piece;

@@ -45,7 +45,8 @@ int traceVFormat(char* buffer, unsigned int room, const char* format, va_list ar
 
 // Bounded formatting as a trace-format replacement must behave: never writes more than `room`
 // bytes (terminator included; nothing at all when room is 0) and returns the characters actually
-// written (never more than room - 1), not the length the full text would have had.
+// written (never more than room - 1), not the length the full text would have had. Numbers are
+// written with "." as the decimal point whatever the process locale.
 int vcdBoundedVFormat(char* buffer, unsigned int room, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
 int vcdBoundedFormat(char* buffer, unsigned int room, const char* format, ...)

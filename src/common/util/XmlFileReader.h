@@ -35,7 +35,8 @@ class XmlFileReader {
   // Loads and checks a file (at most kMaxFileSize bytes); false when it cannot be read, is too
   // large or its markup is broken.
   bool open(const std::string& path);
-  // The same for a document in memory.
+  // The same for a document in memory. A document with "&" that also holds every control
+  // character (none is left to stand for "&" while irrXML reads it) is refused too.
   bool openText(std::string_view document);
 
   // Moves to the next node; false at the end (or when nothing is open).

@@ -52,6 +52,15 @@ TEST(Event, ConstructionClearsFlagsAndObjectFields) {
   EXPECT_EQ(zam.endTime, 5u);
   zam.setEndTime(9);
   EXPECT_EQ(zam.endTime, 9u);
+  // The frame's alarm state and a configuration announcement carry no id, times or flags.
+  const C_EventState state(0x8001);
+  const C_EventConfig config(0x70001, 352, 288);
+  for (const C_Event* e : {static_cast<const C_Event*>(&state), static_cast<const C_Event*>(&config)})
+    EXPECT_EQ(e->flags | e->id | e->beginTime | e->endTime, 0u);
+  EXPECT_EQ(state.alarmFlags, 0x8001u);
+  EXPECT_EQ(config.configVersion, 0x70001u);
+  EXPECT_EQ(config.imageWidth, 352);
+  EXPECT_EQ(config.imageHeight, 288);
   EXPECT_EQ(makeEventId(kEventKindCrossedLine, 7), 0x80007u);
   EXPECT_EQ(eventKindOf(0x810004u), kEventKindSimpleState);
   EXPECT_EQ(eventNumberOf(0x810004u), 4u);

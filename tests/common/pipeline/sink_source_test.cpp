@@ -10,14 +10,27 @@
 #include "common/pipeline/SingleCBEventSource.h"
 #include "common/pipeline/SingleEventCallback.h"
 #include "common/pipeline/SingleVCDSinkSource.h"
-#include "common/pipeline/VCDOperator.h"
+#include "common/pipeline/VCDRuleEngineOperator.h"
 #include "common/util/VCDAlloc.h"
 
 namespace {
 
-class PassThrough : public C_SingleVCDSinkSource<C_VCDOperator> {
+// A stage shaped like the rule-engine wrapper: the operator interface with one connected sink,
+// and an event sink whose ProcessEvent is also the operator's.
+class PassThrough : public C_SingleVCDSinkSource<C_VCDRuleEngineOperator>, public C_EventSink {
  public:
   void processVCDPacket(C_VCDPacket* packet) override { sendPacket(packet); }
+  bool configure(const std::uint8_t*, std::uint32_t) override { return true; }
+  void ProcessEvent(C_Event*) override { ++events; }
+  void reset() override {}
+  void dropRuleEngine() override {}
+  void flushPackets() override {}
+  std::uint32_t getTimeStamp() override { return 0; }
+  std::uint32_t getAlarmFlags() override { return 0; }
+  bool readConfigProperties(std::uint8_t*, std::uint32_t&) override { return false; }
+  int print(char*, std::uint32_t) override { return 0; }
+  I_VCDReadWorldState* getReadWorldState() override { return nullptr; }
+  int events = 0;
 };
 
 class CollectingSink : public C_VCDSink {
@@ -52,6 +65,11 @@ TEST(SingleVCDSinkSource, PacketsGoToTheOneConnectedSink) {
   EXPECT_EQ(spy.live(), 0u);  // the sink released the reference it was given
   EXPECT_EQ(stage.disconnectSink(&first), &first);
   EXPECT_TRUE(stage.connectSink(&second));
+  // Events reach the stage through either face.
+  C_Event event(1, 0, 0);
+  static_cast<C_EventSink&>(stage).ProcessEvent(&event);
+  static_cast<C_VCDRuleEngineOperator&>(stage).ProcessEvent(&event);
+  EXPECT_EQ(stage.events, 2);
 }
 
 class RecordingSink : public C_EventSink {

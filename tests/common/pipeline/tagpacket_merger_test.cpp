@@ -67,8 +67,16 @@ TEST(TagpacketMerger, PoolPacketsArePreparedAndFree) {
   EXPECT_EQ(packet->getPayloadType(), 98);
   EXPECT_EQ(packet->getSsrc(), 0xFFFFFFFFu);
   EXPECT_EQ(merger.getFreeCount(), 3u);
+  ASSERT_TRUE(packet->setLength(500));
   packet->release();
   EXPECT_EQ(merger.getFreeCount(), 4u);
+  // Taken again, a pool packet holds its header alone and the current time stamp.
+  merger.setTimeStamp(0xCAFE);
+  C_ManagedRTPPacket* again = merger.takePoolPacket();
+  ASSERT_EQ(again, packet);
+  EXPECT_EQ(again->length(), 12u);
+  EXPECT_EQ(again->getTimeStamp(), 0xCAFEu);
+  again->release();
   for (int i = 0; i < 4; ++i) ASSERT_NE(merger.takePoolPacket(), nullptr);
   EXPECT_EQ(merger.takePoolPacket(), nullptr);
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "builder_harness.h"
+#include "common/evtmgr/RuleScanner.h"
 #include "common/util/VCDAlloc.h"
 
 namespace {
@@ -74,6 +76,28 @@ TEST(BuilderErrors, MessageOfEveryReportedCode) {
   }
 }
 
+// A definition whose number is out of range reports that alone and has no further effect.
+TEST(BuilderErrors, OutOfRangeNumberEndsTheDefinition) {
+  std::string field17 = "Field #40 := {";
+  for (int i = 0; i < 17; ++i) field17 += " Point(" + std::to_string(i) + ",1)";
+  const ErrorCase cases[] = {
+      {field17 + " };", "syntax error: identifier '40 (1-32)' is not within valid range in line 1\n"},
+      {"Loitering #0 := { Radius(1000) Time(47722) };",
+       "syntax error: identifier '0 (1-32)' is not within valid range in line 1\n"},
+  };
+  for (const ErrorCase& c : cases) {
+    FakeGeometryComponent world;
+    C_ParserActionRE builder;
+    EXPECT_EQ(buildScript(builder, &world, c.script).errors, c.messages) << c.script;
+  }
+  FakeGeometryComponent world;
+  C_ParserActionRE builder;
+  buildScript(builder, &world, "MotionDetector #33 := {};\nBestFaceDetector #0 := {};");
+  EXPECT_FALSE(builder.motion());
+  EXPECT_FALSE(builder.faces());
+  EXPECT_FALSE(builder.objects());
+}
+
 TEST(BuilderErrors, OnePassReportsAllErrorsInOrder) {
   FakeGeometryComponent world;
   C_ParserActionRE builder;
@@ -141,6 +165,28 @@ TEST(BuilderErrors, SyntaxErrorsFailThePassWithAMessage) {
     EXPECT_EQ(result.pass1, 0) << script;
     EXPECT_EQ(result.errors.rfind("syntax error: unexpected '", 0), 0u) << result.errors;
   }
+}
+
+// A pass whose text could not be scanned at all fails instead of passing for an empty script.
+TEST(BuilderErrors, ScannerThatCannotBeCreatedFailsThePass) {
+  C_ParserActionRE builder;
+  char errors[64];
+  C_ParserLockGuard lock;
+  ASSERT_EQ(builder.Init(errors, sizeof errors, nullptr), 1);
+  EXPECT_EQ(builder.Parse(nullptr), 1);
+  EXPECT_EQ(builder.GetPass(), C_ParserActionRE::kPassFailed);
+  // Take every scanner the parser allocator can hold.
+  std::vector<yyscan_t> taken;
+  for (yyscan_t s = nullptr; taken.size() < 64 && yylex_init_extra("", &s) == 0; s = nullptr)
+    taken.push_back(s);
+  ASSERT_LT(taken.size(), 64u);
+  builder.SetPass(C_ParserActionRE::kPassDeclare);
+  EXPECT_EQ(builder.Parse("Event #1 := Appeared;"), 1);
+  EXPECT_EQ(builder.GetPass(), C_ParserActionRE::kPassFailed);
+  for (yyscan_t s : taken) yylex_destroy(s);
+  builder.SetPass(C_ParserActionRE::kPassDeclare);
+  EXPECT_EQ(builder.Parse("Event #1 := Appeared;"), 0);
+  EXPECT_EQ(builder.GetPass(), C_ParserActionRE::kPassDeclare);
 }
 
 TEST(BuilderErrors, DeepNestingFailsCleanly) {

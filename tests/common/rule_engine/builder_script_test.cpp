@@ -221,6 +221,21 @@ TEST(BuilderScript, KeptTextsAreCutTo63Characters) {
   EXPECT_EQ(std::string(builder.KeepTaskName("\"a\"b\"")), "ab");
 }
 
+// Task names share one buffer: each header's name reaches the writer before the next header
+// line is read.
+TEST(BuilderScript, ConsecutiveTaskHeadersKeepTheirNames) {
+  FakeGeometryComponent world;
+  C_ParserActionRE builder;
+  ASSERT_TRUE(buildScript(builder, &world,
+                          "//@Task T:4 V:0 I:1 \"first\" {\n//@Task T:5 V:0 I:2 \"second\" {\n"
+                          "//@}\n//@}\n")
+                  .compiled());
+  EXPECT_STREQ(world.getTaskName(1u), "first");
+  EXPECT_STREQ(world.getTaskName(2u), "second");
+  EXPECT_EQ(world.getTaskType(1u), 4u);
+  EXPECT_EQ(world.getTaskType(2u), 5u);
+}
+
 // Init defines the histograms that the configuration already holds, for parses that drive the
 // scanner and parser themselves (the editors' checker); Parse clears them with the table.
 TEST(BuilderScript, WriterHistogramsServeOnlyParsesWithoutParse) {

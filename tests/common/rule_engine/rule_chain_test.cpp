@@ -261,7 +261,7 @@ TEST_F(BeforeRule, FullQueueDropsTheOldestAndResetEmptiesIt) {
   make(0, 0);
   for (std::uint32_t i = 0; i < kEventQueueZamCapacity + 2; ++i) send(kA, 100 + i, i + 1);
   EXPECT_EQ(rule->GetQueuedEventCount(), kEventQueueZamCapacity);
-  EXPECT_TRUE(trace.contains("is full"));
+  EXPECT_TRUE(trace.contains("warning C_RuleBefore::PushEvent : ring buffer of rule 7 is full and  event "));
   rule->Reset();
   EXPECT_EQ(rule->GetQueuedEventCount(), 0u);
   send(kB, 1000);

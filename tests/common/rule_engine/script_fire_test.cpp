@@ -207,12 +207,15 @@ TEST_F(Script, FailedFirstPassIsRefusedWithoutAnErrorBuffer) {
   EXPECT_FALSE(engine2.IsBuilt());
 }
 
-// Without the world state's geometry component nothing can be compiled.
+// Without the world state's geometry component nothing can be compiled; the error buffer then
+// holds a terminated empty text, whatever it held before.
 TEST_F(Script, MissingGeometryComponentIsRefused) {
   C_VCDTraceCapture trace;
   C_RuleEngine engine2;
+  std::memset(errors, 'x', sizeof errors);
   EXPECT_EQ(engine2.Create("external Event #1 := Appeared;\n", 0, errors, sizeof errors, nullptr), 0);
   EXPECT_TRUE(trace.contains("geometry component is not defined"));
+  EXPECT_STREQ(errors, "");
 }
 
 // An engine compiles one script; a second Create is refused and leaves the first running.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/util/VCDAlloc.h"
+#include "platform/test_comma_locale.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ TEST(AllocHooks, BoundedFormatNeverWritesPastRoomAndCountsWhatItWrote) {
     }
     EXPECT_EQ(buffer[c.room], '#') << "byte past room touched, room " << c.room;
   }
+}
+
+TEST(AllocHooks, BoundedFormatIgnoresTheProcessLocale) {
+  if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no locale with a decimal comma";
+  char buffer[32];
+  EXPECT_EQ(vcdBoundedFormat(buffer, sizeof buffer, "Point(%.2f, %.2f)", 1.5, 2.0), 17);
+  EXPECT_STREQ(buffer, "Point(1.50, 2.00)");
+  {
+    C_VCDTraceCapture capture;
+    tracePrintf("%.1f", 0.5);
+    EXPECT_EQ(capture.text(), "0.5");
+  }
+  test_locale::restoreNumericLocale();
 }
 
 TEST(TraceCapture, CollectsTracesAndFormatsInStepsWithinTheBuffer) {

@@ -128,10 +128,10 @@ void C_VCDImageFormat::setConfigVersion(std::uint32_t versionId) {
   }
 }
 
-void C_VCDImageFormat::setImageSize(std::uint32_t newWidth, std::uint32_t newHeight) {
+void C_VCDImageFormat::setImageSize(std::int32_t newWidth, std::int32_t newHeight) {
   if (newWidth > 0 && newHeight > 0) {
-    width = newWidth;
-    height = newHeight;
+    width = static_cast<std::uint32_t>(newWidth);
+    height = static_cast<std::uint32_t>(newHeight);
   }
 }
 

@@ -15,8 +15,8 @@ class C_VCDImageFormat {
   // Sets grid, image size and the normalised flag from a configuration version id. Never
   // fails: an unknown resolution class falls back to 176 x 144 and is traced.
   void setConfigVersion(std::uint32_t versionId);
-  // Takes both only when both are greater than 0.
-  void setImageSize(std::uint32_t width, std::uint32_t height);
+  // Takes both only when both are greater than 0 (callers pass signed pixel sizes).
+  void setImageSize(std::int32_t width, std::int32_t height);
   bool isNormalized() const { return normalized != 0; }
 
   // Pixels to 15-bit: v clamped to [0, width], then (v * 32768 + width / 2) / width.

@@ -90,13 +90,13 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
   const std::uint32_t refBits = 4 * r + 4;
   const std::uint32_t boxBits = 4 * b + 4;
 
-  // n + 1 deltas: from the start point to point 0, from each point to the next, and from the
-  // last point back to the start point, which the shape keeps after its points. The width
-  // follows the first n; the closing delta is written in the same width.
-  std::int64_t deltas[kVcdShapeMaxPoints + 1][2];
+  // One delta per point, as the reader reads them: from the start point to point 0, then from
+  // each point to the next. (The start point that the shape keeps after its points needs no
+  // delta: the reader restores it.)
+  std::int64_t deltas[kVcdShapeMaxPoints][2];
   VCDPoint previous = shape.startPoint;
-  for (std::uint32_t i = 0; i <= n; ++i) {
-    const VCDPoint& point = i < n ? shape.points[i] : shape.startPoint;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const VCDPoint& point = shape.points[i];
     deltas[i][0] = static_cast<std::int64_t>(point.x) - previous.x;
     deltas[i][1] = static_cast<std::int64_t>(point.y) - previous.y;
     previous = point;
@@ -120,7 +120,7 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
   // The room asked for, and never less than the bits that are then written, so that a shape
   // that does not fit leaves the writer as it was.
   const std::uint32_t asked = 2 * boxBits + 2 * (deltaBits * n + 2 * refBits + 16 + 3 * boxBits);
-  const std::uint32_t written = 4 + 4 * refBits + 8 * boxBits + 16 + 4 + 2 * deltaBits * (n + 1);
+  const std::uint32_t written = 4 + 4 * refBits + 8 * boxBits + 16 + 4 + 2 * deltaBits * n;
   const std::uint32_t needed = asked > written ? asked : written;
   if (writer->getRemainingBits() < needed) return tooBig(writer->getRemainingBits(), needed);
 
@@ -141,7 +141,7 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
        writer->writeBits(rel(shape.startPoint.y, min.y), boxBits);
   ok = ok && writer->writeBits(static_cast<std::uint32_t>(shape.area), 2 * boxBits);
   ok = ok && writer->writeBits(n, 16) && writer->writeBits(deltaBits - 1, 4);
-  for (std::uint32_t i = 0; i <= n && ok; ++i)
+  for (std::uint32_t i = 0; i < n && ok; ++i)
     ok = writer->writeBitsMasked(static_cast<std::uint32_t>(deltas[i][0]), deltaBits) &&
          writer->writeBitsMasked(static_cast<std::uint32_t>(deltas[i][1]), deltaBits);
   return ok && writer->alignToByte(true);

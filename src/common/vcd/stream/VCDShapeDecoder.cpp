@@ -95,18 +95,16 @@ bool readVCDPolygonShape(C_VCDBitStreamReader& reader, C_VCDObjectShape& shape, 
   shape.area = static_cast<std::int32_t>(area);
   shape.cellCount = 0;
   shape.cellWriter.rewind();
-  // The record holds 99 points and the start point after them. A longer outline keeps its box,
-  // centre and area but none of its points: they are not read.
-  std::uint32_t d = shape.deltaBits;
-  if (n < kVcdShapeMaxPoints) {
-    d = deltaCode + 1;
-    shape.pointCount = n;
-    shape.deltaBits = d;
-    if (reader.getRemainingBits() < 2 * d * n) return false;
-  } else {
-    n = 0;
+  // The record holds 99 points and the start point after them; a longer polygon cannot be
+  // carried and is refused rather than passed on as an empty outline.
+  if (n >= kVcdShapeMaxPoints) {
     shape.pointCount = 0;
+    return false;
   }
+  const std::uint32_t d = deltaCode + 1;
+  shape.pointCount = n;
+  shape.deltaBits = d;
+  if (reader.getRemainingBits() < 2 * d * n) return false;
   if (!withPoints) return true;
   shape.points[n] = shape.startPoint;
   VCDPoint position = shape.startPoint;

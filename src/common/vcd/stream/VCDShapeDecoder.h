@@ -15,9 +15,8 @@ bool decodeVCDShape(C_VCDBitStreamReader reader, C_VCDObjectShape& shape);
 // The header, then the 3-bit cell codes into the cell nibbles, then alignment to a byte.
 bool decodeVCDShapeCells(C_VCDBitStreamReader reader, C_VCDObjectShape& shape);
 // Polygon shape header: field widths, signed box minimum, box maximum, centre, signed base
-// point, start point, area, point count and delta width. False for a missing field and when the
-// deltas cannot all be there. An outline of 100 points or more does not fit the record: it is
-// accepted with pointCount 0 and its points are not read.
+// point, start point, area, point count and delta width. False for a missing field, for 100
+// points or more (pointCount 0) and when the deltas cannot all be there.
 bool decodeVCDPolygonShape(C_VCDBitStreamReader reader, C_VCDObjectShape& shape);
 // The header, then the signed point deltas from the start point into the points (the start
 // point is stored once more after the last point), then alignment to a byte.

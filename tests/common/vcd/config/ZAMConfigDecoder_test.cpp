@@ -289,6 +289,18 @@ TEST(ZamConfigDecoderReaders, Tag63RefusesOne) {
   }
 }
 
+// The count byte of tag 23 counts itself, so 0 is no count at all.
+TEST(ZamConfigDecoderReaders, Tag23CountIncludesItself) {
+  HSVHistogramSettings limits;
+  OnEntry zero(block(1, {entry(23, {0})}));
+  EXPECT_FALSE(zero.decoder.decodeHSVHistogramSettings(limits));
+  OnEntry one(block(1, {entry(23, {1})}));
+  ASSERT_TRUE(one.decoder.decodeHSVHistogramSettings(limits));
+  EXPECT_EQ(limits.count, 1);
+  OnEntry shortLimits(block(1, {entry(23, {4, 10, 20})}));
+  EXPECT_FALSE(shortLimits.decoder.decodeHSVHistogramSettings(limits));
+}
+
 TEST(ZamConfigDecoderReaders, CameraParametersFromTag0) {
   Bytes payload;
   for (std::uint32_t v : {176u, 144u, 0u, 50000u}) appendU16(payload, v);

@@ -42,6 +42,23 @@ TEST(ZamConfigEncoderFraming, EndEntryThatDoesNotFitFails) {
   EXPECT_EQ(encoder.getStream()->getLength(), 8u);
 }
 
+// An entry's length field has 16 bits: longer data are refused, never written with a cut
+// length.
+TEST(ZamConfigEncoderFraming, EntriesLongerThanTheirLengthFieldAreRefused) {
+  std::vector<std::uint8_t> out(70000, 0);
+  const std::vector<std::uint8_t> data(65536, 0x5A);
+  C_ZAMConfigEncoder encoder(out.data(), static_cast<std::uint32_t>(out.size()));
+  ASSERT_TRUE(encoder.beginConfiguration(1));
+  EXPECT_FALSE(encoder.writeTag(7, data.data(), 65536));
+  EXPECT_FALSE(encoder.writeNestedBlock(data.data(), 65535, 0));  // 65536 with the sub-type
+  EXPECT_FALSE(encoder.writeTag(7, nullptr, 0));
+  EXPECT_EQ(encoder.getStream()->getLength(), 4u);
+  ASSERT_TRUE(encoder.writeNestedBlock(data.data(), 65534, 0));
+  EXPECT_EQ(out[6], 0xFF);
+  EXPECT_EQ(out[7], 0xFF);
+  EXPECT_EQ(encoder.getStream()->getLength(), 4u + 5 + 65534);
+}
+
 TEST(ZamConfigEncoderFraming, DebounceTicksAreWrittenIn256thsOfASecond) {
   std::uint8_t out[64] = {};
   C_ZAMConfigEncoder encoder(out, sizeof out);

@@ -82,7 +82,7 @@ std::vector<CodeDefinition> writtenDefinitions() {
   for (std::uint32_t len = 6; len <= 20; ++len) codes[1].lengthRuns.push_back({len, 16});
   codes[1].lengthRuns.push_back({21, 7});
   codes[2].code = 3;
-  codes[2].lengthRuns = {{1, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 1},
+  codes[2].lengthRuns = {{1, 1}, {3, 2}, {4, 2}, {5, 3},   {6, 1},
                          {7, 1}, {8, 1}, {9, 1}, {13, 12}, {14, 8}};
   codes[2].order = {16, 15, 9,  0,  17, 23, 8,  25, 24, 7,  1,  31, 30, 29, 28, 27,
                     26, 22, 21, 20, 19, 18, 14, 13, 12, 11, 10, 6,  5,  4,  3,  2};
@@ -102,7 +102,8 @@ TEST(VCDHuffman, EveryCodeWordMatchesTheWrittenDefinition) {
     for (const auto& [len, count] : def.lengthRuns) lengthOf.insert(lengthOf.end(), count, len);
     std::vector<std::uint8_t> order = def.order;
     if (order.empty()) {
-      for (std::uint32_t i = 0; i < lengthOf.size(); ++i) order.push_back(static_cast<std::uint8_t>(i));
+      for (std::uint32_t i = 0; i < lengthOf.size(); ++i)
+        order.push_back(static_cast<std::uint8_t>(i));
     }
     ASSERT_EQ(order.size(), lengthOf.size()) << "code " << def.code;
     std::uint32_t blCount[32] = {};

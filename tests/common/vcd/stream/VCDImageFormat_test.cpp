@@ -101,6 +101,8 @@ TEST(VCDImageFormat, NormalizeClampsAndRoundTrips) {
   for (int x = 0; x <= 176; ++x) EXPECT_EQ(f.denormalizeX(f.normalizeX(x)), x);
   f.setImageSize(0, 100);
   EXPECT_EQ(f.getHeight(), 144u) << "a zero size is not taken";
+  f.setImageSize(640, -480);
+  EXPECT_EQ(f.getWidth(), 176u) << "nor a negative one";
   f.setImageSize(1920, 1080);
   EXPECT_EQ(f.denormalizeY(16384), 540);
 }

@@ -188,9 +188,9 @@ TEST(VCDObjectEncoder, PolygonShapesRoundTrip) {
             Bytes(r.buffer, r.buffer + again.length()));
 }
 
-TEST(VCDPolygonShape, EncoderWritesClosingDelta) {
-  // Start (3, 4), points (4, 4), (4, 5), (3, 5): n = 3 points give 4 deltas, the last one back
-  // to the start point, each of 2 bits (one bit and the sign).
+TEST(VCDPolygonShape, EncoderWritesOneDeltaPerPointAsTheReaderReads) {
+  // Start (3, 4), points (4, 4), (4, 5), (3, 5): n = 3 points give 3 deltas, each of 2 bits
+  // (one bit and the sign), exactly what the reader takes.
   C_VCDObjectShape shape;
   shape.beginPolygon(3, 4);
   shape.addPoint(4, 4);
@@ -203,19 +203,19 @@ TEST(VCDPolygonShape, EncoderWritesClosingDelta) {
   std::memset(buffer, 0xAA, sizeof buffer);
   C_VCDBitStreamWriter w(buffer, sizeof buffer);
   ASSERT_TRUE(encodeVCDShapePolygon(&w, shape));
-  // r = b = 0: 4 + 4 * 4 (reference) + 8 * 4 (box) + 16 + 4 + 4 * 2 * 2 deltas = 88 bits.
+  // r = b = 0: 4 + 4 * 4 (reference) + 8 * 4 (box) + 16 + 4 + 3 * 2 * 2 deltas = 84 bits.
   EXPECT_EQ(w.getLength(), 11u);
   EXPECT_TRUE(w.isByteAligned());
   EXPECT_EQ(buffer[9], 0x41) << "deltas (1, 0) and (0, 1)";
-  EXPECT_EQ(buffer[10], 0xC3) << "delta (-1, 0) and the closing (0, -1)";
+  EXPECT_EQ(buffer[10], 0xCF) << "delta (-1, 0), then 1 bits to the byte boundary";
   C_VCDObjectShape back;
   C_VCDBitStreamReader r(buffer, w.getLength());
   ASSERT_TRUE(decodeVCDPolygonPoints(r, back));
   EXPECT_EQ(back.deltaBits, 2u);
   expectSameShape(shape, back);
 
-  // Closed by the builder, the square has 4 points and 5 deltas, the closing one (0, 0):
-  // 72 + 20 bits, then 4 bits of 1.
+  // Closed by the builder, the square has 4 points and 4 deltas, the last one (0, -1) back to
+  // the start: 72 + 16 bits, no fill.
   shape.beginPolygon(3, 4);
   shape.addPoint(4, 4);
   shape.addPoint(4, 5);
@@ -225,8 +225,8 @@ TEST(VCDPolygonShape, EncoderWritesClosingDelta) {
   std::memset(buffer, 0xAA, sizeof buffer);
   C_VCDBitStreamWriter closed(buffer, sizeof buffer);
   ASSERT_TRUE(encodeVCDShapePolygon(&closed, shape));
-  EXPECT_EQ(closed.getLength(), 12u);
-  EXPECT_EQ(buffer[11], 0x0F) << "the closing delta's 0 bits, then 1 bits to the byte boundary";
+  EXPECT_EQ(closed.getLength(), 11u);
+  EXPECT_EQ(buffer[10], 0xC3) << "deltas (-1, 0) and (0, -1)";
   C_VCDBitStreamReader closedReader(buffer, closed.getLength());
   ASSERT_TRUE(decodeVCDPolygonPoints(closedReader, back));
   expectSameShape(shape, back);

@@ -174,25 +174,17 @@ TEST(VCDShapeDecoder, PolygonShape) {
   EXPECT_FALSE(decodeVCDPolygonShape(readerOver(polygonShape(30, 16).bytes()), shape));
 }
 
-TEST(VCDShapeDecoder, PolygonOfHundredPointsKeepsItsHeaderWithoutPoints) {
-  // The record holds at most 99 points: a longer outline keeps box, centre and area, and its
-  // points are neither read nor required.
+TEST(VCDShapeDecoder, PolygonOfHundredPointsIsRefused) {
+  // The record holds at most 99 points: a longer outline is a failure, not an empty success.
   for (std::uint32_t n : {100u, 101u, 65535u}) {
-    const Bytes body = polygonShape(n, 16).bytes();
+    Bits b = polygonShape(n, 1);
+    b.put(0, 2 * 100);
     C_VCDObjectShape shape;
-    shape.pointCount = 7;
-    shape.points[0] = {55, 55};
-    ASSERT_TRUE(decodeVCDPolygonShape(readerOver(body), shape)) << n;
-    EXPECT_EQ(shape.pointCount, 0u) << n;
-    ASSERT_TRUE(decodeVCDPolygonPoints(readerOver(body), shape)) << n;
-    EXPECT_EQ(shape.pointCount, 0u) << n;
-    EXPECT_EQ(shape.boxMin, (VCDPoint{-6, 1}));
-    EXPECT_EQ(shape.boxMax, (VCDPoint{0, 7}));
-    EXPECT_EQ(shape.centre, (VCDPoint{-4, 4}));
-    EXPECT_EQ(shape.area, 9);
-    EXPECT_EQ(shape.points[0], shape.startPoint);
+    EXPECT_FALSE(decodeVCDPolygonShape(readerOver(b.bytes()), shape)) << n;
+    EXPECT_FALSE(decodeVCDPolygonPoints(readerOver(b.bytes()), shape)) << n;
+    EXPECT_EQ(shape.pointCount, 0u);
   }
-  // Through the object decoder the shape reader reports it as read.
+  // Through the object decoder the shape is reported as not read.
   Bits attribute = polygonShape(120, 4);
   Bytes record{0, 0, 0, 1, 0};
   const Bytes body = attribute.bytes();
@@ -202,9 +194,8 @@ TEST(VCDShapeDecoder, PolygonOfHundredPointsKeepsItsHeaderWithoutPoints) {
   C_VCDObjectDecoder decoder;
   ASSERT_TRUE(decoder.setObject(record.data(), static_cast<std::uint32_t>(record.size())));
   C_VCDObjectShape shape;
-  ASSERT_TRUE(decoder.getCurrentShape(shape));
+  EXPECT_FALSE(decoder.getCurrentShape(shape));
   EXPECT_EQ(shape.pointCount, 0u);
-  EXPECT_EQ(shape.area, 9);
 
   Bits b = polygonShape(99, 1);
   b.put(0, 2 * 99);

@@ -1,0 +1,1 @@
+<TS><context><name>Menu</name><message><source>A&lt;B &amp;x</source><translation type="unfinished">C&gt;D&apos;</translation></message><message numerus="yes"><source>%n</source><translation><numerusform>x</numerusform></translation></message></context></TS>
