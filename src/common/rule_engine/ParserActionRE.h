@@ -228,6 +228,12 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   // Places a node in the condition memory (building pass); a failure fails the build.
   template <class T, class... Args>
   T* PlaceNode(Args&&... args);
+  // A condition on the event's object against a referenced definition (field, loitering
+  // detector, colour histogram, object state): both passes. `extra` is a further analysis
+  // kind that the condition needs besides objects (kZamObjects itself for none).
+  template <class T>
+  T_ParserHandle CreateObjectReferenceCondition(std::uint32_t number, std::uint32_t symbolType,
+                                                E_ZamType extra, T_ParserHandle object);
   // Allocates an operator node (building pass); a failure fails the build.
   template <class T, class... Args>
   T* NewOperatorNode(Args&&... args);

@@ -327,54 +327,40 @@ T_ParserHandle C_ParserActionRE::CreateNotCondition(T_ParserHandle operand) {
   return handleOf(static_cast<C_CondNode*>(PlaceNode<C_NotCondNode>(cond(operand))));
 }
 
-T_ParserHandle C_ParserActionRE::CreateInsideAreaExpr(std::uint32_t field, T_ParserHandle object) {
+template <class T>
+T_ParserHandle C_ParserActionRE::CreateObjectReferenceCondition(std::uint32_t number,
+                                                                std::uint32_t symbolType,
+                                                                E_ZamType extra,
+                                                                T_ParserHandle object) {
   if (!Building()) {
     Flag(kZamObjects);
-    CheckReference(field, kSymbolField);
+    Flag(extra);
+    CheckReference(number, symbolType);
     ObjectArgument(object);
-    Measure<C_InsideArea>();
+    Measure<T>();
     return 0;
   }
   C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_InsideArea>(field, m_writer, reference)));
+  return handleOf(static_cast<C_CondNode*>(PlaceNode<T>(number, m_writer, reference)));
+}
+
+T_ParserHandle C_ParserActionRE::CreateInsideAreaExpr(std::uint32_t field, T_ParserHandle object) {
+  return CreateObjectReferenceCondition<C_InsideArea>(field, kSymbolField, kZamObjects, object);
 }
 
 T_ParserHandle C_ParserActionRE::CreateIsLoiteringExpr(std::uint32_t detector, T_ParserHandle object) {
-  if (!Building()) {
-    Flag(kZamObjects);
-    Flag(kZamLoitering);
-    CheckReference(detector, kSymbolLoitering);
-    ObjectArgument(object);
-    Measure<C_Loitering>();
-    return 0;
-  }
-  C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_Loitering>(detector, m_writer, reference)));
+  return CreateObjectReferenceCondition<C_Loitering>(detector, kSymbolLoitering, kZamLoitering,
+                                                     object);
 }
 
 T_ParserHandle C_ParserActionRE::CreateSimilarToColorExpr(std::uint32_t histogram, T_ParserHandle object) {
-  if (!Building()) {
-    Flag(kZamObjects);
-    Flag(kZamColour);
-    CheckReference(histogram, kSymbolColourHistogram);
-    ObjectArgument(object);
-    Measure<C_SimilarToColor>();
-    return 0;
-  }
-  C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_SimilarToColor>(histogram, m_writer, reference)));
+  return CreateObjectReferenceCondition<C_SimilarToColor>(histogram, kSymbolColourHistogram,
+                                                          kZamColour, object);
 }
 
 T_ParserHandle C_ParserActionRE::CreateObjectStateExpr(std::uint32_t state, T_ParserHandle object) {
-  if (!Building()) {
-    Flag(kZamObjects);
-    CheckReference(state, kSymbolObjectState);
-    ObjectArgument(object);
-    Measure<C_ObjectStateExpr>();
-    return 0;
-  }
-  C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_ObjectStateExpr>(state, m_writer, reference)));
+  return CreateObjectReferenceCondition<C_ObjectStateExpr>(state, kSymbolObjectState, kZamObjects,
+                                                           object);
 }
 
 T_ParserHandle C_ParserActionRE::CreateHasAttributeExpr(std::uint32_t code, T_ParserHandle object) {
