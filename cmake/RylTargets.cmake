@@ -14,6 +14,8 @@ function(ryl_library name)
     add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${RYL_SRC_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    # The system's own code is held to the stricter warnings; generated sources opt out.
+    target_compile_options(${name} PRIVATE -Wshadow -Wconversion)
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
