@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "common/rule_engine/image_geometry/MatrixTextHelpers.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigPayloadReaders.h"
 #include "common/vcd/stream/VCDBitStreamReader.h"
-#include "common/rule_engine/world_state/WorldStateText.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ constexpr std::uint32_t kCounterNameUnits = kCounterNameBytes / 2;
 void storeName(C_VCDWorldStateCounter& c, const char* utf8) {
   char source[kZamCounterNameSize + 1] = {};
   std::memcpy(source, utf8, kZamCounterNameSize);
-  std::uint16_t units[kCounterNameUnits] = {};
-  worldStateUtf8ToUtf16(source, units, kCounterNameUnits);
+  char16_t units[kCounterNameUnits] = {};
+  utf8ToUtf16(source, units, kCounterNameUnits);
   for (std::uint32_t i = 0; i < kCounterNameUnits; ++i) {
     c.name[2 * i] = static_cast<std::uint8_t>(units[i] >> 8);
     c.name[2 * i + 1] = static_cast<std::uint8_t>(units[i] & 0xFF);
