@@ -10,6 +10,7 @@
 #include "common/pipeline/EventState.h"
 #include "common/pipeline/EventSystem.h"
 #include "common/rule_engine/world_state/VCDReadWorldState.h"
+#include "common/util/TraceAppender.h"
 #include "common/util/VCDAlloc.h"
 
 namespace {
@@ -423,40 +424,35 @@ void C_EventEngine_EE::logEvent(const char* what, const std::uint8_t*, std::uint
 // Text dump.
 
 std::int32_t C_EventEngine_EE::print(char* buffer, std::uint32_t size) const {
-  if (buffer == nullptr || size == 0) return 0;
-  std::uint32_t written = 0;
-  auto line = [&](const char* format, auto... args) {
-    const int n = traceFormat(buffer + written, size - written, format, args...);
-    if (n > 0) written = std::min(size - 1, written + static_cast<std::uint32_t>(n));
-  };
+  C_TraceAppender out(buffer, size);
   std::uint32_t ids = 0;
   for (std::uint32_t i = 0; i < kEventEngineMaxSubscribers; ++i)
     if (m_subscribers[i].receiver != nullptr) ids |= 1u << i;
-  line("    eventEngine\n");
-  line("      num subscribers           : %d\n", static_cast<int>(m_subscriberCount));
-  line("      line                      : %d\n", static_cast<int>(m_line));
-  line("      max index                 : %d\n", static_cast<int>(m_maxIndex));
-  line("      subscriber ids            : %x\n", ids);
-  line("      profileId                 : %d\n", static_cast<int>(m_profileId));
-  line("      bRuleEngineSet            : %s\n", yesNo(m_ruleEngineSet));
-  line("      queueEvents               : %s\n", yesNo(m_queueEvents));
-  line("      num sendEvents            : %u\n", m_sentEvents);
-  line("      SendQueuedEvents         :\n");
-  line("\t      ProcessAll             : %s\n", yesNo(m_sendProcessedAll));
-  line("\t      ZamEvent               : %s\n", yesNo(m_sendRuleEvents));
-  line("\t      ObjectPresent          : %s\n", yesNo(m_sendObjectPresent));
-  line("      Payload Subscribers         :\n");
+  out.text("    eventEngine\n");
+  out.append("      num subscribers           : %d\n", static_cast<int>(m_subscriberCount));
+  out.append("      line                      : %d\n", static_cast<int>(m_line));
+  out.append("      max index                 : %d\n", static_cast<int>(m_maxIndex));
+  out.append("      subscriber ids            : %x\n", ids);
+  out.append("      profileId                 : %d\n", static_cast<int>(m_profileId));
+  out.append("      bRuleEngineSet            : %s\n", yesNo(m_ruleEngineSet));
+  out.append("      queueEvents               : %s\n", yesNo(m_queueEvents));
+  out.append("      num sendEvents            : %u\n", m_sentEvents);
+  out.text("      SendQueuedEvents         :\n");
+  out.append("\t      ProcessAll             : %s\n", yesNo(m_sendProcessedAll));
+  out.append("\t      ZamEvent               : %s\n", yesNo(m_sendRuleEvents));
+  out.append("\t      ObjectPresent          : %s\n", yesNo(m_sendObjectPresent));
+  out.text("      Payload Subscribers         :\n");
   for (std::uint32_t i = 0; i < kEventEngineMaxSubscribers; ++i) {
     const Subscriber& s = m_subscribers[i];
     if (s.receiver == nullptr) continue;
-    line("      Subscriber with id         :%d\n", static_cast<int>(i + 1));
-    line("\t      ProcessAll             : %s\n", yesNo(s.processedAllMask != 0));
-    line("\t      ZamEvent               : %s\n", yesNo(s.ruleEventMask != 0));
-    line("\t      ObjectPresent          : %s\n", yesNo(s.objectPresentMask != 0));
-    line("\n");
+    out.append("      Subscriber with id         :%d\n", static_cast<int>(i + 1));
+    out.append("\t      ProcessAll             : %s\n", yesNo(s.processedAllMask != 0));
+    out.append("\t      ZamEvent               : %s\n", yesNo(s.ruleEventMask != 0));
+    out.append("\t      ObjectPresent          : %s\n", yesNo(s.objectPresentMask != 0));
+    out.text("\n");
   }
-  line("      num cntUnusedBuf          : %d\n", static_cast<int>(m_returnedCount));
-  line("      num remainBuf1  %d  min   : %d\n", static_cast<int>(m_zamPoolLast), static_cast<int>(m_zamPoolLowest));
-  line("      num remainBuf2  %d  min   : %d\n", static_cast<int>(m_smallPoolLast), static_cast<int>(m_smallPoolLowest));
-  return static_cast<std::int32_t>(written);
+  out.append("      num cntUnusedBuf          : %d\n", static_cast<int>(m_returnedCount));
+  out.append("      num remainBuf1  %d  min   : %d\n", static_cast<int>(m_zamPoolLast), static_cast<int>(m_zamPoolLowest));
+  out.append("      num remainBuf2  %d  min   : %d\n", static_cast<int>(m_smallPoolLast), static_cast<int>(m_smallPoolLowest));
+  return static_cast<std::int32_t>(out.written());
 }

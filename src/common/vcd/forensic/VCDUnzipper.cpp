@@ -1,5 +1,6 @@
 #include "common/vcd/forensic/VCDUnzipper.h"
 
+#include "common/util/TraceAppender.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/stream/VCDBitStreamWriter.h"
 
@@ -191,10 +192,9 @@ void C_VCDUnzipperBase::printAllocators() {
 }
 
 int C_VCDUnzipperBase::printStatistics(char* buffer, std::uint32_t room) {
-  if (buffer == nullptr || room == 0) return 0;
-  int n = traceFormat(buffer, room, "%s", kAllocatorHeader);
-  if (n < 0) n = 0;
-  const auto used = static_cast<std::uint32_t>(n);
-  if (used >= room) return n;
-  return n + m_pool->printStatistics(buffer + used, room - used);
+  C_TraceAppender out(buffer, room);
+  out.text(kAllocatorHeader);
+  const std::uint32_t used = out.written();
+  if (buffer == nullptr || used + 1 >= room) return static_cast<int>(used);
+  return static_cast<int>(used) + m_pool->printStatistics(buffer + used, room - used);
 }

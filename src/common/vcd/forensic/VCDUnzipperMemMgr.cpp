@@ -1,5 +1,6 @@
 #include "common/vcd/forensic/VCDUnzipperMemMgr.h"
 
+#include "common/util/TraceAppender.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/stream/VCDObjectTags.h"
 
@@ -218,26 +219,21 @@ int C_VCDUnzipMemPool::printStatistics(char* buffer, std::uint32_t room) const {
       {"MergeItems", Pool::MergeItems},             {"ObjPropItems", Pool::ObjPropItems},
       {"EmptyItems", Pool::EmptyItems},
   };
-  std::uint32_t written = 0;
-  auto append = [&](const char* format, auto... args) {
-    const int n = traceFormat(buffer + written, room - written, format, args...);
-    if (n > 0) written += static_cast<std::uint32_t>(n);
-  };
-  if (buffer == nullptr || room == 0) return 0;
-  append("Default Allocator\n");
-  append("Description:         N:     curr:    max:   ItemSize\n");
+  C_TraceAppender out(buffer, room);
+  out.text("Default Allocator\n");
+  out.text("Description:         N:     curr:    max:   ItemSize\n");
   for (const Row& row : kRows) {
     const PoolFigures f = figures(row.pool);
     if (f.count == 0) continue;
-    append("%-17s", row.label);
+    out.append("%-17s", row.label);
     if (row.pool == Pool::ControlPoints || row.pool == Pool::FaceControlPoints) {
-      append("\t\tN: %u\tmax: %u; ItemSize: %u\n", f.count, f.highWater, f.itemSize);
+      out.append("\t\tN: %u\tmax: %u; ItemSize: %u\n", f.count, f.highWater, f.itemSize);
     } else {
-      append(" Number    Used      Max    Size\n");
-      append(" %6u  %6u   %6u  %6u\n", f.count, f.used, f.highWater, f.itemSize);
+      out.text(" Number    Used      Max    Size\n");
+      out.append(" %6u  %6u   %6u  %6u\n", f.count, f.used, f.highWater, f.itemSize);
     }
   }
-  return static_cast<int>(written);
+  return static_cast<int>(out.written());
 }
 
 C_VCDUnzipMemPool* makeVCDUnzipMemPool(const I_ZamTypes* types) {
