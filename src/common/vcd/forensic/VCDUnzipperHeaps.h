@@ -89,39 +89,44 @@ class StandardHeap final : public IHeap<T> {
 };
 
 // Merges heaps of items: a min-heap of heaps ordered by their top items. The merged heaps
-// stay the callers'; they must stay alive and unchanged by others until the merger is empty.
+// stay the callers'; they must stay alive and unchanged by others until the merger is empty,
+// which lets the merger keep each heap's top beside it instead of asking for it again.
 template <typename T, typename Compare, std::uint32_t N>
 class HeapMerger final : public IHeap<T> {
  public:
+  struct Entry {
+    IHeap<T>* heap = nullptr;
+    T top = T();
+  };
   struct HeapCompare {
-    bool operator()(const IHeap<T>* a, const IHeap<T>* b) const { return Compare()(a->top(), b->top()); }
+    bool operator()(const Entry& a, const Entry& b) const { return Compare()(a.top, b.top); }
   };
 
   // Merges a heap; returns its size (0, and nothing happens, for an empty heap or when the
   // heap of heaps cannot grow).
   std::uint32_t addHeap(IHeap<T>* heap) {
     const std::uint32_t n = heap->size();
-    if (n == 0 || !m_heaps.push(heap)) return 0;
+    if (n == 0 || !m_heaps.push(Entry{heap, heap->top()})) return 0;
     m_count += n;
     return n;
   }
   std::uint32_t size() const override { return m_count; }
-  T top() const override { return m_heaps.top()->top(); }
+  T top() const override { return m_heaps.top().top; }
   void pop() override {
     if (m_heaps.size() == 0) return;
-    IHeap<T>* heap = m_heaps.top();
+    IHeap<T>* heap = m_heaps.top().heap;
     m_heaps.pop();
     --m_count;
     heap->pop();
     // The heap leaves a slot free as it goes out, so pushing it back always succeeds.
-    if (heap->size() > 0) m_heaps.push(heap);
+    if (heap->size() > 0) m_heaps.push(Entry{heap, heap->top()});
   }
   // Items enter only through addHeap.
   bool push(const T&) override { return false; }
   // Takes the heap at the top out without touching its items; returns how many it held.
   std::uint32_t removeTopHeap() {
     if (m_heaps.size() == 0) return 0;
-    IHeap<T>* heap = m_heaps.top();
+    IHeap<T>* heap = m_heaps.top().heap;
     m_heaps.pop();
     const std::uint32_t n = heap->size();
     m_count = n < m_count ? m_count - n : 0;
@@ -130,7 +135,7 @@ class HeapMerger final : public IHeap<T> {
   std::uint32_t heapCount() const { return m_heaps.size(); }
 
  private:
-  StandardHeap<IHeap<T>*, HeapCompare, N> m_heaps;
+  StandardHeap<Entry, HeapCompare, N> m_heaps;
   std::uint32_t m_count = 0;
 };
 
