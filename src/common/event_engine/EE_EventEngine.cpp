@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kEngineSource = "EE_EventEngine";
-constexpr int kEngineLine = 1;
 constexpr std::uint32_t kAllTypes = 0xFFFFFFFFu;
 constexpr std::uint32_t kTaskIdMask = 0xFF;
 // Flags of the world state's object record that keep an object from being reported present.
@@ -50,15 +48,6 @@ void C_EventVisitor_EE::visitProcessedAll(E_processedAllEvents_EE* event) {
 }
 void C_EventVisitor_EE::visitObjectPresent(E_objectPresent_EE* event) {
   (m_engine->*m_release)(event, 1);
-}
-
-void* C_EventEngine_EE::operator new(std::size_t size) noexcept {
-  return vcdMalloc(kEngineSource, kEngineLine, static_cast<unsigned int>(size),
-                   kVcdAllocDefaultAlignment, kVcdAllocKindCore, kVcdAllocFlagsCore);
-}
-
-void C_EventEngine_EE::operator delete(void* pointer) noexcept {
-  vcdFree(kEngineSource, kEngineLine, pointer);
 }
 
 C_EventEngine_EE::C_EventEngine_EE(I_VCDReadWorldState* worldState, const I_ZamTypes* types,

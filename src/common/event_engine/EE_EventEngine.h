@@ -7,13 +7,13 @@
 // until it calls the event's release. Nothing is allocated after init.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "common/event_engine/EE_SimpleEvents.h"
 #include "common/evtmgr/ZamTypes.h"
 #include "common/util/Time64.h"
 #include "common/util/VCDStaticListAllocator2.h"
+#include "common/util/VCDTrackedObject.h"
 
 class C_Event;
 class I_VCDReadWorldState;
@@ -83,16 +83,17 @@ class C_EventVisitor_EE final : public I_EventVisitor_EE {
   Release m_release;
 };
 
-class C_EventEngine_EE final : public I_Subscription_EE, public I_ReturnEvent_EE {
+inline constexpr char kEventEngineSource[] = "EE_EventEngine";
+
+class C_EventEngine_EE final : public I_Subscription_EE,
+                               public I_ReturnEvent_EE,
+                               public C_VCDTrackedObject<kEventEngineSource> {
  public:
   // Tables, flags and statistics zero; the pools are made by init. Neither pointer is owned.
   C_EventEngine_EE(I_VCDReadWorldState* worldState, const I_ZamTypes* types, std::uint32_t line);
   ~C_EventEngine_EE() override;
   C_EventEngine_EE(const C_EventEngine_EE&) = delete;
   C_EventEngine_EE& operator=(const C_EventEngine_EE&) = delete;
-
-  static void* operator new(std::size_t size) noexcept;
-  static void operator delete(void* pointer) noexcept;
 
   // Creates the two pools; false when one cannot be had.
   bool init();

@@ -2,20 +2,6 @@
 
 #include "common/util/VCDAlloc.h"
 
-namespace {
-constexpr const char* kWrapperSource = "EE_EventEngineWrapper";
-constexpr int kWrapperLine = 1;
-}  // namespace
-
-void* C_EventEngineWrapper_EE::operator new(std::size_t size) noexcept {
-  return vcdMalloc(kWrapperSource, kWrapperLine, static_cast<unsigned int>(size),
-                   kVcdAllocDefaultAlignment, kVcdAllocKindCore, kVcdAllocFlagsCore);
-}
-
-void C_EventEngineWrapper_EE::operator delete(void* pointer) noexcept {
-  vcdFree(kWrapperSource, kWrapperLine, pointer);
-}
-
 C_EventEngineWrapper_EE::C_EventEngineWrapper_EE(I_VCDReadWorldState* worldState,
                                                  const I_ZamTypes* types, std::uint32_t line,
                                                  std::uint8_t queuing)

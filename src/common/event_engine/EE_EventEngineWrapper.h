@@ -2,13 +2,16 @@
 // frame, time and configuration steps, its subscription interface and its text dump.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "common/event_engine/EE_EventEngine.h"
 #include "common/rule_engine/world_state/EventEngineOperator.h"
+#include "common/util/VCDTrackedObject.h"
 
-class C_EventEngineWrapper_EE final : public I_EventEngineOperator {
+inline constexpr char kEventEngineWrapperSource[] = "EE_EventEngineWrapper";
+
+class C_EventEngineWrapper_EE final : public I_EventEngineOperator,
+                                      public C_VCDTrackedObject<kEventEngineWrapperSource> {
  public:
   // Neither pointer is owned. With `queuing` set, init creates the engine's pools.
   C_EventEngineWrapper_EE(I_VCDReadWorldState* worldState, const I_ZamTypes* types,
@@ -16,9 +19,6 @@ class C_EventEngineWrapper_EE final : public I_EventEngineOperator {
   ~C_EventEngineWrapper_EE() override = default;
   C_EventEngineWrapper_EE(const C_EventEngineWrapper_EE&) = delete;
   C_EventEngineWrapper_EE& operator=(const C_EventEngineWrapper_EE&) = delete;
-
-  static void* operator new(std::size_t size) noexcept;
-  static void operator delete(void* pointer) noexcept;
 
   // False when the pools cannot be had (queuing) or no world state was given; the owner then
   // deletes the wrapper.

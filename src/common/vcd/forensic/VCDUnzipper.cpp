@@ -5,21 +5,10 @@
 #include "common/vcd/stream/VCDBitStreamWriter.h"
 
 namespace {
-constexpr const char* kUnzipperSource = "VCDUnzipper";
-constexpr int kUnzipperLine = 1;
 constexpr const char* kAllocatorHeader =
     "Allocators\n=============================\n\n\tControlPoint allocator\n";
 constexpr std::uint8_t kRtpMarkerBit = 0x80;
 }  // namespace
-
-void* C_VCDUnzipperBase::operator new(std::size_t size) noexcept {
-  return vcdMalloc(kUnzipperSource, kUnzipperLine, static_cast<unsigned int>(size),
-                   kVcdAllocDefaultAlignment, kVcdAllocKindCore, kVcdAllocFlagsCore);
-}
-
-void C_VCDUnzipperBase::operator delete(void* pointer) noexcept {
-  vcdFree(kUnzipperSource, kUnzipperLine, pointer);
-}
 
 C_VCDUnzipperBase::C_VCDUnzipperBase(C_VCDUnzipMemPool* pool, const I_ZamTypes* types)
     : m_pool(pool), m_releaser(pool) {

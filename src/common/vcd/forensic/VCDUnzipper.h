@@ -13,11 +13,11 @@
 // (VCDUnzipperMemMgr.h), and the heaps grow in chunks that they keep.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "common/evtmgr/ZamTypes.h"
 #include "common/util/Time64.h"
+#include "common/util/VCDTrackedObject.h"
 #include "common/vcd/forensic/VCDBufferedTorvexOstream.h"
 #include "common/vcd/forensic/VCDGzipExpander.h"
 #include "common/vcd/forensic/VCDItemVisitorDelete.h"
@@ -72,7 +72,11 @@ class C_VCDUnzipperIfc : public C_TorvexOstream, public C_RTPSource {
   virtual std::uint16_t getFrameHeight() const = 0;
 };
 
-class C_VCDUnzipperBase : public C_VCDUnzipperIfc, public ItemVisitor {
+inline constexpr char kUnzipperSource[] = "VCDUnzipper";
+
+class C_VCDUnzipperBase : public C_VCDUnzipperIfc,
+                          public ItemVisitor,
+                          public C_VCDTrackedObject<kUnzipperSource> {
  public:
   // Takes a reference to the pool; the analysis kinds are copied (all clear without types).
   // Ends with reset().
@@ -81,10 +85,6 @@ class C_VCDUnzipperBase : public C_VCDUnzipperIfc, public ItemVisitor {
   ~C_VCDUnzipperBase() override;
   C_VCDUnzipperBase(const C_VCDUnzipperBase&) = delete;
   C_VCDUnzipperBase& operator=(const C_VCDUnzipperBase&) = delete;
-
-  // From the tracked allocation hooks; null when the allocation fails.
-  static void* operator new(std::size_t size) noexcept;
-  static void operator delete(void* pointer) noexcept;
 
   // Queues a packet in the output queue.
   void write(const std::uint8_t* data, std::uint32_t length) override { m_output.write(data, length); }
@@ -143,6 +143,12 @@ class C_VCDUnzipperBase : public C_VCDUnzipperIfc, public ItemVisitor {
   void expandMotionMaps();
   void expandHeadProps();
   void expandCrowd();
+  // The records of one kind, each after its u32 time, while the payload has bytes: a record
+  // from the pool (none: the tag ends, traced with `exhausted` when given), filled by `read`
+  // (false ends the tag), its item made and queued; a record without an item goes back.
+  template <typename Alloc, typename Release, typename Read, typename MakeItem>
+  void expandRecords(C_VCDBitStreamReader& reader, IHeap<Item*>& heap, const char* exhausted,
+                     Alloc alloc, Release release, Read read, MakeItem makeItem);
   // Pushes an item into its heap; when the heap cannot grow, the item (and its record) go back
   // through the releasing visitor. False in that case.
   bool queue(IHeap<Item*>& heap, Item* item);

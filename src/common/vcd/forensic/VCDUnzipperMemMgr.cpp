@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr const char* kPoolSource = "VCDUnzipperMemMgr";
-constexpr int kPoolLine = 1;
-
 // One pool of the creation table: whether it exists, its items and the message when its
 // block cannot be had.
 template <typename T>
@@ -29,15 +26,6 @@ bool createPool(Pool& pool, bool wanted, std::uint32_t count, const char* messag
 }
 
 }  // namespace
-
-void* C_VCDUnzipMemPool::operator new(std::size_t size) noexcept {
-  return vcdMalloc(kPoolSource, kPoolLine, static_cast<unsigned int>(size),
-                   kVcdAllocDefaultAlignment, kVcdAllocKindCore, kVcdAllocFlagsCore);
-}
-
-void C_VCDUnzipMemPool::operator delete(void* pointer) noexcept {
-  vcdFree(kPoolSource, kPoolLine, pointer);
-}
 
 bool C_VCDUnzipMemPool::create(const I_ZamTypes* types) {
   if (types == nullptr) return false;

@@ -10,6 +10,7 @@
 
 #include "common/evtmgr/ZamTypes.h"
 #include "common/util/VCDStaticListAllocator2.h"
+#include "common/util/VCDTrackedObject.h"
 #include "common/vcd/forensic/VCDAllocator.h"
 #include "common/vcd/forensic/VCDUnzipperGates.h"
 #include "common/vcd/forensic/VCDUnzipperItems.h"
@@ -103,14 +104,13 @@ using C_VCDControlPointAllocator =
 using C_VCDFaceControlPointAllocator =
     C_VCDStaticListAllocator<C_VCDSingleLinkedItem<C_VCDFaceTrajectoryControlPoint>>;
 
-class C_VCDUnzipMemPool final : public managed_object {
+inline constexpr char kUnzipMemPoolSource[] = "VCDUnzipperMemMgr";
+
+class C_VCDUnzipMemPool final : public managed_object,
+                                public C_VCDTrackedObject<kUnzipMemPoolSource> {
  public:
   C_VCDUnzipMemPool() = default;
   ~C_VCDUnzipMemPool() override = default;
-
-  // From the tracked allocation hooks; null when the allocation fails.
-  static void* operator new(std::size_t size) noexcept;
-  static void operator delete(void* pointer) noexcept;
 
   // Sizes and allocates the pools for the analysis kinds; false (traced) at the first block
   // that cannot be allocated, and for null types.

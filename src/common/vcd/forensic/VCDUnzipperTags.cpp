@@ -155,6 +155,27 @@ void C_VCDUnzipperBase::queueProperty(std::uint32_t objectId, std::uint8_t type,
   queue(m_objPropItems, item);
 }
 
+template <typename Alloc, typename Release, typename Read, typename MakeItem>
+void C_VCDUnzipperBase::expandRecords(C_VCDBitStreamReader& reader, IHeap<Item*>& heap,
+                                      const char* exhausted, Alloc alloc, Release release, Read read,
+                                      MakeItem makeItem) {
+  while (reader.getRemainingBytes() > 0) {
+    auto* record = alloc();
+    if (record == nullptr) {
+      if (exhausted != nullptr && traceEnabled(0)) tracePrintf("%s", exhausted);
+      return;
+    }
+    std::uint32_t time = 0;
+    Item* item = nullptr;
+    if (reader.readU32(time) && read(*record)) item = makeItem(time, record);
+    if (item == nullptr) {
+      release(record);
+      return;
+    }
+    if (!queue(heap, item)) return;
+  }
+}
+
 void C_VCDUnzipperBase::expandPolarMaps() {
   C_VCDBitStreamReader reader = m_decoder.getTagPayload();
   C_VCDCompressedMapHeader header;
@@ -165,26 +186,17 @@ void C_VCDUnzipperBase::expandPolarMaps() {
                   header.grid.rows);
     return;
   }
-  while (reader.getRemainingBytes() > 0) {
-    BlockTrackingMapPolar* map = m_pool->allocPolarMap();
-    if (map == nullptr) {
-      if (traceEnabled(0)) tracePrintf("Out of motion maps, skip motion\n");
-      return;
-    }
-    map->header = header.grid;
-    map->w1 = header.firstWidth;
-    map->w2 = header.secondWidth;
-    map->value = header.value;
-    std::uint32_t time = 0;
-    ItemPolarMap* item = nullptr;
-    if (reader.readU32(time) && m_polarCoder.decode(reader, *map))
-      item = m_pool->allocItemPolarMap(time, map);
-    if (item == nullptr) {
-      m_pool->releasePolarMap(map);
-      return;
-    }
-    if (!queue(m_polarMapItems, item)) return;
-  }
+  expandRecords(
+      reader, m_polarMapItems, "Out of motion maps, skip motion\n", [this] { return m_pool->allocPolarMap(); },
+      [this](BlockTrackingMapPolar* map) { m_pool->releasePolarMap(map); },
+      [&](BlockTrackingMapPolar& map) {
+        map.header = header.grid;
+        map.w1 = header.firstWidth;
+        map.w2 = header.secondWidth;
+        map.value = header.value;
+        return m_polarCoder.decode(reader, map);
+      },
+      [this](std::uint32_t time, BlockTrackingMapPolar* map) { return m_pool->allocItemPolarMap(time, map); });
 }
 
 void C_VCDUnzipperBase::expandMotionMaps() {
@@ -197,56 +209,31 @@ void C_VCDUnzipperBase::expandMotionMaps() {
                   header.grid.rows);
     return;
   }
-  while (reader.getRemainingBytes() > 0) {
-    MotionMapRecord* map = m_pool->allocMotionMap();
-    if (map == nullptr) {
-      if (traceEnabled(0)) tracePrintf("Out of motion maps, skip motion\n");
-      return;
-    }
-    map->header = header.grid;
-    map->byteCells = 0;
-    std::uint32_t time = 0;
-    ItemMotionMap* item = nullptr;
-    if (reader.readU32(time) && m_motionCoder.decode(reader, *map))
-      item = m_pool->allocItemMotionMap(time, map);
-    if (item == nullptr) {
-      m_pool->releaseMotionMap(map);
-      return;
-    }
-    if (!queue(m_motionMapItems, item)) return;
-  }
+  expandRecords(
+      reader, m_motionMapItems, "Out of motion maps, skip motion\n", [this] { return m_pool->allocMotionMap(); },
+      [this](MotionMapRecord* map) { m_pool->releaseMotionMap(map); },
+      [&](MotionMapRecord& map) {
+        map.header = header.grid;
+        map.byteCells = 0;
+        return m_motionCoder.decode(reader, map);
+      },
+      [this](std::uint32_t time, MotionMapRecord* map) { return m_pool->allocItemMotionMap(time, map); });
 }
 
 void C_VCDUnzipperBase::expandHeadProps() {
   C_VCDBitStreamReader reader = m_decoder.getTagPayload();
-  while (reader.getRemainingBytes() > 0) {
-    C_VCDHeadPropRecord* record = m_pool->allocHeadProp();
-    if (record == nullptr) return;
-    std::uint32_t time = 0;
-    ItemHeadProp* item = nullptr;
-    if (reader.readU32(time) && reader.readBytes(record->bytes, kHeadPropRecordSize))
-      item = m_pool->allocItemHeadProp(time, record);
-    if (item == nullptr) {
-      m_pool->releaseHeadProp(record);
-      return;
-    }
-    if (!queue(m_headPropItems, item)) return;
-  }
+  expandRecords(
+      reader, m_headPropItems, nullptr, [this] { return m_pool->allocHeadProp(); },
+      [this](C_VCDHeadPropRecord* record) { m_pool->releaseHeadProp(record); },
+      [&](C_VCDHeadPropRecord& record) { return reader.readBytes(record.bytes, kHeadPropRecordSize); },
+      [this](std::uint32_t time, C_VCDHeadPropRecord* record) { return m_pool->allocItemHeadProp(time, record); });
 }
 
 void C_VCDUnzipperBase::expandCrowd() {
   C_VCDBitStreamReader reader = m_decoder.getTagPayload();
-  while (reader.getRemainingBytes() > 0) {
-    C_VCDCrowdRecord* record = m_pool->allocCrowd();
-    if (record == nullptr) return;
-    std::uint32_t time = 0;
-    ItemCrowd* item = nullptr;
-    if (reader.readU32(time) && readUnzipCrowdRecord(reader, *record))
-      item = m_pool->allocItemCrowd(time, record);
-    if (item == nullptr) {
-      m_pool->releaseCrowd(record);
-      return;
-    }
-    if (!queue(m_crowdItems, item)) return;
-  }
+  expandRecords(
+      reader, m_crowdItems, nullptr, [this] { return m_pool->allocCrowd(); },
+      [this](C_VCDCrowdRecord* record) { m_pool->releaseCrowd(record); },
+      [&](C_VCDCrowdRecord& record) { return readUnzipCrowdRecord(reader, record); },
+      [this](std::uint32_t time, C_VCDCrowdRecord* record) { return m_pool->allocItemCrowd(time, record); });
 }
