@@ -128,13 +128,15 @@ inline void writeMapHeader(C_VCDBitStreamWriter& w, std::uint32_t sizeCode, cons
   w.alignToByte(false);
 }
 
-// CompressedMotionMap (tag 55): the header, then per map a time and the coded cells.
-inline Bytes motionMaps(const VCDMapHeader& grid, const std::vector<std::uint32_t>& times,
-                        const std::vector<const MotionMapRecord*>& maps, std::uint32_t sizeCode = 1) {
+// A compressed map tag: the header, then per map a time and the cells coded by Coder.
+template <typename Coder, typename Record>
+Bytes codedMaps(const VCDMapHeader& grid, const std::vector<std::uint32_t>& times,
+                const std::vector<const Record*>& maps, std::uint32_t sizeCode, bool polar,
+                std::uint16_t value) {
   std::vector<std::uint8_t> buffer(64 * 1024);
   C_VCDBitStreamWriter w(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
-  writeMapHeader(w, sizeCode, grid, false);
-  auto coder = std::make_unique<C_VCDMotionMapCoder>();
+  writeMapHeader(w, sizeCode, grid, polar, value);
+  auto coder = std::make_unique<Coder>();
   if (!coder->init(grid)) return {};
   for (std::size_t i = 0; i < times.size(); ++i) {
     w.writeU32(times[i]);
@@ -143,20 +145,17 @@ inline Bytes motionMaps(const VCDMapHeader& grid, const std::vector<std::uint32_
   return Bytes(buffer.begin(), buffer.begin() + w.getLength());
 }
 
-// CompressedBlockTrackingMapPolar (tag 53), as above.
+// CompressedMotionMap (tag 55).
+inline Bytes motionMaps(const VCDMapHeader& grid, const std::vector<std::uint32_t>& times,
+                        const std::vector<const MotionMapRecord*>& maps, std::uint32_t sizeCode = 1) {
+  return codedMaps<C_VCDMotionMapCoder>(grid, times, maps, sizeCode, false, 0);
+}
+
+// CompressedBlockTrackingMapPolar (tag 53).
 inline Bytes polarMaps(const VCDMapHeader& grid, const std::vector<std::uint32_t>& times,
                        const std::vector<const BlockTrackingMapPolar*>& maps,
                        std::uint32_t sizeCode = 1, std::uint16_t value = 0) {
-  std::vector<std::uint8_t> buffer(64 * 1024);
-  C_VCDBitStreamWriter w(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
-  writeMapHeader(w, sizeCode, grid, true, value);
-  auto coder = std::make_unique<C_VCDBlockTrackingMapPolarCoder>();
-  if (!coder->init(grid)) return {};
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    w.writeU32(times[i]);
-    if (!coder->encode(w, *maps[i])) return {};
-  }
-  return Bytes(buffer.begin(), buffer.begin() + w.getLength());
+  return codedMaps<C_VCDBlockTrackingMapPolarCoder>(grid, times, maps, sizeCode, true, value);
 }
 
 // ---------------------------------------------------------------------------------------------
