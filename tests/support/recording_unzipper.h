@@ -11,13 +11,14 @@
 #include "common/vcd/stream/VCDMapRecords.h"
 
 struct EmittedItem {
-  char kind = 0;  // P polar map, H head property, M motion map, C crowd, A alarm, S split, G merge,
-              // O object property, T control point, F face control point, Y sync, E empty
+  // P polar map, H head property, M motion map, C crowd, A alarm, S split, G merge, O object
+  // property, T control point, F face control point, Y sync, E empty.
+  char kind = 0;
   std::uint32_t time = 0;
   std::uint32_t sortTime = 0;
-  std::uint32_t a = 0;  // mask / object id / rtp time / property type
-  std::uint32_t b = 0;  // other id / skip flag / property length
-  std::int32_t x = 0, y = 0;
+  std::uint32_t a = 0;  // mask / object id / rtp time
+  std::uint32_t b = 0;  // other id / skip flag / property type
+  std::int32_t x = 0, y = 0;  // control point position; for faces x and the score
   std::uint64_t utc = 0;
   std::vector<std::uint8_t> data;  // property data, head record, crowd record
 };
