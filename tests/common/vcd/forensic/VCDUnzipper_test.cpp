@@ -346,6 +346,29 @@ TEST_F(C_VCDUnzipperBaseTest, ResetDropsThePendingBatchWithoutEmittingIt) {
   expectPoolsEmpty();
 }
 
+TEST_F(C_VCDUnzipperBaseTest, ABatchLeftUnemittedIsDroppedBeforeItsTrajectoriesGo) {
+  condensed::Recorder rec;
+  for (std::uint32_t b = 0; b < 2; ++b) {
+    rec.begin(1000 + b);
+    ASSERT_TRUE(rec.putPath({5 + b, 9000 + b * 90000, 3600, 3, 10, 20, 2, 1, 2, 2}));
+    rec.put(VCD_AlarmChangesTag, alarmChanges({{9000 + b * 90000, 1}}));
+    ASSERT_TRUE(rec.end());
+  }
+  ASSERT_EQ(rec.packets.size(), 2u);
+  // The first batch is collected but never taken out; the next packet must not leave the merge
+  // heap pointing into the trajectories it gives back.
+  m_unzipper->unzipPacket(C_VCDBitStreamReader(rec.packets[0].data(), static_cast<std::uint32_t>(rec.packets[0].size())));
+  feed(rec.packets[1]);
+  ASSERT_EQ(m_unzipper->kinds(), "YTATT");
+  EXPECT_EQ(out()[1].a, 6u) << "only the second batch";
+  // Nor may a reset right after a batch was collected merge its heaps a second time.
+  m_unzipper->unzipPacket(C_VCDBitStreamReader(rec.packets[0].data(), static_cast<std::uint32_t>(rec.packets[0].size())));
+  m_unzipper->reset();
+  m_unzipper->emitPending();
+  EXPECT_EQ(out().size(), 5u);
+  expectPoolsEmpty();
+}
+
 TEST_F(C_VCDUnzipperBaseTest, UnknownTagsAreTracedAndSkipped) {
   C_VCDTraceCapture trace;
   batch(1, {tag(VCD_ObjectPropTag, Bytes{1, 2, 3}), tag(VCD_AlarmChangesTag, alarmChanges({{5, 1}}))});
