@@ -188,7 +188,9 @@ TEST_F(MessageLoop, PostFromOtherThreadsArrivesInEachThreadsOrder) {
   std::vector<int> count(kThreads, 0);
   for (const auto& r : recorded()) {
     const int t = static_cast<int>(r.message - WM_APP);
-    if (count[t] > 0) EXPECT_GT(r.wParam, last[t]);
+    if (count[t] > 0) {
+      EXPECT_GT(r.wParam, last[t]);
+    }
     last[t] = r.wParam;
     ++count[t];
   }
