@@ -15,6 +15,7 @@ PACKAGES=(
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper
   locales                           # locale sources: tests build a decimal-comma locale
+  imagemagick python3-pil           # independent writers and readers of BMP and ICO files
 )
 
 missing=()
