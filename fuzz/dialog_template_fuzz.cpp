@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = controlProcedure;
-    for (const char16_t* name : {u"Button", u"Static", u"Edit"}) {
+    for (const char16_t* name : {u"Button", u"Static", u"Edit", u"ListBox", u"ComboBox", u"TestButton", u"TestEdit",
+                                 u"TestStatic"}) {
       wc.lpszClassName = name;
       RegisterClassExW(&wc);
     }
