@@ -140,8 +140,13 @@ LRESULT viewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND helpViewer() {
+HWND& viewerOfThread() {
   thread_local HWND viewer = nullptr;
+  return viewer;
+}
+
+HWND helpViewer() {
+  HWND& viewer = viewerOfThread();
   if (viewer != nullptr && IsWindow(viewer)) return viewer;
   static std::once_flag once;
   std::call_once(once, [] {
@@ -239,8 +244,8 @@ DWORD CommDlgExtendedError() { return lastDialogError; }
 HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
   FakeState& s = fakes();
   if (command == HH_CLOSE_ALL) {
-    const HWND viewer = helpViewer();
-    if (viewer != nullptr) ShowWindow(viewer, SW_HIDE);
+    const HWND viewer = viewerOfThread();
+    if (viewer != nullptr && IsWindow(viewer)) ShowWindow(viewer, SW_HIDE);
     return nullptr;
   }
   bool opens = false;
