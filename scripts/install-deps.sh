@@ -17,6 +17,7 @@ PACKAGES=(
   locales                           # locale sources: tests build a decimal-comma locale
   python3-numpy python3-scipy       # references of the image-geometry tests (region labels)
   python3-opencv                    # references of the image-geometry tests (EMD, homography)
+  imagemagick python3-pil           # independent writers and readers of BMP and ICO files
 )
 
 missing=()
