@@ -100,8 +100,10 @@ TEST(C_VCDPlaneHomography, ExtremeCameraSettingsGiveDefinedScales) {
     long long sum = 0;
     for (std::int32_t x : coordinates)
       for (std::int32_t y : coordinates)
-        sum += h.horizontalScale(x, y) + h.verticalScale(x, y) + h.depthScale(x, y) +
-               h.areaScale(x, y, max) + h.depthScaled(x, y, min) + h.horizontalScaled(x, y, max);
+        for (long long v : {h.horizontalScale(x, y), h.verticalScale(x, y), h.depthScale(x, y),
+                            h.areaScale(x, y, max), h.depthScaled(x, y, min),
+                            h.horizontalScaled(x, y, max)})
+          sum += v;
     (void)sum;
   }
 }
