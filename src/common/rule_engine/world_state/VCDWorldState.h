@@ -313,8 +313,7 @@ class C_VCDWorldState : public I_VCDFillWorldState,
   void handleSyncInfo();
   void handleConfigInfo();
   void handleZamConfig(const C_VCDBitStreamReader& payload);
-  void handleDeletedObjects(const C_VCDBitStreamReader& payload);
-  void handleDeletedFaces(const C_VCDBitStreamReader& payload);
+  void handleDeletedRecords(const C_VCDBitStreamReader& payload, bool faces);
   void endStreamFrame();
   // Records (VCDWorldStateObjects.cpp).
   C_VCDObjectState* newRecord(C_VCDMapDynamic<C_VCDObjectState>& map, std::uint32_t id);
@@ -328,6 +327,7 @@ class C_VCDWorldState : public I_VCDFillWorldState,
   void chooseBestFace(C_VCDObjectState& face, std::uint32_t quality, std::uint32_t score);
   void timeoutObjects();
   void timeoutFaces();
+  std::uint32_t timeoutRecords(C_VCDMapDynamic<C_VCDObjectState>& map, bool faces);
   void applyAlarmFlags(std::uint32_t flags);
   // Primitive calls (VCDWorldStateObjects.cpp).
   void evaluatePrimitives(C_VCDObjectState& record, bool face);

@@ -284,54 +284,45 @@ void C_VCDWorldState::readFaceAttributes(C_VCDObjectState& f, C_VCDTrajectoryEnt
 
 // ------------------------------------------------------------------ timeouts
 
-void C_VCDWorldState::timeoutObjects() {
+void C_VCDWorldState::timeoutObjects() { m_objectsSeen = timeoutRecords(m_objects, false); }
+
+void C_VCDWorldState::timeoutFaces() { m_facesSeen = timeoutRecords(m_faces, true); }
+
+// Removes the records of a map that went unseen for too long or lie ahead of the frame time;
+// the number of records seen in this frame.
+std::uint32_t C_VCDWorldState::timeoutRecords(C_VCDMapDynamic<C_VCDObjectState>& map, bool faces) {
   std::uint32_t seen = 0;
-  C_VCDObjectState* r = m_objects.first();
+  C_VCDObjectState* r = map.first();
   while (r != nullptr) {
     C_VCDObjectState* const next = r->next;
     const std::uint32_t newest = newestEntry(*r).time;
     const std::int32_t d = static_cast<std::int32_t>(m_frameTime - newest);
     if (d == 0) ++seen;
     if (d > static_cast<std::int32_t>(kWorldStateObjectTimeout) || d < 0) {
-      if (d < 0)
-        tracePrintf("WARNING: time diff negative: %d of object %u (current time: %u object time: "
-                    "%u)\n", d, r->objectId, m_frameTime, newest);
-      else
-        tracePrintf("Deleting object %u time diff %u\n", r->objectId, static_cast<std::uint32_t>(d));
-      raiseObjectEvent(newest, kWorldStateDisappearedEvent, r->objectId, 0, r->left, r->top,
-                       r->right, r->bottom);
-      removeRecord(m_objects, *r);
+      if (d < 0) {
+        tracePrintf(faces ? "WARNING: time diff negative: %d of face object %u (current time: %u face "
+                            "object time: %u)\n"
+                          : "WARNING: time diff negative: %d of object %u (current time: %u object "
+                            "time: %u)\n",
+                    d, r->objectId, m_frameTime, newest);
+      } else {
+        tracePrintf(faces ? "Deleting face object %u time diff %u\n" : "Deleting object %u time diff %u\n",
+                    r->objectId, static_cast<std::uint32_t>(d));
+      }
+      if (!faces) {
+        raiseObjectEvent(newest, kWorldStateDisappearedEvent, r->objectId, 0, r->left, r->top,
+                         r->right, r->bottom);
+      } else if (r->bestFacePending != 0) {
+        tracePrintf("Send best face event object id %u face id %u score %u\n", r->bestObjectId,
+                    r->objectId, unsigned{r->bestScore});
+        raiseObjectEvent(r->bestViewTime, kWorldStateBestFaceEvent, r->bestObjectId, r->objectId,
+                         r->bestLeft, r->bestTop, r->bestRight, r->bestBottom);
+      }
+      removeRecord(map, *r);
     }
     r = next;
   }
-  m_objectsSeen = seen;
-}
-
-void C_VCDWorldState::timeoutFaces() {
-  std::uint32_t seen = 0;
-  C_VCDObjectState* f = m_faces.first();
-  while (f != nullptr) {
-    C_VCDObjectState* const next = f->next;
-    const std::uint32_t newest = newestEntry(*f).time;
-    const std::int32_t d = static_cast<std::int32_t>(m_frameTime - newest);
-    if (d == 0) ++seen;
-    if (d > static_cast<std::int32_t>(kWorldStateObjectTimeout) || d < 0) {
-      if (d < 0)
-        tracePrintf("WARNING: time diff negative: %d of face object %u (current time: %u face "
-                    "object time: %u)\n", d, f->objectId, m_frameTime, newest);
-      else
-        tracePrintf("Deleting face object %u time diff %u\n", f->objectId, static_cast<std::uint32_t>(d));
-      if (f->bestFacePending != 0) {
-        tracePrintf("Send best face event object id %u face id %u score %u\n", f->bestObjectId,
-                    f->objectId, unsigned{f->bestScore});
-        raiseObjectEvent(f->bestViewTime, kWorldStateBestFaceEvent, f->bestObjectId, f->objectId,
-                         f->bestLeft, f->bestTop, f->bestRight, f->bestBottom);
-      }
-      removeRecord(m_faces, *f);
-    }
-    f = next;
-  }
-  m_facesSeen = seen;
+  return seen;
 }
 
 // ------------------------------------------------------------------ primitive calls
