@@ -130,7 +130,7 @@ C_VCDObjectState* C_VCDWorldState::newRecord(C_VCDMapDynamic<C_VCDObjectState>& 
   C_VCDObjectState* r = map.record(map.allocate(id));
   if (r == nullptr) return nullptr;
   clearObjectState(*r);
-  initPrimitiveStates(*r, &map == &m_faces);
+  initPrimitiveStates(*r);
   r->objectId = id;
   return r;
 }
@@ -138,7 +138,7 @@ C_VCDObjectState* C_VCDWorldState::newRecord(C_VCDMapDynamic<C_VCDObjectState>& 
 void C_VCDWorldState::removeRecord(C_VCDMapDynamic<C_VCDObjectState>& map,
                                    C_VCDObjectState& record) {
   record.trajectoryCount = 0;
-  finishPrimitiveStates(record, &map == &m_faces);
+  finishPrimitiveStates(record);
   map.remove(record.mapKey);
 }
 

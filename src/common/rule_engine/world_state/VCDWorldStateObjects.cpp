@@ -35,6 +35,31 @@ std::int16_t scaleMotion(std::int16_t a, std::uint32_t b, std::uint32_t c) {
   return clampToI16(q);
 }
 
+// The box, barycentre, foot point and outline of a current shape.
+void takeShape(const C_VCDObjectShape& shape, C_VCDObjectState& r, C_VCDTrajectoryEntry& entry) {
+  entry.baryX = clampToI16(shape.centre.x);
+  entry.baryY = clampToI16(shape.centre.y);
+  entry.footX = clampToI16((std::int64_t{shape.boxMin.x} + shape.boxMax.x) / 2);
+  entry.footY = clampToI16(shape.boxMax.y);
+  r.left = shape.boxMin.x;
+  r.top = shape.boxMin.y;
+  r.right = shape.boxMax.x;
+  r.bottom = shape.boxMax.y;
+  r.boxArea = boxArea(r.left, r.top, r.right, r.bottom);
+  r.pointCount = shape.pointCount < kObjectOutlinePoints ? shape.pointCount : kObjectOutlinePoints;
+  for (std::uint32_t i = 0; i < r.pointCount; ++i)
+    r.outline[i] = C_VCDOutlinePoint{shape.points[i].x, shape.points[i].y};
+}
+
+// A histogram replaces the record's only when its bins sum to more than 10.
+void takeHsvHistogram(const std::uint8_t* bins, C_VCDObjectState& r) {
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < kObjectHsvBins; ++i) sum += bins[i];
+  if (sum <= kHsvMinimumSum) return;
+  std::memcpy(r.hsvHistogram, bins, kObjectHsvBins);
+  r.hsvStamp = nextHistogramStamp(r.hsvStamp);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ objects
@@ -116,18 +141,7 @@ bool C_VCDWorldState::readObjectAttribute(C_VCDObjectDecoderIfc& decoder, C_VCDO
     case VCD_ObjectCurrentPolygonShapeTag: {
       C_VCDObjectShape shape;
       if (!decoder.getCurrentShape(shape)) return false;
-      entry.baryX = clampToI16(shape.centre.x);
-      entry.baryY = clampToI16(shape.centre.y);
-      entry.footX = clampToI16((std::int64_t{shape.boxMin.x} + shape.boxMax.x) / 2);
-      entry.footY = clampToI16(shape.boxMax.y);
-      r.left = shape.boxMin.x;
-      r.top = shape.boxMin.y;
-      r.right = shape.boxMax.x;
-      r.bottom = shape.boxMax.y;
-      r.boxArea = boxArea(r.left, r.top, r.right, r.bottom);
-      r.pointCount = shape.pointCount < kObjectOutlinePoints ? shape.pointCount : kObjectOutlinePoints;
-      for (std::uint32_t i = 0; i < r.pointCount; ++i)
-        r.outline[i] = C_VCDOutlinePoint{shape.points[i].x, shape.points[i].y};
+      takeShape(shape, r, entry);
       shapeSeen = true;
       return true;
     }
@@ -140,11 +154,7 @@ bool C_VCDWorldState::readObjectAttribute(C_VCDObjectDecoderIfc& decoder, C_VCDO
     case VCD_ObjectHSVHistogramTag: {
       std::uint8_t bins[kObjectHsvBins] = {};
       if (!decoder.getHSVHistogram(bins)) return false;
-      std::uint32_t sum = 0;
-      for (std::uint8_t b : bins) sum += b;
-      if (sum <= kHsvMinimumSum) return true;
-      std::memcpy(r.hsvHistogram, bins, sizeof bins);
-      r.hsvStamp = nextHistogramStamp(r.hsvStamp);
+      takeHsvHistogram(bins, r);
       return true;
     }
     case VCD_ObjectHeadPropertiesTag: {
@@ -342,16 +352,14 @@ void C_VCDWorldState::evaluatePrimitives(C_VCDObjectState& record, bool face) {
   }
 }
 
-void C_VCDWorldState::initPrimitiveStates(C_VCDObjectState& record, bool face) {
-  (void)face;
+void C_VCDWorldState::initPrimitiveStates(C_VCDObjectState& record) {
   std::uint8_t* block = stateBlock(&record);
   if (block == nullptr) return;
   for (auto c = m_store.begin(); c; c = m_store.next(c))
     m_store.primitive(c)->initObjectState(block + m_store.stateOffset(c));
 }
 
-void C_VCDWorldState::finishPrimitiveStates(C_VCDObjectState& record, bool face) {
-  (void)face;
+void C_VCDWorldState::finishPrimitiveStates(C_VCDObjectState& record) {
   std::uint8_t* block = stateBlock(&record);
   if (block == nullptr) return;
   for (auto c = m_store.begin(); c; c = m_store.next(c))
