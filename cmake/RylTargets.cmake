@@ -20,6 +20,11 @@ function(ryl_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     # The system's own code is held to the stricter warnings; generated sources opt out.
     target_compile_options(${name} PRIVATE -Wshadow -Wconversion)
+    # clang's -Wconversion also warns on sign changes, which g++'s does not: both compilers
+    # hold the code to the same rule.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${name} PRIVATE -Wno-sign-conversion)
+    endif()
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
