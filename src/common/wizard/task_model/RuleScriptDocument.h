@@ -161,7 +161,7 @@ class RuleScriptDocument {
   // The offset at which a new geometry block with that id belongs.
   int findInsertLine(int id) const;
   // 0 added; kGeometryBadId, kGeometryFull, kGeometryExists; kGeometryRefused when the new text
-  // was refused or did not parse.
+  // was refused or did not parse, or the parse did not take the block.
   int addGeometry(const GeometryRecord& record);
   // 0, kGeometryBadId, kGeometryAbsent, or kGeometryRefused (nothing changed) when the record's
   // span no longer lies inside the text or the new text is refused.

@@ -22,7 +22,8 @@ int RuleScriptDocument::findInsertLine(int id) const {
 }
 
 int RuleScriptDocument::addGeometry(const GeometryRecord& record) {
-  if (m_frame.isTransformed() && !hasResolution()) insertResolutionLine();
+  // Frame coordinates need the statement that gives the frame (a single-point frame is none).
+  if (geometryFrame() != nullptr && !hasResolution()) insertResolutionLine();
   if (record.id == 0) return kGeometryBadId;
   if (m_geometryCount >= kMaxGeometry) return kGeometryFull;
   if (findGeometryIndex(record.id, record.kind) >= 0) return kGeometryExists;
@@ -48,7 +49,9 @@ int RuleScriptDocument::addGeometry(const GeometryRecord& record) {
     text += '\n';
     text += m_script.text + p;
   }
-  return setScript(text.c_str(), 0) != 0 ? kGeometryRefused : kScriptOk;
+  if (setScript(text.c_str(), 0) != 0) return kGeometryRefused;
+  // The checker may have dropped the block (a point outside the frame, a kind without text).
+  return findGeometry(record.id, record.kind) != nullptr ? kScriptOk : kGeometryRefused;
 }
 
 int RuleScriptDocument::removeGeometry(int id, int kind) {
