@@ -10,6 +10,10 @@ namespace {
 // Bit 29 of the first word of the capability flags.
 constexpr std::uint32_t kCapabilityFlag2Bit = 1u << 29;
 
+// A nested block (tag 16) inside a container is no entry of it: written back, it would make the
+// block read as a compound block whose parts replace the containers.
+bool isStructural(std::uint16_t tag) { return tag == zamtag::NestedBlock; }
+
 std::vector<std::uint8_t> payloadOf(C_ZAMConfigDecoder& decoder) {
   const C_VCDBitStreamReader payload = decoder.getTagStream();
   const std::uint8_t* data = payload.getCurrentPointer();
@@ -132,7 +136,9 @@ void C_ZamConfigModel::decodeAnalysisEntry(C_ZAMConfigDecoder& decoder) {
       // A zero lens value under the first switch also sets the seventh switch.
       if (r.lens.switches[0] && (r.lens.lens[0] == 0 || r.lens.lens[1] == 0)) r.lens.switches[6] = 1;
       break;
-    default: m_rawEntries[tag] = payloadOf(decoder); break;
+    default:
+      if (!isStructural(tag)) m_rawEntries[tag] = payloadOf(decoder);
+      break;
   }
 }
 
@@ -164,7 +170,9 @@ void C_ZamConfigModel::decodeScriptBlock() {
       case zamtag::CrowdDensityEstimatorSettings:
         decoder.decodeZAMConfigCrowdDensityEstimatorSettings(m_records.crowdFields);
         break;
-      default: m_scriptRawEntries[tag] = payloadOf(decoder); break;
+      default:
+        if (!isStructural(tag)) m_scriptRawEntries[tag] = payloadOf(decoder);
+        break;
     }
   });
 }

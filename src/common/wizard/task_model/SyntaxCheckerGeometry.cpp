@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/evtmgr/ParserNumber.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/task_model/SyntaxChecker.h"
 #include "platform/crt.h"
@@ -45,8 +46,8 @@ T_ParserHandle SyntaxChecker::AddPoint(float x, float y) {
   if (!singlePoint && !(x >= m_minX && x <= m_maxX && y >= m_minY && y <= m_maxY)) {
     const TextSpan span = statementSpan();
     setMessage(span, "Point (%g,%g) has not valid range (Valid range: (%d,%d) - (%d,%d)).\n",
-               static_cast<double>(x), static_cast<double>(y), static_cast<int>(m_minX),
-               static_cast<int>(m_minY), static_cast<int>(m_maxX), static_cast<int>(m_maxY));
+               static_cast<double>(x), static_cast<double>(y), clampToInt32(m_minX),
+               clampToInt32(m_minY), clampToInt32(m_maxX), clampToInt32(m_maxY));
     char text[64];
     platform::formatClassic(text, sizeof text, "Point(%g,%g)", static_cast<double>(x),
                             static_cast<double>(y));
@@ -66,7 +67,7 @@ T_ParserHandle SyntaxChecker::AddPoint(float x, float y) {
 
 T_ParserHandle SyntaxChecker::SetRouteDistance(T_ParserHandle point, float distance) {
   const CoordinateScaler& frame = m_document->coordinateFrame();
-  const float width = static_cast<float>(frame.getRight() - frame.getLeft());
+  const auto width = static_cast<float>(static_cast<double>(frame.getRight()) - frame.getLeft());
   if (distance > width) distance = width;
   if (m_pointCount >= 1 && m_pointCount <= kMaxPoints) {
     m_distance[m_pointCount - 1] =

@@ -15,6 +15,7 @@
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
 #include "common/vcd/config/ZAMConfigTags.h"
+#include "support/byte_builder.h"
 #include "support/default_script_reader.h"
 
 namespace {
@@ -381,4 +382,27 @@ TEST(ZamConfigModel, ConfigurationTravelsAsOneCompoundBlock) {
   EXPECT_EQ(other.records().tag35, 9);
   EXPECT_EQ(other.document().taskCount(), 1);
   EXPECT_EQ(other.containerUsedLength(C_ZAMSplitConfig::kAnalysis), model.containerUsedLength(C_ZAMSplitConfig::kAnalysis));
+}
+
+TEST(ZamConfigModel, NestedBlockInsideAContainerIsNotWrittenBack) {
+  // A single block whose nested entry runs past the data is kept whole as the analysis block;
+  // written back, that entry would turn the block into a compound one and lose the analysis.
+  C_ZamConfigModel model;
+  Bytes bytes = block(kTorvex610, [](C_ZAMConfigEncoder& e) { e.encodeTag35(7); });
+  bytes.resize(bytes.size() - 4);  // no end entry: the nested block follows
+  const Bytes nested = scriptBlock(kTask);
+  testbytes::appendU16(bytes, zamtag::NestedBlock);
+  testbytes::appendU16(bytes, static_cast<std::uint32_t>(nested.size() + 1 + 8));
+  bytes.push_back(0);
+  testbytes::append(bytes, nested);
+  ASSERT_TRUE(model.setConfiguration(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+  model.decodeIfPending();
+  ASSERT_TRUE(model.encode());
+  EXPECT_EQ(tagsOf(model, C_ZAMSplitConfig::kAnalysis), (std::vector<std::uint16_t>{35}));
+  std::uint8_t compound[3 * kZamBlockSize];
+  const std::uint32_t length = model.getConfiguration(compound, sizeof compound);
+  C_ZamConfigModel again;
+  ASSERT_TRUE(again.setConfiguration(compound, length));
+  again.decodeIfPending();
+  EXPECT_EQ(again.records().tag35, 7);
 }

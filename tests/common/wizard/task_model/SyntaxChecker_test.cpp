@@ -284,3 +284,11 @@ TEST(SyntaxChecker, UsesOfGeometryAreCountedPerTask) {
   EXPECT_EQ(p.document.useCount(1, 3), 2);  // field 2 twice by task 3
   EXPECT_EQ(p.document.useCount(0, 1), 1);
 }
+
+TEST(SyntaxChecker, FramesBeyondIntegerRangeAreHeldAtItsEdges) {
+  Parsed p("Resolution := { Min(-4294967296, 0) Max(4294967296, 100) };\n"
+           "Line #1 := { Point(0, 200) Point(1, 1) };\n"
+           "Route #2 := { Point(0, 5) Distance(3) Point(10, 6) Distance(4294967296) };");
+  EXPECT_TRUE(p.callback.said("(Valid range: (-2147483648,0) - (2147483647,100))")) << p.callback.allMessages();
+  EXPECT_NE(p.document.findGeometry(2, geometrykind::Route), nullptr);
+}
