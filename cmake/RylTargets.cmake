@@ -8,6 +8,8 @@ set(RYL_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
 # subfolders. Headers are included as "common/util/x.h", "platform/y.h" from src/.
 function(ryl_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  # Benchmarks and fuzz targets link every library of the system (see ryl_all_libraries).
+  set_property(GLOBAL APPEND PROPERTY RYL_LIBRARIES ${name})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(srcs OR ARG_SOURCES)
@@ -22,6 +24,13 @@ function(ryl_library name)
     target_include_directories(${name} INTERFACE ${RYL_SRC_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# ryl_all_libraries(<out var>)
+# Every library made by ryl_library so far (src/ is added before bench/ and fuzz/).
+function(ryl_all_libraries out)
+  get_property(libs GLOBAL PROPERTY RYL_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
 # ryl_tests(LIBS <targets>...)

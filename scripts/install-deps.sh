@@ -15,6 +15,8 @@ PACKAGES=(
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper
   locales                           # locale sources: tests build a decimal-comma locale
+  python3-numpy python3-scipy       # references of the image-geometry tests (region labels)
+  python3-opencv                    # references of the image-geometry tests (EMD, homography)
 )
 
 missing=()

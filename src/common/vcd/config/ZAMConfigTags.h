@@ -129,7 +129,7 @@ enum : std::uint16_t {
 // ---------------------------------------------------------------------------------------------
 // Version ids: family in bits 31-16, resolution class in bits 15-8, revision in bits 7-0.
 
-constexpr std::uint16_t zamFamily(std::uint32_t version) { return version >> 16; }
+constexpr std::uint16_t zamFamily(std::uint32_t version) { return static_cast<std::uint16_t>(version >> 16); }
 constexpr std::uint8_t zamResolutionClass(std::uint32_t version) { return (version >> 8) & 0xFF; }
 constexpr std::uint8_t zamRevision(std::uint32_t version) { return version & 0xFF; }
 constexpr std::uint32_t zamFamilyBits(std::uint32_t version) { return version & 0xFFFF0000u; }

@@ -66,6 +66,8 @@ constexpr std::uint16_t VCD_MergeListTag = 11;
 constexpr std::uint16_t VCD_SplitListTag = 12;
 constexpr std::uint16_t VCD_ScreenshotTag = 13;
 constexpr std::uint16_t VCD_PropertyHistoryTag = 14;
+// A PropertyHistory body as one gzip member (condensed recordings).
+constexpr std::uint16_t VCD_CompressedPropertyHistoryTag = 19;
 constexpr std::uint16_t VCD_ObjectExtensionTag = 15;
 constexpr std::uint16_t VCD_SystemEventTag = 16;
 constexpr std::uint16_t VCD_StdEvent1Tag = 17;
