@@ -113,8 +113,10 @@ bool C_ZamConfigModel::encodeScriptBlock(std::uint8_t* block) {
   const std::uint32_t version = m_split.container(C_ZAMSplitConfig::kRuleScript).version();
   bool ok = encoder.beginConfiguration(version != 0 ? version : kDefaultScriptVersion);
   const ZamModelRecords& r = m_records;
-  if (isSeen(zamtag::CameraParametersV1)) ok = encoder.encodeCameraParametersV1(r.camera) && ok;
-  if (isSeen(zamtag::CameraParameters)) ok = encoder.encodeCameraParameters(r.camera) && ok;
+  // The shared camera record goes where the script block held it: written into a block that
+  // did not carry it, it could push the script out of a full block.
+  if (seen(zamtag::CameraParametersV1) & kSeenInScript) ok = encoder.encodeCameraParametersV1(r.camera) && ok;
+  if (seen(zamtag::CameraParameters) & kSeenInScript) ok = encoder.encodeCameraParameters(r.camera) && ok;
   if (isSeen(zamtag::CrowdDensityEstimatorSettings)) {
     ok = encoder.encodeZAMConfigCrowdDensityEstimatorSettings(r.crowdFields) && ok;
   }

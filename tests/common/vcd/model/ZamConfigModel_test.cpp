@@ -406,3 +406,21 @@ TEST(ZamConfigModel, NestedBlockInsideAContainerIsNotWrittenBack) {
   again.decodeIfPending();
   EXPECT_EQ(again.records().tag35, 7);
 }
+
+TEST(ZamConfigModel, CameraRecordGoesBackIntoTheBlocksThatHeldIt) {
+  ZamCameraParameters camera;
+  camera.imageWidth = 704;
+  camera.imageHeight = 576;
+  camera.horizontalScale = 1u << 24;
+  camera.verticalScale = 1u << 24;
+  const auto withCamera = [&](C_ZAMConfigEncoder& e) { e.encodeCameraParameters(camera); };
+  C_ZamConfigModel model;
+  load(model, block(kTorvex610, withCamera), scriptBlock(kTask));
+  ASSERT_TRUE(model.encode());
+  EXPECT_EQ(tagsOf(model, C_ZAMSplitConfig::kAnalysis), (std::vector<std::uint16_t>{36}));
+  EXPECT_EQ(tagsOf(model, C_ZAMSplitConfig::kRuleScript), (std::vector<std::uint16_t>{17}));
+  C_ZamConfigModel shared;
+  load(shared, block(kTorvex610, withCamera), scriptBlock(kTask, withCamera));
+  ASSERT_TRUE(shared.encode());
+  EXPECT_EQ(tagsOf(shared, C_ZAMSplitConfig::kRuleScript), (std::vector<std::uint16_t>{36, 17}));
+}

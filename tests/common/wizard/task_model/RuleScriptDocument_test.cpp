@@ -12,6 +12,7 @@
 
 #include "common/util/GzipWrapper.h"
 #include "support/recording_syntax_callback.h"
+#include "support/wizard_elements.h"
 
 namespace {
 
@@ -161,17 +162,32 @@ TEST(RuleScriptDocument, EnableAllTasksRewritesDisabledBlocks) {
   EXPECT_EQ(script(d), "\n" + taskBlock(1, "off", "external Event #1 := Appeared;") + "\n" + eventTask(2));
 }
 
-TEST(RuleScriptDocument, EscapedAnnotationStaysInsideItsTask) {
-  // An annotation whose values were escaped: nothing in it ends the line, the comment or the task.
-  const std::string annotation = "//[p1.name=a%3Bb%0A%40%7D%2A/;p1.b=1;]";
-  RuleScriptDocument d(176, 144);
-  ASSERT_EQ(d.setScript(taskBlock(1, "t", annotation + "\nexternal Event #1 := Appeared;").c_str(), 0), 0);
-  ASSERT_EQ(d.taskCount(), 1);
-  EXPECT_EQ(std::string(d.taskAt(0).body().c_str()), annotation + "\nexternal Event #1 := Appeared;");
-  // Unescaped, the same values would end the task inside the annotation.
-  RuleScriptDocument raw(176, 144);
-  raw.setScript(taskBlock(1, "t", "//[p1.name=a@}b;]\nexternal Event #1 := Appeared;").c_str(), 0);
-  EXPECT_NE(std::string(raw.taskAt(0).body().c_str()), "//[p1.name=a@}b;]\nexternal Event #1 := Appeared;");
+TEST(RuleScriptDocument, AnnotationValuesNeverBecomeScriptText) {
+  // Values holding the annotation's own separators, line breaks, a block-comment end and a task
+  // end: escaped by the wizard elements, they stay inside the annotation line of their task,
+  // enabled or disabled, and read back as they were.
+  const char* values[] = {"a;b=c", "two\nlines\r", "*/ external Event #9 := Appeared; /*",
+                          "x //@} y", "(p1.e=1)", "k:v,w"};
+  for (const std::uint8_t enabled : {std::uint8_t{1}, std::uint8_t{0}}) {
+    WizardElement root(0);
+    WizardElement* page = ryl_test::addElement(root, "p1");
+    WizardElement* element = ryl_test::addElement(*page, "e");
+    for (int i = 0; i < 6; ++i) element->setParameter(cstring(("k" + std::to_string(i)).c_str()), cstring(values[i]));
+    const std::string annotation = root.writeAnnotation(cstring()).c_str();
+    TaskContent task = newTask(1, (annotation + "external Event #1 := Appeared;").c_str(), enabled);
+    RuleScriptDocument d(176, 144);
+    ASSERT_EQ(d.addTask(task), 0);
+    ASSERT_EQ(d.taskCount(), 1) << d.scriptText();
+    EXPECT_EQ(d.taskAt(0).enabled(), enabled);
+    EXPECT_EQ(std::string(d.taskAt(0).body().c_str()), annotation + "external Event #1 := Appeared;");
+    EXPECT_EQ(d.idMasks().triples[0].masks[RuleScriptDocument::kEventIds].value(), enabled ? 1u : 0u);
+
+    WizardElement readRoot(0);
+    WizardElement* readPage = ryl_test::addElement(readRoot, "p1");
+    WizardElement* readElement = ryl_test::addElement(*readPage, "e");
+    readRoot.readAnnotation(d.taskAt(0).body());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ryl_test::parameter(*readElement, ("k" + std::to_string(i)).c_str()), values[i]);
+  }
 }
 
 TEST(RuleScriptDocument, AssignmentKeepsTheOwnersReferences) {
