@@ -155,6 +155,10 @@ class SyntaxChecker : public C_ParserActionRE {
   void appendOption(std::int32_t kind, std::uint32_t value);
   // True when a collected point lies outside the document's pixels.
   bool pointsOutsidePixels() const;
+  // The checks a line, field or route definition shares: a point count outside min..max
+  // resets the statement, points beyond the pixels or an invalid id leave an error pending;
+  // false then. True with the current geometry begun as `kind` with the id.
+  bool acceptDefinition(std::uint32_t number, std::uint16_t kind, int minPoints, int maxPoints);
   void setIdMask(int triple, int mask, std::uint32_t id);
   void addCounterRecord(std::uint32_t number);
   void checkRoute();

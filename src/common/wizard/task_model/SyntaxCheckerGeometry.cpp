@@ -131,17 +131,26 @@ bool SyntaxChecker::pointsOutsidePixels() const {
   return false;
 }
 
-T_ParserHandle SyntaxChecker::CreateLine(std::uint32_t number, T_ParserHandle first,
-                                         T_ParserHandle second, T_ParserHandle options) {
-  if (m_pointCount != static_cast<int>(kLinePoints)) {
+bool SyntaxChecker::acceptDefinition(std::uint32_t number, std::uint16_t kind, int minPoints, int maxPoints) {
+  if (m_pointCount < minPoints || m_pointCount > maxPoints) {
     statementReset();
     m_errorPending = 1;
-  } else if (pointsOutsidePixels()) {
+    return false;
+  }
+  if (pointsOutsidePixels()) {
     m_errorPending = 1;
-  } else if (checkId(number)) {
-    m_geometry = GeometryRecord{};
-    m_geometry.kind = geometrykind::Line;
-    m_geometry.setId(static_cast<std::uint16_t>(number));
+    return false;
+  }
+  if (!checkId(number)) return false;
+  m_geometry = GeometryRecord{};
+  m_geometry.kind = kind;
+  m_geometry.setId(static_cast<std::uint16_t>(number));
+  return true;
+}
+
+T_ParserHandle SyntaxChecker::CreateLine(std::uint32_t number, T_ParserHandle first,
+                                         T_ParserHandle second, T_ParserHandle options) {
+  if (acceptDefinition(number, geometrykind::Line, kLinePoints, kLinePoints)) {
     LineGeometry& line = m_geometry.line;
     line.pointCount = kLinePoints;
     for (unsigned int i = 0; i < kLinePoints; ++i) {
@@ -160,15 +169,7 @@ T_ParserHandle SyntaxChecker::CreateLine(std::uint32_t number, T_ParserHandle fi
 T_ParserHandle SyntaxChecker::CreateField(std::uint32_t number, T_ParserHandle first,
                                           T_ParserHandle second, T_ParserHandle points,
                                           T_ParserHandle options) {
-  if (m_pointCount < static_cast<int>(kFieldMinPoints) || m_pointCount > static_cast<int>(kFieldMaxPoints)) {
-    statementReset();
-    m_errorPending = 1;
-  } else if (pointsOutsidePixels()) {
-    m_errorPending = 1;
-  } else if (checkId(number)) {
-    m_geometry = GeometryRecord{};
-    m_geometry.kind = geometrykind::Field;
-    m_geometry.setId(static_cast<std::uint16_t>(number));
+  if (acceptDefinition(number, geometrykind::Field, kFieldMinPoints, kFieldMaxPoints)) {
     FieldGeometry& field = m_geometry.field;
     field.pointCount = static_cast<std::uint8_t>(m_pointCount);
     for (int i = 0; i < m_pointCount; ++i) {
@@ -193,15 +194,7 @@ T_ParserHandle SyntaxChecker::CreateRoute(std::uint32_t number, T_ParserHandle p
     statementReset();
     setPlainMessage("Too many points defined (maximum number of points: %d).\n", kRouteMaxPoints);
     m_errorPending = 1;
-  } else if (m_pointCount < static_cast<int>(kRouteMinPoints)) {
-    statementReset();
-    m_errorPending = 1;
-  } else if (pointsOutsidePixels()) {
-    m_errorPending = 1;
-  } else if (checkId(number)) {
-    m_geometry = GeometryRecord{};
-    m_geometry.kind = geometrykind::Route;
-    m_geometry.setId(static_cast<std::uint16_t>(number));
+  } else if (acceptDefinition(number, geometrykind::Route, kRouteMinPoints, kRouteMaxPoints)) {
     RouteGeometry& route = m_geometry.route;
     route.pointCount = static_cast<std::uint8_t>(m_pointCount);
     for (int i = 0; i < m_pointCount; ++i) {

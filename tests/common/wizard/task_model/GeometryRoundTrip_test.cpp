@@ -9,6 +9,7 @@
 #include "common/rule_engine/builder_harness.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "support/recording_syntax_callback.h"
+#include "support/geometry_records.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ const Frame kFrames[] = {
     {"hd unit square", 1920, 1080, "Resolution := { Min(-1, -1) Max(1, 1) };\n"},
     {"percent", 704, 576, "Resolution := { Min(0, 0) Max(100, 100) };\n"},
 };
-
-GeometryRecord line(std::uint16_t id, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1,
-                    std::uint32_t debounce, std::uint8_t direction) {
-  GeometryRecord r;
-  r.kind = geometrykind::Line;
-  r.setId(id);
-  r.line.pointCount = 2;
-  r.line.x[0] = x0;
-  r.line.y[0] = y0;
-  r.line.x[1] = x1;
-  r.line.y[1] = y1;
-  r.line.debounceTime = debounce;
-  r.line.direction = direction;
-  return r;
-}
 
 GeometryRecord field(std::uint16_t id, int points, std::uint8_t flags, std::uint32_t debounce, int w, int h) {
   GeometryRecord r;
@@ -78,10 +64,10 @@ std::vector<GeometryRecord> recordsFor(const Frame& f) {
   const auto W = static_cast<std::uint16_t>(w);
   const auto H = static_cast<std::uint16_t>(h);
   return {
-      line(1, 10, 20, 30, 40, 1500, 1),
-      line(2, 0, 0, W, H, 0, 0),
-      line(3, 5, 5, 6, 6, 1234, 2),
-      line(4, W, 0, 0, H, 70, 0),
+      ryl_test::lineRecord(1, 10, 20, 30, 40, 1500, 1),
+      ryl_test::lineRecord(2, 0, 0, W, H, 0, 0),
+      ryl_test::lineRecord(3, 5, 5, 6, 6, 1234, 2),
+      ryl_test::lineRecord(4, W, 0, 0, H, 70, 0),
       field(5, 3, 0, 0, w, h),
       field(6, 4, kFieldBoundingBox, 250, w, h),
       field(7, 5, kFieldBoundingBox | kFieldCovering, 0, w, h),
@@ -169,7 +155,7 @@ TEST(GeometryRoundTrip, CounterPositionReplacedParsesBackEqual) {
 
 TEST(GeometryRoundTrip, TaskBlocksAndResolutionLinesCompile) {
   RuleScriptDocument d(176, 144);
-  ASSERT_EQ(d.addGeometry(line(1, 10, 20, 30, 40, 0, 0)), 0);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(1, 10, 20, 30, 40, 0, 0)), 0);
   TaskContent enabled(kEmptyTextSpan, 1, 0, 1, cstring("on"), 1);
   enabled.setBody(cstring("//[p1.l=1;]\nexternal Event #1 := CrossedLine #1;"));
   ASSERT_EQ(d.addTask(enabled), 0);

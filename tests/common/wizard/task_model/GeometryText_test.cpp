@@ -7,23 +7,9 @@
 #include <string>
 
 #include "platform/test_comma_locale.h"
+#include "support/geometry_records.h"
 
 namespace {
-
-GeometryRecord line(std::uint16_t id, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
-                    std::uint16_t y1, std::uint32_t debounce, std::uint8_t direction) {
-  GeometryRecord r;
-  r.kind = geometrykind::Line;
-  r.setId(id);
-  r.line.pointCount = 2;
-  r.line.x[0] = x0;
-  r.line.y[0] = y0;
-  r.line.x[1] = x1;
-  r.line.y[1] = y1;
-  r.line.debounceTime = debounce;
-  r.line.direction = direction;
-  return r;
-}
 
 GeometryRecord triangle(std::uint8_t flags) {
   GeometryRecord r;
@@ -71,17 +57,17 @@ CoordinateScaler frame(int w, int h, int left, int top, int right, int bottom) {
 }  // namespace
 
 TEST(GeometryText, LineInPixelsWithDebounceAndDirection) {
-  EXPECT_EQ(generate(line(1, 10, 20, 30, 40, 1500, 1)),
+  EXPECT_EQ(generate(ryl_test::lineRecord(1, 10, 20, 30, 40, 1500, 1)),
             "Line #1 := { Point(10, 20) Point(30, 40) DebounceTime(1.50) Direction(1) };");
-  EXPECT_EQ(generate(line(7, 0, 0, 175, 143, 0, 0)), "Line #7 := { Point(0, 0) Point(175, 143) };");
+  EXPECT_EQ(generate(ryl_test::lineRecord(7, 0, 0, 175, 143, 0, 0)), "Line #7 := { Point(0, 0) Point(175, 143) };");
 }
 
 TEST(GeometryText, DebounceKeepsEveryMillisecond) {
-  EXPECT_EQ(generate(line(1, 0, 0, 1, 1, 1234, 0)),
+  EXPECT_EQ(generate(ryl_test::lineRecord(1, 0, 0, 1, 1, 1234, 0)),
             "Line #1 := { Point(0, 0) Point(1, 1) DebounceTime(1.234) };");
-  EXPECT_EQ(generate(line(1, 0, 0, 1, 1, 4294967295u, 0)),
+  EXPECT_EQ(generate(ryl_test::lineRecord(1, 0, 0, 1, 1, 4294967295u, 0)),
             "Line #1 := { Point(0, 0) Point(1, 1) DebounceTime(4294967.295) };");
-  EXPECT_EQ(generate(line(1, 0, 0, 1, 1, 4294967290u, 0)),
+  EXPECT_EQ(generate(ryl_test::lineRecord(1, 0, 0, 1, 1, 4294967290u, 0)),
             "Line #1 := { Point(0, 0) Point(1, 1) DebounceTime(4294967.29) };");
 }
 
@@ -107,7 +93,7 @@ TEST(GeometryText, RouteBreaksLinesAndCarriesNoDebounce) {
 
 TEST(GeometryText, FrameCoordinatesAndCounterPosition) {
   const CoordinateScaler f = frame(176, 144, -1, -1, 1, 1);
-  GeometryRecord r = line(3, 88, 72, 0, 144, 0, 0);
+  GeometryRecord r = ryl_test::lineRecord(3, 88, 72, 0, 144, 0, 0);
   EXPECT_EQ(generate(r, &f), "Line #3 := { Point(0.000, 0.000) Point(-1.000, 1.000) };");
   GeometryRecord counter;
   counter.kind = geometrykind::CounterPosition;
@@ -118,7 +104,7 @@ TEST(GeometryText, FrameCoordinatesAndCounterPosition) {
   EXPECT_EQ(generate(counter, &f), "TopLeft(-0.864,-0.528)");
   // A frame whose precision keeps four decimals prints four.
   const CoordinateScaler hd = frame(1920, 1080, -1, -1, 1, 1);
-  EXPECT_EQ(generate(line(3, 1, 1, 1919, 1079, 0, 0), &hd),
+  EXPECT_EQ(generate(ryl_test::lineRecord(3, 1, 1, 1919, 1079, 0, 0), &hd),
             "Line #3 := { Point(-0.9990, -0.9981) Point(0.9990, 0.9981) };");
 }
 
@@ -130,15 +116,15 @@ TEST(GeometryText, KindWithoutTextAndShortBufferFail) {
   EXPECT_EQ(generateGeometryText(crowd, buffer, sizeof buffer, nullptr), 64);
   EXPECT_STREQ(buffer, "");
   std::strcpy(buffer, "x");
-  EXPECT_EQ(generateGeometryText(line(1, 10, 20, 30, 40, 1500, 1), buffer, 20, nullptr), 20);
+  EXPECT_EQ(generateGeometryText(ryl_test::lineRecord(1, 10, 20, 30, 40, 1500, 1), buffer, 20, nullptr), 20);
   EXPECT_STREQ(buffer, "");
 }
 
 TEST(GeometryText, NumbersIgnoreACommaLocale) {
   if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no decimal-comma locale";
   const CoordinateScaler f = frame(176, 144, -1, -1, 1, 1);
-  const std::string pixels = generate(line(1, 10, 20, 30, 40, 1500, 1));
-  const std::string framed = generate(line(1, 10, 20, 30, 40, 1500, 1), &f);
+  const std::string pixels = generate(ryl_test::lineRecord(1, 10, 20, 30, 40, 1500, 1));
+  const std::string framed = generate(ryl_test::lineRecord(1, 10, 20, 30, 40, 1500, 1), &f);
   char resolution[128];
   formatResolutionLine(f, resolution, sizeof resolution);
   char check[8];

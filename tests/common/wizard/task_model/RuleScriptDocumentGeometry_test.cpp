@@ -4,23 +4,12 @@
 #include <string>
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
+#include "support/geometry_records.h"
 
 namespace {
 
 std::string lineText(int id, int x = 1) {
   return "Line #" + std::to_string(id) + " := { Point(" + std::to_string(x) + ", 1) Point(2, 2) };";
-}
-
-GeometryRecord lineRecord(int id, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1) {
-  GeometryRecord r;
-  r.kind = geometrykind::Line;
-  r.setId(static_cast<std::uint16_t>(id));
-  r.line.pointCount = 2;
-  r.line.x[0] = x0;
-  r.line.y[0] = y0;
-  r.line.x[1] = x1;
-  r.line.y[1] = y1;
-  return r;
 }
 
 std::string script(const RuleScriptDocument& d) { return d.scriptText(); }
@@ -36,24 +25,24 @@ TEST(RuleScriptDocumentGeometry, NewBlockGoesInIdOrder) {
   const int afterTwo = static_cast<int>(2 * lineText(1).size() + 1);  // the line feed after ";"
   EXPECT_EQ(d.findInsertLine(3), afterTwo);
   EXPECT_EQ(d.findInsertLine(255), static_cast<int>(text.size()) - 1);
-  ASSERT_EQ(d.addGeometry(lineRecord(3, 7, 8, 9, 10)), 0);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(3, 7, 8, 9, 10)), 0);
   EXPECT_EQ(script(d), lineText(1) + "\n" + lineText(2) + "\n" +
                            "Line #3 := { Point(7, 8) Point(9, 10) };\n" + lineText(5) + "\n");
   ASSERT_EQ(d.geometryCount(), 4);
   EXPECT_EQ(d.geometryAt(2)->id, 3);
-  EXPECT_EQ(d.addGeometry(lineRecord(3, 1, 1, 2, 2)), kGeometryExists);
-  EXPECT_EQ(d.addGeometry(lineRecord(0, 1, 1, 2, 2)), kGeometryBadId);
+  EXPECT_EQ(d.addGeometry(ryl_test::lineRecord(3, 1, 1, 2, 2)), kGeometryExists);
+  EXPECT_EQ(d.addGeometry(ryl_test::lineRecord(0, 1, 1, 2, 2)), kGeometryBadId);
 }
 
 TEST(RuleScriptDocumentGeometry, FirstBlockOfAnEmptyScriptLandsAtTheStart) {
   RuleScriptDocument d(176, 144);
-  ASSERT_EQ(d.addGeometry(lineRecord(4, 1, 2, 3, 4)), 0);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(4, 1, 2, 3, 4)), 0);
   EXPECT_EQ(script(d), "Line #4 := { Point(1, 2) Point(3, 4) };\n");
   RuleScriptDocument full(176, 144);
   std::string text;
   for (int i = 1; i <= 19; ++i) text += lineText(i) + "\n";
   ASSERT_EQ(full.setScript(text.c_str(), 0), 0);
-  EXPECT_EQ(full.addGeometry(lineRecord(20, 1, 1, 2, 2)), kGeometryFull);
+  EXPECT_EQ(full.addGeometry(ryl_test::lineRecord(20, 1, 1, 2, 2)), kGeometryFull);
 }
 
 TEST(RuleScriptDocumentGeometry, AddReportsARefusedOrFailingText) {
@@ -61,10 +50,10 @@ TEST(RuleScriptDocumentGeometry, AddReportsARefusedOrFailingText) {
   std::string text = lineText(1) + "\n//";
   text.resize(16370, 'x');
   ASSERT_EQ(d.setScript(text.c_str(), 0), 0);
-  EXPECT_EQ(d.addGeometry(lineRecord(2, 1, 1, 2, 2)), kGeometryRefused);
+  EXPECT_EQ(d.addGeometry(ryl_test::lineRecord(2, 1, 1, 2, 2)), kGeometryRefused);
   EXPECT_EQ(script(d), text);
   RuleScriptDocument outside(176, 144);
-  EXPECT_EQ(outside.addGeometry(lineRecord(2, 500, 1, 2, 2)), kGeometryRefused);  // beyond the frame
+  EXPECT_EQ(outside.addGeometry(ryl_test::lineRecord(2, 500, 1, 2, 2)), kGeometryRefused);  // beyond the frame
 }
 
 TEST(RuleScriptDocumentGeometry, SameLengthReplaceWorksInPlace) {
@@ -76,12 +65,12 @@ TEST(RuleScriptDocumentGeometry, SameLengthReplaceWorksInPlace) {
   d.addGeometryRef(1, geometrykind::Line);
   ASSERT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 3u);
   // Same text length: no parse, so the editor's extra bit stays.
-  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, lineRecord(1, 9, 9, 8, 8)), 0);
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 9, 9, 8, 8)), 0);
   EXPECT_EQ(script(d), "Line #1 := { Point(9, 9) Point(8, 8) };" + use);
   EXPECT_EQ(d.findGeometry(1, geometrykind::Line)->line.x[0], 9);
   EXPECT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 3u);
   // A longer text is parsed again.
-  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, lineRecord(1, 100, 9, 8, 8)), 0);
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 100, 9, 8, 8)), 0);
   EXPECT_EQ(script(d), "Line #1 := { Point(100, 9) Point(8, 8) };" + use);
   EXPECT_EQ(d.findGeometry(1, geometrykind::Line)->span.last_offset, 40);
   EXPECT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 1u);
@@ -95,15 +84,15 @@ TEST(RuleScriptDocumentGeometry, ReplaceReportsWhatItCannotDo) {
   crowd.setId(1);
   const std::string before = script(d);
   EXPECT_EQ(d.replaceGeometry(1, geometrykind::CrowdField, crowd), kGeometryRefused);  // no text form
-  EXPECT_EQ(d.replaceGeometry(0, geometrykind::Line, lineRecord(1, 1, 1, 2, 2)), kGeometryBadId);
-  EXPECT_EQ(d.replaceGeometry(2, geometrykind::Line, lineRecord(2, 1, 1, 2, 2)), kGeometryAbsent);
+  EXPECT_EQ(d.replaceGeometry(0, geometrykind::Line, ryl_test::lineRecord(1, 1, 1, 2, 2)), kGeometryBadId);
+  EXPECT_EQ(d.replaceGeometry(2, geometrykind::Line, ryl_test::lineRecord(2, 1, 1, 2, 2)), kGeometryAbsent);
   EXPECT_EQ(script(d), before);
 
   RuleScriptDocument longText(176, 144);
   std::string text = lineText(1) + "\n//";
   text.resize(16382, 'x');
   ASSERT_EQ(longText.setScript(text.c_str(), 0), 0);
-  EXPECT_EQ(longText.replaceGeometry(1, geometrykind::Line, lineRecord(1, 100, 100, 100, 100)),
+  EXPECT_EQ(longText.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 100, 100, 100, 100)),
             kGeometryRefused);
   EXPECT_EQ(script(longText), text);
 }
@@ -130,7 +119,7 @@ TEST(RuleScriptDocumentGeometry, FrameWithoutStatementGetsOneBeforeTheFirstBlock
   ASSERT_EQ(d.setScript("", 0), 0);
   d.coordinateFrame().setMin(-1, -1);
   d.coordinateFrame().setMax(1, 1);
-  ASSERT_EQ(d.addGeometry(lineRecord(1, 88, 72, 176, 144)), 0);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(1, 88, 72, 176, 144)), 0);
   EXPECT_EQ(script(d), "Resolution := { Min(-1, -1) Max(1, 1) };\n"
                        "Line #1 := { Point(0.000, 0.000) Point(1.000, 1.000) };\n");
   EXPECT_TRUE(d.hasResolution());
