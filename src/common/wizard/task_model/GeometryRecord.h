@@ -22,7 +22,7 @@ constexpr unsigned int kFieldMaxPoints = 16;
 constexpr unsigned int kFieldMinPoints = 3;
 constexpr unsigned int kRouteMaxPoints = 8;
 constexpr unsigned int kRouteMinPoints = 2;
-constexpr unsigned int kCounterTextSize = 64;      // bytes with the terminator
+constexpr unsigned int kCounterTextSize = 91;      // 30 characters of UTF-8 and the terminator
 constexpr unsigned int kCounterTextMaxChars = 30;  // UTF-16 units
 
 // Flags of a field: how objects are tested against it.

@@ -292,3 +292,17 @@ TEST(SyntaxChecker, FramesBeyondIntegerRangeAreHeldAtItsEdges) {
   EXPECT_TRUE(p.callback.said("(Valid range: (-2147483648,0) - (2147483647,100))")) << p.callback.allMessages();
   EXPECT_NE(p.document.findGeometry(2, geometrykind::Route), nullptr);
 }
+
+TEST(SyntaxChecker, CounterTextOfThirtyWideCharactersIsKeptWhole) {
+  std::string greek;
+  for (int i = 0; i < 30; ++i) greek += "\xCE\xB1";  // 30 characters, 60 bytes
+  std::string euro;
+  for (int i = 0; i < 25; ++i) euro += "\xE2\x82\xAC";  // 25 characters, 75 bytes
+  Parsed p("Counter #1 := { Appeared Text(\"" + greek + "\") TopLeft(1, 2) };\n"
+           "Counter #2 := { Appeared Text(\"" + euro + "\") TopLeft(1, 2) };");
+  EXPECT_TRUE(p.callback.messages.empty()) << p.callback.allMessages();
+  ASSERT_NE(p.document.findGeometry(1, geometrykind::CounterPosition), nullptr);
+  EXPECT_EQ(std::string(p.document.findGeometry(1, geometrykind::CounterPosition)->counter.text), greek);
+  ASSERT_NE(p.document.findGeometry(2, geometrykind::CounterPosition), nullptr);
+  EXPECT_EQ(std::string(p.document.findGeometry(2, geometrykind::CounterPosition)->counter.text), euro);
+}
