@@ -1,6 +1,7 @@
 // The syntax checker's parse, messages, statements, tasks, Resolution statement and errors.
 #include "common/wizard/task_model/SyntaxChecker.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-// Characters of a task name or counter text the message talks of.
+// Bytes of a task name of 30 characters: UTF-16 units of UTF-8 text take up to three each.
 constexpr int kNameMaxBytes = 3 * SyntaxChecker::kMaxNameChars;
 
 void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) {
@@ -306,8 +307,9 @@ T_ParserHandle SyntaxChecker::EndTask(const T_ParserLocation& location) {
 
 namespace {
 
+// A frame corner rounded to a whole number, held within the range of int.
 int roundedCoordinate(float v) {
-  if (!(v == v)) return 0;
+  if (std::isnan(v)) return 0;
   if (v >= 2147483520.0f) return 2147483647;
   if (v <= -2147483520.0f) return -2147483647;
   return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f);
