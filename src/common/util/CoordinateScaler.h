@@ -15,7 +15,7 @@ class CoordinateScaler {
   // Sets the image resolution and the precision 10^floor(4b/10), b the number of significant
   // bits of min(width, height) (precision 1 when that is not positive).
   void setTargetResolution(int width, int height);
-  void setResolution(int width, int height) { setTargetResolution(width, height); }
+  void setResolution(int w, int h) { setTargetResolution(w, h); }
   // Min (top-left) and Max (bottom-right) corner of the script frame.
   void setTopLeft(int x, int y);
   void setMin(int x, int y) { setTopLeft(x, y); }
