@@ -76,6 +76,108 @@ TEST(BuilderErrors, MessageOfEveryReportedCode) {
   }
 }
 
+// A value that a record's wire field cannot carry is refused, never wrapped: debounce times of
+// lines, fields and routes are 16 bits of 1/256 s (just under 256 s), direction, gap and
+// percentage options one byte each.
+TEST(BuilderErrors, ValuesBeyondTheirWireFieldAreRefused) {
+  const ErrorCase cases[] = {
+      {"Line #1 := { Point(1,1) Point(2,2) DebounceTime(300) };",
+       "syntax error: value of DebounceTime is out of range in line 1\n"},
+      {"\nField #1 := { Point(1,1) Point(9,1) Point(9,9) DebounceTime(256.00) };",
+       "syntax error: value of DebounceTime is out of range in line 2\n"},
+      {"Line #1 := { Point(1,1) Point(2,2) Direction(300) };",
+       "syntax error: value of Direction is out of range in line 1\n"},
+      {"Line #1 := { Point(1,1) Point(2,2) Direction(-1) };",
+       "syntax error: value of Direction is out of range in line 1\n"},
+      {"Route #1 := { Point(1,1) Distance(1) Point(2,2) Distance(1) MaxGap(256) };",
+       "syntax error: value of MaxGap is out of range in line 1\n"},
+      {"Route #1 := { Point(1,1) Distance(1) Point(2,2) Distance(1) MinPercentage(1000) };",
+       "syntax error: value of MinPercentage is out of range in line 1\n"},
+  };
+  for (const ErrorCase& c : cases) {
+    FakeGeometryComponent world;
+    C_ParserActionRE builder;
+    const ryl_test::BuildResult result = buildScript(builder, &world, c.script);
+    EXPECT_FALSE(result.compiled()) << c.script;
+    EXPECT_EQ(result.errors, c.messages) << c.script;
+    EXPECT_TRUE(world.blocks().empty());
+  }
+  // The largest values that fit compile; a crowd estimator's time is 32 bits of ticks.
+  for (const char* script :
+       {"Line #1 := { Point(1,1) Point(2,2) DebounceTime(255.99) Direction(255) };",
+        "Route #1 := { Point(1,1) Distance(1) Point(2,2) Distance(1) MaxGap(255) MinPercentage(255) };",
+        "CrowdDensityEstimator #1 := { Activity(1, 2) CrowdDensityField #1 DebounceTime(300) };"}) {
+    FakeGeometryComponent world;
+    C_ParserActionRE builder;
+    const ryl_test::BuildResult result = buildScript(builder, &world, script);
+    EXPECT_TRUE(result.compiled()) << script << result.errors;
+  }
+}
+
+// Points are mapped over the frame's extent; a frame without one is refused.
+TEST(BuilderErrors, FrameWithoutExtentIsRefused) {
+  const ErrorCase cases[] = {
+      {"Resolution := { Min(176, 10) };\nLine #1 := { Point(1,1) Point(2,2) };",
+       "syntax error: value of Resolution is out of range in line 1\n"},
+      {"Resolution := { Max(200, 0) Min(0, 144) };\nLine #1 := { Point(1,1) Point(2,2) };",
+       "syntax error: value of Resolution is out of range in line 1\n"},
+  };
+  for (const ErrorCase& c : cases) {
+    FakeGeometryComponent world;
+    world.setImageSize(0, 0);
+    C_ParserActionRE builder;
+    const ryl_test::BuildResult result = buildScript(builder, &world, c.script);
+    EXPECT_FALSE(result.compiled()) << c.script;
+    EXPECT_EQ(result.errors, c.messages) << c.script;
+  }
+}
+
+// Trees of "or", "and", "+" and "-" are walked recursively when they are built, evaluated and
+// deleted; a definition with more operators than the stated limit is refused.
+TEST(BuilderErrors, OperatorChainsBeyondTheLimitAreRefused) {
+  const auto chain = [](const char* head, const char* term, const char* joint, std::uint32_t terms) {
+    std::string text = head;
+    for (std::uint32_t i = 0; i < terms; ++i) text += (i ? joint : "") + std::string(term);
+    return text + ";";
+  };
+  const std::uint32_t limit = C_ParserActionRE::kMaxOperatorsPerDefinition;
+  const std::string counters = "Counter #1 := { Appeared };\n";
+  struct Chain {
+    std::string head, term, joint;
+  };
+  const Chain chains[] = {
+      {"Event #1 := ", "Appeared", " or "},
+      {"SimpleState #1 := ", "true", " or "},
+      {"SimpleState #1 := ", "false", " and "},
+      {counters + "Counter #2 := { ", "Counter #1", " + "},
+  };
+  for (const Chain& c : chains) {
+    std::string accepted = chain(c.head.c_str(), c.term.c_str(), c.joint.c_str(), limit + 1);
+    std::string refused = chain(c.head.c_str(), c.term.c_str(), c.joint.c_str(), limit + 2);
+    if (c.head.find("Counter #2") != std::string::npos) {
+      accepted.insert(accepted.size() - 1, " }");
+      refused.insert(refused.size() - 1, " }");
+    }
+    FakeGeometryComponent world;
+    C_ParserActionRE builder;
+    EXPECT_TRUE(buildScript(builder, &world, accepted).compiled()) << c.joint;
+    FakeGeometryComponent world2;
+    C_ParserActionRE builder2;
+    const ryl_test::BuildResult result = buildScript(builder2, &world2, refused);
+    EXPECT_FALSE(result.compiled()) << c.joint;
+    EXPECT_EQ(result.errors, "syntax error: number of operators is out of range in line " +
+                                 std::string(c.head.find("Counter #2") != std::string::npos ? "2" : "1") +
+                                 "\n")
+        << c.joint;
+  }
+  // The limit is per definition.
+  std::string two = chain("SimpleState #1 := ", "true", " or ", limit + 1) + "\n" +
+                    chain("SimpleState #2 := ", "true", " or ", limit + 1);
+  FakeGeometryComponent world;
+  C_ParserActionRE builder;
+  EXPECT_TRUE(buildScript(builder, &world, two).compiled());
+}
+
 // A definition whose number is out of range reports that alone and has no further effect.
 TEST(BuilderErrors, OutOfRangeNumberEndsTheDefinition) {
   std::string field17 = "Field #40 := {";

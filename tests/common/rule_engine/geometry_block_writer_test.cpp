@@ -82,20 +82,6 @@ TEST_F(GeometryBlockTest, FrameComesFromTheWriterOrTheDefault) {
   EXPECT_EQ(other.GetFrameMaxY(), 144.0f);
 }
 
-// A frame without width (or height) maps points to 0 instead of dividing by zero.
-TEST_F(GeometryBlockTest, ZeroWidthFrameNeverDivides) {
-  compile(
-      "Resolution := { Min(176, 0) };\n"
-      "Route #1 := { Point(10, 72) Distance(3) Point(200, 144) Distance(4) };");
-  TrackSettings r;
-  ASSERT_TRUE(block(0, zamtag::TrackSettings).decodeTrackSettings(r));
-  EXPECT_EQ(r.x[0], 0);
-  EXPECT_EQ(r.x[1], 0);
-  EXPECT_EQ(r.y[0], 16384);
-  EXPECT_EQ(r.y[1], 32768);
-  EXPECT_EQ(r.width[0], 0);
-}
-
 // A frame whose maximum lies below its minimum mirrors the axis; it is not a zero-width frame.
 TEST_F(GeometryBlockTest, MirroredFrameMapsByTheFrame) {
   compile(

@@ -72,9 +72,10 @@ std::uint32_t rebuild(std::uint8_t* block, std::uint32_t capacity, Keep&& keep) 
     int length = keep(entry);
     if (length < 0) continue;
     if (length > entry.length) length = entry.length;
-    std::memmove(block + write, block + entry.offset, kZamEntryHeaderSize + length);
-    vcdStoreU16(block + write + 2, static_cast<std::uint16_t>(length));
-    write += kZamEntryHeaderSize + length;
+    const std::uint32_t kept = static_cast<std::uint32_t>(length);  // at most the entry's u16
+    std::memmove(block + write, block + entry.offset, kZamEntryHeaderSize + kept);
+    vcdStoreU16(block + write + 2, static_cast<std::uint16_t>(kept));
+    write += static_cast<std::uint32_t>(kZamEntryHeaderSize) + kept;
   }
   if (capacity >= kZamVersionSize) zeroTail(block, capacity, write);
   return write;

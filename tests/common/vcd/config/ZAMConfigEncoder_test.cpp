@@ -106,6 +106,68 @@ TEST(ZamConfigEncoderWriters, CountsOutOfRangeWriteNothing) {
   }
 }
 
+// A value that its wire field cannot carry is refused by the writer, never wrapped.
+TEST(ZamConfigEncoderWriters, ValuesBeyondTheirFieldWriteNothing) {
+  constexpr std::uint32_t k256Seconds = 256 * kZamTicksPerSecond;
+  LineSettings line = lineWith(2);
+  line.debounceTime = k256Seconds;
+  ImageArea field;
+  field.pointCount = 3;
+  field.debounceTime = 300 * kZamTicksPerSecond;
+  TrackSettings route;
+  route.pointCount = 2;
+  route.debounceTime = kZamMaxDebounceTicks + 1;
+  ZamFlowSettings flow;
+  flow.firstValue = 0x8000;  // 15 bits
+  ZamTag65Settings lensKind;
+  lensKind.value = 8;  // 3 bits
+  ZamLensSettings lens;
+  lens.switches[2] = 1;
+  lens.value = 9;
+  ZamTag79Settings t79;
+  t79.value = 4;  // 2 bits
+  ZamTag81List t81;
+  t81.count = 1;
+  t81.records[0].itemCount = 16;  // 4 bits
+  ZamPolygonList polygons;
+  polygons.count = 1;
+  polygons.polygons[0].value = 128;  // 7 bits
+  ZamCameraParameters camera;  // a scale so small that the focal value passes 32 bits
+  camera.imageWidth = 65535;
+  camera.imageHeight = 100;
+  camera.horizontalScale = 1;
+  camera.verticalScale = 1u << 24;
+
+  const std::vector<std::pair<std::string, std::function<bool(C_ZAMConfigEncoder&)>>> cases = {
+      {"line debounce of 256 s", [&](C_ZAMConfigEncoder& e) { return e.encodeLineSettings(line); }},
+      {"field debounce of 300 s", [&](C_ZAMConfigEncoder& e) { return e.encodeImageArea(field); }},
+      {"route debounce past 16 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTrackSettings(route); }},
+      {"tag 27 value past 15 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag27(flow); }},
+      {"tag 65 value past 3 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag65(lensKind); }},
+      {"tag 76 value past 3 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag76(lens); }},
+      {"tag 79 value past 2 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag79(t79); }},
+      {"tag 81 item count past 4 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag81(t81); }},
+      {"polygon value past 7 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag68(polygons); }},
+      {"tag 0 focal value past 32 bits",
+       [&](C_ZAMConfigEncoder& e) { return e.encodeCameraParametersV1(camera); }},
+  };
+  for (const auto& [name, write] : cases) {
+    std::uint8_t out[kZamBlockSize] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    EXPECT_FALSE(write(encoder)) << name;
+    EXPECT_EQ(encoder.getStream()->getLength(), 4u) << name;
+  }
+  // The longest debounce time that fits is written as 65535.
+  route.debounceTime = kZamMaxDebounceTicks;
+  std::uint8_t out[64] = {};
+  C_ZAMConfigEncoder encoder(out, sizeof out);
+  ASSERT_TRUE(encoder.beginConfiguration(1));
+  ASSERT_TRUE(encoder.encodeTrackSettings(route));
+  EXPECT_EQ(out[10], 0xFF);
+  EXPECT_EQ(out[11], 0xFF);
+}
+
 TEST(ZamConfigEncoderWriters, Tag18OmitsTheDefaultGridBytes) {
   ZamTamperSettings tamper;
   tamper.mask.columns = 20;
