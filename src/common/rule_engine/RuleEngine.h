@@ -76,6 +76,10 @@ class C_RuleEngine : public C_RuleEngineIfc {
   void Dispatch(C_Event* event, bool drainAfterEach);
   void Drain();
   void DeleteParser();
+  // Parses the script in both passes and generates its rules: null on success, otherwise the
+  // message of the refusal (the parser stays for the caller to delete).
+  const char* Compile(const char* text, char* errorBuffer, std::uint32_t errorBufferSize,
+                      C_VCDGeometryComponentIfc* component);
   // Takes the lists of states and counter states from the builder; false when memory runs out.
   bool TakeStates();
   // Frees the state lists taken from the builder and forgets the states.

@@ -351,6 +351,22 @@ TEST_F(ScannerTest, TokenLongerThanTheBufferEndsTheScanCleanly) {
   EXPECT_EQ(scan(manyTokens).size(), 5000u);
 }
 
+// Comments of any length are skipped, however far they reach beyond the input buffer: line
+// comments, annotation lines with a task end on them, and lines inside a block comment.
+TEST_F(ScannerTest, CommentsOfAnyLengthAreSkipped) {
+  const std::string longText(3 * kRuleScannerBufferSize + 7, 'c');
+  EXPECT_EQ(tokens("a //" + longText + "\nb"), "ATTRIBUTE=a ATTRIBUTE=b");
+  EXPECT_EQ(tokens("//[1.a=" + longText + ";]\n//@}\nx"), "TASK_END ATTRIBUTE=x");
+  EXPECT_EQ(tokens("a /* " + longText + " *" + longText + "\n" + longText + " **/ b"),
+            "ATTRIBUTE=a ATTRIBUTE=b");
+  // The position after a long comment counts every character.
+  const std::vector<Token> t = scan("//" + longText + "\r\n x");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].location.first_line, 2);
+  EXPECT_EQ(t[0].location.first_column, 2);
+  EXPECT_EQ(t[0].location.first_offset, static_cast<std::int32_t>(longText.size() + 5));
+}
+
 TEST_F(ScannerTest, WithoutActionObjectWordsAreIdentifiers) {
   yyscan_t scanner = nullptr;
   ASSERT_EQ(yylex_init_extra("oid \"text\"", &scanner), 0);

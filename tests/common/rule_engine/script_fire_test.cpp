@@ -215,7 +215,39 @@ TEST_F(Script, MissingGeometryComponentIsRefused) {
   std::memset(errors, 'x', sizeof errors);
   EXPECT_EQ(engine2.Create("external Event #1 := Appeared;\n", 0, errors, sizeof errors, nullptr), 0);
   EXPECT_TRUE(trace.contains("geometry component is not defined"));
-  EXPECT_STREQ(errors, "");
+  EXPECT_STREQ(errors, "rule engine: no geometry component\n");
+}
+
+// Every refusal leaves a message: the script's own messages where it has them, otherwise what
+// kept the engine from being built.
+TEST_F(Script, EveryRefusalLeavesAMessage) {
+  EXPECT_EQ(compile("Event #1 := Appeared\n"), 0);
+  EXPECT_STREQ(errors, "syntax error: before EOF\n");
+  C_RuleEngine noText;
+  EXPECT_EQ(noText.Create(nullptr, 0, errors, sizeof errors, &world), 0);
+  EXPECT_STREQ(errors, "rule engine: no script text\n");
+  C_RuleEngine built;
+  ASSERT_EQ(built.Create("external Event #1 := Appeared;\n", 0, errors, sizeof errors, &world), 1);
+  EXPECT_EQ(built.Create("external Event #1 := Appeared;\n", 0, errors, sizeof errors, &world), 0);
+  EXPECT_STREQ(errors, "rule engine: a script is compiled into this engine already\n");
+  // Memory that runs out at any step of the compilation.
+  const std::string text = std::string(kGeometry) +
+                           "external ObjectState #1 := InsideField #1;\n"
+                           "external Event #2 := { EnteredField #1 where ObjectState #1 };\n";
+  for (std::size_t successes = 0; successes < 400; ++successes) {
+    FakeGeometryComponent fresh;
+    C_RuleEngine engine3;
+    std::memset(errors, 'x', sizeof errors);
+    int result = 0;
+    {
+      C_VCDAllocSpy spy;
+      spy.failAfter(successes);
+      result = engine3.Create(text.c_str(), 0, errors, sizeof errors, &fresh);
+    }
+    if (result == 1) break;
+    EXPECT_NE(errors[0], '\0') << successes;
+    EXPECT_LT(std::strlen(errors), sizeof errors) << successes;
+  }
 }
 
 // An engine compiles one script; a second Create is refused and leaves the first running.
