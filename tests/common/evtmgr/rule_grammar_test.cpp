@@ -63,6 +63,13 @@ TEST_F(GrammarTest, ShapesOfDefinitions) {
       {"Route #1 := { Point(1,1) Distance(2.5) Point(2,2) Distance(1) MaxGap(10) MinPercentage(50) "
        "Direction(2) };",
        true},
+      // A route's debounce time stands between its points and its options.
+      {"Route #1 := { Point(1,1) Distance(2) Point(2,2) Distance(1) DebounceTime(1.5) "
+       "Direction(1) MaxGap(10) };",
+       true},
+      {"Route #1 := { Point(1,1) Distance(2) Point(2,2) Distance(1) Direction(1) "
+       "DebounceTime(1.5) };",
+       false},
       {"Route #1 := { Point(1,1) Distance(2) };", false},
       {"Route #1 := { Point(1,1) Distance(2) Point(2,2) };", false},
       {"FlowDetector #1 := {};", true},
@@ -80,7 +87,8 @@ TEST_F(GrammarTest, ShapesOfDefinitions) {
       {"Loitering #1 := { Radius(2) Time(3) };", true},
       {"Resolution := { Max(1,1) };\nLine #1 := { Point(1,1) Point(2,2) };", true},
       {"Line #1 := { Point(1,1) Point(2,2) };\nResolution := { Max(1,1) };", false},
-      {"Resolution := { Max(1,1) };", false},
+      // A frame alone is a script without definitions.
+      {"Resolution := { Max(1,1) };", true},
       {"Event #1 := Appeared", false},
       {"external Counter #1 := { Event #1 within (1, *) };", true},
       {"Counter #1 := { Appeared Text(\"\") };", false},

@@ -287,6 +287,3 @@ constexpr std::uint32_t kZamTicksPerSecond = 90000;
 constexpr std::uint32_t kZamMaxDebounceTicks = 23039824;
 static_assert(zamTicksToTime(kZamMaxDebounceTicks) == 0xFFFF &&
               zamTicksToTime(kZamMaxDebounceTicks + 1) == 0x10000);
-// The longest debounce time that script text gives with two decimals ("%.2f" seconds) and that
-// still fits the wire: a longer one would print as 256.00.
-constexpr double kZamMaxScriptDebounceSeconds = 255.99;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kTraceLevel = 70;
 constexpr std::uint16_t kTagMotionDebounce = 53;  // options block: debounce in 1/10 s
-constexpr std::size_t kScriptLengthField = 2;     // u16 text length before a gzip member
 
 // Replaces one tag 17 entry by its text behind a resolution statement, stored compressed;
 // an entry whose script states a resolution already is copied bit for bit.
@@ -46,19 +45,11 @@ bool rewriteScript(C_ZAMConfigDecoder& decoder, C_ZAMConfigEncoder& encoder,
   if (std::string_view(old, oldLength).find("Resolution := ") != std::string_view::npos) {
     return encoder.writeTag(zamtag::ScriptRecord, payload.getData(), length);
   }
-  const std::size_t total = resolution.length() + oldLength + 1;  // with the terminating zero
   ZamScriptRecord stored;
   stored.language = record.language;
   stored.value = record.value;
-  stored.encoding = kZamScriptGzip;
-  vcdStoreU16(stored.data, static_cast<std::uint16_t>(total));
-  unsigned int compressed = kZamScriptDataMax - kScriptLengthField;
-  if (gzipCompress(stored.data + kScriptLengthField, &compressed,
-                   reinterpret_cast<const std::uint8_t*>(text), static_cast<unsigned int>(total)) != 1) {
-    return false;
-  }
-  stored.dataLength = static_cast<std::uint16_t>(kScriptLengthField + compressed);
-  return encoder.encodeScriptTag(stored);
+  return storeScript(stored, text, resolution.length() + oldLength, E_ZamScriptStorage::Compressed) &&
+         encoder.encodeScriptTag(stored);
 }
 
 // The rule-script block that takes the place of an old motion configuration's block: one motion

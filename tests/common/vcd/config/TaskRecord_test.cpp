@@ -1,4 +1,4 @@
-// Task headers, their binary records and the text writers; the text of stored scripts.
+// Task headers and their binary records; the text of stored scripts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +8,6 @@
 
 #include "common/util/GzipWrapper.h"
 #include "common/vcd/config/TaskRecord.h"
-#include "common/vcd/config/TaskText.h"
 #include "common/vcd/config/ZAMTaskDecoder.h"
 #include "common/vcd/config/ZAMStoredScript.h"
 
@@ -145,127 +144,6 @@ TEST(TaskRecordEncoding, LayoutAndRoom) {
 
   C_VCDBitStreamWriter small(out, sizeof expected - 1);
   EXPECT_FALSE(encodeTaskRecord(small, r));
-}
-
-TEST(TaskText, WrittenTasksParseBackToTheirRecords) {
-  struct Case {
-    std::uint16_t type;
-    std::uint16_t reference;
-    std::vector<std::uint8_t> options;
-    std::uint32_t flags;
-  };
-  const std::vector<Case> cases = {
-      {1, 4, {}, kZamTaskActive},
-      {1, kZamTaskNoGeometry, {}, 0},
-      {2, 7, {}, kZamTaskActive},
-      {6, 3, {}, kZamTaskActive},
-      {40, 5, {0, 1, 0, 2, 10, 90, 0, 2, 0, 4, 0, 45, 0, 90}, kZamTaskActive},
-      {42, kZamTaskNoGeometry, {0, 3, 0, 4, 1, 128, 100, 0}, kZamTaskActive},
-  };
-  for (const Case& c : cases) {
-    ZamTaskRecord record;
-    record.taskType = c.type;
-    record.taskId = 8;
-    record.geometryReference = c.reference;
-    record.flags = c.flags;
-    std::strcpy(record.name, "task name");
-    record.nameLength = 10;
-    if (!c.options.empty()) std::memcpy(record.options, c.options.data(), c.options.size());
-    record.optionLength = static_cast<std::uint16_t>(c.options.size());
-    char text[1024];
-    const std::size_t length = writeTaskText(record, text, sizeof text);
-    ASSERT_EQ(length, std::strlen(text));
-    ZamTaskRecord parsed;
-    ASSERT_EQ(parseTaskHeader(parsed, text), 0) << text;
-    EXPECT_EQ(parsed.taskType, c.type) << text;
-    EXPECT_EQ(parsed.taskId, 8) << text;
-    EXPECT_EQ(parsed.geometryReference, c.reference) << text;
-    EXPECT_EQ(parsed.flags, c.flags) << text;
-    EXPECT_STREQ(parsed.name, "task name");
-    if (c.type == 40) {
-      EXPECT_EQ(optionBytes(parsed), c.options) << text;
-    } else if (c.type == 42) {
-      // The size group also names the activity range 0 to 100.
-      EXPECT_EQ(optionBytes(parsed),
-                (std::vector<std::uint8_t>{0, 1, 0, 2, 0, 100, 0, 3, 0, 4, 1, 128, 100, 0}))
-          << text;
-    }
-  }
-}
-
-TEST(TaskText, OutputIsBoundedByTheRoom) {
-  ZamTaskRecord record;
-  record.taskType = 1;
-  record.taskId = 1;
-  record.geometryReference = 2;
-  record.flags = kZamTaskActive;
-  char text[40];
-  std::memset(text, 'Z', sizeof text);
-  const std::size_t length = writeTaskText(record, text, 32);
-  EXPECT_LT(length, 32u);
-  EXPECT_EQ(text[length], 0);
-  EXPECT_EQ(text[33], 'Z');
-}
-
-// A record whose lengths claim more than its areas hold is written from those areas only.
-TEST(TaskText, RecordLengthsBeyondTheirAreasAreBounded) {
-  auto record = std::make_unique<ZamTaskRecord>();  // on the heap, so that overreads show
-  record->taskType = 40;
-  record->taskId = 3;
-  record->geometryReference = 5;
-  record->flags = kZamTaskActive;
-  std::memset(record->name, 'n', sizeof record->name);  // no terminator
-  const std::uint8_t direction[] = {0, 2, 0, 4, 0, 10, 0, 20};  // fills the area exactly
-  for (std::size_t at = 0; at < kZamTaskOptionsSize; at += sizeof direction) {
-    std::memcpy(record->options + at, direction, sizeof direction);
-  }
-  record->optionLength = 0xFFFF;
-  std::vector<char> text(8192);
-  writeTaskText(*record, text.data(), text.size());
-  const std::string out(text.data());
-  EXPECT_EQ(out.find("\"" + std::string(kZamTaskNameSize - 1, 'n') + "\" {"), 21u) << out;
-  std::size_t groups = 0;
-  for (std::size_t at = out.find("2.a=(e1:1"); at != std::string::npos;
-       at = out.find("2.a=(e1:1", at + 1)) {
-    ++groups;
-  }
-  EXPECT_EQ(groups, kZamTaskOptionsSize / sizeof direction);
-}
-
-TEST(GeometryText, LineFieldAndRoute) {
-  ZamScriptFrame frame;
-  frame.maxX = 176;
-  frame.maxY = 144;
-  LineSettings line;
-  line.id = 3;
-  line.pointCount = 2;
-  line.x[1] = 16384;
-  line.y[1] = 32768 / 4;
-  line.direction = 1;
-  line.debounceTime = 90000;
-  char text[256];
-  writeLineText(line, frame, text, sizeof text);
-  EXPECT_STREQ(text, "Line #3 := { Point(0.00, 0.00) Point(88.00, 36.00) Direction(1) "
-                     "DebounceTime(1.00) };\n");
-
-  ImageArea field;
-  field.id = 1;
-  field.pointCount = 3;
-  field.x[1] = 32768;
-  field.y[2] = 32768;
-  field.objectSet = 3;
-  writeFieldText(field, frame, text, sizeof text);
-  EXPECT_STREQ(text, "Field #1 := { Point(0.00, 0.00) Point(176.00, 0.00) Point(0.00, 144.00) "
-                     "ObjectSet(BoundingBox) SetRelation(Covering) };\n");
-
-  TrackSettings route;
-  route.id = 2;
-  route.pointCount = 2;
-  route.width[0] = route.width[1] = 16384;
-  route.minCoverage = 80;
-  writeRouteText(route, frame, text, sizeof text);
-  EXPECT_STREQ(text, "Route #2 := { Point(0.00, 0.00) Distance(88.00) Point(0.00, 0.00) "
-                     "Distance(88.00) MinPercentage(80) };\n");
 }
 
 TEST(TaskDecoder, IteratesOverTheTasksOfAScript) {

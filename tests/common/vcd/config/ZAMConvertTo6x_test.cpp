@@ -9,6 +9,8 @@
 #include "common/util/GzipWrapper.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
+#include "platform/test_comma_locale.h"
+#include "support/script_compiles.h"
 
 using namespace zamtest;
 
@@ -112,9 +114,15 @@ TEST(ConvertTo6x, ScriptsGainTheirResolution) {
     appendEntry(split.getBlock(1), 34, {0});
     ASSERT_TRUE(addScriptResolution(split, 320, 180));
     EXPECT_EQ(versionOf(split.getBlock(1)), 0x08000102u);
-    EXPECT_EQ(compressedText(readScript(split.getBlock(1))),
-              std::string("Resolution := {Min(0,0) Max(320,180)};\n") + kSampleScript + '\0');
+    const std::string text = compressedText(readScript(split.getBlock(1)));
+    EXPECT_EQ(text, std::string("Resolution := {Min(0,0) Max(320,180)};\n") + kSampleScript + '\0');
+    EXPECT_TRUE(ryl_test::scriptCompiles(text.c_str()));
     EXPECT_EQ(payloadOf(split.getBlock(1), 34), Bytes{0});
+  }
+  {  // A script without definitions still compiles behind its statement.
+    C_ZAMSplitConfig split = withScript(0x000A0302, plainScript("// nothing yet\n"));
+    ASSERT_TRUE(addScriptResolution(split, 320, 180));
+    EXPECT_TRUE(ryl_test::scriptCompiles(compressedText(readScript(split.getBlock(1))).c_str()));
   }
   {  // A compressed one is expanded first.
     const std::string text = std::string(kSampleScript) + kSampleScript;
@@ -220,6 +228,7 @@ TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
     EXPECT_EQ(script.encoding, kZamScriptPlain);
     const std::string text(reinterpret_cast<const char*>(script.data), script.dataLength - 1u);
     EXPECT_EQ(script.data[script.dataLength - 1], 0);
+    EXPECT_TRUE(ryl_test::scriptCompiles(text));
     if (d == 0) {
       EXPECT_EQ(text,
                 "Resolution := {Min(0,0) Max(320,180)};\n"
@@ -237,6 +246,25 @@ TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
                 "external SimpleState #1 := DetectedMotion #1;\n//@}\n");
     }
   }
+}
+
+// Numbers of the motion task keep "." as the decimal point under a decimal-comma locale.
+TEST(ConvertTo6x, MotionTaskIgnoresTheProcessLocale) {
+  auto motionText = [] {
+    C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
+    appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
+    startBlock(split.getBlock(2), 0x04000001);
+    appendEntry(split.getBlock(2), 53, {15, 7});
+    EXPECT_TRUE(convertTo6x(&split, 0xB0C20F0B, 320, 180));
+    const ZamScriptRecord script = readScript(split.getBlock(1));
+    return std::string(reinterpret_cast<const char*>(script.data));
+  };
+  const std::string expected = motionText();
+  if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no decimal-comma locale";
+  const std::string text = motionText();
+  test_locale::restoreNumericLocale();
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.find("DebounceTime(1.50)"), std::string::npos) << text;
 }
 
 TEST(ConvertTo6x, RecordsMoveToTheir6xTags) {
