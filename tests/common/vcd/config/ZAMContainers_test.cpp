@@ -99,9 +99,16 @@ TEST(ZamSplitConfig, SingleBlocksGoByFamily) {
       }
     }
   }
+  // A block of only its version and end entry is a configuration without entries.
   C_ZAMSplitConfig split;
   const Bytes empty = block(0x000A0001, {});
-  EXPECT_FALSE(split.setFromBuffer(empty.data(), 8));
+  ASSERT_TRUE(split.setFromBuffer(empty.data(), 8));
+  EXPECT_EQ(split.getVersion(), 0x000A0001u);
+  EXPECT_EQ(split.container(0).getUsedLength(), 8u);
+  // No version, or no end entry: nothing to split.
+  const Bytes zero(8, 0);
+  EXPECT_FALSE(split.setFromBuffer(zero.data(), 8));
+  EXPECT_FALSE(split.setFromBuffer(empty.data(), 6));
 }
 
 TEST(ZamSplitConfig, NestedBlocksGoByFamilyAndTheLastWins) {
@@ -170,7 +177,7 @@ TEST(ZamCompoundConfig, JoinsThePresentContainers) {
   ASSERT_EQ(alone.getLength(), 100u);
   EXPECT_EQ(0, std::memcmp(alone.getData(), a.data(), 100));
 
-  C_ZAMCompoundConfig none(nullptr, &script, nullptr);
+  C_ZAMCompoundConfig none(nullptr, nullptr, &options);
   EXPECT_EQ(none.getLength(), 0u);
   EXPECT_EQ(none.getCapacity(), 8u);
 
@@ -179,6 +186,33 @@ TEST(ZamCompoundConfig, JoinsThePresentContainers) {
   ASSERT_NE(compound, nullptr);
   EXPECT_EQ(compound->getLength(), both.getLength());
   EXPECT_EQ(0, std::memcmp(compound->getData(), both.getData(), both.getLength()));
+}
+
+// Whatever the compound builder writes, the splitter sorts back into the same containers: every
+// combination of present blocks, a block without entries among them.
+TEST(ZamCompoundConfig, SplitsBackIntoItsContainers) {
+  const Bytes blocks[3] = {blockOfSize(0x000A0F04, 120), block(0x08000102, {}),
+                           blockOfSize(0x04000001, 40)};
+  for (unsigned mask = 1; mask < 8; ++mask) {
+    C_ZAMContainer containers[3];
+    for (unsigned c = 0; c < 3; ++c) {
+      if (mask & (1u << c)) containers[c].setBlock(blocks[c].data(), static_cast<std::uint32_t>(blocks[c].size()));
+    }
+    const C_ZAMCompoundConfig compound(&containers[0], &containers[1], &containers[2]);
+    C_ZAMSplitConfig split;
+    ASSERT_TRUE(split.setFromBuffer(compound.getData(), compound.getLength())) << mask;
+    for (unsigned c = 0; c < 3; ++c) {
+      EXPECT_EQ(0, std::memcmp(split.getBlock(c), containers[c].getBlock(), kZamBlockSize))
+          << "mask " << mask << " container " << c;
+    }
+  }
+  // A script-only configuration (a search edition's) keeps its script.
+  C_ZAMContainer script;
+  const Bytes s = blockOfSize(0x08000102, 300);
+  script.setBlock(s.data(), 300);
+  const C_ZAMCompoundConfig scriptOnly(nullptr, &script, nullptr);
+  ASSERT_EQ(scriptOnly.getLength(), 300u);
+  EXPECT_EQ(0, std::memcmp(scriptOnly.getData(), s.data(), 300));
 }
 
 TEST(ZamConfigChameleon, ForwardsAndReachesTheSplitConfiguration) {
