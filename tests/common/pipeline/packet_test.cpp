@@ -1,6 +1,8 @@
 // Packets: reference counting, the RTP header accessors, tag packets and the tag-header view.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +41,11 @@ TEST(VCDPacket, ClassRecordsOfThePacketFamily) {
   EXPECT_TRUE(tag.isKindOf(&C_VCDPacket::s_class));
   EXPECT_FALSE(tag.isKindOf(&C_RTPPacket::s_class));
 }
+
+// Only create() makes such a packet: its last release frees it, so it must come from the heap.
+static_assert(!std::is_default_constructible_v<C_SelfDestructingRTPPacket>);
+static_assert(!std::is_destructible_v<C_SelfDestructingRTPPacket>);
+static_assert(!std::is_copy_constructible_v<C_SelfDestructingRTPPacket>);
 
 TEST(SelfDestructingRTPPacket, LastReleaseFreesIt) {
   C_VCDAllocSpy spy;
