@@ -71,6 +71,12 @@ class C_RuleEngine : public C_RuleEngineIfc {
   // The event definition at an index of a list (an array or the builder's list).
   using DefinitionAt = C_Node* (*)(const void* list, std::uint32_t index);
   bool GenerateRules(std::uint32_t eventCount, DefinitionAt at, const void* list);
+  // Steps of GenerateRules: the bytes and the number of all rules (false when they do not fit
+  // the 32-bit sizes); the rule memory, list and queue for them; the rules themselves.
+  bool MeasureRules(std::uint32_t eventCount, DefinitionAt at, const void* list,
+                    std::uint32_t& memory, std::uint32_t& rules) const;
+  bool ReserveRules(std::uint32_t memory, std::uint32_t rules);
+  void PlaceRules(std::uint32_t eventCount, DefinitionAt at, const void* list, std::uint32_t reserved);
   bool BuildHashTable();
   void ReleaseRules();
   void Dispatch(C_Event* event, bool drainAfterEach);

@@ -32,6 +32,90 @@ std::uint32_t loadLittleEndian(const std::uint8_t* p) {
   return v;
 }
 
+// Round 1: F, the words in order.
+[[gnu::always_inline]] inline void roundF(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                         std::uint32_t& d, const std::uint32_t m[16]) {
+  MD5_STEP(MD5_F, a, b, c, d, m[0], 0xd76aa478, 7);
+  MD5_STEP(MD5_F, d, a, b, c, m[1], 0xe8c7b756, 12);
+  MD5_STEP(MD5_F, c, d, a, b, m[2], 0x242070db, 17);
+  MD5_STEP(MD5_F, b, c, d, a, m[3], 0xc1bdceee, 22);
+  MD5_STEP(MD5_F, a, b, c, d, m[4], 0xf57c0faf, 7);
+  MD5_STEP(MD5_F, d, a, b, c, m[5], 0x4787c62a, 12);
+  MD5_STEP(MD5_F, c, d, a, b, m[6], 0xa8304613, 17);
+  MD5_STEP(MD5_F, b, c, d, a, m[7], 0xfd469501, 22);
+  MD5_STEP(MD5_F, a, b, c, d, m[8], 0x698098d8, 7);
+  MD5_STEP(MD5_F, d, a, b, c, m[9], 0x8b44f7af, 12);
+  MD5_STEP(MD5_F, c, d, a, b, m[10], 0xffff5bb1, 17);
+  MD5_STEP(MD5_F, b, c, d, a, m[11], 0x895cd7be, 22);
+  MD5_STEP(MD5_F, a, b, c, d, m[12], 0x6b901122, 7);
+  MD5_STEP(MD5_F, d, a, b, c, m[13], 0xfd987193, 12);
+  MD5_STEP(MD5_F, c, d, a, b, m[14], 0xa679438e, 17);
+  MD5_STEP(MD5_F, b, c, d, a, m[15], 0x49b40821, 22);
+}
+
+// Round 2: G, every fifth word.
+[[gnu::always_inline]] inline void roundG(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                         std::uint32_t& d, const std::uint32_t m[16]) {
+  MD5_STEP_G(a, b, c, d, m[1], 0xf61e2562, 5);
+  MD5_STEP_G(d, a, b, c, m[6], 0xc040b340, 9);
+  MD5_STEP_G(c, d, a, b, m[11], 0x265e5a51, 14);
+  MD5_STEP_G(b, c, d, a, m[0], 0xe9b6c7aa, 20);
+  MD5_STEP_G(a, b, c, d, m[5], 0xd62f105d, 5);
+  MD5_STEP_G(d, a, b, c, m[10], 0x02441453, 9);
+  MD5_STEP_G(c, d, a, b, m[15], 0xd8a1e681, 14);
+  MD5_STEP_G(b, c, d, a, m[4], 0xe7d3fbc8, 20);
+  MD5_STEP_G(a, b, c, d, m[9], 0x21e1cde6, 5);
+  MD5_STEP_G(d, a, b, c, m[14], 0xc33707d6, 9);
+  MD5_STEP_G(c, d, a, b, m[3], 0xf4d50d87, 14);
+  MD5_STEP_G(b, c, d, a, m[8], 0x455a14ed, 20);
+  MD5_STEP_G(a, b, c, d, m[13], 0xa9e3e905, 5);
+  MD5_STEP_G(d, a, b, c, m[2], 0xfcefa3f8, 9);
+  MD5_STEP_G(c, d, a, b, m[7], 0x676f02d9, 14);
+  MD5_STEP_G(b, c, d, a, m[12], 0x8d2a4c8a, 20);
+}
+
+// Round 3: H, every third word.
+[[gnu::always_inline]] inline void roundH(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                         std::uint32_t& d, const std::uint32_t m[16]) {
+  MD5_STEP(MD5_H, a, b, c, d, m[5], 0xfffa3942, 4);
+  MD5_STEP(MD5_H, d, a, b, c, m[8], 0x8771f681, 11);
+  MD5_STEP(MD5_H, c, d, a, b, m[11], 0x6d9d6122, 16);
+  MD5_STEP(MD5_H, b, c, d, a, m[14], 0xfde5380c, 23);
+  MD5_STEP(MD5_H, a, b, c, d, m[1], 0xa4beea44, 4);
+  MD5_STEP(MD5_H, d, a, b, c, m[4], 0x4bdecfa9, 11);
+  MD5_STEP(MD5_H, c, d, a, b, m[7], 0xf6bb4b60, 16);
+  MD5_STEP(MD5_H, b, c, d, a, m[10], 0xbebfbc70, 23);
+  MD5_STEP(MD5_H, a, b, c, d, m[13], 0x289b7ec6, 4);
+  MD5_STEP(MD5_H, d, a, b, c, m[0], 0xeaa127fa, 11);
+  MD5_STEP(MD5_H, c, d, a, b, m[3], 0xd4ef3085, 16);
+  MD5_STEP(MD5_H, b, c, d, a, m[6], 0x04881d05, 23);
+  MD5_STEP(MD5_H, a, b, c, d, m[9], 0xd9d4d039, 4);
+  MD5_STEP(MD5_H, d, a, b, c, m[12], 0xe6db99e5, 11);
+  MD5_STEP(MD5_H, c, d, a, b, m[15], 0x1fa27cf8, 16);
+  MD5_STEP(MD5_H, b, c, d, a, m[2], 0xc4ac5665, 23);
+}
+
+// Round 4: I, every seventh word.
+[[gnu::always_inline]] inline void roundI(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                         std::uint32_t& d, const std::uint32_t m[16]) {
+  MD5_STEP(MD5_I, a, b, c, d, m[0], 0xf4292244, 6);
+  MD5_STEP(MD5_I, d, a, b, c, m[7], 0x432aff97, 10);
+  MD5_STEP(MD5_I, c, d, a, b, m[14], 0xab9423a7, 15);
+  MD5_STEP(MD5_I, b, c, d, a, m[5], 0xfc93a039, 21);
+  MD5_STEP(MD5_I, a, b, c, d, m[12], 0x655b59c3, 6);
+  MD5_STEP(MD5_I, d, a, b, c, m[3], 0x8f0ccc92, 10);
+  MD5_STEP(MD5_I, c, d, a, b, m[10], 0xffeff47d, 15);
+  MD5_STEP(MD5_I, b, c, d, a, m[1], 0x85845dd1, 21);
+  MD5_STEP(MD5_I, a, b, c, d, m[8], 0x6fa87e4f, 6);
+  MD5_STEP(MD5_I, d, a, b, c, m[15], 0xfe2ce6e0, 10);
+  MD5_STEP(MD5_I, c, d, a, b, m[6], 0xa3014314, 15);
+  MD5_STEP(MD5_I, b, c, d, a, m[13], 0x4e0811a1, 21);
+  MD5_STEP(MD5_I, a, b, c, d, m[4], 0xf7537e82, 6);
+  MD5_STEP(MD5_I, d, a, b, c, m[11], 0xbd3af235, 10);
+  MD5_STEP(MD5_I, c, d, a, b, m[2], 0x2ad7d2bb, 15);
+  MD5_STEP(MD5_I, b, c, d, a, m[9], 0xeb86d391, 21);
+}
+
 // `count` 64-byte blocks; the message words are little-endian.
 void transform(std::uint32_t state[4], const std::uint8_t* blocks, std::size_t count) {
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
@@ -39,75 +123,10 @@ void transform(std::uint32_t state[4], const std::uint8_t* blocks, std::size_t c
     std::uint32_t m[16];
     for (unsigned i = 0; i < 16; ++i) m[i] = loadLittleEndian(blocks + 4 * i);
     const std::uint32_t a0 = a, b0 = b, c0 = c, d0 = d;
-
-    MD5_STEP(MD5_F, a, b, c, d, m[0], 0xd76aa478, 7);
-    MD5_STEP(MD5_F, d, a, b, c, m[1], 0xe8c7b756, 12);
-    MD5_STEP(MD5_F, c, d, a, b, m[2], 0x242070db, 17);
-    MD5_STEP(MD5_F, b, c, d, a, m[3], 0xc1bdceee, 22);
-    MD5_STEP(MD5_F, a, b, c, d, m[4], 0xf57c0faf, 7);
-    MD5_STEP(MD5_F, d, a, b, c, m[5], 0x4787c62a, 12);
-    MD5_STEP(MD5_F, c, d, a, b, m[6], 0xa8304613, 17);
-    MD5_STEP(MD5_F, b, c, d, a, m[7], 0xfd469501, 22);
-    MD5_STEP(MD5_F, a, b, c, d, m[8], 0x698098d8, 7);
-    MD5_STEP(MD5_F, d, a, b, c, m[9], 0x8b44f7af, 12);
-    MD5_STEP(MD5_F, c, d, a, b, m[10], 0xffff5bb1, 17);
-    MD5_STEP(MD5_F, b, c, d, a, m[11], 0x895cd7be, 22);
-    MD5_STEP(MD5_F, a, b, c, d, m[12], 0x6b901122, 7);
-    MD5_STEP(MD5_F, d, a, b, c, m[13], 0xfd987193, 12);
-    MD5_STEP(MD5_F, c, d, a, b, m[14], 0xa679438e, 17);
-    MD5_STEP(MD5_F, b, c, d, a, m[15], 0x49b40821, 22);
-
-    MD5_STEP_G(a, b, c, d, m[1], 0xf61e2562, 5);
-    MD5_STEP_G(d, a, b, c, m[6], 0xc040b340, 9);
-    MD5_STEP_G(c, d, a, b, m[11], 0x265e5a51, 14);
-    MD5_STEP_G(b, c, d, a, m[0], 0xe9b6c7aa, 20);
-    MD5_STEP_G(a, b, c, d, m[5], 0xd62f105d, 5);
-    MD5_STEP_G(d, a, b, c, m[10], 0x02441453, 9);
-    MD5_STEP_G(c, d, a, b, m[15], 0xd8a1e681, 14);
-    MD5_STEP_G(b, c, d, a, m[4], 0xe7d3fbc8, 20);
-    MD5_STEP_G(a, b, c, d, m[9], 0x21e1cde6, 5);
-    MD5_STEP_G(d, a, b, c, m[14], 0xc33707d6, 9);
-    MD5_STEP_G(c, d, a, b, m[3], 0xf4d50d87, 14);
-    MD5_STEP_G(b, c, d, a, m[8], 0x455a14ed, 20);
-    MD5_STEP_G(a, b, c, d, m[13], 0xa9e3e905, 5);
-    MD5_STEP_G(d, a, b, c, m[2], 0xfcefa3f8, 9);
-    MD5_STEP_G(c, d, a, b, m[7], 0x676f02d9, 14);
-    MD5_STEP_G(b, c, d, a, m[12], 0x8d2a4c8a, 20);
-
-    MD5_STEP(MD5_H, a, b, c, d, m[5], 0xfffa3942, 4);
-    MD5_STEP(MD5_H, d, a, b, c, m[8], 0x8771f681, 11);
-    MD5_STEP(MD5_H, c, d, a, b, m[11], 0x6d9d6122, 16);
-    MD5_STEP(MD5_H, b, c, d, a, m[14], 0xfde5380c, 23);
-    MD5_STEP(MD5_H, a, b, c, d, m[1], 0xa4beea44, 4);
-    MD5_STEP(MD5_H, d, a, b, c, m[4], 0x4bdecfa9, 11);
-    MD5_STEP(MD5_H, c, d, a, b, m[7], 0xf6bb4b60, 16);
-    MD5_STEP(MD5_H, b, c, d, a, m[10], 0xbebfbc70, 23);
-    MD5_STEP(MD5_H, a, b, c, d, m[13], 0x289b7ec6, 4);
-    MD5_STEP(MD5_H, d, a, b, c, m[0], 0xeaa127fa, 11);
-    MD5_STEP(MD5_H, c, d, a, b, m[3], 0xd4ef3085, 16);
-    MD5_STEP(MD5_H, b, c, d, a, m[6], 0x04881d05, 23);
-    MD5_STEP(MD5_H, a, b, c, d, m[9], 0xd9d4d039, 4);
-    MD5_STEP(MD5_H, d, a, b, c, m[12], 0xe6db99e5, 11);
-    MD5_STEP(MD5_H, c, d, a, b, m[15], 0x1fa27cf8, 16);
-    MD5_STEP(MD5_H, b, c, d, a, m[2], 0xc4ac5665, 23);
-
-    MD5_STEP(MD5_I, a, b, c, d, m[0], 0xf4292244, 6);
-    MD5_STEP(MD5_I, d, a, b, c, m[7], 0x432aff97, 10);
-    MD5_STEP(MD5_I, c, d, a, b, m[14], 0xab9423a7, 15);
-    MD5_STEP(MD5_I, b, c, d, a, m[5], 0xfc93a039, 21);
-    MD5_STEP(MD5_I, a, b, c, d, m[12], 0x655b59c3, 6);
-    MD5_STEP(MD5_I, d, a, b, c, m[3], 0x8f0ccc92, 10);
-    MD5_STEP(MD5_I, c, d, a, b, m[10], 0xffeff47d, 15);
-    MD5_STEP(MD5_I, b, c, d, a, m[1], 0x85845dd1, 21);
-    MD5_STEP(MD5_I, a, b, c, d, m[8], 0x6fa87e4f, 6);
-    MD5_STEP(MD5_I, d, a, b, c, m[15], 0xfe2ce6e0, 10);
-    MD5_STEP(MD5_I, c, d, a, b, m[6], 0xa3014314, 15);
-    MD5_STEP(MD5_I, b, c, d, a, m[13], 0x4e0811a1, 21);
-    MD5_STEP(MD5_I, a, b, c, d, m[4], 0xf7537e82, 6);
-    MD5_STEP(MD5_I, d, a, b, c, m[11], 0xbd3af235, 10);
-    MD5_STEP(MD5_I, c, d, a, b, m[2], 0x2ad7d2bb, 15);
-    MD5_STEP(MD5_I, b, c, d, a, m[9], 0xeb86d391, 21);
-
+    roundF(a, b, c, d, m);
+    roundG(a, b, c, d, m);
+    roundH(a, b, c, d, m);
+    roundI(a, b, c, d, m);
     a += a0;
     b += b0;
     c += c0;

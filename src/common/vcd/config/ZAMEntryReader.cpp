@@ -21,10 +21,8 @@ bool readPayloadAs(const C_ZAMConfigDecoder& decoder, Read&& read) {
 
 #define READ(R, reader) readAs<R>(decoder, [](C_ZAMConfigDecoder& d, R& r) { return d.reader(r); })
 
-}  // namespace
-
-bool zamEntryReadable(const C_ZAMConfigDecoder& current) {
-  C_ZAMConfigDecoder decoder = current;  // the readers consume their copy only
+// Tags of the generations before 6.x (and those they share with it).
+bool readableUpTo6x(C_ZAMConfigDecoder& decoder) {
   switch (decoder.getTagId()) {
     case zamtag::CameraParametersV1:
     case zamtag::CameraParameters: return READ(ZamCameraParameters, decodeCameraParameters);
@@ -68,6 +66,13 @@ bool zamEntryReadable(const C_ZAMConfigDecoder& current) {
       return readPayloadAs<ZamMotionDetectorSettings>(decoder, decodeZAMConfigMotionDetector);
     case zamtag::BestFaceDetector:
       return readPayloadAs<BestFaceDetector>(decoder, decodeZAMConfigBestFaceDetector);
+    default: return true;  // raw tags (7, 14, 15, 25, 28, 42, 49, 50), tag 1 and unknown ones
+  }
+}
+
+// Tags of the 6.x generation and the rule records.
+bool readableFrom6x(C_ZAMConfigDecoder& decoder) {
+  switch (decoder.getTagId()) {
     case zamtag::Tag63: return READ(std::uint8_t, decodeTag63);
     case zamtag::Tag64: return READ(ZamTag64Settings, decodeTag64);
     case zamtag::Tag65: return READ(ZamTag65Settings, decodeTag65);
@@ -88,8 +93,15 @@ bool zamEntryReadable(const C_ZAMConfigDecoder& current) {
     case zamtag::Tag81: return READ(ZamTag81List, decodeTag81);
     case zamtag::RuleRecord4096: return READ(ZamRuleRecord, decodeTag4096);
     case zamtag::RuleRecord4097: return READ(ZamRuleRecord, decodeTag4097);
-    default: return true;  // raw tags (7, 14, 15, 25, 28, 42, 49, 50), tag 1 and unknown ones
+    default: return readableUpTo6x(decoder);
   }
+}
+
+}  // namespace
+
+bool zamEntryReadable(const C_ZAMConfigDecoder& current) {
+  C_ZAMConfigDecoder decoder = current;  // the readers consume their copy only
+  return readableFrom6x(decoder);
 }
 
 #undef READ

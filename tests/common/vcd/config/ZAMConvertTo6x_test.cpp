@@ -87,10 +87,17 @@ TEST(ConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
   for (const Case& c : {Case{0, 0, 176, 144, 0, 0}, Case{176, 144, 176, 144, 32768, 32768},
                         Case{88, 1, 176, 144, 16384, 228}, Case{1, 1, 4 * 320, 4 * 180, 26, 46}}) {
     std::uint16_t x = c.x, y = c.y;
-    scaleToNormalised(x, y, c.width, c.height);
+    EXPECT_TRUE(scaleToNormalised(x, y, c.width, c.height));
     EXPECT_EQ(x, c.nx);
     EXPECT_EQ(y, c.ny);
   }
+  // A point whose normalised value does not fit 16 bits is refused, never wrapped.
+  std::uint16_t x = 352, y = 10;
+  EXPECT_FALSE(scaleToNormalised(x, y, 176, 144));
+  EXPECT_EQ(x, 352);
+  x = 351;
+  EXPECT_TRUE(scaleToNormalised(x, y, 176, 144));
+  EXPECT_EQ(x, 65350);
   // The step is the inverse of the slider curve s = 0.4945 n^2 + 0.5 n + 4.
   for (int n = 0; n <= 100; ++n) {
     const auto s = static_cast<std::uint16_t>(0.4945 * n * n + 0.5 * n + 4 + 0.5);
@@ -372,6 +379,26 @@ TEST(ConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
   ASSERT_TRUE(decoder.decodeTag64(sizes));
   EXPECT_EQ(sizes.thirdValue, 129);  // 100 / 253.44 * 327.68 + 0.5
   EXPECT_EQ(sizes.fourthValue, 65535);
+}
+
+// Points so far out of the old image that the normalised space cannot hold them fail the
+// conversion instead of wrapping around.
+TEST(ConvertTo6x, PointsBeyondTheNormalisedSpaceFailTheConversion) {
+  C_ZAMSplitConfig split;
+  startBlock(split.getBlock(0), 0x000A0302);
+  ZamCrowdDensityEstimatorSettings fields;
+  fields.count = 1;
+  fields.pointCount[0] = 3;
+  fields.x[0][2] = 60000;  // beyond twice the image width
+  appendEncoded(split.getBlock(0), [&](C_ZAMConfigEncoder& e) { return e.encodeZAMConfigCrowdDensityEstimatorSettings(fields); });
+  const C_ZAMSplitConfig before = split;
+  EXPECT_FALSE(convertTo6x(&split, 0x000A0F04, 320, 180));
+  EXPECT_TRUE(sameBlocks(split, before));
+  // Calibration points are quarter pixels.
+  C_ZAMSplitConfig calibration;
+  startBlock(calibration.getBlock(0), 0x000A0302);
+  appendEntry(calibration.getBlock(0), 32, {0, 1, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_FALSE(convertTo6x(&calibration, 0x000A0F04, 320, 180));
 }
 
 TEST(ConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
