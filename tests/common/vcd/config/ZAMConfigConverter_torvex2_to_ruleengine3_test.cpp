@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMStoredScript.h"
@@ -91,7 +91,7 @@ const char* kField1 = "Field #1 := { Point(10, 20) Point(30, 40) Point(50, 60) D
 
 }  // namespace
 
-TEST(OldRuleConverter, FieldsWithoutRulesGiveFieldDefinitionsOnly) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, FieldsWithoutRulesGiveFieldDefinitionsOnly) {
   const Converted c = convert({{2, field(40, 0, kTriangle)},
                                {2, field(41, 0, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 128)}},
                               true);
@@ -108,7 +108,7 @@ TEST(OldRuleConverter, FieldsWithoutRulesGiveFieldDefinitionsOnly) {
             Bytes(zamCheckerDefaultEntry(10) + 4, zamCheckerDefaultEntry(10) + 16));
 }
 
-TEST(OldRuleConverter, EachKindOfRuleBecomesItsTask) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, EachKindOfRuleBecomesItsTask) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::uint16_t, Bytes>> entries;
@@ -148,7 +148,7 @@ TEST(OldRuleConverter, EachKindOfRuleBecomesItsTask) {
   }
 }
 
-TEST(OldRuleConverter, DirectionsJoinWithOrAndAThirdIsIgnored) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, DirectionsJoinWithOrAndAThirdIsIgnored) {
   C_VCDTraceCapture trace;
   const Converted c = convert({{2, field(20, 0, kTriangle)}, {5, triple(21, 0, 16384)},
                                {5, triple(22, 32768, 8192)}, {5, triple(23, 1, 1)},
@@ -161,7 +161,7 @@ TEST(OldRuleConverter, DirectionsJoinWithOrAndAThirdIsIgnored) {
   EXPECT_TRUE(trace.contains("same attribute used twice in rule!\n"));
 }
 
-TEST(OldRuleConverter, RulesWithoutFieldGiveNoTaskAndLeaveGaps) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RulesWithoutFieldGiveNoTaskAndLeaveGaps) {
   C_VCDTraceCapture trace;
   const Converted c = convert({{3, triple(21, 1, 2)}, {2, field(20, 0, kTriangle)},
                                {4096, rule(0, {21})}, {4096, rule(1, {20})}, {4096, rule(2, {99})}});
@@ -173,7 +173,7 @@ TEST(OldRuleConverter, RulesWithoutFieldGiveNoTaskAndLeaveGaps) {
   EXPECT_TRUE(trace.contains("configuration corrupt: event id not found!\n"));
 }
 
-TEST(OldRuleConverter, RuleRecordsNamingEachOtherAreCollectedOnce) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RuleRecordsNamingEachOtherAreCollectedOnce) {
   // Rules 0 and 1 name each other, rule 2 names itself; every rule finds the field.
   const Converted c = convert({{2, field(20, 0, kTriangle)}, {4096, rule(0, {1})}, {4096, rule(1, {0, 20})},
                                {4097, rule(2, {2, 2, 20})}});
@@ -190,7 +190,7 @@ TEST(OldRuleConverter, RuleRecordsNamingEachOtherAreCollectedOnce) {
   EXPECT_NE(deep.script.find("I:16 \"object in field #16\""), std::string::npos);
 }
 
-TEST(OldRuleConverter, RecordsThatCannotBeKeptFailTheLoad) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RecordsThatCannotBeKeptFailTheLoad) {
   {  // More records than the entry list holds.
     std::vector<std::pair<std::uint16_t, Bytes>> idle;
     for (std::uint16_t i = 0; i < 300; ++i) idle.push_back({11, u16(static_cast<std::uint16_t>(100 + i))});
@@ -219,7 +219,7 @@ TEST(OldRuleConverter, RecordsThatCannotBeKeptFailTheLoad) {
 }
 
 // Ten and more field rules give a script longer than one plain record: it is stored compressed.
-TEST(OldRuleConverter, LongScriptsAreStoredCompressed) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, LongScriptsAreStoredCompressed) {
   std::vector<std::pair<std::uint16_t, Bytes>> entries;
   for (std::uint16_t i = 0; i < 16; ++i) {
     const std::uint16_t f = static_cast<std::uint16_t>(100 + i);
@@ -240,7 +240,7 @@ TEST(OldRuleConverter, LongScriptsAreStoredCompressed) {
 
 // Records that the rule language cannot express fail the conversion instead of giving a script
 // that does not compile.
-TEST(OldRuleConverter, RecordsTheLanguageCannotExpressFailTheWrite) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RecordsTheLanguageCannotExpressFailTheWrite) {
   std::vector<std::pair<std::uint16_t, Bytes>> fields;
   for (std::uint16_t i = 0; i < 33; ++i) fields.push_back({2, field(static_cast<std::uint16_t>(100 + i), 0, kTriangle)});
   const std::vector<std::pair<std::uint16_t, Bytes>> cases[] = {
@@ -264,7 +264,7 @@ TEST(OldRuleConverter, RecordsTheLanguageCannotExpressFailTheWrite) {
 }
 
 // Numbers keep "." as the decimal point under a locale whose separator is a comma.
-TEST(OldRuleConverter, NumbersIgnoreTheProcessLocale) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, NumbersIgnoreTheProcessLocale) {
   const std::vector<std::pair<std::uint16_t, Bytes>> entries = {
       {2, field(20, 1, kTriangle, 128)}, {4, triple(22, 128, 512)}, {4096, rule(2, {20, 22})}};
   const std::string expected = convert(entries).script;
@@ -275,7 +275,7 @@ TEST(OldRuleConverter, NumbersIgnoreTheProcessLocale) {
   EXPECT_NE(script.find("AspectRatio within (0.50,2.00)"), std::string::npos) << script;
 }
 
-TEST(OldRuleConverter, ScriptThatDoesNotFitFailsTheWrite) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, ScriptThatDoesNotFitFailsTheWrite) {
   std::initializer_list<Point> sixteen = {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000},
                                           {1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000},
                                           {1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000},
@@ -308,7 +308,7 @@ TEST(OldRuleConverter, ScriptThatDoesNotFitFailsTheWrite) {
   }
 }
 
-TEST(OldRuleConverter, EmptyBlockGivesAnEmptyScriptBlock) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, EmptyBlockGivesAnEmptyScriptBlock) {
   const Converted c = convert({});
   ASSERT_TRUE(c.written);
   EXPECT_EQ(c.length, 8u);

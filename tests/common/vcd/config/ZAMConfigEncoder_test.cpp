@@ -9,7 +9,7 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
-#include "zam_test_blocks.h"
+#include "support/zam_test_blocks.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ LineSettings lineWith(std::uint8_t points) {
   return line;
 }
 
-TEST(ZamConfigEncoderFraming, RefusedEntryLeavesThePositionWhereItWas) {
+TEST(ZAMConfigEncoder, RefusedEntryLeavesThePositionWhereItWas) {
   std::uint8_t out[64];
   std::memset(out, 0xCC, sizeof out);
   C_ZAMConfigEncoder encoder(out, sizeof out);
@@ -33,7 +33,7 @@ TEST(ZamConfigEncoderFraming, RefusedEntryLeavesThePositionWhereItWas) {
   EXPECT_EQ(0, std::memcmp(out, expected.data(), expected.size()));
 }
 
-TEST(ZamConfigEncoderFraming, EndEntryThatDoesNotFitFails) {
+TEST(ZAMConfigEncoder, EndEntryThatDoesNotFitFails) {
   std::uint8_t out[8];
   C_ZAMConfigEncoder encoder(out, sizeof out);
   ASSERT_TRUE(encoder.beginConfiguration(1));
@@ -44,7 +44,7 @@ TEST(ZamConfigEncoderFraming, EndEntryThatDoesNotFitFails) {
 
 // An entry's length field has 16 bits: longer data are refused, never written with a cut
 // length.
-TEST(ZamConfigEncoderFraming, EntriesLongerThanTheirLengthFieldAreRefused) {
+TEST(ZAMConfigEncoder, EntriesLongerThanTheirLengthFieldAreRefused) {
   std::vector<std::uint8_t> out(70000, 0);
   const std::vector<std::uint8_t> data(65536, 0x5A);
   C_ZAMConfigEncoder encoder(out.data(), static_cast<std::uint32_t>(out.size()));
@@ -59,7 +59,7 @@ TEST(ZamConfigEncoderFraming, EntriesLongerThanTheirLengthFieldAreRefused) {
   EXPECT_EQ(encoder.getStream()->getLength(), 4u + 5 + 65534);
 }
 
-TEST(ZamConfigEncoderFraming, DebounceTicksAreWrittenIn256thsOfASecond) {
+TEST(ZAMConfigEncoder, DebounceTicksAreWrittenIn256thsOfASecond) {
   std::uint8_t out[64] = {};
   C_ZAMConfigEncoder encoder(out, sizeof out);
   LineSettings line = lineWith(2);
@@ -72,7 +72,7 @@ TEST(ZamConfigEncoderFraming, DebounceTicksAreWrittenIn256thsOfASecond) {
   EXPECT_EQ(zamTicksToTime(90000), 256u);
 }
 
-TEST(ZamConfigEncoderWriters, CountsOutOfRangeWriteNothing) {
+TEST(ZAMConfigEncoder, CountsOutOfRangeWriteNothing) {
   ImageArea field;
   field.pointCount = 2;
   TrackSettings route;
@@ -107,7 +107,7 @@ TEST(ZamConfigEncoderWriters, CountsOutOfRangeWriteNothing) {
 }
 
 // A value that its wire field cannot carry is refused by the writer, never wrapped.
-TEST(ZamConfigEncoderWriters, ValuesBeyondTheirFieldWriteNothing) {
+TEST(ZAMConfigEncoder, ValuesBeyondTheirFieldWriteNothing) {
   constexpr std::uint32_t k256Seconds = 256 * kZamTicksPerSecond;
   LineSettings line = lineWith(2);
   line.debounceTime = k256Seconds;
@@ -168,7 +168,7 @@ TEST(ZamConfigEncoderWriters, ValuesBeyondTheirFieldWriteNothing) {
   EXPECT_EQ(out[11], 0xFF);
 }
 
-TEST(ZamConfigEncoderWriters, Tag18OmitsTheDefaultGridBytes) {
+TEST(ZAMConfigEncoder, Tag18OmitsTheDefaultGridBytes) {
   ZamTamperSettings tamper;
   tamper.mask.columns = 20;
   tamper.mask.rows = 16;
@@ -188,7 +188,7 @@ TEST(ZamConfigEncoderWriters, Tag18OmitsTheDefaultGridBytes) {
   EXPECT_EQ(lengths[0] + 4, lengths[1]);
 }
 
-TEST(ZamConfigEncoderWriters, Tag31WritesIndicesOneToFive) {
+TEST(ZAMConfigEncoder, Tag31WritesIndicesOneToFive) {
   ZamDeviceCapabilities flags;
   flags.set(2, true);
   flags.set(5, true);
@@ -203,7 +203,7 @@ TEST(ZamConfigEncoderWriters, Tag31WritesIndicesOneToFive) {
 
 // Writers that once returned nothing: each reports an entry that does not fit and leaves the
 // block as it was.
-TEST(ZamConfigEncoderWriters, WritersReportEntriesThatDoNotFit) {
+TEST(ZAMConfigEncoder, WritersReportEntriesThatDoNotFit) {
   ZamTamperSettings tamper;
   tamper.mask.columns = 20;
   tamper.mask.rows = 16;
@@ -245,7 +245,7 @@ TEST(ZamConfigEncoderWriters, WritersReportEntriesThatDoNotFit) {
 
 // The reader of tag 81 refuses items that overflow the record's 64-byte area, so the writer
 // must not produce them.
-TEST(ZamConfigEncoderWriters, Tag81WriterRefusesItemsItsReaderRejects) {
+TEST(ZAMConfigEncoder, Tag81WriterRefusesItemsItsReaderRejects) {
   ZamTag81List list;
   list.count = 1;
   list.records[0].itemCount = 5;
@@ -259,7 +259,7 @@ TEST(ZamConfigEncoderWriters, Tag81WriterRefusesItemsItsReaderRejects) {
   EXPECT_TRUE(encoder.encodeTag81(list));
 }
 
-TEST(ZamConfigEncoderWriters, NeverWritesPastTheCapacity) {
+TEST(ZAMConfigEncoder, NeverWritesPastTheCapacity) {
   SensitivityMask mask;
   mask.columns = 63;
   mask.rows = 65;
@@ -314,7 +314,7 @@ ZamTamperHead smallHead() {
 
 // The payload bytes of every bit-packed or reordered tag, written from the documented layout;
 // the round-trip tests then hold the readers to the same bytes.
-TEST(ZamConfigEncoderWriters, PayloadsFollowTheDocumentedLayout) {
+TEST(ZAMConfigEncoder, PayloadsFollowTheDocumentedLayout) {
   using zamtest::Bytes;
   const Bytes mask = {3, 2, 1, 2, 3, 4, 0x84};
   const Bytes head = {1, 9, 2, 3, 4, 5};
@@ -606,7 +606,7 @@ TEST(ZamConfigEncoderWriters, PayloadsFollowTheDocumentedLayout) {
   }
 }
 
-TEST(ZamConfigEncoderMemory, FactoriesAllocateThroughTheTrackedAllocator) {
+TEST(ZAMConfigEncoder, FactoriesAllocateThroughTheTrackedAllocator) {
   C_VCDAllocSpy spy;
   std::uint8_t out[16];
   C_ZAMConfigEncoder* encoder = make_ZAMConfigEncoder(out, sizeof out);

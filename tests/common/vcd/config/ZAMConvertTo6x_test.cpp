@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/GzipWrapper.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
@@ -78,7 +78,7 @@ SettingsBlockBasedVMD motionSettings() {
 
 }  // namespace
 
-TEST(ConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
+TEST(ZAMConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
   struct Case {
     std::uint16_t x, y;
     std::uint32_t width, height;
@@ -105,11 +105,11 @@ TEST(ConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
   }
 }
 
-TEST(ConvertTo6x, MotionSensitivityStepNeverTakesTheRootOfANegativeValue) {
+TEST(ZAMConvertTo6x, MotionSensitivityStepNeverTakesTheRootOfANegativeValue) {
   for (std::uint16_t s : {0, 1, 3, 0xFFFF, 0x8000}) EXPECT_EQ(motionSensitivityStep(s), 0) << s;
 }
 
-TEST(ConvertTo6x, ScriptsGainTheirResolution) {
+TEST(ZAMConvertTo6x, ScriptsGainTheirResolution) {
   {  // A script that states its resolution keeps its entry bit for bit.
     C_ZAMSplitConfig split = withScript(0x000A0302, plainScript("Resolution := {Min(0,0) Max(1,1)};\nx"));
     const C_ZAMSplitConfig before = split;
@@ -174,7 +174,7 @@ TEST(ConvertTo6x, ScriptsGainTheirResolution) {
   }
 }
 
-TEST(ConvertTo6x, ScriptsThatCannotBeReadOrStoredFail) {
+TEST(ZAMConvertTo6x, ScriptsThatCannotBeReadOrStoredFail) {
   ZamScriptRecord unknown = plainScript("x");
   unknown.encoding = 2;
   ZamScriptRecord corrupt = plainScript("not a gzip member");
@@ -207,7 +207,7 @@ TEST(ConvertTo6x, ScriptsThatCannotBeReadOrStoredFail) {
   EXPECT_TRUE(convertTo6x(&split, 0x000A0F04, 320, 180));
 }
 
-TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
+TEST(ZAMConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
   for (const std::uint8_t d : {0, 15}) {
     C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
     appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
@@ -256,7 +256,7 @@ TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
 }
 
 // Numbers of the motion task keep "." as the decimal point under a decimal-comma locale.
-TEST(ConvertTo6x, MotionTaskIgnoresTheProcessLocale) {
+TEST(ZAMConvertTo6x, MotionTaskIgnoresTheProcessLocale) {
   auto motionText = [] {
     C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
     appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
@@ -274,7 +274,7 @@ TEST(ConvertTo6x, MotionTaskIgnoresTheProcessLocale) {
   EXPECT_NE(text.find("DebounceTime(1.50)"), std::string::npos) << text;
 }
 
-TEST(ConvertTo6x, RecordsMoveToTheir6xTags) {
+TEST(ZAMConvertTo6x, RecordsMoveToTheir6xTags) {
   C_ZAMSplitConfig split;
   std::uint8_t* block = split.getBlock(0);
   startBlock(block, 0x000A0302);
@@ -355,7 +355,7 @@ TEST(ConvertTo6x, RecordsMoveToTheir6xTags) {
   EXPECT_EQ(payloadOf(plain.getBlock(0), 70), Bytes{1});
 }
 
-TEST(ConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
+TEST(ZAMConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
   // A sensitivity beyond the slider's last step gives level 0, not a wrapped byte.
   C_ZAMSplitConfig motion;
   startBlock(motion.getBlock(0), 0xB0C20309);
@@ -383,7 +383,7 @@ TEST(ConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
 
 // Points so far out of the old image that the normalised space cannot hold them fail the
 // conversion instead of wrapping around.
-TEST(ConvertTo6x, PointsBeyondTheNormalisedSpaceFailTheConversion) {
+TEST(ZAMConvertTo6x, PointsBeyondTheNormalisedSpaceFailTheConversion) {
   C_ZAMSplitConfig split;
   startBlock(split.getBlock(0), 0x000A0302);
   ZamCrowdDensityEstimatorSettings fields;
@@ -401,7 +401,7 @@ TEST(ConvertTo6x, PointsBeyondTheNormalisedSpaceFailTheConversion) {
   EXPECT_FALSE(convertTo6x(&calibration, 0x000A0F04, 320, 180));
 }
 
-TEST(ConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
+TEST(ZAMConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
   C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
   appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
   appendEntry(split.getBlock(0), 18, {2, 122, 0, 50, 2, 88, 50, 64, 64});  // a 4096-cell mask
@@ -421,7 +421,7 @@ TEST(ConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
   EXPECT_FALSE(convertTo6x(&sizeless, 0xB0C20F0B, 320, 180));
 }
 
-TEST(ConvertTo6x, WithinThe6xGenerationPolygonTagsBecomeCombined) {
+TEST(ZAMConvertTo6x, WithinThe6xGenerationPolygonTagsBecomeCombined) {
   ZamPolygonList polygons;
   polygons.count = 1;
   polygons.polygons[0].countMinus3 = 1;
