@@ -170,31 +170,64 @@ std::size_t writeTaskText(const ZamTaskRecord& r, char* buffer, std::size_t room
   return finish(out, written);
 }
 
+namespace {
+
+// What one geometry record gives the text of its definition.
+struct T_GeometryText {
+  const char* keyword;  // "Line", "Field", "Route"
+  std::uint16_t id;
+  unsigned pointCount;
+  unsigned minPoints;
+  unsigned maxPoints;
+  std::uint32_t debounceTicks;
+  const std::uint16_t* x;
+  const std::uint16_t* y;
+  const std::uint16_t* distances;  // routes: the corridor width after each point
+};
+
+// The definition's opening and points; false when the record cannot be expressed (its
+// debounce time included) or the text does not fit.
+bool openGeometry(C_ZAMScriptText& out, const T_GeometryText& g, const ZamScriptFrame& frame) {
+  double debounce = 0.0;
+  if (!isDefinitionNumber(g.id) || g.pointCount < g.minPoints || g.pointCount > g.maxPoints ||
+      !debounceSeconds(g.debounceTicks, debounce) || !out.append("%s #%u := { ", g.keyword, g.id)) {
+    return false;
+  }
+  for (unsigned i = 0; i < g.pointCount; ++i) {
+    if (!out.append("Point(%.2f, %.2f) ", scaleX(g.x[i], frame), scaleY(g.y[i], frame)) ||
+        (g.distances && !out.append("Distance(%.2f) ", scaleX(g.distances[i], frame)))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The debounce option, when the record has a debounce time.
+bool appendDebounce(C_ZAMScriptText& out, const T_GeometryText& g) {
+  double debounce = 0.0;
+  return g.debounceTicks == 0 ||
+         (debounceSeconds(g.debounceTicks, debounce) && out.append("DebounceTime(%.2f) ", debounce));
+}
+
+}  // namespace
+
 std::size_t writeLineText(const LineSettings& line, const ZamScriptFrame& frame, char* buffer,
                           std::size_t room) {
   C_ZAMScriptText out(buffer, room);
-  double debounce = 0.0;
-  bool ok = isDefinitionNumber(line.id) && line.pointCount == kZamLinePoints &&
-            debounceSeconds(line.debounceTime, debounce) && out.append("Line #%u := { ", line.id);
-  for (unsigned i = 0; ok && i < kZamLinePoints; ++i) {
-    ok = out.append("Point(%.2f, %.2f) ", scaleX(line.x[i], frame), scaleY(line.y[i], frame));
-  }
-  ok = ok && (line.direction == 0 || out.append("Direction(%u) ", line.direction)) &&
-       (line.debounceTime == 0 || out.append("DebounceTime(%.2f) ", debounce)) && out.append("};\n");
+  const T_GeometryText g{"Line", line.id, line.pointCount, kZamLinePoints, kZamLinePoints,
+                         line.debounceTime, line.x, line.y, nullptr};
+  const bool ok = openGeometry(out, g, frame) &&
+                  (line.direction == 0 || out.append("Direction(%u) ", line.direction)) &&
+                  appendDebounce(out, g) && out.append("};\n");
   return finish(out, ok);
 }
 
 std::size_t writeFieldText(const ImageArea& field, const ZamScriptFrame& frame, char* buffer,
                            std::size_t room) {
   C_ZAMScriptText out(buffer, room);
-  double debounce = 0.0;
-  bool ok = isDefinitionNumber(field.id) && field.pointCount >= kZamFieldMinPoints &&
-            field.pointCount <= kZamFieldMaxPoints && debounceSeconds(field.debounceTime, debounce) &&
-            out.append("Field #%u := { ", field.id);
-  for (unsigned i = 0; ok && i < field.pointCount; ++i) {
-    ok = out.append("Point(%.2f, %.2f) ", scaleX(field.x[i], frame), scaleY(field.y[i], frame));
-  }
-  ok = ok && (field.debounceTime == 0 || out.append("DebounceTime(%.2f) ", debounce));
+  const T_GeometryText g{"Field", field.id, field.pointCount, kZamFieldMinPoints, kZamFieldMaxPoints,
+                         field.debounceTime, field.x, field.y, nullptr};
+  bool ok = openGeometry(out, g, frame) && appendDebounce(out, g);
   // The bounding box is tested when bit 1 is set (bit 0 then chooses covering); only without it
   // does bit 2 choose the foot point.
   if (field.objectSet & 2) {
@@ -212,18 +245,12 @@ std::size_t writeFieldText(const ImageArea& field, const ZamScriptFrame& frame, 
 std::size_t writeRouteText(const TrackSettings& route, const ZamScriptFrame& frame, char* buffer,
                            std::size_t room) {
   C_ZAMScriptText out(buffer, room);
-  double debounce = 0.0;
-  bool ok = isDefinitionNumber(route.id) && route.pointCount >= kZamRouteMinPoints &&
-            route.pointCount <= kZamRouteMaxPoints && debounceSeconds(route.debounceTime, debounce) &&
-            out.append("Route #%u := { ", route.id);
-  for (unsigned i = 0; ok && i < route.pointCount; ++i) {
-    ok = out.append("Point(%.2f, %.2f) ", scaleX(route.x[i], frame), scaleY(route.y[i], frame)) &&
-         out.append("Distance(%.2f) ", scaleX(route.width[i], frame));
-  }
   // The debounce time stands between the points and the options.
-  ok = ok && (route.debounceTime == 0 || out.append("DebounceTime(%.2f) ", debounce)) &&
-       (route.directionMode == 0 || out.append("Direction(%u) ", route.directionMode)) &&
-       (route.minCoverage == 0 || out.append("MinPercentage(%u) ", route.minCoverage)) &&
-       (route.maxGap == 0 || out.append("MaxGap(%u) ", route.maxGap)) && out.append("};\n");
+  const T_GeometryText g{"Route", route.id, route.pointCount, kZamRouteMinPoints, kZamRouteMaxPoints,
+                         route.debounceTime, route.x, route.y, route.width};
+  const bool ok = openGeometry(out, g, frame) && appendDebounce(out, g) &&
+                  (route.directionMode == 0 || out.append("Direction(%u) ", route.directionMode)) &&
+                  (route.minCoverage == 0 || out.append("MinPercentage(%u) ", route.minCoverage)) &&
+                  (route.maxGap == 0 || out.append("MaxGap(%u) ", route.maxGap)) && out.append("};\n");
   return finish(out, ok);
 }
