@@ -628,7 +628,9 @@ T_ParserHandle C_ParserActionRE::SetDetectorField(std::uint32_t field) {
 }
 
 T_ParserHandle C_ParserActionRE::SetCrowdDensityField(std::uint32_t field) {
-  if (Building()) m_component.Values().detectorField = static_cast<std::uint16_t>(field);
+  // The estimator's record holds the crowd field's number in one byte.
+  const std::uint8_t number = OptionByte(field, "CrowdDensityField");
+  if (Building()) m_component.Values().detectorField = number;
   return 0;
 }
 

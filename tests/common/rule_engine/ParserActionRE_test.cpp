@@ -358,6 +358,8 @@ TEST(ParserActionRE, ValuesBeyondTheirWireFieldAreRefused) {
        "syntax error: value of MaxGap is out of range in line 1\n"},
       {"Route #1 := { Point(1,1) Distance(1) Point(2,2) Distance(1) MinPercentage(1000) };",
        "syntax error: value of MinPercentage is out of range in line 1\n"},
+      {"CrowdDensityEstimator #1 := { CrowdDensityField #256 };",
+       "syntax error: value of CrowdDensityField is out of range in line 1\n"},
   };
   for (const ErrorCase& c : cases) {
     FakeGeometryComponent world;
