@@ -34,7 +34,7 @@ ZamTaskRecord taskRecord(std::uint16_t type, std::uint16_t id, std::uint16_t ref
   record.flags = flags;
   std::strcpy(record.name, "task name");
   record.nameLength = 10;
-  std::memcpy(record.options, options.data(), options.size());
+  if (!options.empty()) std::memcpy(record.options, options.data(), options.size());
   record.optionLength = static_cast<std::uint16_t>(options.size());
   return record;
 }
