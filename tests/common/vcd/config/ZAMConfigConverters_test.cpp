@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConfigChecker.h"

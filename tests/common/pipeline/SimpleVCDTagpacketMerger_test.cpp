@@ -57,7 +57,7 @@ C_RTPPacket* queuedRtp(C_SimpleVCDTagpacketMerger& merger, std::uint32_t i) {
   return static_cast<C_RTPPacket*>(merger.getQueued(i));
 }
 
-TEST(TagpacketMerger, PoolPacketsArePreparedAndFree) {
+TEST(SimpleVCDTagpacketMerger, PoolPacketsArePreparedAndFree) {
   C_SimpleVCDTagpacketMerger merger;
   EXPECT_EQ(merger.getFreeCount(), 4u);
   C_ManagedRTPPacket* packet = merger.takePoolPacket();
@@ -81,7 +81,7 @@ TEST(TagpacketMerger, PoolPacketsArePreparedAndFree) {
   EXPECT_EQ(merger.takePoolPacket(), nullptr);
 }
 
-TEST(TagpacketMerger, LargeTagIsFragmentedOverTwoPoolPackets) {
+TEST(SimpleVCDTagpacketMerger, LargeTagIsFragmentedOverTwoPoolPackets) {
   C_SimpleVCDTagpacketMerger merger;
   merger.setTimeStamp(0x1234);
   C_VCDTagPacket2048 tag;
@@ -100,7 +100,7 @@ TEST(TagpacketMerger, LargeTagIsFragmentedOverTwoPoolPackets) {
   EXPECT_EQ(merger.getFreeCount(), 4u);
 }
 
-TEST(TagpacketMerger, SmallTagsShareAPacketWhileRoomLasts) {
+TEST(SimpleVCDTagpacketMerger, SmallTagsShareAPacketWhileRoomLasts) {
   C_SimpleVCDTagpacketMerger merger;
   C_VCDTagPacket2048 big;
   makeTag(big, 40, 1424 - 4 - 14);  // leaves 14 bytes free
@@ -125,7 +125,7 @@ TEST(TagpacketMerger, SmallTagsShareAPacketWhileRoomLasts) {
   EXPECT_EQ(queuedRtp(other, 1)->length(), 12u + 44 + 4);
 }
 
-TEST(TagpacketMerger, ExhaustedPoolAndMalformedTagsFail) {
+TEST(SimpleVCDTagpacketMerger, ExhaustedPoolAndMalformedTagsFail) {
   C_VCDTraceCapture trace;
   C_SimpleVCDTagpacketMerger merger;
   C_VCDTagPacket2048 full;
@@ -139,7 +139,7 @@ TEST(TagpacketMerger, ExhaustedPoolAndMalformedTagsFail) {
   EXPECT_TRUE(trace.contains("ERROR in coding of tagPacket!\n"));
 }
 
-TEST(TagpacketMerger, FlushSendsInOrderWithTheMarkerOnTheLast) {
+TEST(SimpleVCDTagpacketMerger, FlushSendsInOrderWithTheMarkerOnTheLast) {
   Receiver receiver;
   receiver.rewrite = true;
   C_SimpleVCDTagpacketMerger merger(&receiver);
@@ -159,7 +159,7 @@ TEST(TagpacketMerger, FlushSendsInOrderWithTheMarkerOnTheLast) {
 }
 
 // A packet enqueued while a flush is sending belongs to the next flush and overwrites nothing.
-TEST(TagpacketMerger, PacketEnqueuedDuringAFlushWaitsForTheNext) {
+TEST(SimpleVCDTagpacketMerger, PacketEnqueuedDuringAFlushWaitsForTheNext) {
   class Requeuer : public Receiver {
    public:
     void sendPacket(C_VCDPacket* packet) override {
@@ -191,7 +191,7 @@ TEST(TagpacketMerger, PacketEnqueuedDuringAFlushWaitsForTheNext) {
   EXPECT_EQ(receiver.lengths.back(), 40u);
 }
 
-TEST(TagpacketMerger, The33rdEnqueueFlushesFirst) {
+TEST(SimpleVCDTagpacketMerger, The33rdEnqueueFlushesFirst) {
   C_VCDTraceCapture trace;
   Receiver receiver;
   C_SimpleVCDTagpacketMerger merger(&receiver);

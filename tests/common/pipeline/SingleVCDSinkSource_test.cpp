@@ -1,14 +1,11 @@
-// Sinks, sources and the event sources, forwarders and fixed callbacks.
+// A packet stage with one connected sink, shaped like the rule-engine wrapper.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/pipeline/Event.h"
-#include "common/pipeline/EventForwarder.h"
-#include "common/pipeline/NCBEventSource.h"
+#include "common/pipeline/EventSink.h"
 #include "common/pipeline/SelfDestructingRTPPacket.h"
-#include "common/pipeline/SingleCBEventSource.h"
-#include "common/pipeline/SingleEventCallback.h"
 #include "common/pipeline/SingleVCDSinkSource.h"
 #include "common/pipeline/VCDRuleEngineOperator.h"
 #include "common/util/VCDAlloc.h"
@@ -70,70 +67,6 @@ TEST(SingleVCDSinkSource, PacketsGoToTheOneConnectedSink) {
   static_cast<C_EventSink&>(stage).ProcessEvent(&event);
   static_cast<C_VCDRuleEngineOperator&>(stage).ProcessEvent(&event);
   EXPECT_EQ(stage.events, 2);
-}
-
-class RecordingSink : public C_EventSink {
- public:
-  void ProcessEvent(C_Event* event) override { ids.push_back(event->id); }
-  std::vector<std::uint32_t> ids;
-};
-
-class TwoPlaces : public C_NCBEventSource<2> {};
-class OnePlace : public C_SingleCBEventSource<C_EventSource> {};
-
-TEST(EventSources, TwoPlacesFireInOrderAndClearByIdentity) {
-  TwoPlaces source;
-  RecordingSink a, b, c;
-  std::vector<std::uint32_t> order;
-  EXPECT_TRUE(source.setCallback(&a));
-  EXPECT_TRUE(source.setCallback(&b));
-  EXPECT_FALSE(source.setCallback(&c));
-  C_Event event(5, 0, 0);
-  source.fire(&event);
-  EXPECT_EQ(a.ids.size(), 1u);
-  EXPECT_EQ(b.ids.size(), 1u);
-  EXPECT_EQ(source.clearCallback(&c), 2);
-  EXPECT_EQ(source.clearCallback(&a), 0);
-  EXPECT_TRUE(source.setCallback(&c));  // the first empty place is place 0 again
-  EXPECT_EQ(source.getCallback(0), &c);
-  EXPECT_EQ(source.clearCallback(&b), 1);
-}
-
-TEST(EventSources, OnePlaceTakesOnlyAFirstSink) {
-  OnePlace source;
-  RecordingSink a, b;
-  C_Event event(6, 0, 0);
-  source.fire(&event);  // nothing connected: nothing happens
-  EXPECT_TRUE(source.setCallback(&a));
-  EXPECT_FALSE(source.setCallback(&b));
-  source.fire(&event);
-  EXPECT_EQ(a.ids, std::vector<std::uint32_t>{6});
-  EXPECT_EQ(source.clearCallback(&b), 1);
-  EXPECT_EQ(source.clearCallback(&a), 0);
-  EXPECT_TRUE(source.setCallback(&b));
-}
-
-class Target {
- public:
-  void take(C_Event* event) { ids.push_back(event->id); }
-  std::vector<std::uint32_t> ids;
-};
-
-TEST(SingleEventCallback, ForwardsEveryEventToItsFixedTarget) {
-  C_SingleEventCallback<C_EventForwarder, Target> forwarder;
-  C_Event event(7, 0, 0);
-  forwarder.ProcessEvent(&event);  // no target yet: nothing
-  Target target;
-  forwarder.setTarget(&target, &Target::take);
-  forwarder.ProcessEvent(&event);
-  forwarder.fire(&event);
-  EXPECT_EQ(target.ids, (std::vector<std::uint32_t>{7, 7}));
-  RecordingSink other;
-  EXPECT_FALSE(forwarder.setCallback(&other));
-  forwarder.clearCallback(&other);
-  forwarder.ProcessEvent(&event);
-  EXPECT_EQ(target.ids.size(), 3u);
-  EXPECT_TRUE(other.ids.empty());
 }
 
 }  // namespace

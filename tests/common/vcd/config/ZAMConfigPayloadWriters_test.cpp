@@ -438,9 +438,9 @@ std::vector<RoundTripCase> allCases() {
   return cases;
 }
 
-class ZamConfigRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+class ZAMConfigPayloadWriters : public testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(ZamConfigRoundTrip, WriterOutputIsReadWholeAndWrittenAgainIdentically) {
+TEST_P(ZAMConfigPayloadWriters, WriterOutputIsReadWholeAndWrittenAgainIdentically) {
   const RoundTripCase& c = GetParam();
   std::uint8_t first[kZamBlockSize] = {};
   std::uint8_t second[kZamBlockSize] = {};
@@ -467,13 +467,13 @@ TEST_P(ZamConfigRoundTrip, WriterOutputIsReadWholeAndWrittenAgainIdentically) {
   EXPECT_EQ(0, std::memcmp(first, second, length));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTags, ZamConfigRoundTrip, testing::ValuesIn(allCases()),
+INSTANTIATE_TEST_SUITE_P(AllTags, ZAMConfigPayloadWriters, testing::ValuesIn(allCases()),
                          [](const testing::TestParamInfo<RoundTripCase>& info) {
                            return info.param.name;
                          });
 
 // Tag 16 and tag 49 have no typed reader pair: their layout is checked by hand.
-TEST(ZamConfigRoundTrip, NestedBlockAndTag49Layouts) {
+TEST(ZAMConfigPayloadWriters, NestedBlockAndTag49Layouts) {
   std::uint8_t out[64] = {};
   C_ZAMConfigEncoder writer(out, sizeof out);
   const std::uint8_t nested[] = {0x08, 0x00, 0x00, 0x01, 0, 0, 0, 0};

@@ -43,7 +43,7 @@ struct Token {
   T_ParserLocation location;
 };
 
-class ScannerTest : public ::testing::Test {
+class RuleScanner : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(C_ParserAllocEvl::s_CreatedOwnMalloc(), 1); }
 
@@ -140,7 +140,7 @@ struct TokenCase {
   const char* tokens;
 };
 
-TEST_F(ScannerTest, TokensAndValues) {
+TEST_F(RuleScanner, TokensAndValues) {
   const TokenCase cases[] = {
       // References and definitions as the task model writes them.
       {"Line #12 := {", "LINE REF=12 ASSIGN '{'"},
@@ -193,7 +193,7 @@ TEST_F(ScannerTest, TokensAndValues) {
 }
 
 // Every keyword with its token and, where the token carries one, its value (-1: none).
-TEST_F(ScannerTest, EveryKeyword) {
+TEST_F(RuleScanner, EveryKeyword) {
   const struct {
     const char* word;
     int token;
@@ -274,7 +274,7 @@ TEST_F(ScannerTest, EveryKeyword) {
   }
 }
 
-TEST_F(ScannerTest, HeaderFieldsAreClearedAtEachHeader) {
+TEST_F(RuleScanner, HeaderFieldsAreClearedAtEachHeader) {
   EXPECT_EQ(tokens("//@Task T:1 V:4 I:2 \"a\" {\n//@Task T:5 I:6 \"b\" {\n"),
             "TASK_HEADER=1,4,2,a TASK_HEADER=5,0,6,b");
   const T_ParserTaskHeader& header = ParserGlobalTaskHeader();
@@ -284,7 +284,7 @@ TEST_F(ScannerTest, HeaderFieldsAreClearedAtEachHeader) {
   EXPECT_EQ(header.line, 2);
 }
 
-TEST_F(ScannerTest, TokensWithoutSpaceShareTheirFirstPosition) {
+TEST_F(RuleScanner, TokensWithoutSpaceShareTheirFirstPosition) {
   const std::vector<Token> t = scan("Point(12, 3)");
   ASSERT_EQ(t.size(), 6u);
   const int lastOffsets[] = {5, 6, 8, 9, 11, 12};
@@ -298,7 +298,7 @@ TEST_F(ScannerTest, TokensWithoutSpaceShareTheirFirstPosition) {
   }
 }
 
-TEST_F(ScannerTest, LinesAndHeaderPositions) {
+TEST_F(RuleScanner, LinesAndHeaderPositions) {
   const std::vector<Token> t = scan("x;\r\n  oid\n/* a\n b */ //@Task T:1 V:0 I:1 \"a\" {\nEvent");
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[2].code, TOK_ATTRIBUTE);
@@ -317,14 +317,14 @@ TEST_F(ScannerTest, LinesAndHeaderPositions) {
   EXPECT_EQ(ParserGlobalPosition().last_offset, t[4].location.last_offset);
 }
 
-TEST_F(ScannerTest, OversizedNumbersSaturate) {
+TEST_F(RuleScanner, OversizedNumbersSaturate) {
   EXPECT_EQ(tokens("99999999999 -99999999999 #99999999999"),
             "NUMBER=1:4294967295 NUMBER=2:-2147483648 REF=2147483647");
   EXPECT_EQ(tokens(std::string(60, '9') + ".5"), "NUMBER=3:3.40282e+38");
   EXPECT_EQ(tokens("0." + std::string(60, '0') + "1"), "NUMBER=3:0");
 }
 
-TEST_F(ScannerTest, CreationArguments) {
+TEST_F(RuleScanner, CreationArguments) {
   errno = 0;
   EXPECT_EQ(yylex_init_extra("x", nullptr), 1);
   EXPECT_EQ(errno, EINVAL);
@@ -336,7 +336,7 @@ TEST_F(ScannerTest, CreationArguments) {
 
 // A token longer than the input buffer ends the scan with a token that no rule accepts, and
 // the scanner's buffers go back to the parser allocator (the big pool has 8 items only).
-TEST_F(ScannerTest, TokenLongerThanTheBufferEndsTheScanCleanly) {
+TEST_F(RuleScanner, TokenLongerThanTheBufferEndsTheScanCleanly) {
   const std::string huge = "a " + std::string(kRuleScannerBufferSize + 100, 'Z') + " b";
   for (int i = 0; i < 12; ++i) {
     const std::vector<Token> t = scan(huge);
@@ -351,7 +351,23 @@ TEST_F(ScannerTest, TokenLongerThanTheBufferEndsTheScanCleanly) {
   EXPECT_EQ(scan(manyTokens).size(), 5000u);
 }
 
-TEST_F(ScannerTest, WithoutActionObjectWordsAreIdentifiers) {
+// Comments of any length are skipped, however far they reach beyond the input buffer: line
+// comments, annotation lines with a task end on them, and lines inside a block comment.
+TEST_F(RuleScanner, CommentsOfAnyLengthAreSkipped) {
+  const std::string longText(3 * kRuleScannerBufferSize + 7, 'c');
+  EXPECT_EQ(tokens("a //" + longText + "\nb"), "ATTRIBUTE=a ATTRIBUTE=b");
+  EXPECT_EQ(tokens("//[1.a=" + longText + ";]\n//@}\nx"), "TASK_END ATTRIBUTE=x");
+  EXPECT_EQ(tokens("a /* " + longText + " *" + longText + "\n" + longText + " **/ b"),
+            "ATTRIBUTE=a ATTRIBUTE=b");
+  // The position after a long comment counts every character.
+  const std::vector<Token> t = scan("//" + longText + "\r\n x");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].location.first_line, 2);
+  EXPECT_EQ(t[0].location.first_column, 2);
+  EXPECT_EQ(t[0].location.first_offset, static_cast<std::int32_t>(longText.size() + 5));
+}
+
+TEST_F(RuleScanner, WithoutActionObjectWordsAreIdentifiers) {
   yyscan_t scanner = nullptr;
   ASSERT_EQ(yylex_init_extra("oid \"text\"", &scanner), 0);
   T_ParserValue value{};

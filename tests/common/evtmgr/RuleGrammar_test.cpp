@@ -12,7 +12,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class GrammarTest : public ::testing::Test {
+class RuleGrammar : public ::testing::Test {
  protected:
   int parse(const std::string& text) { return actions.parse(text.c_str()); }
 
@@ -20,7 +20,7 @@ class GrammarTest : public ::testing::Test {
   RecordingActions actions;
 };
 
-TEST_F(GrammarTest, EmptyTextsAndTaskMarkers) {
+TEST_F(RuleGrammar, EmptyTextsAndTaskMarkers) {
   for (const char* text : {"", "  // only a comment\n/* and a block */\n"}) {
     RecordingActions a;
     EXPECT_EQ(a.parse(text), 0);
@@ -32,7 +32,7 @@ TEST_F(GrammarTest, EmptyTextsAndTaskMarkers) {
 }
 
 // One script through every stage, with the handles that flow from action to action.
-TEST_F(GrammarTest, FrameAndLineInOrder) {
+TEST_F(RuleGrammar, FrameAndLineInOrder) {
   EXPECT_EQ(parse("Resolution := { Min(0,0) Max(352,288) };\n"
                   "Line #1 := { Point(10, 20) Point(30.5, 40) DebounceTime(0.5) Direction(1) };\n"),
             0);
@@ -50,7 +50,7 @@ struct ValidityCase {
   bool valid;
 };
 
-TEST_F(GrammarTest, ShapesOfDefinitions) {
+TEST_F(RuleGrammar, ShapesOfDefinitions) {
   const ValidityCase cases[] = {
       {"Line #1 := { Point(1,1) Point(2,2) };", true},
       {"Line #1 := { Point(1,1) };", false},
@@ -63,6 +63,13 @@ TEST_F(GrammarTest, ShapesOfDefinitions) {
       {"Route #1 := { Point(1,1) Distance(2.5) Point(2,2) Distance(1) MaxGap(10) MinPercentage(50) "
        "Direction(2) };",
        true},
+      // A route's debounce time stands between its points and its options.
+      {"Route #1 := { Point(1,1) Distance(2) Point(2,2) Distance(1) DebounceTime(1.5) "
+       "Direction(1) MaxGap(10) };",
+       true},
+      {"Route #1 := { Point(1,1) Distance(2) Point(2,2) Distance(1) Direction(1) "
+       "DebounceTime(1.5) };",
+       false},
       {"Route #1 := { Point(1,1) Distance(2) };", false},
       {"Route #1 := { Point(1,1) Distance(2) Point(2,2) };", false},
       {"FlowDetector #1 := {};", true},
@@ -80,7 +87,8 @@ TEST_F(GrammarTest, ShapesOfDefinitions) {
       {"Loitering #1 := { Radius(2) Time(3) };", true},
       {"Resolution := { Max(1,1) };\nLine #1 := { Point(1,1) Point(2,2) };", true},
       {"Line #1 := { Point(1,1) Point(2,2) };\nResolution := { Max(1,1) };", false},
-      {"Resolution := { Max(1,1) };", false},
+      // A frame alone is a script without definitions.
+      {"Resolution := { Max(1,1) };", true},
       {"Event #1 := Appeared", false},
       {"external Counter #1 := { Event #1 within (1, *) };", true},
       {"Counter #1 := { Appeared Text(\"\") };", false},
@@ -96,7 +104,7 @@ TEST_F(GrammarTest, ShapesOfDefinitions) {
   }
 }
 
-TEST_F(GrammarTest, NumberRecordsAndBounds) {
+TEST_F(RuleGrammar, NumberRecordsAndBounds) {
   EXPECT_EQ(parse("FlowDetector #3 := { Velocity(*, *) Activity(2, 5.5) };"
                   "MotionDetector #1 := { Size(-1, 2) };"
                   "BestFaceDetector #1 := { MinConfidence(*) MinScore(0.25) };"
@@ -110,7 +118,7 @@ TEST_F(GrammarTest, NumberRecordsAndBounds) {
   }
 }
 
-TEST_F(GrammarTest, DetectorValues) {
+TEST_F(RuleGrammar, DetectorValues) {
   EXPECT_EQ(
       parse("Loitering #2 := { Radius(1.5) Time (2.25) };"
             "ColorHistogram #1 := { HSV(10,20,30) HSV(1,2,3,4) Similarity(80.5) Outlier(1000) };"
@@ -125,7 +133,7 @@ TEST_F(GrammarTest, DetectorValues) {
   }
 }
 
-TEST_F(GrammarTest, EventsAndExternalFlag) {
+TEST_F(RuleGrammar, EventsAndExternalFlag) {
   EXPECT_EQ(parse("external Event #1 := Appeared;\nEvent #2 := CrossedLine #3 or BestFace #4;\n"
                   "Event #3 := OnSet ObjectState #5;\nEvent #4 := Merged;"),
             0);
@@ -137,7 +145,7 @@ TEST_F(GrammarTest, EventsAndExternalFlag) {
   EXPECT_TRUE(actions.called("CreateObjectEvent(6)"));
 }
 
-TEST_F(GrammarTest, BeforeBlocks) {
+TEST_F(RuleGrammar, BeforeBlocks) {
   const struct {
     const char* text;
     const char* call;
@@ -164,7 +172,7 @@ TEST_F(GrammarTest, BeforeBlocks) {
                    "EndScript(h11)"}));
 }
 
-TEST_F(GrammarTest, WhereBlocksAndStateScopes) {
+TEST_F(RuleGrammar, WhereBlocksAndStateScopes) {
   EXPECT_EQ(parse("Event #1 := { EnteredField #1 where HasClass(Person Car) };\n"
                   "ObjectState #2 := InsideField #1;"),
             0);
@@ -177,7 +185,7 @@ TEST_F(GrammarTest, WhereBlocksAndStateScopes) {
                    "AddStateDefinition(h14)", "NextStatement(h9,h15)", "EndScript(h16)"}));
 }
 
-TEST_F(GrammarTest, PrecedenceAndGrouping) {
+TEST_F(RuleGrammar, PrecedenceAndGrouping) {
   EXPECT_EQ(parse("SimpleState #1 := true and false or true;"), 0);
   EXPECT_EQ(
       actions.callsTo("Create"),
@@ -201,7 +209,7 @@ TEST_F(GrammarTest, PrecedenceAndGrouping) {
   EXPECT_TRUE(chain.called("CreateAddExpr(h6,h7)"));
 }
 
-TEST_F(GrammarTest, ConditionAtoms) {
+TEST_F(RuleGrammar, ConditionAtoms) {
   EXPECT_EQ(parse("ObjectState #1 := InsideField #1 (oid) and IsLoitering #2 and SimilarToColor #3 "
                   "(first.oid) and ObjectState #4 and SimpleState #4 and HasFace and "
                   "HadClass(Face) and DetectedFlow #5 and DetectedMotion #6 and "
@@ -222,7 +230,7 @@ TEST_F(GrammarTest, ConditionAtoms) {
   EXPECT_EQ(actions.callsTo("CreateNotEqualExpr").size(), 1u);
 }
 
-TEST_F(GrammarTest, Counters) {
+TEST_F(RuleGrammar, Counters) {
   EXPECT_EQ(
       parse("external Counter #1 := { Event #2 within (0, 10) Mode(Wraparound) Text(\"People\") "
             "TopLeft(1.5, 2) RGB(1, 2, 300) TimeInterval(5) };\n"
@@ -241,7 +249,7 @@ TEST_F(GrammarTest, Counters) {
   EXPECT_EQ(actions.callsTo("AddCounterOption").size(), 6u);
 }
 
-TEST_F(GrammarTest, BadStatementIsSkippedToItsSemicolon) {
+TEST_F(RuleGrammar, BadStatementIsSkippedToItsSemicolon) {
   EXPECT_EQ(parse("Line #1 := { bad stuff };\nEvent #2 := Appeared;\n"), 0);
   ASSERT_EQ(actions.syntaxErrors.size(), 1u);
   EXPECT_EQ(actions.syntaxErrors[0].rfind("1:", 0), 0u) << actions.syntaxErrors[0];
@@ -251,14 +259,14 @@ TEST_F(GrammarTest, BadStatementIsSkippedToItsSemicolon) {
   EXPECT_FALSE(actions.callsTo("CreateLine").size());
 }
 
-TEST_F(GrammarTest, SyntaxErrorIsReportedAtTheUnexpectedToken) {
+TEST_F(RuleGrammar, SyntaxErrorIsReportedAtTheUnexpectedToken) {
   parse("Event #1 := Appeared\n  Line #2 := { Point(1,1) Point(2,2) };");
   ASSERT_FALSE(actions.syntaxErrors.empty());
   EXPECT_EQ(actions.syntaxErrors[0].substr(0, 4), "2:3 ");
   EXPECT_NE(actions.syntaxErrors[0].find("unexpected LINE"), std::string::npos);
 }
 
-TEST_F(GrammarTest, DeepNestingRunsOutOfStackCleanly) {
+TEST_F(RuleGrammar, DeepNestingRunsOutOfStackCleanly) {
   const std::string deepParens =
       "SimpleState #1 := " + std::string(300, '(') + "true" + std::string(300, ')') + ";";
   EXPECT_EQ(parse(deepParens), 2);
@@ -289,7 +297,7 @@ class PositionActions : public RecordingActions {
   }
 };
 
-TEST_F(GrammarTest, ActionsSeeTheirRulesFirstLine) {
+TEST_F(RuleGrammar, ActionsSeeTheirRulesFirstLine) {
   PositionActions a;
   EXPECT_EQ(a.parse("\n\nEvent #1 :=\n Appeared;\n\n  external Event #2 := Merged;\n\n"
                     "Event #3 := Split;"),

@@ -13,7 +13,7 @@ namespace {
 
 using namespace ryl_test;
 
-TEST(States, SimpleStateWritesItsValueAndTheWorldRaisesChangesOnce) {
+TEST(State, SimpleStateWritesItsValueAndTheWorldRaisesChangesOnce) {
   FakeGeometryComponent world;
   ScriptedCondition condition(true);
   C_StateSimple state(makeEventId(129, 3), &condition);
@@ -33,7 +33,7 @@ TEST(States, SimpleStateWritesItsValueAndTheWorldRaisesChangesOnce) {
   missing.Update(nullptr);  // no world state: nothing to write
 }
 
-TEST(States, ObjectStateIsEvaluatedPerObjectWithItsId) {
+TEST(State, ObjectStateIsEvaluatedPerObjectWithItsId) {
   FakeGeometryComponent world;
   world.defineArea(1);
   world.addObject(10)->inside(1);
@@ -56,7 +56,7 @@ TEST(States, ObjectStateIsEvaluatedPerObjectWithItsId) {
   EXPECT_EQ(world.pendingEvents().size(), 3u);
 }
 
-TEST(States, ClassRecordsOfTheStateFamily) {
+TEST(State, ClassRecordsOfTheStateFamily) {
   C_StateObjectExternal objectExternal(1, nullptr);
   C_StateSimpleExternal simpleExternal(2, nullptr);
   C_StateSimple simple(3, nullptr);
@@ -70,7 +70,7 @@ TEST(States, ClassRecordsOfTheStateFamily) {
   EXPECT_EQ(simple.GetNumber(), 3u);
 }
 
-TEST(CounterState, WritesUnsignedResultsAndZeroOtherwise) {
+TEST(State, WritesUnsignedResultsAndZeroOtherwise) {
   FakeGeometryComponent world;
   C_VCDTraceCapture trace;
   ScriptedNumber number(kNumberUnsigned, 17);
@@ -88,7 +88,7 @@ TEST(CounterState, WritesUnsignedResultsAndZeroOtherwise) {
   EXPECT_EQ(world.getCounterValue(5), 0u);
 }
 
-TEST(CounterState, SumOfTwoCounters) {
+TEST(State, SumOfTwoCounters) {
   FakeGeometryComponent world;
   world.setCounterValue(1, 3);
   world.setCounterValue(2, 4);

@@ -33,6 +33,18 @@ inline Bytes block(std::uint32_t version, std::initializer_list<Bytes> entries,
   return out;
 }
 
+// A tag 16 entry (sub-type 0) holding a whole block.
+inline Bytes nested(const Bytes& inner) {
+  Bytes payload = {0};
+  payload.insert(payload.end(), inner.begin(), inner.end());
+  return entry(16, payload);
+}
+
+// A block of the given version filled with one raw entry up to `size` bytes in all.
+inline Bytes blockOfSize(std::uint32_t version, std::size_t size) {
+  return block(version, {entry(7, Bytes(size - 12, 0x11))});
+}
+
 // The tags of a block's entries in order, walking by the length fields up to the end entry.
 inline std::vector<std::uint16_t> tagsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint16_t> tags;

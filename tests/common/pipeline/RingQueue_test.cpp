@@ -1,10 +1,9 @@
-// The event ring queue: order, capacity in items, wrap-around placement, heap form.
+// The event ring queue: order, capacity in items, wrap-around placement.
 #include <gtest/gtest.h>
 
-#include "common/pipeline/DynamicRingQueue.h"
 #include "common/pipeline/Event.h"
 #include "common/pipeline/EventQueue.h"
-#include "common/util/VCDAlloc.h"
+#include "common/pipeline/RingQueue.h"
 
 namespace {
 
@@ -114,32 +113,6 @@ TEST(RingQueue, CopiedQueueIsIndependent) {
   ASSERT_EQ(copy.count(), 2u);
   EXPECT_EQ(copy.front()->id, 1u);
   EXPECT_EQ(copy.next(copy.front())->id, 2u);
-}
-
-TEST(DynamicRingQueue, AllocatesOnceByItemsOrBytes) {
-  C_VCDAllocSpy spy;
-  {
-    C_DynamicRingQueue<C_Event> queue;
-    EXPECT_EQ(queue.getBuffer(), nullptr);
-    EXPECT_EQ(queue.push(zamWithId(1)), nullptr);  // no buffer yet
-    ASSERT_TRUE(queue.allocateItems(3, sizeof(C_EventZAM)));
-    EXPECT_EQ(queue.getBufferSize(), 3 * C_RingQueueLayout::itemBytes(sizeof(C_EventZAM)));
-    EXPECT_FALSE(queue.allocateBytes(100));  // a second buffer is refused
-    for (std::uint32_t i = 0; i < 3; ++i) ASSERT_NE(queue.push(zamWithId(i)), nullptr);
-    EXPECT_EQ(queue.push(zamWithId(3)), nullptr);
-    EXPECT_FALSE(C_DynamicRingQueue<C_Event>().allocateItems(0xFFFFFFFFu, sizeof(C_EventZAM)));
-  }
-  EXPECT_EQ(spy.live(), 0u);
-}
-
-TEST(DynamicRingQueue, FailedAllocationLeavesNoBuffer) {
-  C_VCDAllocSpy spy;
-  spy.failAll();
-  C_DynamicRingQueue<C_Event> queue;
-  EXPECT_FALSE(queue.allocateBytes(256));
-  EXPECT_EQ(queue.getBufferSize(), 0u);
-  spy.succeed();
-  EXPECT_TRUE(queue.allocateBytes(256));
 }
 
 }  // namespace

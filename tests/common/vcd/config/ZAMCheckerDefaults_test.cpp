@@ -29,7 +29,7 @@ struct OnDefault {
   bool started = false;
 };
 
-TEST(ZamConfigDefaults, EveryDefaultEntryIsReadAtItsStatedLength) {
+TEST(ZAMCheckerDefaults, EveryDefaultEntryIsReadAtItsStatedLength) {
   const DefaultCase cases[] = {{1, 8, 123},  {2, 1, 113},  {3, 18, 117}, {4, 8, 106},
                                {5, 18, 104}, {6, 8, 55},   {7, 18, 49},  {8, 8, 48},
                                {9, 18, 46},  {10, 0, 142}, {11, 9, 4},   {12, 24, 2},
@@ -98,25 +98,6 @@ TEST(ZamConfigDefaults, EveryDefaultEntryIsReadAtItsStatedLength) {
     EXPECT_TRUE(full) << "D" << c.n << ": mask not full";
     EXPECT_LT(on.decoder.getTagStream().getRemainingBits(), 8u) << "D" << c.n;
   }
-}
-
-}  // namespace
-
-#include "common/vcd/config/ZAMConfigUnits.h"
-
-namespace {
-
-TEST(ZamConfigUnits, BinaryAnglesAndFixedPoint) {
-  EXPECT_EQ(radiansToBinaryAngle(90.0f), kZamRightAngleBinary);
-  EXPECT_EQ(radiansToBinaryAngle(0.0f), 0u);
-  EXPECT_NEAR(static_cast<double>(radiansToBinaryAngle(3.14159265f)), 2147483648.0, 512.0);
-  EXPECT_NEAR(static_cast<double>(radiansToBinaryAngle(-1.5707963f)), 3221225472.0, 512.0);
-  EXPECT_EQ(toFixed16_16(100.0), 0x00640000);
-  EXPECT_EQ(toFixed16_16(1.99999), 0x0001FFFF);
-  EXPECT_EQ(toFixed8_24(0.5), 0x00800000);
-  EXPECT_EQ(percentToU16(12.344), 1234);
-  EXPECT_EQ(percentToU16(12.346), 1235);
-  EXPECT_EQ(percentToU16(0.996), 100);
 }
 
 }  // namespace

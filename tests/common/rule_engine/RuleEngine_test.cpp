@@ -34,7 +34,7 @@ struct Trees {
   std::vector<C_Node*> nodes;
 };
 
-TEST(RuleEngineHash, XorOfTheFourBytes) {
+TEST(RuleEngine, XorOfTheFourBytes) {
   EXPECT_EQ(C_RuleEngine::HashEventId(0x00000000), 0u);
   EXPECT_EQ(C_RuleEngine::HashEventId(0x100003), (0x10u ^ 0x03u) & 15);
   EXPECT_EQ(C_RuleEngine::HashEventId(0x12345678), (0x12u ^ 0x34u ^ 0x56u ^ 0x78u) & 15);

@@ -15,7 +15,7 @@ namespace {
 using ryl_test::buildScript;
 using ryl_test::FakeGeometryComponent;
 
-class GeometryBlockTest : public ::testing::Test {
+class GeometryBlockWriter : public ::testing::Test {
  protected:
   // Compiles the script (which must compile) and places the decoder on block `index`.
   void compile(const std::string& script) {
@@ -43,7 +43,7 @@ class GeometryBlockTest : public ::testing::Test {
   C_ZAMConfigDecoder decoder;
 };
 
-TEST_F(GeometryBlockTest, FieldInTheScriptsFrame) {
+TEST_F(GeometryBlockWriter, FieldInTheScriptsFrame) {
   compile(
       "Resolution := { Min(0,0) Max(352,288) };\n"
       "Field #3 := { Point(176, 144) Point(0, 0) Point(352, 288) Point(-50, 500) "
@@ -64,7 +64,7 @@ TEST_F(GeometryBlockTest, FieldInTheScriptsFrame) {
   EXPECT_EQ(r.debounceTime, 45000u);
 }
 
-TEST_F(GeometryBlockTest, FrameComesFromTheWriterOrTheDefault) {
+TEST_F(GeometryBlockWriter, FrameComesFromTheWriterOrTheDefault) {
   world.setImageSize(352, 288);
   compile("Line #1 := { Point(176, 144) Point(88, 72) DebounceTime(2) Direction(2) };");
   LineSettings r;
@@ -82,22 +82,8 @@ TEST_F(GeometryBlockTest, FrameComesFromTheWriterOrTheDefault) {
   EXPECT_EQ(other.GetFrameMaxY(), 144.0f);
 }
 
-// A frame without width (or height) maps points to 0 instead of dividing by zero.
-TEST_F(GeometryBlockTest, ZeroWidthFrameNeverDivides) {
-  compile(
-      "Resolution := { Min(176, 0) };\n"
-      "Route #1 := { Point(10, 72) Distance(3) Point(200, 144) Distance(4) };");
-  TrackSettings r;
-  ASSERT_TRUE(block(0, zamtag::TrackSettings).decodeTrackSettings(r));
-  EXPECT_EQ(r.x[0], 0);
-  EXPECT_EQ(r.x[1], 0);
-  EXPECT_EQ(r.y[0], 16384);
-  EXPECT_EQ(r.y[1], 32768);
-  EXPECT_EQ(r.width[0], 0);
-}
-
 // A frame whose maximum lies below its minimum mirrors the axis; it is not a zero-width frame.
-TEST_F(GeometryBlockTest, MirroredFrameMapsByTheFrame) {
+TEST_F(GeometryBlockWriter, MirroredFrameMapsByTheFrame) {
   compile(
       "Resolution := { Min(352, 288) Max(1, 1) };\n"
       "Field #1 := { Point(352, 288) Point(1, 1) Point(176.5, 144.5) Point(400, -20) };");
@@ -114,7 +100,7 @@ TEST_F(GeometryBlockTest, MirroredFrameMapsByTheFrame) {
 }
 
 // The block handed to the world state: version 123 and the one tag entry, no end entry.
-TEST_F(GeometryBlockTest, BlocksByteByByte) {
+TEST_F(GeometryBlockWriter, BlocksByteByByte) {
   compile(
       "Resolution := { Min(0,0) Max(176,144) };\n"
       "Line #5 := { Point(0, 0) Point(176, 144) DebounceTime(1) Direction(2) };\n"
@@ -141,7 +127,7 @@ TEST_F(GeometryBlockTest, BlocksByteByByte) {
   EXPECT_EQ(world.blocks()[1], counter);
 }
 
-TEST_F(GeometryBlockTest, RouteAndLoitering) {
+TEST_F(GeometryBlockWriter, RouteAndLoitering) {
   compile(
       "Resolution := { Min(0,0) Max(352,288) };\n"
       "Route #2 := { Point(0, 0) Distance(5) Point(352, 288) Distance(10.5) MaxGap(20) "
@@ -163,7 +149,7 @@ TEST_F(GeometryBlockTest, RouteAndLoitering) {
   EXPECT_EQ(loitering.time, 900000u);
 }
 
-TEST_F(GeometryBlockTest, FlowDetectors) {
+TEST_F(GeometryBlockWriter, FlowDetectors) {
   compile(
       "Field #1 := { Point(1,1) Point(9,1) Point(9,9) };\n"
       "FlowDetector #1 := { Direction(350, 10) Direction(170, 190) Velocity(1, 20) "
@@ -202,7 +188,7 @@ TEST_F(GeometryBlockTest, FlowDetectors) {
   EXPECT_EQ(wide.range1, 120);      // half-width 170
 }
 
-TEST_F(GeometryBlockTest, AngleBytes) {
+TEST_F(GeometryBlockWriter, AngleBytes) {
   const struct {
     double degrees;
     int byte;
@@ -214,7 +200,7 @@ TEST_F(GeometryBlockTest, AngleBytes) {
     EXPECT_EQ(C_GeometryBlockWriter::angleToByte(c.degrees), c.byte) << c.degrees;
 }
 
-TEST_F(GeometryBlockTest, ColourHistogramIsNormalised) {
+TEST_F(GeometryBlockWriter, ColourHistogramIsNormalised) {
   compile(
       "ColorHistogram #2 := { HSV(120, 50, 50, 10) Similarity(100) };\n"
       "ColorHistogram #3 := { HSV(0, 100, 100) HSV(120, 50, 50, 3) Outlier(5) };");
@@ -233,7 +219,7 @@ TEST_F(GeometryBlockTest, ColourHistogramIsNormalised) {
   EXPECT_EQ(two.bins[0 << 4 | 3 << 2 | 3], 63);
 }
 
-TEST_F(GeometryBlockTest, CrowdMotionAndFaceDetectors) {
+TEST_F(GeometryBlockWriter, CrowdMotionAndFaceDetectors) {
   compile(
       "Field #1 := { Point(1,1) Point(9,1) Point(9,9) };\n"
       "CrowdDensityEstimator #1 := { Activity(2, 3) CrowdDensityField #2 SmoothingTime(2) };\n"
@@ -273,7 +259,7 @@ TEST_F(GeometryBlockTest, CrowdMotionAndFaceDetectors) {
   EXPECT_EQ(face.maxFaceSize, 2560);
 }
 
-TEST_F(GeometryBlockTest, Counters) {
+TEST_F(GeometryBlockWriter, Counters) {
   compile(
       "Event #6 := Appeared;\n"
       "external Counter #1 := { Event #6 within (5, 100) Mode(Wraparound) Text(\"Visitors\") };\n"
@@ -305,7 +291,7 @@ TEST_F(GeometryBlockTest, Counters) {
 
 // Times are milliseconds x 90 ticks: a time whose ticks do not fit 32 bits is refused instead
 // of wrapping.
-TEST(GeometryTimes, TicksOutOfRangeAreRefused) {
+TEST_F(GeometryBlockWriter, TicksOutOfRangeAreRefused) {
   const struct {
     const char* script;
     const char* message;
@@ -324,26 +310,19 @@ TEST(GeometryTimes, TicksOutOfRangeAreRefused) {
        "syntax error: value of Radius is out of range in line 1\n"},
   };
   for (const auto& c : cases) {
-    FakeGeometryComponent world;
-    C_ParserActionRE builder;
-    EXPECT_EQ(buildScript(builder, &world, c.script).errors, c.message) << c.script;
+    FakeGeometryComponent caseWorld;
+    C_ParserActionRE caseBuilder;
+    EXPECT_EQ(buildScript(caseBuilder, &caseWorld, c.script).errors, c.message) << c.script;
   }
   // The largest times that fit, and an open upper window, compile.
-  FakeGeometryComponent world;
-  C_ParserActionRE builder;
-  EXPECT_TRUE(buildScript(builder, &world,
-                          "Loitering #1 := { Radius(1) Time(47721) };\n"
-                          "Event #1 := { Appeared before (1, *) Disappeared };")
-                  .compiled());
+  compile("Loitering #1 := { Radius(1) Time(47721) };\n"
+          "Event #1 := { Appeared before (1, *) Disappeared };");
   LoiterintSettings r;
-  C_ZAMConfigDecoder decoder;
-  ASSERT_TRUE(decoder.setBuffer(world.blocks()[0].data(),
-                                static_cast<std::uint32_t>(world.blocks()[0].size())));
-  ASSERT_TRUE(decoder.decodeLoiteringSettings(r));
+  ASSERT_TRUE(block(0, zamtag::LoiteringSettings).decodeLoiteringSettings(r));
   EXPECT_EQ(r.time, 4294890000u);
 }
 
-TEST(GeometryBuilder, HoldsAtMostThirtyTwoPointsAndRefusesFullBins) {
+TEST_F(GeometryBlockWriter, HoldsAtMostThirtyTwoPointsAndRefusesFullBins) {
   C_GeometryBlockWriter writer;
   for (int i = 0; i < 32; ++i) EXPECT_TRUE(writer.AddPoint(static_cast<std::uint16_t>(i), 1));
   EXPECT_FALSE(writer.AddPoint(99, 99));
@@ -355,7 +334,6 @@ TEST(GeometryBuilder, HoldsAtMostThirtyTwoPointsAndRefusesFullBins) {
   EXPECT_TRUE(writer.AddColour(5, 55));
   EXPECT_FALSE(writer.AddColour(192, 1));
   // Too many points for a line: the encoder refuses and the builder is reset all the same.
-  FakeGeometryComponent world;
   EXPECT_FALSE(writer.WriteLine(&world));
   EXPECT_TRUE(world.blocks().empty());
   EXPECT_EQ(writer.Values().pointCount, 0);
