@@ -25,7 +25,8 @@ constexpr std::uint32_t kObjectsPerFrame = 20;
 
 void reportAllocations(benchmark::State& state, std::uint64_t allocations) {
   state.SetItemsProcessed(state.iterations());
-  state.counters["allocs/op"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs/op"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 // An hour of one-second alarms, one every two seconds, of objects 0 to 99.
@@ -33,9 +34,9 @@ void fillHour(EffectHistory& history) {
   for (Time64 t = 0; t < 3600 * kSecond; t += 2 * kSecond) {
     const Time64 now = kStart + t;
     history.setCurrentTime(now);
-    history.addEffect(EffectObjColor(now, now + kSecond, static_cast<std::uint32_t>(t / kSecond % 100),
-                                     1 + static_cast<std::uint32_t>(t / kSecond % 15), 2,
-                                     kEffectColorAlarm));
+    history.addEffect(
+        EffectObjColor(now, now + kSecond, static_cast<std::uint32_t>(t / kSecond % 100),
+                       1 + static_cast<std::uint32_t>(t / kSecond % 15), 2, kEffectColorAlarm));
   }
 }
 
@@ -129,32 +130,72 @@ class NullBuilder : public SG::Builder4 {
   SG::NodeRef floatAttribute13(float, const SG::NodeRef&) override { return node(); }
   SG::NodeRef fontSize(float, const SG::NodeRef&) override { return node(); }
   SG::NodeRef op15(SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef dashPattern(float, const float*, std::uint32_t, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef dashPattern(float, const float*, std::uint32_t, const SG::NodeRef&) override {
+    return node();
+  }
   void pushStyle(const SG::NodeRef&) override {}
   void popStyle() override {}
-  SG::NodeRef line(const SG::PointF&, const SG::PointF&, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef arc(const SG::PointF&, const SG::PointF&, float, float, float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef filledArc(const SG::PointF&, const SG::PointF&, float, float, float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef fillPolygon(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef polyline(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef line(const SG::PointF&, const SG::PointF&, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef arc(const SG::PointF&, const SG::PointF&, float, float, float,
+                  const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef filledArc(const SG::PointF&, const SG::PointF&, float, float, float,
+                        const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef fillPolygon(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef polyline(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
+    return node();
+  }
   SG::NodeRef text(const char16_t*, const SG::NodeRef&) override { return node(); }
   SG::NodeRef op25(SG::Word, SG::Word) override { return node(); }
   SG::NodeRef op26(SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
   SG::NodeRef op27(SG::Word) override { return node(); }
   SG::NodeRef op28(SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef op29(SG::Word, SG::Word, SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef timeWindow(const SG::Time&, const SG::Time&, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef op29(SG::Word, SG::Word, SG::Word, SG::Word, SG::Word, SG::Word) override {
+    return node();
+  }
+  SG::NodeRef timeWindow(const SG::Time&, const SG::Time&, const SG::NodeRef&) override {
+    return node();
+  }
   SG::NodeRef placeRotated(float, const SG::PointF&, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef triangleStrip(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef triangleStrip(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
+    return node();
+  }
   SG::NodeRef op33(SG::Word, SG::Word, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef op34(SG::Word, SG::Word, SG::Word, SG::Word, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef op35(SG::Word, const SG::NodeRef&, SG::Word, SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef timeSequence(const SG::Time*, const SG::Time*, const SG::Time*, const SG::NodeRef*, const SG::NodeRef*, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef op34(SG::Word, SG::Word, SG::Word, SG::Word, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef op35(SG::Word, const SG::NodeRef&, SG::Word, SG::Word, SG::Word, SG::Word,
+                   SG::Word) override {
+    return node();
+  }
+  SG::NodeRef timeSequence(const SG::Time*, const SG::Time*, const SG::Time*, const SG::NodeRef*,
+                           const SG::NodeRef*, const SG::NodeRef&) override {
+    return node();
+  }
   void op37(SG::Word) override {}
-  SG::NodeRef dashedOutline(SG::Word, const SG::PointF*, const SG::PointF*, std::uint32_t) override { return node(); }
-  SG::NodeRef directionLine(SG::Word, const SG::PointF&, const SG::PointF&, std::uint32_t, std::uint32_t) override { return node(); }
-  SG::NodeRef objectMarker(SG::Word, const SG::PointF*, const SG::PointF*, std::uint8_t, std::uint8_t, SG::Word, const SG::PointF*, const SG::PointF*, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef levelArrow(SG::Word, SG::Word, SG::Word, std::uint8_t, std::uint8_t) override { return node(); }
+  SG::NodeRef dashedOutline(SG::Word, const SG::PointF*, const SG::PointF*,
+                            std::uint32_t) override {
+    return node();
+  }
+  SG::NodeRef directionLine(SG::Word, const SG::PointF&, const SG::PointF&, std::uint32_t,
+                            std::uint32_t) override {
+    return node();
+  }
+  SG::NodeRef objectMarker(SG::Word, const SG::PointF*, const SG::PointF*, std::uint8_t,
+                           std::uint8_t, SG::Word, const SG::PointF*, const SG::PointF*, SG::Word,
+                           SG::Word) override {
+    return node();
+  }
+  SG::NodeRef levelArrow(SG::Word, SG::Word, SG::Word, std::uint8_t, std::uint8_t) override {
+    return node();
+  }
   SG::NodeRef track(const std::uint8_t*, const std::uint8_t*, bool) override { return node(); }
   SG::NodeRef op43(SG::Word, const SG::NodeRef&) override { return node(); }
 
@@ -198,10 +239,14 @@ void runProxy(benchmark::State& state, std::uint32_t hostLevelId) {
   reportAllocations(state, ryl_bench::heapAllocations() - before);
 }
 
-void BM_SceneGraphObjectForwarded(benchmark::State& state) { runProxy(state, SG::kBuilder4Id); }
+void BM_SceneGraphObjectForwarded(benchmark::State& state) {
+  runProxy(state, SG::kBuilder4Id);
+}
 BENCHMARK(BM_SceneGraphObjectForwarded);
 
-void BM_SceneGraphObjectImitated(benchmark::State& state) { runProxy(state, SG::kBuilder1Id); }
+void BM_SceneGraphObjectImitated(benchmark::State& state) {
+  runProxy(state, SG::kBuilder1Id);
+}
 BENCHMARK(BM_SceneGraphObjectImitated);
 
 }  // namespace

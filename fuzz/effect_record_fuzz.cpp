@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     history.setCurrentTime(effect->end());
     std::uint32_t color = 0;
     std::uint8_t level = 0;
-    if (const EffectObj* obj = effect->asObj()) history.getObjectColor(obj->objectId(), &color, &level);
+    if (const EffectObj* obj = effect->asObj())
+      history.getObjectColor(obj->objectId(), &color, &level);
     history.getAlarmMask();
     history.add(std::move(effect));
     history.getCurrentEntry();
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   EffectHistory fromRecords;
   fromRecords.addRecords(data, total);
-  fromRecords.setCurrentTime(fromRecords.entries().empty() ? 0 : fromRecords.entries().back().start);
+  fromRecords.setCurrentTime(fromRecords.entries().empty() ? 0
+                                                           : fromRecords.entries().back().start);
   std::vector<std::uint8_t> out(fromRecords.recordsSize());
   require(fromRecords.writeRecords(out.data(), static_cast<std::uint32_t>(out.size())));
   EffectHistory again;

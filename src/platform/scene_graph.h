@@ -159,9 +159,9 @@ class Builder4 : public Builder3 {
                                 std::uint32_t flags) = 0;
   virtual NodeRef directionLine(Word a, const PointF& from, const PointF& to, std::uint32_t side,
                                 std::uint32_t flags) = 0;
-  virtual NodeRef objectMarker(Word a, const PointF* box, const PointF* boxLast,
-                               std::uint8_t state, std::uint8_t kind, Word b,
-                               const PointF* first2, const PointF* last2, Word c, Word d) = 0;
+  virtual NodeRef objectMarker(Word a, const PointF* box, const PointF* boxLast, std::uint8_t state,
+                               std::uint8_t kind, Word b, const PointF* first2, const PointF* last2,
+                               Word c, Word d) = 0;
   virtual NodeRef levelArrow(Word a, Word b, Word c, std::uint8_t state, std::uint8_t level) = 0;
   // A track over records of 20 bytes whose bytes 8 to 15 hold the point.
   virtual NodeRef track(const std::uint8_t* first, const std::uint8_t* last, bool alarmed) = 0;

@@ -20,8 +20,8 @@ C_AlarmInfo::C_AlarmInfo(Time64 begin, Time64 end, std::uint8_t id, cwstring tex
       m_beginMilliseconds(millisecondsOf(begin)),
       m_id(id),
       m_text(std::move(text)) {
-  const std::int64_t difference = static_cast<std::int64_t>(time64Ticks(end)) -
-                                  static_cast<std::int64_t>(time64Ticks(begin));
+  const std::int64_t difference =
+      static_cast<std::int64_t>(time64Ticks(end)) - static_cast<std::int64_t>(time64Ticks(begin));
   m_duration = difference >= 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(difference);
 }
 

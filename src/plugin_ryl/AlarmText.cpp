@@ -6,34 +6,51 @@
 
 namespace {
 
-// Appends printf-formatted numbers (integers only, so the locale plays no part).
+// Appends printf-formatted numbers (integers only, so the locale plays no part); every piece of
+// the alarm text fits the room.
 template <typename... Args>
 void appendFormat(std::string& out, const char* format, Args... args) {
   char piece[96];
   const int n = std::snprintf(piece, sizeof piece, format, args...);
-  if (n > 0) out.append(piece, static_cast<std::size_t>(n) < sizeof piece ? static_cast<std::size_t>(n) : sizeof piece - 1);
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof piece) {
+    out.append(piece, static_cast<std::size_t>(n));
+  }
 }
 
-bool allowedInXml(char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool allowedInXml(char16_t c) {
+  return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 }  // namespace
 
 std::string escapeXmlText(std::u16string_view text) {
   std::u16string clean;
   clean.reserve(text.size());
-  for (char16_t c : text) clean.push_back(allowedInXml(c) && c != 0xFFFE && c != 0xFFFF ? c : u'\xFFFD');
+  for (char16_t c : text)
+    clean.push_back(allowedInXml(c) && c != 0xFFFE && c != 0xFFFF ? c : u'\xFFFD');
   // Unpaired surrogates become U+FFFD in the conversion.
   const std::string utf8 = platform::utf16ToUtf8(clean);
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

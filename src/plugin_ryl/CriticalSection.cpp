@@ -10,9 +10,13 @@ DWORD callerId() {
 
 }  // namespace
 
-CriticalSection::CriticalSection() { InitializeCriticalSection(&m_section); }
+CriticalSection::CriticalSection() {
+  InitializeCriticalSection(&m_section);
+}
 
-CriticalSection::~CriticalSection() { DeleteCriticalSection(&m_section); }
+CriticalSection::~CriticalSection() {
+  DeleteCriticalSection(&m_section);
+}
 
 void CriticalSection::enter() {
   EnterCriticalSection(&m_section);

@@ -10,7 +10,8 @@
 namespace {
 
 bool writeTime(C_VCDBitStreamWriter& writer, Time64 time) {
-  return writer.writeU32(time64High(time) & kEffectTimeHighMask) && writer.writeU32(time64Low(time));
+  return writer.writeU32(time64High(time) & kEffectTimeHighMask) &&
+         writer.writeU32(time64Low(time));
 }
 
 bool readTime(C_VCDBitStreamReader& reader, Time64& time) {
@@ -49,7 +50,9 @@ std::unique_ptr<Effect> makeEffectOfType(std::uint16_t type) {
 
 Effect::Effect() : m_type(kEffectTypePlain) {}
 
-std::unique_ptr<Effect> Effect::clone() const { return std::make_unique<Effect>(*this); }
+std::unique_ptr<Effect> Effect::clone() const {
+  return std::make_unique<Effect>(*this);
+}
 
 bool Effect::writeBody(C_VCDBitStreamWriter& writer) const {
   return writer.writeU16(m_type) && writeTime(writer, m_begin) && writeTime(writer, m_end) &&
@@ -63,9 +66,13 @@ bool Effect::readBody(C_VCDBitStreamReader& reader) {
          reader.readU8(m_level);
 }
 
-std::uint32_t Effect::objectSize() const { return sizeof(Effect); }
+std::uint32_t Effect::objectSize() const {
+  return sizeof(Effect);
+}
 
-std::uint32_t Effect::bodyLength() const { return kEffectBodyPlain; }
+std::uint32_t Effect::bodyLength() const {
+  return kEffectBodyPlain;
+}
 
 void Effect::print(std::ostream& out) const {
   out << "type: 0x";
@@ -99,7 +106,9 @@ bool Effect::isSame(const Effect& other) const {
 
 // ---- EffectObj ----
 
-std::unique_ptr<Effect> EffectObj::clone() const { return std::make_unique<EffectObj>(*this); }
+std::unique_ptr<Effect> EffectObj::clone() const {
+  return std::make_unique<EffectObj>(*this);
+}
 
 bool EffectObj::writeBody(C_VCDBitStreamWriter& writer) const {
   return Effect::writeBody(writer) && writer.writeU32(m_objectId) && writer.writeU32(m_eventId);
@@ -109,16 +118,22 @@ bool EffectObj::readBody(C_VCDBitStreamReader& reader) {
   return Effect::readBody(reader) && reader.readU32(m_objectId) && reader.readU32(m_eventId);
 }
 
-std::uint32_t EffectObj::objectSize() const { return sizeof(EffectObj); }
+std::uint32_t EffectObj::objectSize() const {
+  return sizeof(EffectObj);
+}
 
-std::uint32_t EffectObj::bodyLength() const { return kEffectBodyObj; }
+std::uint32_t EffectObj::bodyLength() const {
+  return kEffectBodyObj;
+}
 
 void EffectObj::print(std::ostream& out) const {
   Effect::print(out);
   out << " objID: " << m_objectId << " eventID: " << m_eventId;
 }
 
-std::uint32_t EffectObj::getKey() const { return (m_objectId << 16) | m_eventId; }
+std::uint32_t EffectObj::getKey() const {
+  return (m_objectId << 16) | m_eventId;
+}
 
 bool EffectObj::matches(Time64 t, std::uint32_t objectId) const {
   return contains(t) && m_objectId == objectId;
@@ -126,12 +141,13 @@ bool EffectObj::matches(Time64 t, std::uint32_t objectId) const {
 
 // ---- EffectObjColor ----
 
-EffectObjColor::EffectObjColor() : m_color(kEffectColorAlarm) { m_type = kEffectTypeObjColor; }
+EffectObjColor::EffectObjColor() : m_color(kEffectColorAlarm) {
+  m_type = kEffectTypeObjColor;
+}
 
 EffectObjColor::EffectObjColor(std::uint32_t beginLow, std::uint32_t beginHigh,
-                               std::uint32_t endLow, std::uint32_t endHigh,
-                               std::uint32_t objectId, std::uint32_t eventId,
-                               std::uint8_t level, std::uint32_t color)
+                               std::uint32_t endLow, std::uint32_t endHigh, std::uint32_t objectId,
+                               std::uint32_t eventId, std::uint8_t level, std::uint32_t color)
     : EffectObjColor(makeTime64(beginHigh, beginLow), makeTime64(endHigh, endLow), objectId,
                      eventId, level, color) {}
 
@@ -156,9 +172,13 @@ bool EffectObjColor::readBody(C_VCDBitStreamReader& reader) {
   return EffectObj::readBody(reader) && reader.readU32(m_color);
 }
 
-std::uint32_t EffectObjColor::objectSize() const { return sizeof(EffectObjColor); }
+std::uint32_t EffectObjColor::objectSize() const {
+  return sizeof(EffectObjColor);
+}
 
-std::uint32_t EffectObjColor::bodyLength() const { return kEffectBodyObjColor; }
+std::uint32_t EffectObjColor::bodyLength() const {
+  return kEffectBodyObjColor;
+}
 
 void EffectObjColor::print(std::ostream& out) const {
   EffectObj::print(out);
@@ -168,11 +188,13 @@ void EffectObjColor::print(std::ostream& out) const {
 
 // ---- EffectCounter ----
 
-EffectCounter::EffectCounter() { m_type = kEffectTypeCounter; }
+EffectCounter::EffectCounter() {
+  m_type = kEffectTypeCounter;
+}
 
-EffectCounter::EffectCounter(std::uint32_t beginLow, std::uint32_t beginHigh,
-                             std::uint32_t endLow, std::uint32_t endHigh,
-                             std::uint32_t counterId, std::uint32_t counterValue)
+EffectCounter::EffectCounter(std::uint32_t beginLow, std::uint32_t beginHigh, std::uint32_t endLow,
+                             std::uint32_t endHigh, std::uint32_t counterId,
+                             std::uint32_t counterValue)
     : EffectCounter(makeTime64(beginHigh, beginLow), makeTime64(endHigh, endLow), counterId,
                     counterValue) {}
 
@@ -193,13 +215,16 @@ bool EffectCounter::writeBody(C_VCDBitStreamWriter& writer) const {
 }
 
 bool EffectCounter::readBody(C_VCDBitStreamReader& reader) {
-  return Effect::readBody(reader) && reader.readU32(m_counterId) &&
-         reader.readU32(m_counterValue);
+  return Effect::readBody(reader) && reader.readU32(m_counterId) && reader.readU32(m_counterValue);
 }
 
-std::uint32_t EffectCounter::objectSize() const { return sizeof(EffectCounter); }
+std::uint32_t EffectCounter::objectSize() const {
+  return sizeof(EffectCounter);
+}
 
-std::uint32_t EffectCounter::bodyLength() const { return kEffectBodyCounter; }
+std::uint32_t EffectCounter::bodyLength() const {
+  return kEffectBodyCounter;
+}
 
 void EffectCounter::print(std::ostream& out) const {
   Effect::print(out);

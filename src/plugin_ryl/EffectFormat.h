@@ -34,6 +34,6 @@ constexpr std::uint32_t kEffectRecordMaxSize = kEffectRecordHeaderSize + kEffect
 constexpr std::uint32_t kEffectTimeHighMask = 0x7FFFF;
 
 // Colours of the object colour effects (ARGB).
-constexpr std::uint32_t kEffectColorAlarm = 0xFFFF0000;     // an object in alarm
-constexpr std::uint32_t kEffectColorLeadIn = 0xFFFF6400;    // the object's way into the alarm
-constexpr std::uint32_t kEffectColorAlarmed = 0xFFFCAB00;   // an object that had an alarm
+constexpr std::uint32_t kEffectColorAlarm = 0xFFFF0000;    // an object in alarm
+constexpr std::uint32_t kEffectColorLeadIn = 0xFFFF6400;   // the object's way into the alarm
+constexpr std::uint32_t kEffectColorAlarmed = 0xFFFCAB00;  // an object that had an alarm

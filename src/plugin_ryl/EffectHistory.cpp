@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr Time64 ticks(Time64 t) { return time64Ticks(t); }
+constexpr Time64 ticks(Time64 t) {
+  return time64Ticks(t);
+}
 
 // Pruning waits until this many entries (in a shorter history, all but the last two) lie before
 // the cutoff, so that its cost is shared by many time steps.
@@ -27,10 +29,9 @@ std::uint32_t EffectHistory::findIndex(Time64 t) const {
   // The smallest index of 1 .. count - 1 whose start is at or after t; the last entry starts
   // after t here, so the search always ends inside that range.
   const auto first = m_entries.begin() + 1;
-  const auto found = std::lower_bound(first, m_entries.end() - 1, ticks(t),
-                                      [](const EffectHistoryEntry& entry, Time64 value) {
-                                        return ticks(entry.start) < value;
-                                      });
+  const auto found = std::lower_bound(
+      first, m_entries.end() - 1, ticks(t),
+      [](const EffectHistoryEntry& entry, Time64 value) { return ticks(entry.start) < value; });
   return static_cast<std::uint32_t>(found - m_entries.begin());
 }
 
@@ -39,9 +40,13 @@ const EffectHistoryEntry* EffectHistory::entryAt(Time64 t) const {
   return n == 0 ? nullptr : &m_entries[n - 1];
 }
 
-const EffectHistoryEntry* EffectHistory::getCurrentEntry() const { return entryAt(m_currentTime); }
+const EffectHistoryEntry* EffectHistory::getCurrentEntry() const {
+  return entryAt(m_currentTime);
+}
 
-bool EffectHistory::hasChanged(Time64 t) const { return findIndex(m_currentTime) != findIndex(t); }
+bool EffectHistory::hasChanged(Time64 t) const {
+  return findIndex(m_currentTime) != findIndex(t);
+}
 
 void EffectHistory::setCurrentTime(Time64 t) {
   m_currentTime = t;
@@ -229,11 +234,11 @@ void EffectHistory::own(std::unique_ptr<Effect> effect) {
 
 void EffectHistory::prune(Time64 cutoff) {
   // Keep the entry in force at the cutoff and everything after it.
-  const auto firstKept =
-      std::upper_bound(m_entries.begin() + 1, m_entries.end(), cutoff,
-                       [](Time64 value, const EffectHistoryEntry& entry) {
-                         return value < ticks(entry.start);
-                       }) - 1;
+  const auto firstKept = std::upper_bound(m_entries.begin() + 1, m_entries.end(), cutoff,
+                                          [](Time64 value, const EffectHistoryEntry& entry) {
+                                            return value < ticks(entry.start);
+                                          }) -
+                         1;
   if (firstKept == m_entries.begin()) return;
   m_entries.erase(m_entries.begin(), firstKept);
 

@@ -15,8 +15,8 @@ std::int64_t time64TickDifference(Time64 a, Time64 b) {
   return static_cast<std::int64_t>(time64Ticks(a)) - static_cast<std::int64_t>(time64Ticks(b));
 }
 
-std::optional<EffectObjColor> makeLeadInEffect(Time64 eventTime, Time64 now,
-                                               std::uint32_t objectId, std::uint32_t eventId) {
+std::optional<EffectObjColor> makeLeadInEffect(Time64 eventTime, Time64 now, std::uint32_t objectId,
+                                               std::uint32_t eventId) {
   if (time64TickDifference(now, eventTime) <= kEventAlarmReach) return std::nullopt;
   return EffectObjColor(eventTime, time64AddTicks(now, -kEventAlarmReach), objectId, eventId,
                         kLevelLeadIn, kEffectColorLeadIn);
@@ -25,6 +25,6 @@ std::optional<EffectObjColor> makeLeadInEffect(Time64 eventTime, Time64 now,
 EffectObjColor makeAlarmEffect(Time64 now, std::uint32_t objectId, std::uint32_t eventId) {
   const std::int64_t back =
       std::min<std::int64_t>(kEventAlarmReach, static_cast<std::int64_t>(time64Ticks(now)));
-  return EffectObjColor(time64AddTicks(now, -back), time64AddTicks(now, kEventAlarmReach),
-                        objectId, eventId, kLevelAlarm, kEffectColorAlarm);
+  return EffectObjColor(time64AddTicks(now, -back), time64AddTicks(now, kEventAlarmReach), objectId,
+                        eventId, kLevelAlarm, kEffectColorAlarm);
 }

@@ -18,8 +18,8 @@ std::int64_t time64TickDifference(Time64 a, Time64 b);
 // The lead-in of an event that happened at `eventTime`, seen at `now`: from the event time to
 // one second before now, colour 0xFFFF6400, level 1. None unless now lies more than one second
 // after the event time; so an event time after now (a stream that jumped) gives none.
-std::optional<EffectObjColor> makeLeadInEffect(Time64 eventTime, Time64 now,
-                                               std::uint32_t objectId, std::uint32_t eventId);
+std::optional<EffectObjColor> makeLeadInEffect(Time64 eventTime, Time64 now, std::uint32_t objectId,
+                                               std::uint32_t eventId);
 
 // The alarm of an event seen at `now`: from one second before now (not below time 0) to one
 // second after it, colour 0xFFFF0000, level 2.

@@ -54,7 +54,9 @@ class ChannelRegistry {
 
 // ---- PluginComObject ----
 
-PluginComObject::PluginComObject() { m_deliveries.reserve(4); }
+PluginComObject::PluginComObject() {
+  m_deliveries.reserve(4);
+}
 
 void PluginComObject::addListener(SimpleCallback* listener) {
   std::lock_guard<std::mutex> guard(m_lock);
@@ -184,8 +186,8 @@ PluginComObject* createPluginComObject() {
 
 PluginComObjectIfc* acquirePluginComObject(std::uint32_t handle) {
   if (handle == 0) return nullptr;
-  return ChannelRegistry::instance().find(handle,
-                                          [](PluginComObject* channel) { return channel->tryAddRef(); });
+  return ChannelRegistry::instance().find(
+      handle, [](PluginComObject* channel) { return channel->tryAddRef(); });
 }
 
 // ---- PluginComNotifier ----

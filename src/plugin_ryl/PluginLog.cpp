@@ -26,9 +26,9 @@ std::string dumpName(const std::string& folder) {
   SYSTEMTIME now{};
   GetSystemTime(&now);
   char name[kPluginLogPathSize];
-  const int n = std::snprintf(name, sizeof name, "%s/vcd-%04d%02d%02dT%02d%02d%02d.log",
-                              folder.c_str(), now.wYear, now.wMonth, now.wDay, now.wHour,
-                              now.wMinute, now.wSecond);
+  const int n =
+      std::snprintf(name, sizeof name, "%s/vcd-%04d%02d%02dT%02d%02d%02d.log", folder.c_str(),
+                    now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
   return n > 0 && static_cast<std::size_t>(n) < sizeof name ? std::string(name) : std::string();
 }
 
@@ -85,7 +85,8 @@ void PluginLog::vwrite(std::uint32_t kind, std::uint32_t topics, const char* pre
   const int n = platform::vformatClassic(text, sizeof text, format, args);
   if (n < 0) return;
   std::string line = prefix;
-  line.append(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+  line.append(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n)
+                                                              : sizeof text - 1);
   append(line);
 }
 
@@ -93,11 +94,20 @@ void PluginLog::append(std::string_view text) const {
   if (m_logFile.empty()) return;
   std::FILE* file = std::fopen(m_logFile.c_str(), "a");
   if (file == nullptr) return;
-  const std::string line = text.find("://") != std::string_view::npos ? withoutUrlUserInfo(text)
-                                                                       : std::string(text);
+  const std::string line =
+      text.find("://") != std::string_view::npos ? withoutUrlUserInfo(text) : std::string(text);
   std::fwrite(line.data(), 1, line.size(), file);
   std::fputc('\n', file);
   std::fclose(file);
+}
+
+bool PluginLog::writeConfigurationCopy(const std::uint8_t* block, std::uint32_t length) {
+  if (!enabled(kLogKindTrace, kLogTopicConfigCopies) || block == nullptr) return false;
+  const std::string name = m_logFile + "-" + std::to_string(m_copyCount++) + ".ryl";
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(block, 1, length, file) == length;
+  return std::fclose(file) == 0 && written;
 }
 
 std::unique_ptr<C_VCDStreamDumper> PluginLog::openDumper() const {

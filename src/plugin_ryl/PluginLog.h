@@ -48,6 +48,11 @@ class PluginLog {
   // An API trace line (kLogKindTrace, kLogTopicApi): "plugin_ryl:<source line> <text>".
   void trace(int sourceLine, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
+  // With kLogKindTrace and kLogTopicConfigCopies: writes a configuration block handed to the
+  // host into "<main log path>-<n>.ryl", n counting the calls from 0. False when the copies are
+  // off or the file cannot be written.
+  bool writeConfigurationCopy(const std::uint8_t* block, std::uint32_t length);
+
   // The dumper of the received metadata, opened for appending to the dump file, after which the
   // main log gets "init()"; null when the dump is off or the file cannot be opened.
   std::unique_ptr<C_VCDStreamDumper> openDumper() const;
@@ -66,6 +71,7 @@ class PluginLog {
   std::string m_logFolder;
   std::string m_logFile;
   std::string m_dumpFile;
+  std::uint32_t m_copyCount = 0;
 };
 
 // An API trace line with the line number of the statement that writes it.

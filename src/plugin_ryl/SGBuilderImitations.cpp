@@ -19,10 +19,14 @@ constexpr float kDash[2] = {3.0f, 3.0f};
 // Marker colours by object state.
 std::uint32_t markerColor(std::uint8_t state) {
   switch (state) {
-    case 2: return 0xFFFCAB00;
-    case 3: return 0xFFFF0000;
-    case 4: return 0xFFFF6400;
-    default: return 0xFFFFFF00;
+    case 2:
+      return 0xFFFCAB00;
+    case 3:
+      return 0xFFFF0000;
+    case 4:
+      return 0xFFFF6400;
+    default:
+      return 0xFFFFFF00;
   }
 }
 
@@ -34,8 +38,12 @@ std::ptrdiff_t pointCount(const PointF* first, const PointF* last) {
   return first != nullptr && last != nullptr && last > first ? last - first : 0;
 }
 
-PointF operator+(PointF a, PointF b) { return {a.X + b.X, a.Y + b.Y}; }
-PointF operator-(PointF a, PointF b) { return {a.X - b.X, a.Y - b.Y}; }
+PointF operator+(PointF a, PointF b) {
+  return {a.X + b.X, a.Y + b.Y};
+}
+PointF operator-(PointF a, PointF b) {
+  return {a.X - b.X, a.Y - b.Y};
+}
 
 }  // namespace
 
@@ -106,9 +114,8 @@ SG::NodeRef SGBuilderProxy::dashedOutline(SG::Word a, const SG::PointF* first,
   return endGroup();
 }
 
-SG::NodeRef SGBuilderProxy::directionLine(SG::Word a, const SG::PointF& from,
-                                          const SG::PointF& to, std::uint32_t side,
-                                          std::uint32_t flags) {
+SG::NodeRef SGBuilderProxy::directionLine(SG::Word a, const SG::PointF& from, const SG::PointF& to,
+                                          std::uint32_t side, std::uint32_t flags) {
   if (m_builder4 != nullptr) return m_builder4->directionLine(a, from, to, side, flags);
   const PointF d = to - from;
   const float length = std::sqrt(d.X * d.X + d.Y * d.Y);
@@ -151,17 +158,16 @@ void SGBuilderProxy::drawCornerBrackets(const SG::PointF* box, std::uint8_t kind
   if (kind == 1 || kind == 2) label = u"I";
   if (kind == 4 || kind == 6) label = u"X";
   if (label != nullptr) {
-    addMade(translate(PointF{p2.X - 3.0f, p2.Y - 9.0f},
-                      text(label, fontSize(6.0f, SG::NodeRef()))));
+    addMade(
+        translate(PointF{p2.X - 3.0f, p2.Y - 9.0f}, text(label, fontSize(6.0f, SG::NodeRef()))));
   }
   popStyle();
 }
 
 SG::NodeRef SGBuilderProxy::objectMarker(SG::Word a, const SG::PointF* box,
                                          const SG::PointF* boxLast, std::uint8_t state,
-                                         std::uint8_t kind, SG::Word b,
-                                         const SG::PointF* first2, const SG::PointF* last2,
-                                         SG::Word c, SG::Word d) {
+                                         std::uint8_t kind, SG::Word b, const SG::PointF* first2,
+                                         const SG::PointF* last2, SG::Word c, SG::Word d) {
   if (m_builder4 != nullptr) {
     return m_builder4->objectMarker(a, box, boxLast, state, kind, b, first2, last2, c, d);
   }
@@ -171,7 +177,8 @@ SG::NodeRef SGBuilderProxy::objectMarker(SG::Word a, const SG::PointF* box,
   if (kind >= 1 && kind <= 6) {
     if (pointCount(box, boxLast) >= 4) drawCornerBrackets(box, kind, color);
   } else {
-    if (pointCount(box, boxLast) > 0) addMade(polyline(box, boxLast, fadedLine(color, kMarkerAlpha)));
+    if (pointCount(box, boxLast) > 0)
+      addMade(polyline(box, boxLast, fadedLine(color, kMarkerAlpha)));
     if (pointCount(first2, last2) > 0) {
       addMade(polyline(first2, last2, fadedLine(kSecondRangeColor, kMarkerAlpha)));
     }
@@ -193,8 +200,7 @@ SG::NodeRef SGBuilderProxy::levelArrow(SG::Word a, SG::Word b, SG::Word c, std::
                                      {0.0f, 0.5f},
                                      {0.0f, -0.5f}}};
   const std::uint32_t fill = state == 0 ? kArrowAlarmed : kArrowNormal;
-  const SG::NodeRef style =
-      opacity(kArrowAlpha, lineColor(0, fillColor(fill, SG::NodeRef())));
+  const SG::NodeRef style = opacity(kArrowAlpha, lineColor(0, fillColor(fill, SG::NodeRef())));
   return fillPolygon(arrow.data(), arrow.data() + arrow.size(), style);
 }
 
@@ -202,7 +208,8 @@ SG::NodeRef SGBuilderProxy::track(const std::uint8_t* first, const std::uint8_t*
                                   bool alarmed) {
   if (m_builder4 != nullptr) return m_builder4->track(first, last, alarmed);
   if (m_builder1 == nullptr) return SG::NodeRef();
-  const std::ptrdiff_t bytes = first != nullptr && last != nullptr && last > first ? last - first : 0;
+  const std::ptrdiff_t bytes =
+      first != nullptr && last != nullptr && last > first ? last - first : 0;
   const auto records = std::min<std::ptrdiff_t>(bytes / kTrackRecordSize, kTrackPointLimit);
   std::array<PointF, kTrackPointLimit> points;
   for (std::ptrdiff_t i = 0; i < records; ++i) {

@@ -14,7 +14,9 @@ B* bindLevel(SG::Provider* provider, std::uint32_t id) {
 
 }  // namespace
 
-SGBuilderProxy::~SGBuilderProxy() { releaseBinding(); }
+SGBuilderProxy::~SGBuilderProxy() {
+  releaseBinding();
+}
 
 bool SGBuilderProxy::attach(SG::Provider* provider) {
   releaseBinding();
@@ -147,9 +149,9 @@ SG::NodeRef SGBuilderProxy::arc(const SG::PointF& topLeft, const SG::PointF& bot
 SG::NodeRef SGBuilderProxy::filledArc(const SG::PointF& topLeft, const SG::PointF& bottomRight,
                                       float value, float startDegrees, float sweepDegrees,
                                       const SG::NodeRef& style) {
-  return m_builder1 != nullptr ? m_builder1->filledArc(topLeft, bottomRight, value, startDegrees,
-                                                       sweepDegrees, style)
-                               : SG::NodeRef();
+  return m_builder1 != nullptr
+             ? m_builder1->filledArc(topLeft, bottomRight, value, startDegrees, sweepDegrees, style)
+             : SG::NodeRef();
 }
 
 SG::NodeRef SGBuilderProxy::fillPolygon(const SG::PointF* first, const SG::PointF* last,

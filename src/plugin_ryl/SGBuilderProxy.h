@@ -18,8 +18,8 @@
 class SGBuilderProxy final : public SG::Builder4 {
  public:
   // Colours of the imitations.
-  static constexpr std::uint32_t kHighlight = 0xFF00C814;     // flags bit 0 set
-  static constexpr std::uint32_t kPlain = 0xFF808080;         // flags bit 0 clear
+  static constexpr std::uint32_t kHighlight = 0xFF00C814;  // flags bit 0 set
+  static constexpr std::uint32_t kPlain = 0xFF808080;      // flags bit 0 clear
   static constexpr std::uint32_t kWhite = 0xFFFFFFFF;
   // The most points that track copies.
   static constexpr std::uint32_t kTrackPointLimit = 1024;
@@ -76,8 +76,7 @@ class SGBuilderProxy final : public SG::Builder4 {
   SG::NodeRef op26(SG::Word a, SG::Word b, SG::Word c, SG::Word d) override;
   SG::NodeRef op27(SG::Word a) override;
   SG::NodeRef op28(SG::Word a, SG::Word b, SG::Word c, SG::Word d) override;
-  SG::NodeRef op29(SG::Word a, SG::Word b, SG::Word c, SG::Word d, SG::Word e,
-                   SG::Word f) override;
+  SG::NodeRef op29(SG::Word a, SG::Word b, SG::Word c, SG::Word d, SG::Word e, SG::Word f) override;
   SG::NodeRef timeWindow(const SG::Time& from, const SG::Time& to,
                          const SG::NodeRef& content) override;
 

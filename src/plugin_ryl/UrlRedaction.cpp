@@ -6,8 +6,17 @@ namespace {
 // ends the URL itself in running text.
 bool endsAuthority(char c) {
   switch (c) {
-    case '/': case '?': case '#': case ' ': case '\t': case '\r': case '\n':
-    case '"': case '\'': case '<': case '>':
+    case '/':
+    case '?':
+    case '#':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '"':
+    case '\'':
+    case '<':
+    case '>':
       return true;
     default:
       return false;

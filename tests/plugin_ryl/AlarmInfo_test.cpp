@@ -19,7 +19,8 @@ TEST(C_AlarmInfo, BeginIsSplitIntoSecondsAndMilliseconds) {
 
   // Flags above the tick part are kept in the end and left out of the arithmetic.
   const Time64 flag = Time64{1} << 60;
-  const C_AlarmInfo flagged(flag | (123 * kSecond + 4567 * 90), flag | (130 * kSecond), 1, cwstring());
+  const C_AlarmInfo flagged(flag | (123 * kSecond + 4567 * 90), flag | (130 * kSecond), 1,
+                            cwstring());
   EXPECT_EQ(flagged.beginSeconds(), 123u + 4u);
   EXPECT_EQ(flagged.beginMilliseconds(), 567);
   EXPECT_EQ(flagged.end(), flag | (130 * kSecond));
@@ -33,8 +34,8 @@ TEST(C_AlarmInfo, DurationSaturatesAndKeepsTheLowBitsOfABackwardSpan) {
 }
 
 TEST(C_AlarmInfo, SearchHitEndsItsDurationAfterItsBegin) {
-  const C_AlarmInfo hit = C_AlarmInfo::fromSearchHit(1000, 250, 3, 1500, 77, {10, 20, 30, 40},
-                                                     cwstring(u"Loiter"));
+  const C_AlarmInfo hit =
+      C_AlarmInfo::fromSearchHit(1000, 250, 3, 1500, 77, {10, 20, 30, 40}, cwstring(u"Loiter"));
   const Time64 begin = (Time64{1000} * 1000 + 250) * 90;
   EXPECT_EQ(hit.end(), begin + 1500 * 90);
   EXPECT_EQ(hit.beginSeconds(), 1000u);

@@ -12,7 +12,8 @@
 namespace {
 
 AlarmInfo entry(std::uint8_t id, const char16_t* name = u"Task") {
-  return AlarmInfo(C_AlarmInfo(Time64{id} * 90000, Time64{id} * 90000 + 90, id, cwstring(name).copy()));
+  return AlarmInfo(
+      C_AlarmInfo(Time64{id} * 90000, Time64{id} * 90000 + 90, id, cwstring(name).copy()));
 }
 
 TEST(AlarmQueue, PopsInPushOrderThenEmptyHolders) {

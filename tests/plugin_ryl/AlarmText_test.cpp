@@ -13,11 +13,21 @@ TEST(AlarmText, SinkEntryHasNeitherObjectNorBox) {
 }
 
 TEST(AlarmText, SearchHitShowsItsObjectAndBox) {
-  const C_AlarmInfo hit = C_AlarmInfo::fromSearchHit(10, 5, 2, 1000, 4711, {1, 2, 3, 4},
-                                                     cwstring(u"Line"));
+  const C_AlarmInfo hit =
+      C_AlarmInfo::fromSearchHit(10, 5, 2, 1000, 4711, {1, 2, 3, 4}, cwstring(u"Line"));
   EXPECT_EQ(formatAlarmText(hit),
             "<alarm><start>10.005</start><end>11.005</end><info>Line</info><id>2</id>"
             "<oid>4711</oid><bb><ul x=\"1\" y=\"2\"/><lr x=\"3\" y=\"4\"/></bb></alarm>");
+}
+
+TEST(AlarmText, EntryAfterASearchHitCarriesNothingOfIt) {
+  // Every entry is built whole, so a record that held a hit keeps none of it for the next one.
+  C_AlarmInfo record =
+      C_AlarmInfo::fromSearchHit(10, 5, 2, 1000, 4711, {1, 2, 3, 4}, cwstring(u"Hit"));
+  record = C_AlarmInfo(Time64{20} * 90000, Time64{21} * 90000, 4, cwstring(u"Live"));
+  EXPECT_EQ(formatAlarmText(record),
+            "<alarm><start>20.000</start><end>21.000</end><info>Live</info><id>4</id></alarm>");
+  EXPECT_EQ(record.duration(), 90000u);
 }
 
 TEST(AlarmText, BoxNeedsALeftOrRightValue) {

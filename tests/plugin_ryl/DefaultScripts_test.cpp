@@ -42,7 +42,8 @@ TEST_F(DefaultScriptsTest, AlgorithmIdNamesTheFileInEightLowerCaseDigits) {
   std::vector<char> buffer(2000);
   EXPECT_EQ(loadDefaultScript(folder(), 0x70001, buffer.data(), 2000), script.size());
   EXPECT_EQ(std::string(buffer.data(), 7), "//@Task");
-  EXPECT_EQ(loadDefaultScript(folder(), 0x000A0004, buffer.data(), 2000), 5u) << "read as raw bytes";
+  EXPECT_EQ(loadDefaultScript(folder(), 0x000A0004, buffer.data(), 2000), 5u)
+      << "read as raw bytes";
   EXPECT_EQ(buffer[1], '\x01');
   EXPECT_EQ(defaultConfigPath(folder(), 0x000A0004, ".evl"),
             m_folder.string() + "/defaultconfig/000a0004.evl");

@@ -50,8 +50,8 @@ TEST(EffectHistory, OverlappingEffectsSplitTheChangePoints) {
 TEST(EffectHistory, EffectsBeforeAndAroundTheFirstEntryFindTheirPlace) {
   EffectHistory history;
   auto a = colour(50, 60, 1);
-  auto b = colour(10, 20, 2);   // wholly before
-  auto c = colour(5, 55, 3);    // from before the first entry into it
+  auto b = colour(10, 20, 2);  // wholly before
+  auto c = colour(5, 55, 3);   // from before the first entry into it
   const Effect* pa = a.get();
   const Effect* pb = b.get();
   const Effect* pc = c.get();
@@ -84,8 +84,8 @@ TEST(EffectHistory, FindIndexCountsAMiddleEntryAsBegunOnlyAfterItsStart) {
     Time64 t;
     std::uint32_t n;
   };
-  for (const Case c : {Case{5, 0}, Case{10, 1}, Case{15, 1}, Case{20, 1}, Case{21, 2},
-                       Case{30, 2}, Case{39, 3}, Case{40, 4}, Case{99, 4}}) {
+  for (const Case c : {Case{5, 0}, Case{10, 1}, Case{15, 1}, Case{20, 1}, Case{21, 2}, Case{30, 2},
+                       Case{39, 3}, Case{40, 4}, Case{99, 4}}) {
     EXPECT_EQ(history.findIndex(c.t), c.n) << "t = " << c.t;
   }
   EXPECT_EQ(EffectHistory().findIndex(5), 0u);
@@ -205,8 +205,9 @@ TEST(EffectHistory, ALongStreamKeepsOnlyTheLastHourOfEffects) {
   for (Time64 t = 0; t < 10 * 3600 * kSecond; t += 2 * kSecond) {
     const Time64 now = start + t;
     history.setCurrentTime(now);
-    history.addEffect(EffectObjColor(now, now + kSecond, static_cast<std::uint32_t>(t / kSecond % 5000),
-                                     1, 2, kEffectColorAlarm));
+    history.addEffect(EffectObjColor(now, now + kSecond,
+                                     static_cast<std::uint32_t>(t / kSecond % 5000), 1, 2,
+                                     kEffectColorAlarm));
     largest = std::max(largest, history.ownedCount());
   }
   EXPECT_LE(largest, 1800u + 64u) << "one hour holds 1800 alarms";
@@ -225,7 +226,8 @@ TEST(EffectHistory, PruningKeepsEffectsThatAreStillActive) {
   history.add(colour(base, base + 3 * 3600 * kSecond, 1, 2));  // three hours long
   history.add(colour(base + kSecond, base + 2 * kSecond, 2, 1));
   history.add(colour(base + 5 * kSecond, base + 6 * kSecond, 3, 1));
-  for (Time64 t = base; t <= base + 2 * 3600 * kSecond; t += 60 * kSecond) history.setCurrentTime(t);
+  for (Time64 t = base; t <= base + 2 * 3600 * kSecond; t += 60 * kSecond)
+    history.setCurrentTime(t);
   EXPECT_EQ(history.ownedCount(), 1u) << "only the long effect is left";
   EXPECT_EQ(history.getAlarmMask(), 0x2);
   std::uint32_t argb = 0;

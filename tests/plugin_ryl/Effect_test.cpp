@@ -15,7 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes recordOf(const Effect& effect) {
   Bytes bytes(64, 0xEE);
-  const std::uint32_t n = writeEffectRecord(effect, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  const std::uint32_t n =
+      writeEffectRecord(effect, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   bytes.resize(n);
   return bytes;
 }

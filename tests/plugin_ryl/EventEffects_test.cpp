@@ -25,10 +25,10 @@ TEST(EventEffects, NoLeadInUnlessTheEventLiesMoreThanASecondBack) {
     const char* what;
     Time64 eventTime;
   };
-  for (const Case& c : {Case{"exactly one second", kNow - kSecond}, Case{"just now", kNow},
-                        Case{"after now", kNow + 10 * kSecond},
-                        Case{"far after now", kNow + 1000000 * kSecond},
-                        Case{"after now in a stream that lost its flags", (Time64{1} << 55) | (kNow + 1)}}) {
+  for (const Case& c :
+       {Case{"exactly one second", kNow - kSecond}, Case{"just now", kNow},
+        Case{"after now", kNow + 10 * kSecond}, Case{"far after now", kNow + 1000000 * kSecond},
+        Case{"after now in a stream that lost its flags", (Time64{1} << 55) | (kNow + 1)}}) {
     EXPECT_FALSE(makeLeadInEffect(c.eventTime, kNow, 1, 1).has_value()) << c.what;
   }
   EXPECT_TRUE(makeLeadInEffect(kNow - kSecond - 1, kNow, 1, 1).has_value());

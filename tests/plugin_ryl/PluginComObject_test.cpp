@@ -106,7 +106,8 @@ TEST(PluginComObject, FullBufferRefusesAPushAndEmptiesAfterTheLastPop) {
   EXPECT_EQ(channel->readOffset(), 0u);
   EXPECT_EQ(channel->writeOffset(), 0u);
   EXPECT_EQ(channel->popEffect(), nullptr);
-  for (int i = 0; i < 52; ++i) ASSERT_TRUE(channel->pushEffect(&color)) << "the whole buffer is free";
+  for (int i = 0; i < 52; ++i)
+    ASSERT_TRUE(channel->pushEffect(&color)) << "the whole buffer is free";
   channel->Release();
 }
 

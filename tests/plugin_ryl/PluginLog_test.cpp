@@ -64,8 +64,8 @@ TEST_F(PluginLogTest, ApiTraceLevelWritesTraceLinesAndNothingElse) {
   log.writef(kLogKindTrace, kLogTopicApi, "time: %s", "12:00");
   ASSERT_EQ(files().size(), 1u);
   EXPECT_EQ(lines(log.logFile()),
-            (std::vector<std::string>{"plugin_ryl:" + std::to_string(line) + " setMode 0x1 0x2 start",
-                                      "time: 12:00"}));
+            (std::vector<std::string>{
+                "plugin_ryl:" + std::to_string(line) + " setMode 0x1 0x2 start", "time: 12:00"}));
 }
 
 TEST_F(PluginLogTest, FileNamesFollowTheObjectKindAndTime) {
@@ -75,7 +75,8 @@ TEST_F(PluginLogTest, FileNamesFollowTheObjectKindAndTime) {
   search.open(false, kLogKindState | kLogTopicState, m_folder.c_str());
   const std::string folder = m_folder.string();
   const std::regex liveName(folder + "/plugin_ryl-\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.log");
-  const std::regex searchName(folder + "/plugin_ryl-search-\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.log");
+  const std::regex searchName(folder +
+                              "/plugin_ryl-search-\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.log");
   EXPECT_TRUE(std::regex_match(live.logFile(), liveName)) << live.logFile();
   EXPECT_TRUE(std::regex_match(search.logFile(), searchName)) << search.logFile();
   EXPECT_EQ(lines(live.logFile()), std::vector<std::string>{live.logFile()})
@@ -119,6 +120,21 @@ TEST_F(PluginLogTest, DumpLevelMakesTheDumpFileAndLogsInit) {
   PluginLog quiet;
   quiet.open(true, kLogKindTrace | kLogTopicApi, m_folder.c_str());
   EXPECT_EQ(quiet.openDumper(), nullptr);
+}
+
+TEST_F(PluginLogTest, ConfigurationCopiesAreNumberedFromZero) {
+  PluginLog log;
+  log.open(true, kLogKindTrace | kLogTopicConfigCopies, m_folder.c_str());
+  const std::uint8_t block[] = {0x00, 0x07, 0x00, 0x01, 0, 0, 0, 0};
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(log.writeConfigurationCopy(block, sizeof block));
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = log.logFile() + "-" + std::to_string(i) + ".ryl";
+    ASSERT_TRUE(fs::exists(name)) << name;
+    EXPECT_EQ(fs::file_size(name), sizeof block);
+  }
+  PluginLog off;
+  off.open(true, kLogKindTrace | kLogTopicApi, m_folder.c_str());
+  EXPECT_FALSE(off.writeConfigurationCopy(block, sizeof block));
 }
 
 TEST_F(PluginLogTest, SettingsComeFromTheRegistry) {

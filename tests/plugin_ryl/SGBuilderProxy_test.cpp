@@ -72,8 +72,7 @@ TEST(SGBuilderProxy, NoLevelOfferedLeavesItUnattached) {
   EXPECT_FALSE(proxy.attach(&host.provider));
   EXPECT_FALSE(proxy.attach(nullptr));
   EXPECT_FALSE(proxy.isAttached());
-  EXPECT_EQ(host.provider.asked,
-            (std::vector<std::uint32_t>{0x40001, 0x30001, 0x20001, 0x10005}));
+  EXPECT_EQ(host.provider.asked, (std::vector<std::uint32_t>{0x40001, 0x30001, 0x20001, 0x10005}));
   callNewerSlots(proxy);  // builds nothing and does not fail
   EXPECT_EQ(proxy.present(1, 1, SG::NodeRef()), 0u);
   EXPECT_TRUE(host.builder.calls.empty());

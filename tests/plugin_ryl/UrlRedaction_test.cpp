@@ -12,7 +12,7 @@ TEST(UrlRedaction, UserInformationLeavesEveryUrl) {
   const Case cases[] = {
       {"http://user:pw@cam/img.jpg", "http://cam/img.jpg"},
       {"rtsp://user@10.0.0.1:554", "rtsp://10.0.0.1:554"},
-      {"http://a:p@ss@cam/x", "http://cam/x"},                        // '@' in the password
+      {"http://a:p@ss@cam/x", "http://cam/x"},                             // '@' in the password
       {"http://cam/path@not-user-info", "http://cam/path@not-user-info"},  // '@' after the host
       {"http://cam?q=a@b", "http://cam?q=a@b"},
       {"two http://u:p@a/x and ftp://v@b", "two http://a/x and ftp://b"},
