@@ -13,7 +13,7 @@
 namespace fakesg {
 
 // A node that counts its references in its builder's table.
-class FakeNode : public SG::Node {
+class FakeNode final : public SG::Node {
  public:
   FakeNode(std::map<const FakeNode*, int>* refs, std::string what)
       : m_refs(refs), m_what(std::move(what)) {}
