@@ -8,7 +8,7 @@
 #include "common/pipeline/SelfDestructingRTPPacket.h"
 #include "common/pipeline/VCDTagHeaderView.h"
 #include "common/pipeline/VCDTagPacket.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

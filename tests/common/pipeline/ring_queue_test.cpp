@@ -4,7 +4,7 @@
 #include "common/pipeline/DynamicRingQueue.h"
 #include "common/pipeline/Event.h"
 #include "common/pipeline/EventQueue.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

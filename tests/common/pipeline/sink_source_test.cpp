@@ -11,7 +11,8 @@
 #include "common/pipeline/SingleEventCallback.h"
 #include "common/pipeline/SingleVCDSinkSource.h"
 #include "common/pipeline/VCDRuleEngineOperator.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

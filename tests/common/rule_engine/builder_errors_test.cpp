@@ -7,7 +7,7 @@
 
 #include "builder_harness.h"
 #include "common/evtmgr/RuleScanner.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "common/rule_engine/OperatorNode.h"
 #include "common/rule_engine/Rule.h"
 #include "common/rule_engine/RuleBefore.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "fake_geometry_component.h"
 #include "rule_fixtures.h"
 

@@ -12,7 +12,8 @@
 #include "common/rule_engine/EventTupleInfo.h"
 #include "common/rule_engine/MMgrBase.h"
 #include "common/rule_engine/NumNode.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "fake_geometry_component.h"
 #include "rule_fixtures.h"
 

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "platform/test_comma_locale.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 #include "common/util/GzipWrapper.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

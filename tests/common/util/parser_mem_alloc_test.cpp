@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/util/ParserMemAlloc.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

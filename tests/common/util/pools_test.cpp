@@ -5,7 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "common/util/VCDStaticListAllocator2.h"
 
 namespace {

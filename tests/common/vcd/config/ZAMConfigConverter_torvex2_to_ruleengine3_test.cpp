@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ZAMVersionsTestSupport.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 

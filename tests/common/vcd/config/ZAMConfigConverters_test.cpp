@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ZAMVersionsTestSupport.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConfigChecker.h"
 #include "common/vcd/config/ZAMConfigConverters_6x.h"

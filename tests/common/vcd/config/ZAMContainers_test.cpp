@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/config/ZAMBlockEdit.h"
 #include "common/vcd/config/ZAMCompoundConfig.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"

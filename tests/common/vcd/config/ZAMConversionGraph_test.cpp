@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "ZAMVersionsTestSupport.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
 

@@ -7,7 +7,7 @@
 
 #include "ZAMVersionsTestSupport.h"
 #include "common/util/GzipWrapper.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 
 using namespace zamtest;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "VCDFramingTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

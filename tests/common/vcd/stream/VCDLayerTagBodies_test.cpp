@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "VCDFramingTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/stream/VCDLayerTagBodies.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

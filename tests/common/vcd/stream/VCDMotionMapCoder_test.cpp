@@ -7,7 +7,7 @@
 #include <random>
 
 #include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDFaceObjectDecoder.h"
 #include "common/vcd/stream/VCDDecoder.h"
 #include "common/vcd/stream/VCDObjectDecoder.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 
