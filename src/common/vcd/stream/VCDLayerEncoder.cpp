@@ -44,10 +44,8 @@ bool encodeVCDBlockTrackingMap(C_VCDBitStreamWriter* writer, const BlockTracking
   for (std::uint32_t y = 0; y < h.rows && ok; ++y) {
     for (std::uint32_t x = 0; x < h.columns && ok; ++x) {
       const std::uint32_t i = cellIndex(x, y);
-      ok = writer->writeFlag(map.flags[i] != 0) &&
-           writer->writeBitsMasked(static_cast<std::uint32_t>(map.dx[i]), 9) &&
-           writer->writeBitsMasked(static_cast<std::uint32_t>(map.dy[i]), 9) &&
-           writer->writeBitsMasked(map.value[i], 13);
+      ok = writer->writeFlag(map.flags[i] != 0) && writer->writeSignedBits(map.dx[i], 9) &&
+           writer->writeSignedBits(map.dy[i], 9) && writer->writeBits(map.value[i], 13);
     }
   }
   return ok && writer->alignToByte(false);
@@ -58,7 +56,7 @@ bool encodeVCDCrowdDensity(C_VCDBitStreamWriter* writer, const C_VCDCrowdDensity
   if (writer == nullptr || record.count > kVcdMaxCrowdDensityEntries) return false;
   bool ok = writer->writeU8(record.count);
   for (std::uint32_t i = 0; i < record.count && ok; ++i)
-    ok = writer->writeFlag(record.flags[i] != 0) && writer->writeBitsMasked(record.levels[i], 7);
+    ok = writer->writeFlag(record.flags[i] != 0) && writer->writeBits(record.levels[i], 7);
   return ok && writer->alignToByte(false);
 }
 

@@ -34,12 +34,12 @@ bool fitsSigned(std::int64_t v, std::uint32_t n) {
 bool fitsUnsigned(std::int64_t v, std::uint32_t n) { return v >= 0 && v < (std::int64_t{1} << n); }
 
 // A float times a scale, truncated and limited to a signed field of `bits` bits.
-std::uint32_t toFixed(float value, double scale, std::uint32_t bits) {
+std::int32_t toFixed(float value, double scale, std::uint32_t bits) {
   const double limit = std::ldexp(1.0, static_cast<int>(bits) - 1);
   double v = std::trunc(static_cast<double>(value) * scale);
   if (!(v >= -limit)) v = -limit;  // also for NaN
   if (v > limit - 1) v = limit - 1;
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
+  return static_cast<std::int32_t>(v);
 }
 
 // A float times a scale, truncated and limited to 0..255.
@@ -128,22 +128,21 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(v) - base);
   };
   bool ok = writer->writeBits(r, 2) && writer->writeBits(b, 2);
-  ok = ok && writer->writeBitsMasked(static_cast<std::uint32_t>(min.x), refBits) &&
-       writer->writeBitsMasked(static_cast<std::uint32_t>(min.y), refBits);
+  ok = ok && writer->writeSignedBits(min.x, refBits) && writer->writeSignedBits(min.y, refBits);
   // The shape's box maximum is exclusive; the decoder adds one to the value it reads.
   ok = ok && writer->writeBits(rel(shape.boxMax.x, min.x) - 1, boxBits) &&
        writer->writeBits(rel(shape.boxMax.y, min.y) - 1, boxBits);
   ok = ok && writer->writeBits(rel(shape.centre.x, min.x), boxBits) &&
        writer->writeBits(rel(shape.centre.y, min.y), boxBits);
-  ok = ok && writer->writeBitsMasked(static_cast<std::uint32_t>(shape.basePoint.x), refBits) &&
-       writer->writeBitsMasked(static_cast<std::uint32_t>(shape.basePoint.y), refBits);
+  ok = ok && writer->writeSignedBits(shape.basePoint.x, refBits) &&
+       writer->writeSignedBits(shape.basePoint.y, refBits);
   ok = ok && writer->writeBits(rel(shape.startPoint.x, min.x), boxBits) &&
        writer->writeBits(rel(shape.startPoint.y, min.y), boxBits);
   ok = ok && writer->writeBits(static_cast<std::uint32_t>(shape.area), 2 * boxBits);
   ok = ok && writer->writeBits(n, 16) && writer->writeBits(deltaBits - 1, 4);
   for (std::uint32_t i = 0; i < n && ok; ++i)
-    ok = writer->writeBitsMasked(static_cast<std::uint32_t>(deltas[i][0]), deltaBits) &&
-         writer->writeBitsMasked(static_cast<std::uint32_t>(deltas[i][1]), deltaBits);
+    ok = writer->writeSignedBits(static_cast<std::int32_t>(deltas[i][0]), deltaBits) &&
+         writer->writeSignedBits(static_cast<std::int32_t>(deltas[i][1]), deltaBits);
   return ok && writer->alignToByte(true);
 }
 
@@ -243,13 +242,13 @@ bool writeVCDGlobalPosition(C_VCDBitStreamWriter* writer, const C_VCDGlobalPosit
   const bool precise = (position.flags & 1) != 0;
   const double scale = precise ? 8388608.0 : 64.0;
   bool ok = writer->writeFlag(precise);
-  ok = ok && writer->writeBitsMasked(toFixed(position.f1, scale, 31), 31);
-  ok = ok && writer->writeBits(toFixed(position.f2, scale, 32), 32);
+  ok = ok && writer->writeSignedBits(toFixed(position.f1, scale, 31), 31);
+  ok = ok && writer->writeSignedBits(toFixed(position.f2, scale, 32), 32);
   const bool height = (position.flags & 2) != 0;
   const bool extra = (position.flags & 4) != 0;
   ok = ok && writer->writeFlag(height);
   if (height) {
-    ok = ok && writer->writeFlag(extra) && writer->writeBitsMasked(toFixed(position.f6, 64.0, 22), 22);
+    ok = ok && writer->writeFlag(extra) && writer->writeSignedBits(toFixed(position.f6, 64.0, 22), 22);
     if (extra) ok = ok && writer->writeBits(toByte(position.f7, 50.0), 8);
   }
   ok = ok && writer->alignToByte(false);

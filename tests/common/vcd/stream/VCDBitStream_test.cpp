@@ -239,6 +239,42 @@ TEST(VCDBitStream, RandomFieldsRoundTrip) {
   }
 }
 
+TEST(VCDBitStreamWriter, FieldWriteRefusesAValueThatDoesNotFit) {
+  std::uint8_t data[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  C_VCDBitStreamWriter w(data, 4);
+  ASSERT_TRUE(w.writeBits(7, 3));
+  EXPECT_FALSE(w.writeBits(8, 3));
+  EXPECT_FALSE(w.writeBits(1, 0));
+  EXPECT_EQ(w.getBitPosition(), 3u) << "a refused write leaves the cursor where it was";
+  EXPECT_EQ(data[0], 0xEE) << "and the bits where they were";
+  ASSERT_TRUE(w.writeBits(0xFFFFFFFFu >> 3, 29));
+  EXPECT_EQ(data[3], 0xFF);
+}
+
+TEST(VCDBitStreamWriter, SignedFieldWriteTakesItsRangeAndNoMore) {
+  struct Case {
+    std::int32_t value;
+    std::uint32_t bits;
+    bool fits;
+  };
+  const Case cases[] = {{-256, 9, true},  {255, 9, true},         {-257, 9, false},
+                        {256, 9, false},  {-1, 1, true},          {1, 1, false},
+                        {0, 0, false},    {INT32_MIN, 32, true},  {INT32_MAX, 32, true}};
+  for (const Case& c : cases) {
+    std::uint8_t data[4] = {};
+    C_VCDBitStreamWriter w(data, 4);
+    EXPECT_EQ(w.writeSignedBits(c.value, c.bits), c.fits) << c.value << " in " << c.bits;
+    if (!c.fits) {
+      EXPECT_EQ(w.getBitPosition(), 0u);
+      continue;
+    }
+    C_VCDBitStreamReader r(data, 4);
+    std::int32_t back = 0;
+    ASSERT_TRUE(r.readSignedBits(back, c.bits));
+    EXPECT_EQ(back, c.value);
+  }
+}
+
 TEST(VCDBitStreamWriter, MaskedWriteDropsHighBits) {
   std::uint8_t data[5] = {};
   C_VCDBitStreamWriter w(data, 5);

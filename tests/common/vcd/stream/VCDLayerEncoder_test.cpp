@@ -194,6 +194,38 @@ TEST_F(TagRoundTrip, CrowdDensityEntriesKeepTheirByteWhenFlagIsClear) {
   EXPECT_FALSE(encoder.putCrowdDensity(record)) << "the reader refuses more than three entries";
 }
 
+TEST_F(TagRoundTrip, MapAndCrowdWritersRefuseValuesWiderThanTheirFields) {
+  const std::uint32_t before = encoder.getWriter().getLength();
+  C_VCDCrowdDensity crowd;
+  crowd.count = 1;
+  crowd.flags[0] = 1;
+  crowd.levels[0] = 128;  // 7-bit level
+  EXPECT_FALSE(encoder.putCrowdDensity(crowd));
+
+  auto tracking = std::make_unique<BlockTrackingMap>();
+  tracking->header = {2, 1, 8, 8, 0, 0};
+  tracking->vectorX(0, 0) = 256;  // 9-bit two's-complement vectors
+  EXPECT_FALSE(encoder.putBlockTrackingMap(*tracking));
+  tracking->vectorX(0, 0) = -257;
+  EXPECT_FALSE(encoder.putBlockTrackingMap(*tracking));
+  tracking->vectorX(0, 0) = -256;
+  tracking->cellValue(1, 0) = 8192;  // 13-bit value
+  EXPECT_FALSE(encoder.putBlockTrackingMap(*tracking));
+
+  auto polar = std::make_unique<BlockTrackingMapPolar>();
+  polar->header = {2, 1, 8, 8, 0, 0};
+  polar->value = 0x4000;  // 14-bit value
+  EXPECT_FALSE(encoder.putBlockTrackingMapPolar(*polar));
+  polar->value = 0;
+  polar->setPresent(0, 0, true);
+  polar->setMagnitude(0, 0, 3);
+  polar->w1 = 1;  // a magnitude class of 3 needs two bits
+  EXPECT_FALSE(encoder.putBlockTrackingMapPolar(*polar));
+  polar->w1 = 16;  // the width field has 4 bits
+  EXPECT_FALSE(encoder.putBlockTrackingMapPolar(*polar));
+  EXPECT_EQ(encoder.getWriter().getLength(), before) << "no refused tag leaves anything behind";
+}
+
 TEST_F(TagRoundTrip, MapTags) {
   auto motion = std::make_unique<MotionMapRecord>();
   motion->header = {20, 16, 8, 8, 8, 8};
