@@ -30,7 +30,7 @@ cstring makeVCDDumpFileName(const char* folder, std::time_t when);
 
 class C_VCDStreamDumper : public C_VCDLayerDecoder_RTP {
  public:
-  // Its own 4000-byte buffer, no file name, no stream, options 0xFFFFFFFF.
+  // Its own reassembly buffer, no file name, no stream, options 0xFFFFFFFF.
   C_VCDStreamDumper();
   ~C_VCDStreamDumper() override;
   C_VCDStreamDumper(const C_VCDStreamDumper&) = delete;

@@ -242,11 +242,12 @@ bool decodeBody(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, bool signe
   while (reader.getRemainingBytes() != 0) {
     VCDTrajectoryDeltas d;
     if (!readDeltas(reader, body, c, d)) {
+      // A body cut inside its last point: that point is lost, the complete ones are the path.
       if (traceEnabled(0)) {
         tracePrintf("ERROR trajectory %u: control point %u incomplete, dropped\n", t.objectId,
                     t.points.size());
       }
-      return false;
+      return true;
     }
     const Point p = applyVCDTrajectoryDeltas(body, c.flags, t.points.back(), d);
     if (!t.points.push_back(p)) return false;

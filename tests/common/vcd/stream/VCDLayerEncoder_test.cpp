@@ -496,6 +496,45 @@ TEST(VCDLayerEncoderRTP, PacketsCarryHeaderSequenceAndMarker) {
   EXPECT_EQ(f.encoder.getSequenceNumber(), 0);
 }
 
+TEST(VCDLayerEncoderRTP, TrackingMapOfTheLargestGridReachesEveryConsumerWhole) {
+  auto map = std::make_unique<BlockTrackingMap>();
+  map->header = {kVcdLargestGridColumns, kVcdLargestGridRows, 5, 5, 7, 7};
+  for (std::uint32_t y = 0; y < kVcdLargestGridRows; ++y) {
+    for (std::uint32_t x = 0; x < kVcdLargestGridColumns; ++x) {
+      map->flag(x, y) = static_cast<std::uint8_t>((x + y) % 2);
+      map->vectorX(x, y) = static_cast<std::int16_t>(static_cast<int>(x * 13 % 512) - 256);
+      map->vectorY(x, y) = static_cast<std::int16_t>(255 - static_cast<int>(y * 17 % 512));
+      map->cellValue(x, y) = static_cast<std::uint16_t>((x * 97 + y * 31) % 8192);
+    }
+  }
+  for (const std::uint32_t size : {kVcdReassemblyBufferSize, kVcdWorldStateBufferSize}) {
+    RtpFixture f;
+    ASSERT_TRUE(f.encoder.beginFrame(90000, 0));
+    ASSERT_TRUE(f.encoder.putFrameInfo(0, 320, 240, 0));
+    ASSERT_TRUE(f.encoder.putBlockTrackingMap(*map));
+    ASSERT_TRUE(f.encoder.putSyncInfo(1, 2, 3));
+    ASSERT_TRUE(f.encoder.endFrame());
+    Decoder consumer(size);
+    auto back = std::make_unique<BlockTrackingMap>();
+    bool seen = false;
+    for (const Bytes& packet : f.log.packets) {
+      consumer.feed(packet);
+      for (; consumer.decoder.isTagComplete(); consumer.decoder.nextTag()) {
+        if (consumer.decoder.getTagId() != VCD_BlockTrackingMapTag) continue;
+        EXPECT_EQ(consumer.decoder.getTagLength(), kVcdLargestFormatTag);
+        ASSERT_TRUE(consumer.decoder.getBlockTrackingMap(*back));
+        seen = true;
+      }
+    }
+    ASSERT_TRUE(seen) << "buffer of " << size << " bytes";
+    EXPECT_EQ(consumer.decoder.getErrorFlags() & BUFFER_LIMIT_REACHED, 0u);
+    EXPECT_EQ(back->header, map->header);
+    EXPECT_EQ(0, std::memcmp(back->dx, map->dx, sizeof map->dx));
+    EXPECT_EQ(0, std::memcmp(back->dy, map->dy, sizeof map->dy));
+    EXPECT_EQ(0, std::memcmp(back->value, map->value, sizeof map->value));
+  }
+}
+
 TEST(VCDLayerEncoderRTP, FullPayloadIsSentWholeAndTagsSpanPackets) {
   RtpFixture f;
   f.encoder.beginFrame(1, 0);
