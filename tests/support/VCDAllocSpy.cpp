@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 C_VCDAllocSpy::C_VCDAllocSpy() : m_hooks{&allocateHook, &releaseHook, this} {
   m_previous = setVcdAllocHooks(&m_hooks);
@@ -13,6 +14,11 @@ void C_VCDAllocSpy::failAfter(std::size_t successes) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_limited = true;
   m_successesLeft = successes;
+}
+
+void C_VCDAllocSpy::fillBlocks(int byte) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_fill = byte;
 }
 
 void C_VCDAllocSpy::succeed() {
@@ -59,6 +65,7 @@ void* C_VCDAllocSpy::allocateHook(void* context, const char* file, int line, uns
   if (!self->m_limited || self->m_successesLeft > 0) {
     if (self->m_limited) --self->m_successesLeft;
     result = std::malloc(size);
+    if (result && self->m_fill >= 0) std::memset(result, self->m_fill, size);
   }
   self->m_calls.push_back(Call{file ? file : "", line, size, alignment, kind, flags, result});
   if (result) {

@@ -34,6 +34,9 @@ class C_VCDAllocSpy {
   void failAfter(std::size_t successes);
   void failAll() { failAfter(0); }
   void succeed();
+  // Serves every later block filled with `byte` (as memory that held something else would be);
+  // a negative value serves blocks as malloc leaves them.
+  void fillBlocks(int byte);
 
   std::vector<Call> calls() const;  // allocations in order, failed ones included
   std::size_t allocations() const;  // successful allocations
@@ -53,6 +56,7 @@ class C_VCDAllocSpy {
   std::vector<Call> m_calls;
   std::vector<void*> m_liveBlocks;
   bool m_limited = false;
+  int m_fill = -1;
   std::size_t m_successesLeft = 0;
   std::size_t m_allocations = 0;
   std::size_t m_failures = 0;
