@@ -82,16 +82,16 @@ TEST_F(TranslationCatalogueTest, FileContentRules) {
   EXPECT_EQ(tr("MainMenu", untranslated), untranslated);
   const char16_t* alsoUntranslated = u"Also untranslated";
   EXPECT_EQ(tr("MainMenu", alsoUntranslated), alsoUntranslated);
-  // "&lt;" and "&gt;" are decoded; "&amp;" is kept as written.
-  EXPECT_EQ(tr16("MainMenu", u"Size <min> &amp; <max>"), u"Größe <min> &amp; <max>");
-  EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Size <min> & <max>");
+  // Entities are decoded, so the text is found by the characters the code shows.
+  EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Größe <min> & <max>");
+  EXPECT_EQ(tr16("MainMenu", u"Size <min> &amp; <max>"), u"Size <min> &amp; <max>");
   // A text spread over lines keeps one line feed between its parts.
   EXPECT_EQ(tr16("MainMenu", u"First line\nsecond line"), u"Erste Zeile\nzweite Zeile");
   // A later translation of the same source replaces the earlier one.
   EXPECT_EQ(tr16("MainMenu", u"Twice"), u"Zweite Fassung");
 }
 
-TEST_F(TranslationCatalogueTest, OnlyAngleBracketEntitiesAreDecoded) {
+TEST_F(TranslationCatalogueTest, EntitiesAndCharacterReferencesAreDecoded) {
   struct Case {
     const char* source;  // as written in the file
     const char16_t* key;
@@ -99,11 +99,12 @@ TEST_F(TranslationCatalogueTest, OnlyAngleBracketEntitiesAreDecoded) {
     const char16_t* expected;
   } cases[] = {
       {"A&lt;B", u"A<B", "C&gt;D", u"C>D"},  // an entity right before the last character
-      {"Don&apos;t &quot;stop&quot;", u"Don&apos;t &quot;stop&quot;", "Nicht &quot;halten&quot;",
-       u"Nicht &quot;halten&quot;"},
-      {"Save &amp;as", u"Save &amp;as", "Speichern &amp;unter", u"Speichern &amp;unter"},
-      {"&amp;lt;", u"&amp;lt;", "&lt;gt;", u"<gt;"},  // "&gt;" first, then "&lt;"
-      {"N&#65;", u"N&#65;", "n&#66;", u"n&#66;"},
+      {"Don&apos;t &quot;stop&quot;", u"Don't \"stop\"", "Nicht &quot;halten&quot;",
+       u"Nicht \"halten\""},
+      {"Save &amp;as", u"Save &as", "Speichern &amp;unter", u"Speichern &unter"},
+      {"&amp;lt;", u"&lt;", "&lt;gt;", u"<gt;"},  // decoded once, never twice
+      {"N&#65;", u"NA", "n&#x42;&#x20AC;&#128512;", u"nB\u20AC\U0001F600"},
+      {"Bad &#0; &#xD800; &#65", u"Bad &#0; &#xD800; &#65", "Schlecht", u"Schlecht"},
   };
   for (const Case& c : cases) {
     writeTs(dir_ / "plugin_ryl_de.ts", "Menu", c.source, c.translation);
@@ -111,12 +112,67 @@ TEST_F(TranslationCatalogueTest, OnlyAngleBracketEntitiesAreDecoded) {
     ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de")) << c.source;
     EXPECT_EQ(tr16("Menu", c.key), c.expected) << c.source;
   }
-  // The decoded forms of the other entities find nothing.
-  const char16_t* quoted = u"Don't \"stop\"";
-  writeTs(dir_ / "plugin_ryl_de.ts", "Menu", "Don&apos;t &quot;stop&quot;", "Nicht");
-  translationClear();
+}
+
+TEST_F(TranslationCatalogueTest, ByteElementsOfQtToolsStandForTheirCharacter) {
+  // Qt's tools write control characters as <byte value="..."/>, hexadecimal after an "x".
+  writeTs(dir_ / "plugin_ryl_de.ts", "Menu", "Bell<byte value=\"x7\"/> here<byte value=\"9\"/>",
+          "Glocke<byte value=\"x7\"/> hier<byte value=\"x0\"/>");
   ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
-  EXPECT_EQ(tr("Menu", quoted), quoted);
+  EXPECT_EQ(tr16("Menu", u"Bell\a here\t"), u"Glocke\a hier");
+}
+
+// lconvert, the converter of Qt's own translation tools, when it is installed.
+std::string lconvert() {
+  for (const char* candidate : {"/usr/bin/lconvert", "/usr/lib/qt5/bin/lconvert"}) {
+    if (fs::exists(candidate)) return candidate;
+  }
+  return {};
+}
+
+TEST_F(TranslationCatalogueTest, FileWrittenByQtsConverterTranslates) {
+  const std::string tool = lconvert();
+  if (tool.empty()) GTEST_SKIP() << "lconvert (qttools5-dev-tools) is not installed";
+  // The messages as a gettext file; lconvert writes them in the form Qt's tools give every
+  // translation file (its entities, <byte> elements for control characters, line breaks).
+  std::ofstream(dir_ / "messages.po", std::ios::binary)
+      << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+         "\"X-Qt-Contexts: true\\n\"\n\n"
+         "msgctxt \"Task_Wizard|\"\nmsgid \"Don't \\\"quote\\\" & <tag>\"\n"
+         "msgstr \"Nicht \\\"zitieren\\\" & <Marke>\"\n\n"
+         "msgctxt \"Task_Wizard|\"\nmsgid \"Line one\\nline two\"\nmsgstr \"Zeile eins\\nZeile zwei\"\n\n"
+         "msgctxt \"MainMenu|\"\nmsgid \"Bell\\a \xC3\xA9t\xC3\xA9\"\nmsgstr \"Glocke\\a \xC3\xA9t\xC3\xA9\"\n";
+  const std::string command = tool + " -i '" + (dir_ / "messages.po").string() + "' -o '" +
+                              (dir_ / "plugin_ryl_de.ts").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
+  EXPECT_EQ(tr16("Task_Wizard", u"Don't \"quote\" & <tag>"), u"Nicht \"zitieren\" & <Marke>");
+  EXPECT_EQ(tr16("Task_Wizard", u"Line one\nline two"), u"Zeile eins\nZeile zwei");
+  EXPECT_EQ(tr16("MainMenu", u"Bell\a \u00e9t\u00e9"), u"Glocke\a \u00e9t\u00e9");
+
+  // The bundled fixture rewritten by lconvert translates as the fixture itself does.
+  const std::string rewrite = tool + " -i '" + kData + "/plugin_ryl_de.ts' -o '" +
+                              (dir_ / "plugin_ryl_fr.ts").string() + "' 2>&1";
+  ASSERT_EQ(std::system(rewrite.c_str()), 0) << rewrite;
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "fr"));
+  EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Größe <min> & <max>");
+  EXPECT_EQ(tr16("MainMenu", u"First line\nsecond line"), u"Erste Zeile\nzweite Zeile");
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Fehler");
+}
+
+TEST_F(TranslationCatalogueTest, RegionalLanguageFallsBackToItsLanguage) {
+  ASSERT_TRUE(translationLoad(kData.c_str(), "plugin_ryl", "de_DE"));
+  EXPECT_EQ(tr16("Task_Wizard", u"Error"), u"Fehler");
+  EXPECT_EQ(::TranslationCatalogue::instance().language(), "de_DE");
+  // A file of the full name is preferred.
+  writeTs(dir_ / "plugin_ryl_de.ts", "Menu", "Undo", "Rückgängig");
+  writeTs(dir_ / "plugin_ryl_de_CH.ts", "Menu", "Undo", "Zurück");
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de_CH"));
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Zurück");
+  ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de-AT"));
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Rückgängig");
+  EXPECT_FALSE(translationLoad(dir().c_str(), "plugin_ryl", "nl_NL"));
+  EXPECT_EQ(tr16("Menu", u"Undo"), u"Undo");
 }
 
 TEST_F(TranslationCatalogueTest, PluralFormsStoreNothing) {
