@@ -29,7 +29,7 @@ TEST(ParserMemAlloc, ServesBySizeFromTwoBoundedPools) {
   {
     C_ParserMemAlloc alloc;
     ASSERT_TRUE(alloc.isCreated());
-    ASSERT_EQ(spy.calls().size(), 2u);
+    ASSERT_EQ(spy.calls().size(), 4u) << "each pool: its block and its in-use map";
     for (const auto& call : spy.calls()) EXPECT_EQ(call.alignment, 8u);
     EXPECT_EQ(alloc.smallPool().getItemSize(), 104u);
     EXPECT_EQ(alloc.bigPool().getItemSize(), 16392u);

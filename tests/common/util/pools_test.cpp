@@ -56,15 +56,16 @@ TEST(StaticListAllocator, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHoo
     ASSERT_TRUE(pool.create(10, 4, 0));
     EXPECT_EQ(pool.getItemSize(), 12u);
     auto calls = spy.calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].size, 48u);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].size, 48u) << "the item block";
     EXPECT_EQ(calls[0].alignment, 8u);
     EXPECT_EQ(calls[0].kind, kVcdAllocKindCore);
+    EXPECT_EQ(calls[1].size, 1u) << "the in-use map, a bit an item";
 
     // A larger alignment is passed on.
     C_VCDStaticListAllocator2 wide;
     ASSERT_TRUE(wide.create(32, 2, 64));
-    EXPECT_EQ(spy.calls().at(1).alignment, 64u);
+    EXPECT_EQ(spy.calls().at(2).alignment, 64u);
 
     // After creation the pool never calls the heap.
     spy.clear();
@@ -100,6 +101,14 @@ TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
   EXPECT_EQ(failed.getFreeCount(), 0u);
   EXPECT_TRUE(capture.contains("ERROR in allocator::destroy!"));
 
+  // The in-use map fails after the block was had: the block goes back, the pool stays empty.
+  spy.failAfter(1);
+  C_VCDStaticListAllocator2 withoutMap;
+  EXPECT_FALSE(withoutMap.create(16, 4, 8));
+  EXPECT_EQ(withoutMap.allocate(), nullptr);
+  EXPECT_EQ(spy.live(), 0u);
+
+  spy.clear();
   spy.succeed();
   C_VCDStaticListAllocator2 tooBig;
   EXPECT_FALSE(tooBig.create(0x10000, 0x10000, 8)) << "count x size beyond 32 bits";
@@ -152,6 +161,42 @@ TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
     pool.free(item - 2 * size + size);  // the middle item, a true start
     EXPECT_EQ(pool.getFreeCount(), 1u) << size;
   }
+}
+
+TEST(StaticListAllocator, DoubleFreeIsRefusedAndTheFreeListStaysSound) {
+  C_VCDTraceCapture capture;
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(24, 3, 8));
+  void* a = pool.allocate();
+  void* b = pool.allocate();
+  pool.free(a);
+  pool.free(a);  // again
+  EXPECT_EQ(pool.getFreeCount(), 2u);
+  EXPECT_TRUE(capture.contains("already free"));
+  pool.free(const_cast<void*>(pool.getBlock()));  // the first item, handed out to nobody yet
+  EXPECT_EQ(pool.getFreeCount(), 2u);
+  // Three items, each handed out once: no item comes twice.
+  void* x = pool.allocate();
+  void* y = pool.allocate();
+  EXPECT_EQ(pool.allocate(), nullptr);
+  EXPECT_EQ(std::set<void*>({x, y, b}).size(), 3u);
+  pool.free(b);
+  pool.free(x);
+  pool.free(y);
+  EXPECT_EQ(pool.getFreeCount(), 3u);
+}
+
+TEST(StaticListAllocator, UncheckedAllocationFromAnEmptyPoolFails) {
+  C_VCDStaticListAllocator2 never;
+  EXPECT_EQ(never.allocateUnchecked(), nullptr);
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(8, 1, 8));
+  void* only = pool.allocateUnchecked();
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(pool.allocateUnchecked(), nullptr);
+  EXPECT_EQ(pool.getFreeCount(), 0u);
+  pool.free(only);
+  EXPECT_EQ(pool.allocateUnchecked(), only);
 }
 
 TEST(StaticListAllocator, FreeListLinksHoldFullPointers) {
