@@ -124,6 +124,24 @@ TEST_F(DumpTool, RawPacketFiles) {
   EXPECT_EQ(usage.status, 2);
 }
 
+TEST_F(DumpTool, OptionWordIsHexadecimalWithOrWithoutItsPrefix) {
+  const auto dump = [](const std::string& options) {
+    return run("'" + kTool + "' --options " + options + " '" + kSample + "'");
+  };
+  const RunResult plain = dump("815");
+  const RunResult prefixed = dump("0x815");
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_EQ(plain.out, prefixed.out);
+  EXPECT_EQ(dump("0X815").out, plain.out);
+  // 0x815: dumping on, tag lines, contents, errors; no packet header lines.
+  EXPECT_EQ(count(plain.out, " Layer0 FrameInfo "), 60u);
+  EXPECT_EQ(plain.out.find("ssrc 0x"), std::string::npos);
+  EXPECT_NE(dump("815").out, dump("0x32f").out) << "815 is not read as the decimal 815 (0x32f)";
+  for (const char* bad : {"", "0x", "12345678a", "81g", "-1", "0x-1"}) {
+    EXPECT_EQ(dump(std::string("'") + bad + "'").status, 2) << bad;
+  }
+}
+
 TEST(SampleCapture, TsharkSeesOneMetadataStream) {
   if (std::system("command -v tshark >/dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
   const RunResult r = run("tshark -r '" + kSample + "' -d udp.port==5004,rtp -T fields -e rtp.p_type"
