@@ -1,18 +1,14 @@
 // Capture files come from outside: any bytes, read as a pcap or pcapng capture by libpcap or as
 // a raw packet file, must give packets that lie inside the file's frames, or a clear failure.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "CaptureReader.h"
+#include "FuzzInputFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "capture_reader_fuzz_input";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!writeFuzzInputFile(path.c_str(), data, size)) return 0;
   for (const int port : {-1, 5004}) {
     CaptureFilter filter;
     filter.port = port;

@@ -2,10 +2,9 @@
 // any bytes must load (lines that fit no form are skipped) and be queried without a crash, and
 // what loads must read back consistently through both the 8-bit and the 16-bit interface.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "common/util/RegistrySettings.h"
 #include "platform/registry.h"
 
@@ -32,10 +31,7 @@ void query(HKEY key, const char* name, const char16_t* wideName) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "registry_file_fuzz_input.reg";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!writeFuzzInputFile(path.c_str(), data, size)) return 0;
   if (!platform::registryLoadFile(path)) return 0;
 
   for (const char* root : {"Software\\Kestrom\\Ortakit5", "Software", "a", ""}) {
