@@ -1,9 +1,10 @@
 #include "common/util/CoordinateScaler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
+
+#include "common/util/BitLength.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void CoordinateScaler::setTargetResolution(int w, int h) {
   width = w;
   height = h;
   const int smaller = std::min(w, h);
-  const int bits = smaller > 0 ? std::bit_width(static_cast<unsigned int>(smaller)) : 0;
+  const int bits = smaller > 0 ? static_cast<int>(bitLength(static_cast<std::uint32_t>(smaller))) : 0;
   // 10^9 is the largest power of ten an i32 holds (reached from 2^23 pixels on).
   const int exponent = std::min(4 * bits / 10, 9);
   precision = 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/util/HexDigits.h"
 #include "platform/codepage.h"
 #include "platform/crt.h"
 
@@ -62,20 +63,7 @@ bool OptionValue::appendHex(std::uint32_t value) {
 std::uint32_t OptionValue::toPointer() const {
   if (text_ == nullptr || length() < 8) return 0;
   std::uint32_t value = 0;
-  for (int i = 0; i < 8; ++i) {
-    const char c = text_[i];
-    std::uint32_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else {
-      break;
-    }
-    value = value << 4 | digit;
-  }
+  parseHexDigits(text_, 8, value);
   return value;
 }
 

@@ -1,5 +1,6 @@
 #include "common/vcd/stream/VCDLayerEncoder.h"
 
+#include "common/util/BitLength.h"
 #include "common/vcd/stream/VCDGapCopy.h"
 #include "common/vcd/stream/VCDMapRecords.h"
 #include "common/vcd/stream/VCDObjectTags.h"
@@ -7,12 +8,6 @@
 #include "common/vcd/stream/VCDTags.h"
 
 namespace {
-std::uint32_t hexDigits(std::uint32_t v) {
-  std::uint32_t digits = 0;
-  for (; v != 0; v >>= 4) ++digits;
-  return digits;
-}
-
 // The low `n` bits of value, bit 0 first.
 bool writeBitsLsbFirst(C_VCDBitStreamWriter* writer, std::uint32_t value, std::uint32_t n) {
   for (std::uint32_t i = 0; i < n; ++i)
@@ -26,7 +21,7 @@ bool encodeVCDMotionMap(C_VCDBitStreamWriter* writer, const MotionMapRecord& map
   if (writer == nullptr || !h.fitsPlanes()) return false;
   std::uint32_t all = 0;
   for (int i = 0; i < 6; ++i) all |= h.word(i);
-  const std::uint32_t n = hexDigits(all) == 0 ? 1 : hexDigits(all);
+  const std::uint32_t n = all == 0 ? 1 : hexDigitCount(all);
   bool ok = writer->writeFlag(map.byteCells != 0) && writer->writeBits(n - 1, 3);
   for (int i = 0; i < 6 && ok; ++i) ok = writer->writeBits(h.word(i), 4 * n);
   if (ok && map.byteCells) ok = writer->alignToByte(false);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/util/BitLength.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/stream/VCDGapCopy.h"
 #include "common/vcd/stream/VCDObjectTags.h"
@@ -12,17 +13,6 @@ constexpr std::uint32_t kFixedAttributeLength = 4;
 constexpr std::uint32_t kMaxFieldCode = 3;      // 2-bit width codes: 4, 8, 12 or 16 bits
 constexpr std::uint32_t kMaxDeltaBits = 16;     // the 4-bit delta width field
 
-// The number of hexadecimal digits of v (0 for 0).
-std::uint32_t hexDigits(std::uint32_t v) {
-  std::uint32_t digits = 0;
-  for (; v != 0; v >>= 4) ++digits;
-  return digits;
-}
-std::uint32_t bitLength(std::uint32_t v) {
-  std::uint32_t bits = 0;
-  for (; v != 0; v >>= 1) ++bits;
-  return bits;
-}
 std::uint32_t magnitude(std::int32_t v) {
   return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
 }
@@ -75,14 +65,14 @@ bool encodeVCDShapePolygon(C_VCDBitStreamWriter* writer, const C_VCDObjectShape&
   const VCDPoint& min = shape.boxMin;
   // The reference fields carry the box minimum and the base point, both signed, so their width
   // is chosen for both: a base point cut to the minimum's width would come back elsewhere.
-  const std::uint32_t r = hexDigits((magnitude(min.x) | magnitude(min.y) |
+  const std::uint32_t r = hexDigitCount((magnitude(min.x) | magnitude(min.y) |
                                      magnitude(shape.basePoint.x) | magnitude(shape.basePoint.y)) >> 3);
   const std::int64_t extentX = static_cast<std::int64_t>(shape.boxMax.x) - min.x;
   const std::int64_t extentY = static_cast<std::int64_t>(shape.boxMax.y) - min.y;
   const std::uint32_t b =
       extentX > 0xFFFFFFFFll || extentY > 0xFFFFFFFFll
           ? kMaxFieldCode + 1
-          : hexDigits((static_cast<std::uint32_t>(extentX) | static_cast<std::uint32_t>(extentY)) >> 4);
+          : hexDigitCount((static_cast<std::uint32_t>(extentX) | static_cast<std::uint32_t>(extentY)) >> 4);
   if (r > kMaxFieldCode || b > kMaxFieldCode) {
     if (traceEnabled(0)) tracePrintf("encodeVCDShapePolygon: Shape not valid\n");
     return false;

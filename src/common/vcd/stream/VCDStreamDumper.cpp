@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "common/util/HexDigits.h"
 #include "common/util/Time64.h"
 #include "common/vcd/stream/VCDMapRecords.h"
 #include "common/vcd/stream/VCDObjectDecoder.h"
@@ -87,11 +88,10 @@ class Text {
     return *this;
   }
   Text& bytes(const std::uint8_t* data, std::uint32_t n) {
-    static const char kDigits[] = "0123456789abcdef";
     for (std::uint32_t i = 0; i < n; ++i) {
-      m_out += kDigits[data[i] >> 4];
-      m_out += kDigits[data[i] & 0xF];
-      m_out += ' ';
+      char digits[3] = {0, 0, ' '};
+      hexByte(data[i], digits);
+      m_out.append(digits, 3);
     }
     return *this;
   }

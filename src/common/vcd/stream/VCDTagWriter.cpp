@@ -1,7 +1,6 @@
 #include "common/vcd/stream/VCDTagWriter.h"
 
-#include <bit>
-
+#include "common/util/BitLength.h"
 #include "common/vcd/stream/VCDHuffman.h"
 #include "common/vcd/stream/VCDTags.h"
 
@@ -32,8 +31,7 @@ bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header)
   std::uint32_t all = 0;
   for (int i = 0; i < 6; ++i) all |= header.word(i);
   if (all > 0xFFFF) return false;
-  const std::uint32_t digits =
-      all == 0 ? 1 : (static_cast<std::uint32_t>(std::bit_width(all)) + 3) / 4;
+  const std::uint32_t digits = all == 0 ? 1 : hexDigitCount(all);
   if (!writer->writeBits(digits - 1, 2)) return false;
   for (int i = 0; i < 6; ++i) {
     if (!writer->writeBits(header.word(i), 4 * digits)) return false;
