@@ -24,7 +24,8 @@ void query(HKEY key, const char* name, const char16_t* wideName) {
   BYTE data[64];
   DWORD room = sizeof data;
   const LONG read = RegQueryValueExA(key, name, nullptr, &type, data, &room);
-  if (read == ERROR_SUCCESS ? room != size : (read != ERROR_MORE_DATA || room != size)) __builtin_trap();
+  const bool answered = read == ERROR_SUCCESS || read == ERROR_MORE_DATA;
+  if (!answered || room != size) __builtin_trap();
 }
 
 }  // namespace
