@@ -100,23 +100,23 @@ Clock& currentClock() {
   return clock != nullptr ? *clock : theRealClock();
 }
 
-VirtualClock::VirtualClock(std::uint64_t startFileTime) : nanoseconds_(0), fileTime_(startFileTime) {}
+VirtualClock::VirtualClock(std::uint64_t startFileTime) : m_nanoseconds(0), m_fileTime(startFileTime) {}
 
 std::uint64_t VirtualClock::monotonicNanoseconds() {
-  return __atomic_load_n(&nanoseconds_, __ATOMIC_SEQ_CST);
+  return __atomic_load_n(&m_nanoseconds, __ATOMIC_SEQ_CST);
 }
 
-std::uint64_t VirtualClock::fileTime() { return __atomic_load_n(&fileTime_, __ATOMIC_SEQ_CST); }
+std::uint64_t VirtualClock::fileTime() { return __atomic_load_n(&m_fileTime, __ATOMIC_SEQ_CST); }
 
 void VirtualClock::sleep(DWORD milliseconds) { advanceMilliseconds(milliseconds); }
 
 void VirtualClock::advanceNanoseconds(std::uint64_t nanoseconds) {
-  __atomic_add_fetch(&nanoseconds_, nanoseconds, __ATOMIC_SEQ_CST);
-  __atomic_add_fetch(&fileTime_, nanoseconds / 100, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(&m_nanoseconds, nanoseconds, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(&m_fileTime, nanoseconds / 100, __ATOMIC_SEQ_CST);
 }
 
 void VirtualClock::setFileTime(std::uint64_t fileTime) {
-  __atomic_store_n(&fileTime_, fileTime, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_fileTime, fileTime, __ATOMIC_SEQ_CST);
 }
 
 }  // namespace platform

@@ -409,21 +409,21 @@ TEST_F(TagBodies, DetectionBoxesInlineAndOverflow) {
   C_VCDDetectionInfo record;
   ASSERT_TRUE(dec().getDetectionInfo2(record));
   ASSERT_EQ(record.getCount(), 18);
-  ASSERT_NE(record.overflow, nullptr);
+  ASSERT_TRUE(record.hasOverflowArray());
   const C_VCDBox* first = record.getBox(0);
   EXPECT_EQ(first->x0, 10);
   EXPECT_EQ(first->y0, 20);
   EXPECT_EQ(first->x1, 15);
   EXPECT_EQ(first->y1, 26);
   EXPECT_EQ(record.getBox(17)->x0, 27);
-  EXPECT_EQ(record.getBox(17), &record.overflow[1]);
+  EXPECT_EQ(record.getBox(17), record.getBox(16) + 1) << "beyond the 16th: one array";
   EXPECT_EQ(record.getBox(18), nullptr);
   ASSERT_TRUE(dec().getFlameDetectionInfo(record));
   EXPECT_FALSE(dec().getSmokeDetectionInfo(record));
 
   C_VCDDetectionInfo copy = record;
   EXPECT_EQ(copy.getBox(17)->x0, 27);
-  EXPECT_NE(copy.overflow, record.overflow);
+  EXPECT_NE(copy.getBox(17), record.getBox(17)) << "the copy has an array of its own";
 
   Bytes flame(20, 0xAB);
   appendU16(flame, 1);
@@ -431,7 +431,7 @@ TEST_F(TagBodies, DetectionBoxesInlineAndOverflow) {
   load(VCD_FlameDetectionInfoTag, flame);
   ASSERT_TRUE(dec().getFlameDetectionInfo(record));
   EXPECT_EQ(record.getCount(), 1);
-  EXPECT_EQ(record.overflow, nullptr);
+  EXPECT_FALSE(record.hasOverflowArray());
   Bytes tooMany(20, 0);
   appendU16(tooMany, 256);
   load(VCD_FlameDetectionInfoTag, tooMany);
@@ -457,13 +457,13 @@ TEST_F(TagBodies, DetectionBoxesInlineAndOverflow) {
 TEST(VCDDetectionInfo, FailedOverflowAllocationLeavesSixteenBoxes) {
   C_VCDDetectionInfo record;
   ASSERT_TRUE(setBoxCount(record, 20));
-  ASSERT_NE(record.overflow, nullptr);
+  ASSERT_TRUE(record.hasOverflowArray());
   {
     C_VCDAllocSpy spy;
     spy.failAll();
     EXPECT_FALSE(setBoxCount(record, 40));
     EXPECT_EQ(record.getCount(), 16);
-    EXPECT_EQ(record.overflow, nullptr);
+    EXPECT_FALSE(record.hasOverflowArray());
     EXPECT_NE(record.getBox(15), nullptr);
     EXPECT_EQ(record.getBox(16), nullptr);
 
@@ -479,7 +479,7 @@ TEST(VCDDetectionInfo, FailedOverflowAllocationLeavesSixteenBoxes) {
   }
   ASSERT_TRUE(setBoxCount(record, 3));
   EXPECT_EQ(record.getCount(), 3);
-  EXPECT_EQ(record.overflow, nullptr);
+  EXPECT_FALSE(record.hasOverflowArray());
 }
 
 }  // namespace
