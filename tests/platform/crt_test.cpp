@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 
 namespace {
 std::u16string wide(const char* ascii) { return platform::utf8ToUtf16(ascii); }

@@ -1,3 +1,5 @@
+#include "common/util/VCDStaticListAllocator2.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,11 +9,10 @@
 
 #include "support/VCDAllocSpy.h"
 #include "support/VCDTraceCapture.h"
-#include "common/util/VCDStaticListAllocator2.h"
 
 namespace {
 
-TEST(StaticListAllocator, HandsOutItemsLastInFirstOut) {
+TEST(VCDStaticListAllocator2, HandsOutItemsLastInFirstOut) {
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(16, 3, 8));
   auto* base = static_cast<const unsigned char*>(pool.getBlock());
@@ -33,7 +34,7 @@ TEST(StaticListAllocator, HandsOutItemsLastInFirstOut) {
   EXPECT_EQ(pool.allocate(), a);
 }
 
-TEST(StaticListAllocator, HighWaterMarkKeepsThePeak) {
+TEST(VCDStaticListAllocator2, HighWaterMarkKeepsThePeak) {
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(8, 5, 0));
   EXPECT_EQ(pool.highWaterMark(), 0u);
@@ -49,7 +50,7 @@ TEST(StaticListAllocator, HighWaterMarkKeepsThePeak) {
   pool.free(items[2]);
 }
 
-TEST(StaticListAllocator, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHooks) {
+TEST(VCDStaticListAllocator2, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHooks) {
   C_VCDAllocSpy spy;
   {
     C_VCDStaticListAllocator2 pool;
@@ -79,7 +80,7 @@ TEST(StaticListAllocator, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHoo
   EXPECT_EQ(spy.live(), 0u) << "the destructor gives the block back";
 }
 
-TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
+TEST(VCDStaticListAllocator2, EmptyAndFailedPoolsServeNothing) {
   C_VCDAllocSpy spy;
   C_VCDStaticListAllocator2 never;
   EXPECT_EQ(never.allocate(), nullptr);
@@ -115,7 +116,7 @@ TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
   EXPECT_EQ(spy.allocations(), 0u);
 }
 
-TEST(StaticListAllocator, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
+TEST(VCDStaticListAllocator2, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(8, 2, 8));
   const void* block = pool.getBlock();
@@ -124,7 +125,7 @@ TEST(StaticListAllocator, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
   EXPECT_EQ(pool.capacity(), 2u);
 }
 
-TEST(StaticListAllocator, FreeOfForeignPointerIsRefusedAndTraced) {
+TEST(VCDStaticListAllocator2, FreeOfForeignPointerIsRefusedAndTraced) {
   C_VCDTraceCapture capture;
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(16, 2, 8));
@@ -138,7 +139,7 @@ TEST(StaticListAllocator, FreeOfForeignPointerIsRefusedAndTraced) {
   pool.free(item);
 }
 
-TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
+TEST(VCDStaticListAllocator2, FreeOfAddressInsideAnItemIsRefused) {
   for (std::uint32_t size : {16u, 12u, 100u, 16388u}) {
     C_VCDTraceCapture capture;
     C_VCDStaticListAllocator2 pool;
@@ -163,7 +164,7 @@ TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
   }
 }
 
-TEST(StaticListAllocator, DoubleFreeIsRefusedAndTheFreeListStaysSound) {
+TEST(VCDStaticListAllocator2, DoubleFreeIsRefusedAndTheFreeListStaysSound) {
   C_VCDTraceCapture capture;
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(24, 3, 8));
@@ -186,7 +187,7 @@ TEST(StaticListAllocator, DoubleFreeIsRefusedAndTheFreeListStaysSound) {
   EXPECT_EQ(pool.getFreeCount(), 3u);
 }
 
-TEST(StaticListAllocator, UncheckedAllocationFromAnEmptyPoolFails) {
+TEST(VCDStaticListAllocator2, UncheckedAllocationFromAnEmptyPoolFails) {
   C_VCDStaticListAllocator2 never;
   EXPECT_EQ(never.allocateUnchecked(), nullptr);
   C_VCDStaticListAllocator2 pool;
@@ -199,7 +200,7 @@ TEST(StaticListAllocator, UncheckedAllocationFromAnEmptyPoolFails) {
   EXPECT_EQ(pool.allocateUnchecked(), only);
 }
 
-TEST(StaticListAllocator, FreeListLinksHoldFullPointers) {
+TEST(VCDStaticListAllocator2, FreeListLinksHoldFullPointers) {
   // Items of 4 and 12 bytes still hold a whole 64-bit link; heap addresses here lie above 4 GiB,
   // so a 32-bit link would send later allocations to wrong addresses.
   for (std::uint32_t size : {1u, 4u, 12u, 100u}) {

@@ -204,16 +204,16 @@ class TempFile {
     int fd = mkstemp(name);
     EXPECT_GE(fd, 0);
     close(fd);
-    path_ = name;
+    m_path = name;
   }
   ~TempFile() {
-    std::remove(path_.c_str());
-    std::remove((path_ + ".gz").c_str());
+    std::remove(m_path.c_str());
+    std::remove((m_path + ".gz").c_str());
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return m_path; }
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 void writeFile(const std::string& path, const Bytes& data) {
@@ -226,7 +226,7 @@ Bytes readFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Gzip, OutputIsReadByTheGzipProgram) {
+TEST(GzipWrapper, OutputIsReadByTheGzipProgram) {
   for (const Bytes& data : {scriptText(100000), randomBytes(70000), Bytes{}, bytesOf("x")}) {
     TempFile file;
     writeFile(file.path() + ".gz", compress(data));
@@ -236,7 +236,7 @@ TEST(Gzip, OutputIsReadByTheGzipProgram) {
   }
 }
 
-TEST(Gzip, ExpandsWhatTheGzipProgramWrites) {
+TEST(GzipWrapper, ExpandsWhatTheGzipProgramWrites) {
   const Bytes data = scriptText(200000);
   for (const char* options : {"-1", "-9", "-6 --no-name"}) {
     TempFile file;
@@ -248,7 +248,7 @@ TEST(Gzip, ExpandsWhatTheGzipProgramWrites) {
   }
 }
 
-TEST(Gzip, UsesTheSmallWindowSettingsInTheHeader) {
+TEST(GzipWrapper, UsesTheSmallWindowSettingsInTheHeader) {
   Bytes packed = compress(scriptText(5000));
   ASSERT_GE(packed.size(), 18u);
   EXPECT_EQ(packed[0], 31);
@@ -267,7 +267,7 @@ TEST(Gzip, UsesTheSmallWindowSettingsInTheHeader) {
   inflateEnd(&s);
 }
 
-TEST(Gzip, CompressEdgeCases) {
+TEST(GzipWrapper, CompressEdgeCases) {
   Bytes empty = compress({});
   EXPECT_EQ(empty.size(), 20u);
   Expanded out = expand(empty, 16);
@@ -284,7 +284,7 @@ TEST(Gzip, CompressEdgeCases) {
   EXPECT_EQ(gzipCompress(small.data(), &length, nullptr, 3000), Z_STREAM_ERROR);
 }
 
-TEST(Gzip, HeaderFieldsAreSkipped) {
+TEST(GzipWrapper, HeaderFieldsAreSkipped) {
   const Bytes data = bytesOf("hello hello hello gzip header fields");
   for (std::uint8_t flags : {0, 2, 4, 8, 16, 2 | 4 | 8 | 16}) {
     Expanded out = expand(member(data, flags), 100);
@@ -293,7 +293,7 @@ TEST(Gzip, HeaderFieldsAreSkipped) {
   }
 }
 
-TEST(Gzip, BadMembersFailWithTheirMessage) {
+TEST(GzipWrapper, BadMembersFailWithTheirMessage) {
   const Bytes data = scriptText(1000);
   const Bytes good = member(data, 0);
   struct Case {
@@ -342,7 +342,7 @@ TEST(Gzip, BadMembersFailWithTheirMessage) {
   EXPECT_TRUE(capture.contains("UnzipGenIO: invalid block type")) << capture.text();
 }
 
-TEST(Gzip, TruncatedMembers) {
+TEST(GzipWrapper, TruncatedMembers) {
   const Bytes data = scriptText(1000);
   const Bytes full = member(data, 2 | 4 | 8 | 16, false);
   const std::size_t headerSize = 10 + 7 + 9 + 10 + 2;
@@ -362,7 +362,7 @@ TEST(Gzip, TruncatedMembers) {
   }
 }
 
-TEST(Gzip, BackReferenceBeforeTheStartOfTheOutputIsRefused) {
+TEST(GzipWrapper, BackReferenceBeforeTheStartOfTheOutputIsRefused) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i * 7 % 26);
   struct Case {
@@ -404,7 +404,7 @@ TEST(Gzip, BackReferenceBeforeTheStartOfTheOutputIsRefused) {
   EXPECT_EQ(result.data, data);
 }
 
-TEST(Gzip, EmptyInputIsAnEmptyMember) {
+TEST(GzipWrapper, EmptyInputIsAnEmptyMember) {
   unsigned int length = 8;
   std::uint8_t out[8];
   EXPECT_EQ(gunzipMemory(nullptr, 0, out, &length), 1);
@@ -412,7 +412,7 @@ TEST(Gzip, EmptyInputIsAnEmptyMember) {
   EXPECT_EQ(gunzipMemory(out, 0, out, nullptr), 0);
 }
 
-TEST(Gzip, OutputThatDoesNotFitFailsAfterFillingTheDestination) {
+TEST(GzipWrapper, OutputThatDoesNotFitFailsAfterFillingTheDestination) {
   const Bytes data = scriptText(50000);
   const Bytes packed = compress(data);
   Expanded out = expand(packed, data.size() - 1);
@@ -425,7 +425,7 @@ TEST(Gzip, OutputThatDoesNotFitFailsAfterFillingTheDestination) {
   EXPECT_TRUE(none.data.empty());
 }
 
-TEST(Gzip, OnlyTheFirstMemberIsExpanded) {
+TEST(GzipWrapper, OnlyTheFirstMemberIsExpanded) {
   const Bytes first = bytesOf("first member");
   Bytes two = compress(first);
   Bytes second = compress(bytesOf("second member"));
@@ -435,7 +435,7 @@ TEST(Gzip, OnlyTheFirstMemberIsExpanded) {
   EXPECT_EQ(out.data, first);
 }
 
-TEST(Gzip, ZlibMemoryGoesThroughTheHooksAndIsAlwaysReleased) {
+TEST(GzipWrapper, ZlibMemoryGoesThroughTheHooksAndIsAlwaysReleased) {
   const Bytes data = scriptText(40000);
   Bytes packed;
   {
@@ -510,7 +510,7 @@ int collect(const void* data, unsigned int size, void* context) {
   return static_cast<int>(n);
 }
 
-TEST(Gzip, ReadsThroughReaderAndLenderInSmallPieces) {
+TEST(GzipWrapper, ReadsThroughReaderAndLenderInSmallPieces) {
   const Bytes data = scriptText(20000);
   const Bytes packed = member(data, 2 | 4 | 8 | 16);
   for (std::size_t chunk : {1u, 5u, 4096u, 100000u}) {
@@ -526,7 +526,7 @@ TEST(Gzip, ReadsThroughReaderAndLenderInSmallPieces) {
   }
 }
 
-TEST(Gzip, FailingOutputStopsTheExpander) {
+TEST(GzipWrapper, FailingOutputStopsTheExpander) {
   const Bytes packed = compress(scriptText(5000));
   struct Refusing : C_UnzipIoFuncGen {
     using C_UnzipIoFuncGen::C_UnzipIoFuncGen;
@@ -546,7 +546,7 @@ TEST(Gzip, FailingOutputStopsTheExpander) {
   EXPECT_EQ(gunzipIo(nullptr), 0);
 }
 
-TEST(Gzip, GenericIoAnswers) {
+TEST(GzipWrapper, GenericIoAnswers) {
   Chunked context{nullptr, 0, 0, {}};
   C_UnzipIoFuncGen memory(nullptr, 0, nullptr, &context);
   std::uint8_t buffer[4];

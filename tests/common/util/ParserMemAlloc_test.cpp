@@ -189,12 +189,12 @@ TEST_F(ParserAllocEvl, ReallocOfNullAllocatesAndOfForeignPointerIsRefused) {
 
 // The process-wide instance is created once, so the states before and without it are checked
 // in fresh processes.
-class ParserAllocEvlFresh : public ::testing::Test {
+class ParserAllocEvlDeathTest : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(ParserAllocEvlFresh, WithoutInstanceEverythingIsRefused) {
+TEST_F(ParserAllocEvlDeathTest, WithoutInstanceEverythingIsRefused) {
   EXPECT_EXIT(
       {
         C_VCDTraceCapture capture;
@@ -209,7 +209,7 @@ TEST_F(ParserAllocEvlFresh, WithoutInstanceEverythingIsRefused) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ParserAllocEvlFresh, CreationIsAttemptedOnce) {
+TEST_F(ParserAllocEvlDeathTest, CreationIsAttemptedOnce) {
   EXPECT_EXIT(
       {
         bool ok;
