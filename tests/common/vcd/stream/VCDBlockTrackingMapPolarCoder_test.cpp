@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "support/VCDAllocSpy.h"
 
 namespace {

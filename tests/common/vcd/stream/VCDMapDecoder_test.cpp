@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "support/VCDTraceCapture.h"
 
 namespace {

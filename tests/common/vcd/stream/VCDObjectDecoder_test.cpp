@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "support/VCDAllocSpy.h"
 #include "common/vcd/stream/VCDFaceObjectDecoder.h"
 #include "common/vcd/stream/VCDObjectExtensionDecoder.h"

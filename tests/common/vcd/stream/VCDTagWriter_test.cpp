@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "common/vcd/stream/VCDHuffman.h"
 #include "common/vcd/stream/VCDMapDecoder.h"
 #include "common/vcd/stream/VCDObjectAttributes.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "support/VCDTraceCapture.h"
 
 namespace {

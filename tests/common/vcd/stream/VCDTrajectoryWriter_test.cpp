@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "common/vcd/stream/VCDTrajectoryDecoder.h"
 #include "common/vcd/stream/VCDTrajectorySyntax.h"
 
