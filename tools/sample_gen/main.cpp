@@ -69,7 +69,8 @@ bool writeSeeds(const std::filesystem::path& folder, const std::vector<Sequence>
 // packet file and a capture cut inside a frame.
 bool writeCaptureSeeds(const std::filesystem::path& folder, const std::vector<SamplePacket>& scene) {
   std::filesystem::create_directories(folder);
-  const std::vector<SamplePacket> start(scene.begin(), scene.begin() + std::min<std::size_t>(scene.size(), 3));
+  const std::vector<SamplePacket> start(
+      scene.begin(), scene.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(scene.size()), 3));
   const struct {
     const char* name;
     SampleLink link;

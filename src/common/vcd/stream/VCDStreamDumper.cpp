@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::uint32_t kSeparatorLength = 60;
-constexpr int kNameWidth = 25;
+constexpr std::size_t kNameWidth = 25;
 constexpr std::uint32_t kTimeTextSize = 32;
 
 // The name of an object attribute type as the dump prints it, or null.
@@ -81,10 +81,10 @@ class Text {
     if (r.ec == std::errc()) m_out.append(buffer, r.ptr);
     return *this;
   }
-  Text& padded(const char* s, int width) {
+  Text& padded(const char* s, std::size_t width) {
     const std::size_t n = std::strlen(s);
     m_out += s;
-    if (n < static_cast<std::size_t>(width)) m_out.append(width - n, ' ');
+    if (n < width) m_out.append(width - n, ' ');
     return *this;
   }
   Text& bytes(const std::uint8_t* data, std::uint32_t n) {
