@@ -69,7 +69,7 @@ bool C_VCDLayerEncoder::putScratch(std::uint16_t tagId, const C_VCDBitStreamWrit
 bool C_VCDLayerEncoder::putTag(std::uint16_t tagId, const std::uint8_t* data, std::uint32_t length) {
   if (length == 0) return true;
   if (data == nullptr) return false;
-  const std::uint32_t room = sizeWithGaps(length, kVcdMaxFragmentLength, kVcdTagHeaderSize) +
+  const std::uint64_t room = sizeWithGaps(length, kVcdMaxFragmentLength, kVcdTagHeaderSize) +
                              kVcdTagHeaderSize;
   if (m_writer.getRemainingBytes() < room) return false;
   if (copyWithGaps(data, length, m_writer.getCurrentPointer() + kVcdTagHeaderSize,

@@ -192,7 +192,7 @@ bool C_VCDObjectEncoder::putAttribute(std::uint8_t type, const std::uint8_t* dat
                                       std::uint32_t length) {
   if (length == 0) return true;
   if (data == nullptr) return false;
-  const std::uint32_t room = sizeWithGaps(length, kVcdMaxChunkLength, kVcdChunkHeaderSize) +
+  const std::uint64_t room = sizeWithGaps(length, kVcdMaxChunkLength, kVcdChunkHeaderSize) +
                              kVcdChunkHeaderSize;
   if (m_writer.getRemainingBytes() < room) return false;
   if (copyWithGaps(data, length, m_writer.getCurrentPointer() + kVcdChunkHeaderSize,

@@ -430,4 +430,24 @@ TEST_F(VCDLayerEncoder, LongTagBecomesFragmentsOf4095) {
   EXPECT_TRUE(tight.putTag(VCD_XmlDataTag, body.data(), 0));
 }
 
+TEST_F(VCDLayerEncoder, LengthWhoseFragmentsWouldPassFourGigabytesIsRefused) {
+  // The smallest length whose fragments, with their headers, need 2^32 bytes or more: counted in
+  // 32 bits its room would wrap to a few bytes.
+  const auto room = [](std::uint64_t n) { return n + 4 * ((n + 4094) / 4095 - 1) + 4; };
+  std::uint64_t low = 1, high = 0xFFFFFFFFu;
+  while (low < high) {
+    const std::uint64_t middle = (low + high) / 2;
+    if (room(middle) >= (std::uint64_t{1} << 32)) high = middle;
+    else low = middle + 1;
+  }
+  ASSERT_LT(room(low) - (std::uint64_t{1} << 32), 16u);
+  Bytes small(64);
+  BufferEncoder tiny{C_VCDBitStreamWriter(small.data(), 64)};
+  EXPECT_FALSE(tiny.putTag(VCD_XmlDataTag, small.data(), static_cast<std::uint32_t>(low)));
+  EXPECT_EQ(tiny.getWriter().getLength(), 0u);
+  C_VCDObjectEncoder object{C_VCDBitStreamWriter(small.data(), 64)};
+  EXPECT_FALSE(object.putAttribute(VCD_ObjectClassTag, small.data(), 0xFFFFFFFFu));
+  EXPECT_EQ(object.getWriter().getLength(), 0u);
+}
+
 }  // namespace
