@@ -128,6 +128,14 @@ std::string lconvert() {
   return {};
 }
 
+// Converts one translation file with lconvert; false with the command when it fails.
+::testing::AssertionResult convert(const std::string& tool, const std::string& from,
+                                   const std::string& to) {
+  const std::string command = tool + " -i '" + from + "' -o '" + to + "' 2>&1";
+  if (std::system(command.c_str()) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << command;
+}
+
 TEST_F(TranslationCatalogue, FileWrittenByQtsConverterTranslates) {
   const std::string tool = lconvert();
   if (tool.empty()) GTEST_SKIP() << "lconvert (qttools5-dev-tools) is not installed";
@@ -140,18 +148,16 @@ TEST_F(TranslationCatalogue, FileWrittenByQtsConverterTranslates) {
          "msgstr \"Nicht \\\"zitieren\\\" & <Marke>\"\n\n"
          "msgctxt \"Task_Wizard|\"\nmsgid \"Line one\\nline two\"\nmsgstr \"Zeile eins\\nZeile zwei\"\n\n"
          "msgctxt \"MainMenu|\"\nmsgid \"Bell\\a \xC3\xA9t\xC3\xA9\"\nmsgstr \"Glocke\\a \xC3\xA9t\xC3\xA9\"\n";
-  const std::string command = tool + " -i '" + (m_dir / "messages.po").string() + "' -o '" +
-                              (m_dir / "plugin_ryl_de.ts").string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(convert(tool, (m_dir / "messages.po").string(),
+                      (m_dir / "plugin_ryl_de.ts").string()));
   ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "de"));
   EXPECT_EQ(tr16("Task_Wizard", u"Don't \"quote\" & <tag>"), u"Nicht \"zitieren\" & <Marke>");
   EXPECT_EQ(tr16("Task_Wizard", u"Line one\nline two"), u"Zeile eins\nZeile zwei");
   EXPECT_EQ(tr16("MainMenu", u"Bell\a \u00e9t\u00e9"), u"Glocke\a \u00e9t\u00e9");
 
   // The bundled fixture rewritten by lconvert translates as the fixture itself does.
-  const std::string rewrite = tool + " -i '" + kData + "/plugin_ryl_de.ts' -o '" +
-                              (m_dir / "plugin_ryl_fr.ts").string() + "' 2>&1";
-  ASSERT_EQ(std::system(rewrite.c_str()), 0) << rewrite;
+  ASSERT_TRUE(
+      convert(tool, kData + "/plugin_ryl_de.ts", (m_dir / "plugin_ryl_fr.ts").string()));
   ASSERT_TRUE(translationLoad(dir().c_str(), "plugin_ryl", "fr"));
   EXPECT_EQ(tr16("MainMenu", u"Size <min> & <max>"), u"Größe <min> & <max>");
   EXPECT_EQ(tr16("MainMenu", u"First line\nsecond line"), u"Erste Zeile\nzweite Zeile");
