@@ -52,7 +52,7 @@ bool C_VCDStaticListAllocator2::createBlock(std::uint32_t alignment) {
                            std::max(alignment, kMinimumAlignment), kVcdAllocKindCore,
                            kVcdAllocFlagsCore);
   if (!memory) return false;
-  const std::uint32_t mapBytes = m_count / 8 + (m_count % 8 != 0 ? 1 : 0);
+  const std::uint32_t mapBytes = m_count;
   void* map = vcdMalloc(__FILE__, __LINE__, mapBytes, kVcdAllocDefaultAlignment,
                         kVcdAllocKindCore, kVcdAllocFlagsCore);
   if (!map) {
@@ -81,8 +81,7 @@ inline void* C_VCDStaticListAllocator2::take() {
   void* item = m_freeHead;
   m_freeHead = nextOf(item);
   setNext(item, nullptr);
-  const std::uint32_t index = indexOf(item);
-  m_inUse[index / 8] = static_cast<std::uint8_t>(m_inUse[index / 8] | (1u << (index % 8)));
+  m_inUse[static_cast<std::uint32_t>(scaledOffset(item) >> 64)] = 1;
   --m_freeCount;
   m_highWater = std::max(m_highWater, m_count - m_freeCount);
   return item;
@@ -104,17 +103,17 @@ void* C_VCDStaticListAllocator2::allocateUnchecked() { return m_freeHead ? take(
 void C_VCDStaticListAllocator2::free(void* item) {
   if (!item) return;
   // Only the start of an item in use may come back; anything else would corrupt the free list.
-  if (!isItem(item)) {
+  const unsigned __int128 scaled = scaledOffset(item);
+  if (!owns(item) || static_cast<std::uint64_t>(scaled) > m_divisibility - 1) {
     traceRefusedFree("");
     return;
   }
-  const std::uint32_t index = indexOf(item);
-  const std::uint8_t bit = static_cast<std::uint8_t>(1u << (index % 8));
-  if ((m_inUse[index / 8] & bit) == 0) {
+  std::uint8_t& inUse = m_inUse[static_cast<std::uint32_t>(scaled >> 64)];
+  if (inUse == 0) {
     traceRefusedFree(" (item already free)");
     return;
   }
-  m_inUse[index / 8] = static_cast<std::uint8_t>(m_inUse[index / 8] & ~bit);
+  inUse = 0;
   setNext(item, m_freeHead);
   m_freeHead = item;
   ++m_freeCount;

@@ -27,7 +27,7 @@ class C_VCDAllocator2 {
 
 // A pool over one block of count x itemSize bytes, taken from vcdMalloc and given back through
 // vcdFree by the destructor. Free items are linked through a pointer-sized word at their start;
-// a map of one bit per item, allocated beside the block, tells the items in use.
+// a map of one byte per item, allocated beside the block, tells the items in use.
 class C_VCDStaticListAllocator2 : public C_VCDAllocator2 {
  public:
   C_VCDStaticListAllocator2() = default;
@@ -73,10 +73,10 @@ class C_VCDStaticListAllocator2 : public C_VCDAllocator2 {
   std::uint64_t offsetOf(const void* pointer) const {
     return reinterpret_cast<std::uintptr_t>(pointer) - reinterpret_cast<std::uintptr_t>(m_block);
   }
-  // The number of an item (pointer must be one): offset / itemSize by the same factor.
-  std::uint32_t indexOf(const void* item) const {
-    return static_cast<std::uint32_t>(
-        (static_cast<unsigned __int128>(offsetOf(item)) * m_divisibility) >> 64);
+  // offset * ceil(2^64 / itemSize): its low half tells an item start (see isItem), its high half
+  // is the item's number, offset / itemSize.
+  unsigned __int128 scaledOffset(const void* pointer) const {
+    return static_cast<unsigned __int128>(offsetOf(pointer)) * m_divisibility;
   }
   inline void* take();
 
@@ -86,6 +86,6 @@ class C_VCDStaticListAllocator2 : public C_VCDAllocator2 {
   std::uint32_t m_highWater = 0;
   unsigned char* m_block = nullptr;
   void* m_freeHead = nullptr;
-  std::uint8_t* m_inUse = nullptr;  // bit (i mod 8) of byte i / 8: item i is handed out
+  std::uint8_t* m_inUse = nullptr;  // byte i is 1 while item i is handed out
   std::uint64_t m_divisibility = 0;  // ceil(2^64 / itemSize), see isItem
 };

@@ -61,7 +61,7 @@ TEST(VCDStaticListAllocator2, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTh
     EXPECT_EQ(calls[0].size, 48u) << "the item block";
     EXPECT_EQ(calls[0].alignment, 8u);
     EXPECT_EQ(calls[0].kind, kVcdAllocKindCore);
-    EXPECT_EQ(calls[1].size, 1u) << "the in-use map, a bit an item";
+    EXPECT_EQ(calls[1].size, 4u) << "the in-use map, a byte an item";
 
     // A larger alignment is passed on.
     C_VCDStaticListAllocator2 wide;
