@@ -11,6 +11,7 @@ PACKAGES=(
   libbenchmark-dev                  # benchmarks
   flex bison                        # rule-language scanner and parser
   libirrlicht-dev                   # irrXML reader for XML inputs
+  qttools5-dev-tools                # independent check of translation files (lconvert)
   libpcap-dev                       # capture files of the metadata stream (tools)
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper

@@ -20,7 +20,7 @@ constexpr std::uint32_t kTicksPerFrame = 7200;              // 12.5 frames per s
 constexpr std::uint32_t kFirstTimestamp = 1800000;          // RTP time of the first frame
 constexpr std::int64_t kSceneUnixSeconds = 1717243200;      // 2024-06-01 12:00:00 UTC
 constexpr std::uint32_t kConfigVersion = 0x000A0400;        // 320 x 240, 8-pixel cells
-constexpr std::uint32_t kTrajectoryEvery = 10;              // frames per trajectory tag
+constexpr int kTrajectoryEvery = 10;              // frames per trajectory tag
 
 struct SceneObject {
   std::uint32_t id;

@@ -6,7 +6,7 @@
 
 #include "common/evtmgr/ParserErrorCodes.h"
 #include "common/evtmgr/ParserErrorMsg.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

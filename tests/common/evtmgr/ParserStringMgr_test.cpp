@@ -4,7 +4,8 @@
 #include <string>
 
 #include "common/evtmgr/ParserStringMgr.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

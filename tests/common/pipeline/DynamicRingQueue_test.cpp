@@ -4,6 +4,7 @@
 #include "common/pipeline/DynamicRingQueue.h"
 #include "common/pipeline/Event.h"
 #include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

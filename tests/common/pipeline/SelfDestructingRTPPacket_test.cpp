@@ -5,6 +5,7 @@
 
 #include "common/pipeline/SelfDestructingRTPPacket.h"
 #include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/pipeline/SimpleVCDTagpacketMerger.h"
 #include "common/pipeline/VCDTagPacket.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "common/vcd/stream/VCDTags.h"
 

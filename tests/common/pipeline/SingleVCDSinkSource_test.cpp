@@ -8,7 +8,8 @@
 #include "common/pipeline/SelfDestructingRTPPacket.h"
 #include "common/pipeline/SingleVCDSinkSource.h"
 #include "common/pipeline/VCDRuleEngineOperator.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

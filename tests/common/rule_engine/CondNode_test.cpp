@@ -11,6 +11,7 @@
 #include "common/util/VCDAlloc.h"
 #include "fake_geometry_component.h"
 #include "rule_fixtures.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "common/pipeline/EventKinds.h"
 #include "common/rule_engine/EventTupleInfo.h"
 #include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

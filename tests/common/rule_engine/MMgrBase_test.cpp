@@ -4,6 +4,8 @@
 #include "common/rule_engine/CondNode.h"
 #include "common/rule_engine/MMgrBase.h"
 #include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

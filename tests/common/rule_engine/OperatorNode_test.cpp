@@ -11,6 +11,7 @@
 #include "common/rule_engine/RuleBefore.h"
 #include "common/util/VCDAlloc.h"
 #include "rule_fixtures.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigPayloadReaders.h"
 #include "common/vcd/config/ZAMConfigTags.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

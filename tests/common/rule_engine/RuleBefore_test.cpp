@@ -8,6 +8,7 @@
 #include "common/rule_engine/RuleBefore.h"
 #include "common/util/VCDAlloc.h"
 #include "rule_fixtures.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "common/rule_engine/RuleBefore.h"
 #include "common/rule_engine/RuleEngine.h"
 #include "common/rule_engine/State.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "fake_geometry_component.h"
 #include "rule_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include "common/rule_engine/CondNode.h"
 #include "common/rule_engine/NumNode.h"
 #include "common/rule_engine/State.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "fake_geometry_component.h"
 #include "rule_fixtures.h"
 

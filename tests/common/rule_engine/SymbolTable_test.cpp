@@ -3,7 +3,7 @@
 
 #include "common/rule_engine/SemanticCheck.h"
 #include "common/rule_engine/SymbolTable.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

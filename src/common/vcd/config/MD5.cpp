@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/util/HexDigits.h"
+
 namespace {
 
 // The 64 steps of RFC 1321, unrolled: every step adds its round function of b, c and d, one
@@ -204,13 +206,9 @@ void md5Buffer(const void* data, std::size_t length, std::uint8_t digest[kMd5Dig
 }
 
 char* md5String(const char* text, char out[kMd5HexSize]) {
-  static const char kHex[] = "0123456789abcdef";
   std::uint8_t digest[kMd5DigestSize];
   md5Buffer(text, text ? std::strlen(text) : 0, digest);
-  for (std::size_t i = 0; i < kMd5DigestSize; ++i) {
-    out[2 * i] = kHex[digest[i] >> 4];
-    out[2 * i + 1] = kHex[digest[i] & 15];
-  }
+  for (std::size_t i = 0; i < kMd5DigestSize; ++i) hexByte(digest[i], out + 2 * i);
   out[2 * kMd5DigestSize] = 0;
   return out;
 }

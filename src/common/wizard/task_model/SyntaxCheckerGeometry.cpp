@@ -250,7 +250,7 @@ T_ParserHandle SyntaxChecker::AddGeometryDefinition(T_ParserHandle definition) {
 
 void SyntaxChecker::setIdMask(int triple, int mask, std::uint32_t id) {
   if (id < 1 || id > 32) return;
-  m_document->idMasks().triples[triple].masks[mask].set(static_cast<int>(id), true);
+  m_document->idMasks().triple(triple).mask(mask).set(static_cast<int>(id), true);
 }
 
 T_ParserHandle SyntaxChecker::CreateFlowDetector(std::uint32_t number) {

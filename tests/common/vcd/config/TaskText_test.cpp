@@ -11,7 +11,7 @@
 #include "common/vcd/config/TaskRecord.h"
 #include "common/vcd/config/TaskText.h"
 #include "common/vcd/config/ZAMConfigPayloadReaders.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 #include "support/script_compiles.h"
 
 namespace {

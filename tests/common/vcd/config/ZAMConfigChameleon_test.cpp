@@ -4,6 +4,7 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMEntryReader.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 

@@ -9,8 +9,9 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMStoredScript.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 #include "support/script_compiles.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 

@@ -12,6 +12,7 @@
 #include "common/vcd/config/ZAMConfigConverters_motion.h"
 #include "common/vcd/config/ZAMConfigConverters_torvex.h"
 #include "common/vcd/config/ZAMConfigPatches.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "support/zam_test_blocks.h"
 

@@ -6,6 +6,7 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMContainer.h"
 #include "support/zam_test_blocks.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
+#include "support/VCDTraceCapture.h"
+#include "support/VCDAllocSpy.h"
 
 using namespace zamtest;
 

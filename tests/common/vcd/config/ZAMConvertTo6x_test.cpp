@@ -7,9 +7,9 @@
 
 #include "support/zam_versions.h"
 #include "common/util/GzipWrapper.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 #include "support/script_compiles.h"
 
 using namespace zamtest;

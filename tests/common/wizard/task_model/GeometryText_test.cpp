@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 #include "support/geometry_records.h"
 
 namespace {

@@ -180,7 +180,7 @@ TEST(RuleScriptDocument, AnnotationValuesNeverBecomeScriptText) {
     ASSERT_EQ(d.taskCount(), 1) << d.scriptText();
     EXPECT_EQ(d.taskAt(0).enabled(), enabled);
     EXPECT_EQ(std::string(d.taskAt(0).body().c_str()), annotation + "external Event #1 := Appeared;");
-    EXPECT_EQ(d.idMasks().triples[0].masks[RuleScriptDocument::kEventIds].value(), enabled ? 1u : 0u);
+    EXPECT_EQ(d.idMasks().triple(0).mask(RuleScriptDocument::kEventIds).value(), enabled ? 1u : 0u);
 
     WizardElement readRoot(0);
     WizardElement* readPage = ryl_test::addElement(readRoot, "p1");

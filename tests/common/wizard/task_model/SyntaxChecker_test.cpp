@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 #include "support/recording_syntax_callback.h"
 
 namespace {
@@ -175,12 +175,12 @@ TEST(SyntaxChecker, IdsInUseAndRequiredLevel) {
                         "external Event #6 := CrossedLine #1;\nexternal Counter #7 := { Event #6 };"));
   EXPECT_EQ(p.result, 1) << "the field reference is undefined: " << p.callback.allMessages();
   const IdMaskSet& ids = p.document.idMasks();
-  EXPECT_EQ(ids.triples[0].masks[RuleScriptDocument::kObjectStateIds].value(), 1u << 1);
-  EXPECT_EQ(ids.triples[0].masks[RuleScriptDocument::kSimpleStateIds].value(), 1u << 2);
-  EXPECT_EQ(ids.triples[0].masks[RuleScriptDocument::kEventIds].value(), 1u << 5);
-  EXPECT_EQ(ids.triples[1].masks[RuleScriptDocument::kLoiteringIds].value(), 1u << 4);
-  EXPECT_EQ(ids.triples[1].masks[RuleScriptDocument::kCounterIds].value(), 1u << 6);
-  EXPECT_EQ(ids.triples[1].masks[RuleScriptDocument::kColourHistogramIds].value(), 1u << 3);
+  EXPECT_EQ(ids.triple(0).mask(RuleScriptDocument::kObjectStateIds).value(), 1u << 1);
+  EXPECT_EQ(ids.triple(0).mask(RuleScriptDocument::kSimpleStateIds).value(), 1u << 2);
+  EXPECT_EQ(ids.triple(0).mask(RuleScriptDocument::kEventIds).value(), 1u << 5);
+  EXPECT_EQ(ids.triple(1).mask(RuleScriptDocument::kLoiteringIds).value(), 1u << 4);
+  EXPECT_EQ(ids.triple(1).mask(RuleScriptDocument::kCounterIds).value(), 1u << 6);
+  EXPECT_EQ(ids.triple(1).mask(RuleScriptDocument::kColourHistogramIds).value(), 1u << 3);
   EXPECT_EQ(p.document.requiredLevel(), kColourRequiredLevel);
 }
 

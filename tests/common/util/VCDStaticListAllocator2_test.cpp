@@ -1,3 +1,5 @@
+#include "common/util/VCDStaticListAllocator2.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,12 +7,12 @@
 #include <set>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
-#include "common/util/VCDStaticListAllocator2.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 
-TEST(StaticListAllocator, HandsOutItemsLastInFirstOut) {
+TEST(VCDStaticListAllocator2, HandsOutItemsLastInFirstOut) {
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(16, 3, 8));
   auto* base = static_cast<const unsigned char*>(pool.getBlock());
@@ -32,7 +34,7 @@ TEST(StaticListAllocator, HandsOutItemsLastInFirstOut) {
   EXPECT_EQ(pool.allocate(), a);
 }
 
-TEST(StaticListAllocator, HighWaterMarkKeepsThePeak) {
+TEST(VCDStaticListAllocator2, HighWaterMarkKeepsThePeak) {
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(8, 5, 0));
   EXPECT_EQ(pool.highWaterMark(), 0u);
@@ -48,22 +50,23 @@ TEST(StaticListAllocator, HighWaterMarkKeepsThePeak) {
   pool.free(items[2]);
 }
 
-TEST(StaticListAllocator, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHooks) {
+TEST(VCDStaticListAllocator2, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHooks) {
   C_VCDAllocSpy spy;
   {
     C_VCDStaticListAllocator2 pool;
     ASSERT_TRUE(pool.create(10, 4, 0));
     EXPECT_EQ(pool.getItemSize(), 12u);
     auto calls = spy.calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].size, 48u);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].size, 48u) << "the item block";
     EXPECT_EQ(calls[0].alignment, 8u);
     EXPECT_EQ(calls[0].kind, kVcdAllocKindCore);
+    EXPECT_EQ(calls[1].size, 4u) << "the in-use map, a byte an item";
 
     // A larger alignment is passed on.
     C_VCDStaticListAllocator2 wide;
     ASSERT_TRUE(wide.create(32, 2, 64));
-    EXPECT_EQ(spy.calls().at(1).alignment, 64u);
+    EXPECT_EQ(spy.calls().at(2).alignment, 64u);
 
     // After creation the pool never calls the heap.
     spy.clear();
@@ -77,7 +80,7 @@ TEST(StaticListAllocator, RoundsItemSizeAndAllocatesOneAlignedBlockThroughTheHoo
   EXPECT_EQ(spy.live(), 0u) << "the destructor gives the block back";
 }
 
-TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
+TEST(VCDStaticListAllocator2, EmptyAndFailedPoolsServeNothing) {
   C_VCDAllocSpy spy;
   C_VCDStaticListAllocator2 never;
   EXPECT_EQ(never.allocate(), nullptr);
@@ -99,13 +102,21 @@ TEST(StaticListAllocator, EmptyAndFailedPoolsServeNothing) {
   EXPECT_EQ(failed.getFreeCount(), 0u);
   EXPECT_TRUE(capture.contains("ERROR in allocator::destroy!"));
 
+  // The in-use map fails after the block was had: the block goes back, the pool stays empty.
+  spy.failAfter(1);
+  C_VCDStaticListAllocator2 withoutMap;
+  EXPECT_FALSE(withoutMap.create(16, 4, 8));
+  EXPECT_EQ(withoutMap.allocate(), nullptr);
+  EXPECT_EQ(spy.live(), 0u);
+
+  spy.clear();
   spy.succeed();
   C_VCDStaticListAllocator2 tooBig;
   EXPECT_FALSE(tooBig.create(0x10000, 0x10000, 8)) << "count x size beyond 32 bits";
   EXPECT_EQ(spy.allocations(), 0u);
 }
 
-TEST(StaticListAllocator, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
+TEST(VCDStaticListAllocator2, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(8, 2, 8));
   const void* block = pool.getBlock();
@@ -114,7 +125,7 @@ TEST(StaticListAllocator, CreatingTwiceIsRefusedAndKeepsTheFirstBlock) {
   EXPECT_EQ(pool.capacity(), 2u);
 }
 
-TEST(StaticListAllocator, FreeOfForeignPointerIsRefusedAndTraced) {
+TEST(VCDStaticListAllocator2, FreeOfForeignPointerIsRefusedAndTraced) {
   C_VCDTraceCapture capture;
   C_VCDStaticListAllocator2 pool;
   ASSERT_TRUE(pool.create(16, 2, 8));
@@ -128,7 +139,7 @@ TEST(StaticListAllocator, FreeOfForeignPointerIsRefusedAndTraced) {
   pool.free(item);
 }
 
-TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
+TEST(VCDStaticListAllocator2, FreeOfAddressInsideAnItemIsRefused) {
   for (std::uint32_t size : {16u, 12u, 100u, 16388u}) {
     C_VCDTraceCapture capture;
     C_VCDStaticListAllocator2 pool;
@@ -153,7 +164,43 @@ TEST(StaticListAllocator, FreeOfAddressInsideAnItemIsRefused) {
   }
 }
 
-TEST(StaticListAllocator, FreeListLinksHoldFullPointers) {
+TEST(VCDStaticListAllocator2, DoubleFreeIsRefusedAndTheFreeListStaysSound) {
+  C_VCDTraceCapture capture;
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(24, 3, 8));
+  void* a = pool.allocate();
+  void* b = pool.allocate();
+  pool.free(a);
+  pool.free(a);  // again
+  EXPECT_EQ(pool.getFreeCount(), 2u);
+  EXPECT_TRUE(capture.contains("already free"));
+  pool.free(const_cast<void*>(pool.getBlock()));  // the first item, handed out to nobody yet
+  EXPECT_EQ(pool.getFreeCount(), 2u);
+  // Three items, each handed out once: no item comes twice.
+  void* x = pool.allocate();
+  void* y = pool.allocate();
+  EXPECT_EQ(pool.allocate(), nullptr);
+  EXPECT_EQ(std::set<void*>({x, y, b}).size(), 3u);
+  pool.free(b);
+  pool.free(x);
+  pool.free(y);
+  EXPECT_EQ(pool.getFreeCount(), 3u);
+}
+
+TEST(VCDStaticListAllocator2, UncheckedAllocationFromAnEmptyPoolFails) {
+  C_VCDStaticListAllocator2 never;
+  EXPECT_EQ(never.allocateUnchecked(), nullptr);
+  C_VCDStaticListAllocator2 pool;
+  ASSERT_TRUE(pool.create(8, 1, 8));
+  void* only = pool.allocateUnchecked();
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(pool.allocateUnchecked(), nullptr);
+  EXPECT_EQ(pool.getFreeCount(), 0u);
+  pool.free(only);
+  EXPECT_EQ(pool.allocateUnchecked(), only);
+}
+
+TEST(VCDStaticListAllocator2, FreeListLinksHoldFullPointers) {
   // Items of 4 and 12 bytes still hold a whole 64-bit link; heap addresses here lie above 4 GiB,
   // so a 32-bit link would send later allocations to wrong addresses.
   for (std::uint32_t size : {1u, 4u, 12u, 100u}) {

@@ -1,4 +1,4 @@
-// Small builders of RTP packets and tag fragments for the framing tests.
+// Small builders of RTP packets and tag fragments, and a packet log, for the framing tests.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/vcd/stream/VCDLayerDecoder_RTP.h"
+#include "common/vcd/stream/VCDLayerEncoder.h"
+#include "common/vcd/stream/VCDRTPPacketizer.h"
 #include "common/vcd/stream/VCDTags.h"
 #include "support/byte_builder.h"
 
@@ -15,6 +17,27 @@ using testbytes::append;
 using testbytes::appendU16;
 using testbytes::appendU32;
 using testbytes::Bytes;
+
+// The plain layer encoder writing into one buffer.
+class BufferEncoder : public C_VCDLayerEncoder {
+ public:
+  explicit BufferEncoder(const C_VCDBitStreamWriter& w) : C_VCDLayerEncoder(w) {}
+  bool beginFrame(std::uint32_t, std::uint8_t layer) override {
+    m_layer = layer;
+    return true;
+  }
+  void setPacketSink(C_VCDPacketSinkIfc*) override {}
+  void setSequenceNumber(std::uint16_t) override {}
+  std::uint16_t getSequenceNumber() const override { return 0; }
+};
+
+// Collects the packets of an RTP encoder (its packet sink).
+struct PacketLog : C_VCDPacketSinkIfc {
+  void deliverPacket(const std::uint8_t* data, std::uint32_t length) override {
+    packets.emplace_back(data, data + length);
+  }
+  std::vector<Bytes> packets;
+};
 
 // One tag fragment: header and body.
 inline Bytes fragment(std::uint32_t tagId, std::uint32_t layer, const Bytes& body,

@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 #include "common/util/GzipWrapper.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 
@@ -111,6 +112,91 @@ Bytes member(const Bytes& data, std::uint8_t flags, bool trailer = true) {
   return out;
 }
 
+// Raw deflate data assembled by hand: blocks with the fixed Huffman codes, so that a test can
+// state back-references that no compressor would write.
+class FixedBlock {
+ public:
+  FixedBlock() { bits(1, 1).bits(1, 2); }  // a final block with the fixed codes
+  // Ends this block as one that is not the last and starts the final block.
+  FixedBlock& nextBlock() {
+    m_out.front() = static_cast<std::uint8_t>(m_out.front() & ~1u);  // the first is not final
+    return code(0, 7).bits(1, 1).bits(1, 2);
+  }
+  FixedBlock& literal(std::uint8_t c) {
+    return c < 144 ? code(0x30u + c, 8) : code(0x190u + (c - 144u), 9);
+  }
+  FixedBlock& literals(const std::string& text) {
+    for (char c : text) literal(static_cast<std::uint8_t>(c));
+    return *this;
+  }
+  // A copy of `length` bytes (3..258) from `distance` bytes back (1..32768).
+  FixedBlock& match(unsigned length, unsigned distance) {
+    static const unsigned kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const unsigned kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const unsigned kDistanceBase[] = {1,    2,    3,    4,    5,    7,     9,     13,    17,   25,
+                                             33,   49,   65,   97,   129,  193,   257,   385,   513,  769,
+                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    unsigned l = 28;
+    while (kLengthBase[l] > length) --l;
+    const unsigned symbol = 257 + l;
+    if (symbol < 280) code(symbol - 256, 7);
+    else code(0xC0 + (symbol - 280), 8);
+    bits(length - kLengthBase[l], kLengthExtra[l]);
+    unsigned d = 29;
+    while (kDistanceBase[d] > distance) --d;
+    code(d, 5);
+    return bits(distance - kDistanceBase[d], d < 4 ? 0 : d / 2 - 1);
+  }
+  Bytes end() {
+    code(0, 7);
+    return m_out;
+  }
+
+ private:
+  FixedBlock& bits(unsigned value, unsigned n) {  // least significant bit first
+    for (unsigned i = 0; i < n; ++i) put((value >> i) & 1);
+    return *this;
+  }
+  FixedBlock& code(unsigned value, unsigned n) {  // Huffman codes most significant bit first
+    for (unsigned i = n; i-- > 0;) put((value >> i) & 1);
+    return *this;
+  }
+  void put(unsigned bit) {
+    if (m_count % 8 == 0) m_out.push_back(0);
+    m_out.back() = static_cast<std::uint8_t>(m_out.back() | bit << (m_count % 8));
+    ++m_count;
+  }
+  Bytes m_out;
+  unsigned m_count = 0;
+};
+
+// A gzip member around hand-made deflate data, with the trailer of `data`.
+Bytes memberAround(const Bytes& deflated, const Bytes& data) {
+  Bytes out;
+  out.reserve(10 + deflated.size() + 8);
+  for (std::uint8_t b : {31, 139, 8, 0, 0, 0, 0, 0, 0, 3}) out.push_back(b);
+  for (std::uint8_t b : deflated) out.push_back(b);
+  putWord(out, static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))));
+  putWord(out, static_cast<std::uint32_t>(data.size()));
+  return out;
+}
+
+// zlib's own verdict on raw deflate data: Z_STREAM_END, or the error of inflate.
+int zlibInflates(const Bytes& deflated) {
+  z_stream s{};
+  if (inflateInit2(&s, -15) != Z_OK) return Z_MEM_ERROR;
+  Bytes out(1 << 20);
+  s.next_in = const_cast<Bytef*>(deflated.data());
+  s.avail_in = static_cast<uInt>(deflated.size());
+  s.next_out = out.data();
+  s.avail_out = static_cast<uInt>(out.size());
+  const int code = inflate(&s, Z_FINISH);
+  inflateEnd(&s);
+  return code;
+}
+
 class TempFile {
  public:
   TempFile() {
@@ -118,16 +204,16 @@ class TempFile {
     int fd = mkstemp(name);
     EXPECT_GE(fd, 0);
     close(fd);
-    path_ = name;
+    m_path = name;
   }
   ~TempFile() {
-    std::remove(path_.c_str());
-    std::remove((path_ + ".gz").c_str());
+    std::remove(m_path.c_str());
+    std::remove((m_path + ".gz").c_str());
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return m_path; }
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 void writeFile(const std::string& path, const Bytes& data) {
@@ -140,7 +226,7 @@ Bytes readFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Gzip, OutputIsReadByTheGzipProgram) {
+TEST(GzipWrapper, OutputIsReadByTheGzipProgram) {
   for (const Bytes& data : {scriptText(100000), randomBytes(70000), Bytes{}, bytesOf("x")}) {
     TempFile file;
     writeFile(file.path() + ".gz", compress(data));
@@ -150,7 +236,7 @@ TEST(Gzip, OutputIsReadByTheGzipProgram) {
   }
 }
 
-TEST(Gzip, ExpandsWhatTheGzipProgramWrites) {
+TEST(GzipWrapper, ExpandsWhatTheGzipProgramWrites) {
   const Bytes data = scriptText(200000);
   for (const char* options : {"-1", "-9", "-6 --no-name"}) {
     TempFile file;
@@ -162,7 +248,7 @@ TEST(Gzip, ExpandsWhatTheGzipProgramWrites) {
   }
 }
 
-TEST(Gzip, UsesTheSmallWindowSettingsInTheHeader) {
+TEST(GzipWrapper, UsesTheSmallWindowSettingsInTheHeader) {
   Bytes packed = compress(scriptText(5000));
   ASSERT_GE(packed.size(), 18u);
   EXPECT_EQ(packed[0], 31);
@@ -181,7 +267,7 @@ TEST(Gzip, UsesTheSmallWindowSettingsInTheHeader) {
   inflateEnd(&s);
 }
 
-TEST(Gzip, CompressEdgeCases) {
+TEST(GzipWrapper, CompressEdgeCases) {
   Bytes empty = compress({});
   EXPECT_EQ(empty.size(), 20u);
   Expanded out = expand(empty, 16);
@@ -198,7 +284,7 @@ TEST(Gzip, CompressEdgeCases) {
   EXPECT_EQ(gzipCompress(small.data(), &length, nullptr, 3000), Z_STREAM_ERROR);
 }
 
-TEST(Gzip, HeaderFieldsAreSkipped) {
+TEST(GzipWrapper, HeaderFieldsAreSkipped) {
   const Bytes data = bytesOf("hello hello hello gzip header fields");
   for (std::uint8_t flags : {0, 2, 4, 8, 16, 2 | 4 | 8 | 16}) {
     Expanded out = expand(member(data, flags), 100);
@@ -207,7 +293,7 @@ TEST(Gzip, HeaderFieldsAreSkipped) {
   }
 }
 
-TEST(Gzip, BadMembersFailWithTheirMessage) {
+TEST(GzipWrapper, BadMembersFailWithTheirMessage) {
   const Bytes data = scriptText(1000);
   const Bytes good = member(data, 0);
   struct Case {
@@ -256,7 +342,7 @@ TEST(Gzip, BadMembersFailWithTheirMessage) {
   EXPECT_TRUE(capture.contains("UnzipGenIO: invalid block type")) << capture.text();
 }
 
-TEST(Gzip, TruncatedMembers) {
+TEST(GzipWrapper, TruncatedMembers) {
   const Bytes data = scriptText(1000);
   const Bytes full = member(data, 2 | 4 | 8 | 16, false);
   const std::size_t headerSize = 10 + 7 + 9 + 10 + 2;
@@ -276,7 +362,49 @@ TEST(Gzip, TruncatedMembers) {
   }
 }
 
-TEST(Gzip, EmptyInputIsAnEmptyMember) {
+TEST(GzipWrapper, BackReferenceBeforeTheStartOfTheOutputIsRefused) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i * 7 % 26);
+  struct Case {
+    const char* what;
+    Bytes deflated;
+  };
+  const Case cases[] = {
+      {"one byte, then 10 from 100 back", FixedBlock().literal('q').match(10, 100).end()},
+      {"one byte, then 3 from 2 back", FixedBlock().literal('q').match(3, 2).end()},
+      // Long enough for the inflater's fast path: plenty of input and output room remain.
+      {"300 bytes, then 258 from 301 back",
+       FixedBlock().literals(text).match(258, 301).literals(text).literals(text).end()},
+      {"300 bytes, then 258 from 32768 back",
+       FixedBlock().literals(text).match(258, 32768).literals(text).literals(text).end()},
+      // A new block enters the fast path again with the bytes written so far: a distance up to
+      // twice that output must be refused there too.
+      {"300 bytes, a new block, then 258 from 400 back",
+       FixedBlock().literals(text).nextBlock().match(258, 400).literals(text).end()},
+      {"300 bytes, a new block, then 3 from 600 back",
+       FixedBlock().literals(text).nextBlock().literals(text).match(3, 900).literals(text).end()},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(zlibInflates(c.deflated), Z_DATA_ERROR) << "zlib itself refuses " << c.what;
+    C_VCDAllocSpy spy;
+    spy.fillBlocks('Z');  // what a previous user of the memory might have left in it
+    C_VCDTraceCapture capture;
+    const Expanded result = expand(memberAround(c.deflated, Bytes(1000, 'Z')), 4096);
+    EXPECT_EQ(result.result, 0) << c.what;
+    EXPECT_TRUE(capture.contains("invalid distance too far back")) << c.what;
+    for (std::uint8_t b : result.data) ASSERT_NE(b, 'Z') << c.what << ": a byte not from the input";
+  }
+  // References that stay inside the output are served, also those that overlap themselves.
+  const Bytes valid = FixedBlock().literals("ab").match(10, 2).nextBlock().literals(text).match(258, 300).end();
+  ASSERT_EQ(zlibInflates(valid), Z_STREAM_END);
+  const std::string expected = "ab" + std::string("ababababab") + text + text.substr(0, 258);
+  const Bytes data(expected.begin(), expected.end());
+  const Expanded result = expand(memberAround(valid, data), 4096);
+  EXPECT_EQ(result.result, 1);
+  EXPECT_EQ(result.data, data);
+}
+
+TEST(GzipWrapper, EmptyInputIsAnEmptyMember) {
   unsigned int length = 8;
   std::uint8_t out[8];
   EXPECT_EQ(gunzipMemory(nullptr, 0, out, &length), 1);
@@ -284,7 +412,7 @@ TEST(Gzip, EmptyInputIsAnEmptyMember) {
   EXPECT_EQ(gunzipMemory(out, 0, out, nullptr), 0);
 }
 
-TEST(Gzip, OutputThatDoesNotFitFailsAfterFillingTheDestination) {
+TEST(GzipWrapper, OutputThatDoesNotFitFailsAfterFillingTheDestination) {
   const Bytes data = scriptText(50000);
   const Bytes packed = compress(data);
   Expanded out = expand(packed, data.size() - 1);
@@ -297,7 +425,7 @@ TEST(Gzip, OutputThatDoesNotFitFailsAfterFillingTheDestination) {
   EXPECT_TRUE(none.data.empty());
 }
 
-TEST(Gzip, OnlyTheFirstMemberIsExpanded) {
+TEST(GzipWrapper, OnlyTheFirstMemberIsExpanded) {
   const Bytes first = bytesOf("first member");
   Bytes two = compress(first);
   Bytes second = compress(bytesOf("second member"));
@@ -307,7 +435,7 @@ TEST(Gzip, OnlyTheFirstMemberIsExpanded) {
   EXPECT_EQ(out.data, first);
 }
 
-TEST(Gzip, ZlibMemoryGoesThroughTheHooksAndIsAlwaysReleased) {
+TEST(GzipWrapper, ZlibMemoryGoesThroughTheHooksAndIsAlwaysReleased) {
   const Bytes data = scriptText(40000);
   Bytes packed;
   {
@@ -382,7 +510,7 @@ int collect(const void* data, unsigned int size, void* context) {
   return static_cast<int>(n);
 }
 
-TEST(Gzip, ReadsThroughReaderAndLenderInSmallPieces) {
+TEST(GzipWrapper, ReadsThroughReaderAndLenderInSmallPieces) {
   const Bytes data = scriptText(20000);
   const Bytes packed = member(data, 2 | 4 | 8 | 16);
   for (std::size_t chunk : {1u, 5u, 4096u, 100000u}) {
@@ -398,7 +526,7 @@ TEST(Gzip, ReadsThroughReaderAndLenderInSmallPieces) {
   }
 }
 
-TEST(Gzip, FailingOutputStopsTheExpander) {
+TEST(GzipWrapper, FailingOutputStopsTheExpander) {
   const Bytes packed = compress(scriptText(5000));
   struct Refusing : C_UnzipIoFuncGen {
     using C_UnzipIoFuncGen::C_UnzipIoFuncGen;
@@ -418,7 +546,7 @@ TEST(Gzip, FailingOutputStopsTheExpander) {
   EXPECT_EQ(gunzipIo(nullptr), 0);
 }
 
-TEST(Gzip, GenericIoAnswers) {
+TEST(GzipWrapper, GenericIoAnswers) {
   Chunked context{nullptr, 0, 0, {}};
   C_UnzipIoFuncGen memory(nullptr, 0, nullptr, &context);
   std::uint8_t buffer[4];

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/util/ParserMemAlloc.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(ParserMemAlloc, ServesBySizeFromTwoBoundedPools) {
   {
     C_ParserMemAlloc alloc;
     ASSERT_TRUE(alloc.isCreated());
-    ASSERT_EQ(spy.calls().size(), 2u);
+    ASSERT_EQ(spy.calls().size(), 4u) << "each pool: its block and its in-use map";
     for (const auto& call : spy.calls()) EXPECT_EQ(call.alignment, 8u);
     EXPECT_EQ(alloc.smallPool().getItemSize(), 104u);
     EXPECT_EQ(alloc.bigPool().getItemSize(), 16392u);
@@ -188,12 +189,12 @@ TEST_F(ParserAllocEvl, ReallocOfNullAllocatesAndOfForeignPointerIsRefused) {
 
 // The process-wide instance is created once, so the states before and without it are checked
 // in fresh processes.
-class ParserAllocEvlFresh : public ::testing::Test {
+class ParserAllocEvlDeathTest : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(ParserAllocEvlFresh, WithoutInstanceEverythingIsRefused) {
+TEST_F(ParserAllocEvlDeathTest, WithoutInstanceEverythingIsRefused) {
   EXPECT_EXIT(
       {
         C_VCDTraceCapture capture;
@@ -208,7 +209,7 @@ TEST_F(ParserAllocEvlFresh, WithoutInstanceEverythingIsRefused) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ParserAllocEvlFresh, CreationIsAttemptedOnce) {
+TEST_F(ParserAllocEvlDeathTest, CreationIsAttemptedOnce) {
   EXPECT_EXIT(
       {
         bool ok;

@@ -40,7 +40,7 @@ std::size_t count(const std::string& text, const std::string& piece) {
   return n;
 }
 
-class DumpTool : public ::testing::Test {
+class VcdDump : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kTool)) GTEST_SKIP() << "vcd_dump is not built";
@@ -64,7 +64,7 @@ class DumpTool : public ::testing::Test {
   fs::path folder;
 };
 
-TEST_F(DumpTool, SampleSceneDumpsCleanlyToTerminalAndFile) {
+TEST_F(VcdDump, SampleSceneDumpsCleanlyToTerminalAndFile) {
   const RunResult r = run("'" + kTool + "' --log-folder '" + folder.string() + "' '" + kSample + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(count(r.out, " Layer0 FrameInfo "), 60u);
@@ -83,7 +83,7 @@ TEST_F(DumpTool, SampleSceneDumpsCleanlyToTerminalAndFile) {
   EXPECT_EQ(count(log, " Layer0 FrameInfo "), 60u);
 }
 
-TEST_F(DumpTool, DamagedCaptureIsReportedAndTheRestDumped) {
+TEST_F(VcdDump, DamagedCaptureIsReportedAndTheRestDumped) {
   std::string bytes = readFile(kSample);
   ASSERT_GT(bytes.size(), 2000u);
   // Cut the capture inside its 10th frame.
@@ -99,14 +99,14 @@ TEST_F(DumpTool, DamagedCaptureIsReportedAndTheRestDumped) {
   EXPECT_NE(r.out.find("frame 10 cannot be read"), std::string::npos) << r.out;
 }
 
-TEST_F(DumpTool, UnreadableFilesAreReportedAndTheNextOneDumped) {
+TEST_F(VcdDump, UnreadableFilesAreReportedAndTheNextOneDumped) {
   const RunResult r = run("'" + kTool + "' '" + (folder / "missing.pcap").string() + "' '" + kSample + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("cannot read '" + (folder / "missing.pcap").string() + "'"), std::string::npos) << r.out;
   EXPECT_EQ(count(r.out, " Layer0 FrameInfo "), 60u);
 }
 
-TEST_F(DumpTool, RawPacketFiles) {
+TEST_F(VcdDump, RawPacketFiles) {
   // Two records: a frame's FrameInfo and a packet of another payload type.
   const std::string frame = std::string("\x80\xE2\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01", 12) +
                             std::string("\x00\x01\x00\x06\x00\x00\x00\xB0\x00\x90", 10);
@@ -122,6 +122,24 @@ TEST_F(DumpTool, RawPacketFiles) {
   EXPECT_NE(single.out.find("176x144 skip: 0"), std::string::npos) << single.out;
   const RunResult usage = run("'" + kTool + "'");
   EXPECT_EQ(usage.status, 2);
+}
+
+TEST_F(VcdDump, OptionWordIsHexadecimalWithOrWithoutItsPrefix) {
+  const auto dump = [](const std::string& options) {
+    return run("'" + kTool + "' --options " + options + " '" + kSample + "'");
+  };
+  const RunResult plain = dump("815");
+  const RunResult prefixed = dump("0x815");
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_EQ(plain.out, prefixed.out);
+  EXPECT_EQ(dump("0X815").out, plain.out);
+  // 0x815: dumping on, tag lines, contents, errors; no packet header lines.
+  EXPECT_EQ(count(plain.out, " Layer0 FrameInfo "), 60u);
+  EXPECT_EQ(plain.out.find("ssrc 0x"), std::string::npos);
+  EXPECT_NE(dump("815").out, dump("0x32f").out) << "815 is not read as the decimal 815 (0x32f)";
+  for (const char* bad : {"", "0x", "12345678a", "81g", "-1", "0x-1"}) {
+    EXPECT_EQ(dump(std::string("'") + bad + "'").status, 2) << bad;
+  }
 }
 
 TEST(SampleCapture, TsharkSeesOneMetadataStream) {

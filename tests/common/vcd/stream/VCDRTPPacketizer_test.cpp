@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "common/vcd/stream/VCDLayerEncoder_RTP.h"
-#include "support/byte_builder.h"
+#include "support/VCDFramingTestUtil.h"
 
 namespace {
 
-using testbytes::appendU16;
-using testbytes::Bytes;
+using namespace vcd_framing_test;
 constexpr std::uint16_t kPort = 5004;
 
 struct PacketLog : C_VCDPacketSinkIfc {
@@ -84,7 +83,7 @@ std::string run(const std::string& command) {
   return output;
 }
 
-TEST(VCDRtpCapture, TsharkReadsPacketiserOutput) {
+TEST(VCDRTPPacketizer, TsharkReadsPacketiserOutput) {
   if (std::system("command -v tshark >/dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
 
   Bytes scratch(8192);
