@@ -30,6 +30,23 @@ bool brushColor(HBRUSH brush, COLORREF& color) {
   return true;
 }
 
+namespace {
+HandleTable<FontObject>& fontTable() {
+  static HandleTable<FontObject> table(HandleKind::Font);
+  return table;
+}
+}  // namespace
+
+HFONT createFont(const std::u16string& face, LONG height, LONG weight) {
+  auto font = std::make_shared<FontObject>();
+  font->face = face;
+  font->height = height;
+  font->weight = weight;
+  return handleFromValue<HFONT>(fontTable().insert(font));
+}
+
+std::shared_ptr<FontObject> findFont(HFONT font) { return fontTable().find(handleValue(font)); }
+
 HDC createDeviceContext(DeviceContextObject::Kind kind, HWND window) {
   auto dc = std::make_shared<DeviceContextObject>();
   dc->kind = kind;
@@ -65,6 +82,8 @@ BOOL DeleteObject(HGDIOBJ object) {
       if (brush == nullptr || brush->stock) return FALSE;
       return brushTable().erase(value) != nullptr ? TRUE : FALSE;
     }
+    case HandleKind::Font:
+      return fontTable().erase(value) != nullptr ? TRUE : FALSE;
     case HandleKind::Bitmap:
       return deleteBitmap(handleFromValue<HBITMAP>(value)) ? TRUE : FALSE;
     default:

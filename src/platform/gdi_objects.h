@@ -5,6 +5,7 @@
 // device context to the same records.
 
 #include <memory>
+#include <string>
 
 #include "platform/color.h"
 #include "platform/handle_table.h"
@@ -21,6 +22,13 @@ struct BrushObject {
   UINT style = BS_SOLID;
   COLORREF color = 0;
   bool stock = false;  // shared: DeleteObject leaves it alone
+};
+
+struct FontObject {
+  std::u16string face;
+  LONG height = 0;  // negative: the em height in pixels, as LOGFONT holds it
+  LONG weight = 400;
+  bool italic = false;
 };
 
 struct DeviceContextObject {
@@ -41,6 +49,9 @@ std::shared_ptr<BrushObject> findBrush(HBRUSH brush);
 // The colour of a solid brush; false for another handle.
 bool brushColor(HBRUSH brush, COLORREF& color);
 
+HFONT createFont(const std::u16string& face, LONG height, LONG weight);
+std::shared_ptr<FontObject> findFont(HFONT font);
+
 HDC createDeviceContext(DeviceContextObject::Kind kind, HWND window);
 std::shared_ptr<DeviceContextObject> findDeviceContext(HDC dc);
 bool deleteDeviceContext(HDC dc);
@@ -49,7 +60,7 @@ std::size_t liveDeviceContextCount();
 }  // namespace platform
 
 HBRUSH CreateSolidBrush(COLORREF color);
-// Deletes a brush or bitmap; FALSE for a stock object, a handle of another kind or a dead one.
+// Deletes a brush, font or bitmap; FALSE for a stock object, a handle of another kind or a dead one.
 BOOL DeleteObject(HGDIOBJ object);
 
 // Device-context colours; CLR_INVALID (0 for the mode) for a bad device context.
