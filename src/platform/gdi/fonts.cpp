@@ -210,7 +210,7 @@ char32_t codePointAt(std::u16string_view text, std::size_t i, std::size_t& units
 }  // namespace
 
 ScaledFont::ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em)
-    : m_face(face), m_family(std::move(family)), m_testFont(testFont), m_em(em) {
+    : m_family(std::move(family)), m_testFont(testFont), m_em(em) {
   m_aliased = makeScaledFont(face, em, false);
   m_smooth = makeScaledFont(face, em, true);
   computeMetrics();

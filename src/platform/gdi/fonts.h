@@ -87,7 +87,6 @@ class ScaledFont {
   Glyph glyphLocked(char32_t codePoint) const;  // m_mutex held
   void computeMetrics();
 
-  cairo_font_face_t* m_face;
   std::string m_family;
   bool m_testFont;
   double m_em;
