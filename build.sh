@@ -3,6 +3,7 @@
 #   ./build.sh test        install what is missing, build, run every test
 #   ./build.sh demo        build and run the main job on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
+#   ./build.sh tsan        build and run the platform layer's tests with ThreadSanitizer
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
 #   ./build.sh bench       build in Release and run the benchmarks
 set -euo pipefail
@@ -35,6 +36,16 @@ case "$cmd" in
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-sanitize
     ;;
+  tsan)
+    # The window manager and the kernel services are the code that other threads reach.
+    configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_platform_[a-z_]*\).*/\1/p')
+    cmake --build build-tsan -j "$JOBS" --target $targets
+    for t in $targets; do
+      echo "== $t"
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/platform/$t" --gtest_brief=1
+    done
+    ;;
   fuzz)
     secs=${1:-30}
     CC=clang CXX=clang++ configure build-fuzz -DRYL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -56,7 +67,7 @@ case "$cmd" in
     "$ROOT/scripts/demo.sh" build
     ;;
   *)
-    echo "usage: $0 {test|demo|sanitize|fuzz [seconds]|bench}" >&2
+    echo "usage: $0 {test|demo|sanitize|tsan|fuzz [seconds]|bench}" >&2
     exit 2
     ;;
 esac

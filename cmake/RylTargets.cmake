@@ -2,6 +2,8 @@
 # (CONFIGURE_DEPENDS), so adding a file to a folder needs no CMake change.
 
 set(RYL_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
+set(RYL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/RylResources.cmake)
 
 # ryl_library(<name> [DEPS <targets>...])
 # A static library from the *.cpp (and *.c) files of the current source folder, not its

@@ -15,6 +15,7 @@ PACKAGES=(
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper
   locales                           # locale sources: tests build a decimal-comma locale
+  imagemagick python3-pil           # independent writers and readers of BMP and ICO files
   libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
   fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
 )

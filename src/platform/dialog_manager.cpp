@@ -163,7 +163,10 @@ POINT dialogPosition(const DialogTemplate& t, const RECT& pixels, HWND parent, c
   return p;
 }
 
-bool createControls(HWND dialog, HINSTANCE module, const DialogTemplate& t, const DialogRecord& r) {
+// Creates the controls; the last BS_DEFPUSHBUTTON-like control becomes the default id (an
+// earlier one loses the default look).
+bool createControls(HWND dialog, HINSTANCE module, const DialogTemplate& t, DialogRecord& r) {
+  HWND defaultButton = nullptr;
   for (const DialogItemTemplate& item : t.items) {
     const RECT px = toPixels(r, item.x, item.y, item.cx, item.cy);
     const HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
@@ -175,6 +178,11 @@ bool createControls(HWND dialog, HINSTANCE module, const DialogTemplate& t, cons
       return false;
     }
     if (r.font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(r.font), FALSE);
+    if (dialogCode(control) & DLGC_DEFPUSHBUTTON) {
+      if (defaultButton != nullptr) SendMessageW(defaultButton, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
+      defaultButton = control;
+      r.defaultId = item.id;
+    }
   }
   return true;
 }

@@ -132,6 +132,16 @@ constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 
 constexpr LRESULT HTBORDER = 18;
+
+// The edge of a WM_SIZING request (wParam).
+constexpr WPARAM WMSZ_LEFT = 1;
+constexpr WPARAM WMSZ_RIGHT = 2;
+constexpr WPARAM WMSZ_TOP = 3;
+constexpr WPARAM WMSZ_TOPLEFT = 4;
+constexpr WPARAM WMSZ_TOPRIGHT = 5;
+constexpr WPARAM WMSZ_BOTTOM = 6;
+constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
 constexpr LRESULT MA_ACTIVATE = 1;
 
 // ---- Records ----
@@ -374,6 +384,10 @@ void injectMouse(UINT message, POINT screenPoint);
 void injectKey(UINT virtualKey, bool down);
 // A character without a key: WM_KEYDOWN and WM_KEYUP of VK_PACKET carrying it.
 void injectCharacter(WCHAR character);
+// A person dragging an edge of a top-level window to the screen rectangle `proposed`: the
+// window gets WM_SIZING with the rectangle, which its handler may change, and then takes the
+// rectangle it answered (SetWindowPos, so WM_SIZE follows). False for a bad window.
+bool resizeFromBorder(HWND window, WPARAM edge, RECT proposed);
 
 // Observer of the message traffic of every thread (for traces in tests). Calls come on the
 // thread that sends, posts or dispatches; an observer must be thread-safe.

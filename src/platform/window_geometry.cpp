@@ -72,14 +72,9 @@ void exposeInParent(const Window& w, const RECT& area) {
 }
 
 void reorder(ThreadState& state, Window& w, HWND insertAfter) {
-  std::vector<HWND>* list = &state.topLevel;
-  std::shared_ptr<Window> parent;
-  if (w.parent != nullptr) {
-    parent = ownWindowQuiet(w.parent);
-    if (parent == nullptr) return;
-    list = &parent->children;
-  }
-  list->erase(std::remove(list->begin(), list->end(), w.handle), list->end());
+  std::shared_ptr<Window> holder;
+  std::vector<HWND>* list = unlink(state, w, holder);
+  if (list == nullptr) return;
   if (insertAfter == HWND_BOTTOM) {
     list->push_back(w.handle);
     return;

@@ -163,6 +163,14 @@ void injectCharacter(WCHAR character) {
                             cursorPosition()});
 }
 
+bool resizeFromBorder(HWND window, WPARAM edge, RECT proposed) {
+  if (ownWindow(window) == nullptr || edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return false;
+  SendMessageW(window, WM_SIZING, edge, reinterpret_cast<LPARAM>(&proposed));
+  if (!IsWindow(window)) return false;
+  return SetWindowPos(window, nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
+                      proposed.bottom - proposed.top, SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
 }  // namespace platform
 
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {

@@ -136,6 +136,11 @@ RECT screenRectOf(const Window& window);
 bool isVisibleChain(const Window& window);  // the window and every ancestor are visible
 bool isDescendantOrSelf(HWND ancestor, HWND window);
 HWND topLevelOf(HWND window);
+// The list that holds the window (its parent's children or the thread's top-level windows), null
+// when the parent is gone; `holder` keeps the parent alive while the list is in use. unlink also
+// takes the window out of it.
+std::vector<HWND>* siblingList(ThreadState& state, const Window& w, std::shared_ptr<Window>& holder);
+std::vector<HWND>* unlink(ThreadState& state, const Window& w, std::shared_ptr<Window>& holder);
 
 // Painting helpers used by geometry and show.
 void invalidateWhole(Window& window, bool erase, bool withFrame);

@@ -81,27 +81,22 @@ HWND topLevelOf(HWND window) {
   }
 }
 
+// The list that holds the window: its parent's children or the thread's top-level windows;
+// null when the parent is gone. `holder` keeps the parent alive while the list is used.
+std::vector<HWND>* siblingList(ThreadState& state, const Window& w, std::shared_ptr<Window>& holder) {
+  if (w.parent == nullptr) return &state.topLevel;
+  holder = ownWindowQuiet(w.parent);
+  return holder != nullptr ? &holder->children : nullptr;
+}
+
+// Takes the window out of its list; returns the list (null when there is none).
+std::vector<HWND>* unlink(ThreadState& state, const Window& w, std::shared_ptr<Window>& holder) {
+  std::vector<HWND>* list = siblingList(state, w, holder);
+  if (list != nullptr) list->erase(std::remove(list->begin(), list->end(), w.handle), list->end());
+  return list;
+}
+
 namespace {
-
-// Removes `window` from the child list of its parent or the thread's top-level list.
-void unlink(ThreadState& state, Window& w) {
-  std::vector<HWND>* list = &state.topLevel;
-  std::shared_ptr<Window> parent;
-  if (w.parent != nullptr) {
-    parent = ownWindowQuiet(w.parent);
-    if (parent == nullptr) return;
-    list = &parent->children;
-  }
-  list->erase(std::remove(list->begin(), list->end(), w.handle), list->end());
-}
-
-std::vector<HWND>& siblingList(ThreadState& state, Window& w, std::shared_ptr<Window>& parentHolder) {
-  if (w.parent != nullptr) {
-    parentHolder = ownWindowQuiet(w.parent);
-    if (parentHolder != nullptr) return parentHolder->children;
-  }
-  return state.topLevel;
-}
 
 void sendDestroy(HWND handle) {
   auto w = ownWindowQuiet(handle);
@@ -119,7 +114,8 @@ void finalDestroy(ThreadState& state, HWND handle) {
   for (HWND child : children) finalDestroy(state, child);
   forgetWindow(state, handle);
   sendTo(*w, WM_NCDESTROY, 0, 0);
-  unlink(state, *w);
+  std::shared_ptr<Window> holder;
+  unlink(state, *w, holder);
   w->children.clear();
   countClassWindow(*w->windowClass, -1);
   windowTable().erase(handleValue(handle));
@@ -280,7 +276,8 @@ HWND SetParent(HWND childHandle, HWND newParent) {
   const RECT insets = frameInsets(w->style, w->exStyle);
   const LONG width = w->rect.right - w->rect.left;
   const LONG height = w->rect.bottom - w->rect.top;
-  unlink(state, *w);
+  std::shared_ptr<Window> holder;
+  unlink(state, *w, holder);
   // The window keeps its place on the screen.
   POINT topLeft{screen.x - insets.left, screen.y - insets.top};
   if (target != nullptr) {
@@ -306,8 +303,9 @@ HWND GetWindow(HWND window, UINT command) {
   if (command == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (command == GW_OWNER) return w->owner;
   std::shared_ptr<Window> holder;
-  const std::vector<HWND>& list = siblingList(state, *w, holder);
-  if (list.empty()) return nullptr;
+  const std::vector<HWND>* siblings = siblingList(state, *w, holder);
+  if (siblings == nullptr || siblings->empty()) return nullptr;
+  const std::vector<HWND>& list = *siblings;
   const auto at = std::find(list.begin(), list.end(), window);
   switch (command) {
     case GW_HWNDFIRST: return list.front();

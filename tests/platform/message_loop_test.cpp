@@ -197,6 +197,30 @@ TEST_F(MessageLoop, PostFromOtherThreadsArrivesInEachThreadsOrder) {
   EXPECT_EQ(count, std::vector<int>(kThreads, kEach));
 }
 
+TEST_F(MessageLoop, PostingWhileTheOwnerPumpsLosesNothing) {
+  constexpr int kEach = 500;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kEach; ++i) PostMessageW(m_window, WM_USER, 0, 0);
+    });
+  }
+  go.store(true);
+  std::size_t got = 0;
+  MSG msg;
+  for (int spin = 0; spin < 1000000 && got < 3 * kEach; ++spin) {
+    if (GetMessageW(&msg, nullptr, 0, 0)) {
+      DispatchMessageW(&msg);
+      ++got;
+    }
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(got, 3u * kEach);
+  EXPECT_EQ(recordedOf({WM_USER}).size(), 3u * kEach);
+}
+
 TEST_F(MessageLoop, WindowOperationsFromAnotherThreadAreRefused) {
   struct Result {
     LRESULT sent;

@@ -156,6 +156,20 @@ TEST_F(WindowState, MoveAndSizeSendWmSizeBeforeReturningAndOnlyWhenTheSizeChange
   }
 }
 
+TEST_F(WindowState, DraggingABorderOffersTheRectangleToWmSizingFirst) {
+  test::onMessage(m_top, WM_SIZING, [](HWND, UINT, WPARAM, LPARAM lp) {
+    auto* r = reinterpret_cast<RECT*>(lp);
+    if (r->right - r->left < 400) r->right = r->left + 400;  // a minimum width, as an editor keeps one
+    return std::optional<LRESULT>(TRUE);
+  });
+  recorded().clear();
+  ASSERT_TRUE(platform::resizeFromBorder(m_top, WMSZ_RIGHT, RECT{0, 0, 250, 120}));
+  RECT r;
+  GetWindowRect(m_top, &r);
+  EXPECT_EQ(r, (RECT{0, 0, 400, 120}));
+  EXPECT_EQ(recordedOf({WM_SIZING, WM_SIZE}), (Log{{m_top, WM_SIZING}, {m_top, WM_SIZE}}));
+}
+
 TEST_F(WindowState, GeometryFollowsFramesAndParents) {
   const HWND framed = makeWindow(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, RECT{100, 50, 300, 250});
   const HWND child = makeWindow(framed, WS_CHILD | WS_BORDER, RECT{10, 20, 30, 40});
