@@ -81,6 +81,21 @@ DrawingState* drawingStateOf(const std::shared_ptr<DeviceContextObject>& dc) {
   return dc->drawing.get();
 }
 
+BOOL setStatePoint(HDC dc, POINT DrawingState::*member, int x, int y, LPPOINT previous) {
+  DrawingState* s = drawingStateOf(findDeviceContext(dc));
+  if (s == nullptr) return FALSE;
+  if (previous != nullptr) *previous = s->*member;
+  s->*member = POINT{x, y};
+  return TRUE;
+}
+
+BOOL getStatePoint(HDC dc, POINT DrawingState::*member, LPPOINT point) {
+  DrawingState* s = drawingStateOf(findDeviceContext(dc));
+  if (s == nullptr || point == nullptr) return FALSE;
+  *point = s->*member;
+  return TRUE;
+}
+
 bool resolveTarget(HDC handle, DrawTarget& t) {
   t.dc = findDeviceContext(handle);
   if (t.dc == nullptr) {
