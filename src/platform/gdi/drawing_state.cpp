@@ -54,6 +54,10 @@ std::shared_ptr<Image> windowSurface(HWND window) {
   const int height = std::max<LONG>(0, r.bottom - r.top);
   SurfaceStore& store = surfaceStore();
   std::lock_guard<std::mutex> lock(store.mutex);
+  if (store.surfaces.find(handleValue(window)) == store.surfaces.end()) {
+    // A new window: forget the pixels of the windows that died since.
+    std::erase_if(store.surfaces, [](const auto& entry) { return !IsWindow(handleFromValue<HWND>(entry.first)); });
+  }
   auto& surface = store.surfaces[handleValue(window)];
   if (surface == nullptr) surface = std::make_shared<Image>();
   if (surface->width != width || surface->height != height) resizeKeeping(*surface, width, height);
