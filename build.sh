@@ -26,7 +26,7 @@ cmd=${1:-test}
 
 case "$cmd" in
   test)
-    configure build
+    configure build -DRYL_WERROR=ON
     cmake --build build -j "$JOBS"
     run_tests build
     ;;

@@ -25,6 +25,10 @@ function(ryl_library name)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       target_compile_options(${name} PRIVATE -Wno-sign-conversion)
     endif()
+    # The main build keeps the system's code free of warnings by failing on any.
+    if(RYL_WERROR)
+      target_compile_options(${name} PRIVATE -Werror)
+    endif()
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
