@@ -187,6 +187,8 @@ TEST_F(VCDRuleEngineManagerTest, RefusedScriptLeavesNoGeometryOfItsOwn) {
                                wstest::field(5, {{100, 100}, {150, 100}, {150, 140}}))
                           .raw(zamtag::ScriptRecord, plainScript(kFieldScript))
                           .bytes();
+  // The first parse makes the process-wide parser allocator, once: not under the spy.
+  ASSERT_TRUE(configure(block));
   std::size_t refusals = 0;
   for (std::size_t successes = 0;; ++successes) {
     SCOPED_TRACE(successes);
