@@ -15,7 +15,7 @@
 #include "common/pipeline/ZAMConfigurable.h"
 
 class C_EventSink;
-struct C_VCDObjectState;
+class C_VCDObjectState;
 
 class C_VCDGeometricPrimitive : public C_ZAMConfigurable {
  public:

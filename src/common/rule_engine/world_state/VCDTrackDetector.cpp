@@ -91,8 +91,12 @@ bool C_VCDTrackDetector::buildCorner(std::uint32_t i, C_VCDRouteCorner& left,
     o = Vec2d(h.x / h.z, h.y / h.z);
   }
   const Point16 r = geometry::roundToPoint16(o);
-  left = C_VCDRouteCorner{static_cast<std::int16_t>(p.x + r.x), static_cast<std::int16_t>(p.y + r.y)};
-  right = C_VCDRouteCorner{static_cast<std::int16_t>(p.x - r.x), static_cast<std::int16_t>(p.y - r.y)};
+  const double lx = p.x + r.x, ly = p.y + r.y, rx = p.x - r.x, ry = p.y - r.y;
+  // Corners are 16-bit points; a corridor that reaches beyond them cannot be held.
+  const auto fits = [](double v) { return v >= -32768.0 && v <= 32767.0; };
+  if (!fits(lx) || !fits(ly) || !fits(rx) || !fits(ry)) return false;
+  left = C_VCDRouteCorner{static_cast<std::int16_t>(lx), static_cast<std::int16_t>(ly)};
+  right = C_VCDRouteCorner{static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
   return true;
 }
 

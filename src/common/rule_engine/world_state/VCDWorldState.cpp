@@ -130,7 +130,7 @@ C_VCDObjectState* C_VCDWorldState::newRecord(C_VCDMapDynamic<C_VCDObjectState>& 
   C_VCDObjectState* r = map.record(map.allocate(id));
   if (r == nullptr) return nullptr;
   clearObjectState(*r);
-  initPrimitiveStates(*r, &map == &m_faces);
+  initPrimitiveStates(*r);
   r->objectId = id;
   return r;
 }
@@ -138,7 +138,7 @@ C_VCDObjectState* C_VCDWorldState::newRecord(C_VCDMapDynamic<C_VCDObjectState>& 
 void C_VCDWorldState::removeRecord(C_VCDMapDynamic<C_VCDObjectState>& map,
                                    C_VCDObjectState& record) {
   record.trajectoryCount = 0;
-  finishPrimitiveStates(record, &map == &m_faces);
+  finishPrimitiveStates(record);
   map.remove(record.mapKey);
 }
 
@@ -159,7 +159,9 @@ C_VCDObjectState* C_VCDWorldState::nextRecord(const C_VCDObjectState* record) {
 bool C_VCDWorldState::isObjectCurrent(const C_VCDObjectState* object) {
   if (object == nullptr) return false;
   const std::int32_t d = static_cast<std::int32_t>(m_frameTime - newestEntry(*object).time);
-  if (d < 0) tracePrintf("isObjectCurrent: object %u lies %d ticks ahead\n", object->objectId, -d);
+  if (d < 0)
+    tracePrintf("isObjectCurrent: object %u lies %u ticks ahead\n", object->objectId,
+                newestEntry(*object).time - m_frameTime);
   return d >= 0 && d < static_cast<std::int32_t>(kWorldStateCurrentTicks);
 }
 
@@ -267,7 +269,9 @@ void C_VCDWorldState::raiseObjectEvent(std::uint32_t time, std::uint32_t eventId
 }
 
 std::int64_t C_VCDWorldState::getCurrentUtc() {
-  return m_syncUtc + static_cast<std::int32_t>(m_frameTime - m_syncRtpTime);
+  // In two's complement, so that any synchronisation value gives a result.
+  const std::int64_t step = static_cast<std::int32_t>(m_frameTime - m_syncRtpTime);
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(m_syncUtc) + static_cast<std::uint64_t>(step));
 }
 
 // ------------------------------------------------------------------ alarm flags

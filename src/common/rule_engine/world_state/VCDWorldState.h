@@ -305,7 +305,6 @@ class C_VCDWorldState : public I_VCDFillWorldState,
     std::int32_t stateOffset = -1;
     P* primitive = nullptr;
   };
-  using TagHandler = bool (C_VCDWorldState::*)(std::uint16_t tag, const C_VCDBitStreamReader& payload);
 
   // Decoding road (VCDWorldStateDecode.cpp).
   void handleTag();
@@ -313,8 +312,7 @@ class C_VCDWorldState : public I_VCDFillWorldState,
   void handleSyncInfo();
   void handleConfigInfo();
   void handleZamConfig(const C_VCDBitStreamReader& payload);
-  void handleDeletedObjects(const C_VCDBitStreamReader& payload);
-  void handleDeletedFaces(const C_VCDBitStreamReader& payload);
+  void handleDeletedRecords(const C_VCDBitStreamReader& payload, bool faces);
   void endStreamFrame();
   // Records (VCDWorldStateObjects.cpp).
   C_VCDObjectState* newRecord(C_VCDMapDynamic<C_VCDObjectState>& map, std::uint32_t id);
@@ -328,11 +326,12 @@ class C_VCDWorldState : public I_VCDFillWorldState,
   void chooseBestFace(C_VCDObjectState& face, std::uint32_t quality, std::uint32_t score);
   void timeoutObjects();
   void timeoutFaces();
+  std::uint32_t timeoutRecords(C_VCDMapDynamic<C_VCDObjectState>& map, bool faces);
   void applyAlarmFlags(std::uint32_t flags);
   // Primitive calls (VCDWorldStateObjects.cpp).
   void evaluatePrimitives(C_VCDObjectState& record, bool face);
-  void initPrimitiveStates(C_VCDObjectState& record, bool face);
-  void finishPrimitiveStates(C_VCDObjectState& record, bool face);
+  void initPrimitiveStates(C_VCDObjectState& record);
+  void finishPrimitiveStates(C_VCDObjectState& record);
   void evaluateFramePrimitives();
   void resetPrimitives();
   // Configuration (VCDWorldStateConfigure.cpp).
@@ -350,7 +349,6 @@ class C_VCDWorldState : public I_VCDFillWorldState,
   // Queries (VCDWorldStateGeometry.cpp).
   bool ownsRecord(const C_VCDObjectState* record) const;
   const std::uint8_t* stateSlice(const C_VCDObjectState* record, std::int32_t offset);
-  void trace(const char* text) const;
   void command(std::int32_t c);
 
   // Primitive store and per-object state.

@@ -80,10 +80,10 @@ void C_VCDWorldState::handleTag() {
       processFaceProperties();
       break;
     case VCD_DeletedObjectListTag:
-      handleDeletedObjects(payload);
+      handleDeletedRecords(payload, false);
       break;
     case VCD_DeletedFaceListTag:
-      handleDeletedFaces(payload);
+      handleDeletedRecords(payload, true);
       break;
     case VCD_ZAMConfigTag:
       handleZamConfig(payload);
@@ -134,27 +134,19 @@ void C_VCDWorldState::handleZamConfig(const C_VCDBitStreamReader& payload) {
   tracePrintf("WS::torvexConfig: %08x \n", word);
 }
 
-void C_VCDWorldState::handleDeletedObjects(const C_VCDBitStreamReader& payload) {
+// A list of u32 ids whose records the stream has deleted; objects raise their disappearance.
+void C_VCDWorldState::handleDeletedRecords(const C_VCDBitStreamReader& payload, bool faces) {
+  C_VCDMapDynamic<C_VCDObjectState>& map = faces ? m_faces : m_objects;
   C_VCDBitStreamReader reader = payload;
   std::uint32_t id = 0;
   while (reader.getRemainingBytes() >= 4 && reader.readU32(id)) {
-    C_VCDObjectState* r = findObject(id);
+    C_VCDObjectState* r = map.record(map.find(id));
     if (r == nullptr) continue;
-    tracePrintf("Deleting object %u\n", id);
-    raiseObjectEvent(newestEntry(*r).time, kWorldStateDisappearedEvent, id, 0, r->left, r->top,
-                     r->right, r->bottom);
-    removeRecord(m_objects, *r);
-  }
-}
-
-void C_VCDWorldState::handleDeletedFaces(const C_VCDBitStreamReader& payload) {
-  C_VCDBitStreamReader reader = payload;
-  std::uint32_t id = 0;
-  while (reader.getRemainingBytes() >= 4 && reader.readU32(id)) {
-    C_VCDObjectState* r = getFace(id);
-    if (r == nullptr) continue;
-    tracePrintf("Deleting face %u\n", id);
-    removeRecord(m_faces, *r);
+    tracePrintf(faces ? "Deleting face %u\n" : "Deleting object %u\n", id);
+    if (!faces)
+      raiseObjectEvent(newestEntry(*r).time, kWorldStateDisappearedEvent, id, 0, r->left, r->top,
+                       r->right, r->bottom);
+    removeRecord(map, *r);
   }
 }
 

@@ -35,6 +35,31 @@ std::int16_t scaleMotion(std::int16_t a, std::uint32_t b, std::uint32_t c) {
   return clampToI16(q);
 }
 
+// The box, barycentre, foot point and outline of a current shape.
+void takeShape(const C_VCDObjectShape& shape, C_VCDObjectState& r, C_VCDTrajectoryEntry& entry) {
+  entry.baryX = clampToI16(shape.centre.x);
+  entry.baryY = clampToI16(shape.centre.y);
+  entry.footX = clampToI16((std::int64_t{shape.boxMin.x} + shape.boxMax.x) / 2);
+  entry.footY = clampToI16(shape.boxMax.y);
+  r.left = shape.boxMin.x;
+  r.top = shape.boxMin.y;
+  r.right = shape.boxMax.x;
+  r.bottom = shape.boxMax.y;
+  r.boxArea = boxArea(r.left, r.top, r.right, r.bottom);
+  r.pointCount = shape.pointCount < kObjectOutlinePoints ? shape.pointCount : kObjectOutlinePoints;
+  for (std::uint32_t i = 0; i < r.pointCount; ++i)
+    r.outline[i] = C_VCDOutlinePoint{shape.points[i].x, shape.points[i].y};
+}
+
+// A histogram replaces the record's only when its bins sum to more than 10.
+void takeHsvHistogram(const std::uint8_t* bins, C_VCDObjectState& r) {
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < kObjectHsvBins; ++i) sum += bins[i];
+  if (sum <= kHsvMinimumSum) return;
+  std::memcpy(r.hsvHistogram, bins, kObjectHsvBins);
+  r.hsvStamp = nextHistogramStamp(r.hsvStamp);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ objects
@@ -116,18 +141,7 @@ bool C_VCDWorldState::readObjectAttribute(C_VCDObjectDecoderIfc& decoder, C_VCDO
     case VCD_ObjectCurrentPolygonShapeTag: {
       C_VCDObjectShape shape;
       if (!decoder.getCurrentShape(shape)) return false;
-      entry.baryX = clampToI16(shape.centre.x);
-      entry.baryY = clampToI16(shape.centre.y);
-      entry.footX = clampToI16((std::int64_t{shape.boxMin.x} + shape.boxMax.x) / 2);
-      entry.footY = clampToI16(shape.boxMax.y);
-      r.left = shape.boxMin.x;
-      r.top = shape.boxMin.y;
-      r.right = shape.boxMax.x;
-      r.bottom = shape.boxMax.y;
-      r.boxArea = boxArea(r.left, r.top, r.right, r.bottom);
-      r.pointCount = shape.pointCount < kObjectOutlinePoints ? shape.pointCount : kObjectOutlinePoints;
-      for (std::uint32_t i = 0; i < r.pointCount; ++i)
-        r.outline[i] = C_VCDOutlinePoint{shape.points[i].x, shape.points[i].y};
+      takeShape(shape, r, entry);
       shapeSeen = true;
       return true;
     }
@@ -140,11 +154,7 @@ bool C_VCDWorldState::readObjectAttribute(C_VCDObjectDecoderIfc& decoder, C_VCDO
     case VCD_ObjectHSVHistogramTag: {
       std::uint8_t bins[kObjectHsvBins] = {};
       if (!decoder.getHSVHistogram(bins)) return false;
-      std::uint32_t sum = 0;
-      for (std::uint8_t b : bins) sum += b;
-      if (sum <= kHsvMinimumSum) return true;
-      std::memcpy(r.hsvHistogram, bins, sizeof bins);
-      r.hsvStamp = nextHistogramStamp(r.hsvStamp);
+      takeHsvHistogram(bins, r);
       return true;
     }
     case VCD_ObjectHeadPropertiesTag: {
@@ -284,54 +294,45 @@ void C_VCDWorldState::readFaceAttributes(C_VCDObjectState& f, C_VCDTrajectoryEnt
 
 // ------------------------------------------------------------------ timeouts
 
-void C_VCDWorldState::timeoutObjects() {
+void C_VCDWorldState::timeoutObjects() { m_objectsSeen = timeoutRecords(m_objects, false); }
+
+void C_VCDWorldState::timeoutFaces() { m_facesSeen = timeoutRecords(m_faces, true); }
+
+// Removes the records of a map that went unseen for too long or lie ahead of the frame time;
+// the number of records seen in this frame.
+std::uint32_t C_VCDWorldState::timeoutRecords(C_VCDMapDynamic<C_VCDObjectState>& map, bool faces) {
   std::uint32_t seen = 0;
-  C_VCDObjectState* r = m_objects.first();
+  C_VCDObjectState* r = map.first();
   while (r != nullptr) {
     C_VCDObjectState* const next = r->next;
     const std::uint32_t newest = newestEntry(*r).time;
     const std::int32_t d = static_cast<std::int32_t>(m_frameTime - newest);
     if (d == 0) ++seen;
     if (d > static_cast<std::int32_t>(kWorldStateObjectTimeout) || d < 0) {
-      if (d < 0)
-        tracePrintf("WARNING: time diff negative: %d of object %u (current time: %u object time: "
-                    "%u)\n", d, r->objectId, m_frameTime, newest);
-      else
-        tracePrintf("Deleting object %u time diff %u\n", r->objectId, static_cast<std::uint32_t>(d));
-      raiseObjectEvent(newest, kWorldStateDisappearedEvent, r->objectId, 0, r->left, r->top,
-                       r->right, r->bottom);
-      removeRecord(m_objects, *r);
+      if (d < 0) {
+        tracePrintf(faces ? "WARNING: time diff negative: %d of face object %u (current time: %u face "
+                            "object time: %u)\n"
+                          : "WARNING: time diff negative: %d of object %u (current time: %u object "
+                            "time: %u)\n",
+                    d, r->objectId, m_frameTime, newest);
+      } else {
+        tracePrintf(faces ? "Deleting face object %u time diff %u\n" : "Deleting object %u time diff %u\n",
+                    r->objectId, static_cast<std::uint32_t>(d));
+      }
+      if (!faces) {
+        raiseObjectEvent(newest, kWorldStateDisappearedEvent, r->objectId, 0, r->left, r->top,
+                         r->right, r->bottom);
+      } else if (r->bestFacePending != 0) {
+        tracePrintf("Send best face event object id %u face id %u score %u\n", r->bestObjectId,
+                    r->objectId, unsigned{r->bestScore});
+        raiseObjectEvent(r->bestViewTime, kWorldStateBestFaceEvent, r->bestObjectId, r->objectId,
+                         r->bestLeft, r->bestTop, r->bestRight, r->bestBottom);
+      }
+      removeRecord(map, *r);
     }
     r = next;
   }
-  m_objectsSeen = seen;
-}
-
-void C_VCDWorldState::timeoutFaces() {
-  std::uint32_t seen = 0;
-  C_VCDObjectState* f = m_faces.first();
-  while (f != nullptr) {
-    C_VCDObjectState* const next = f->next;
-    const std::uint32_t newest = newestEntry(*f).time;
-    const std::int32_t d = static_cast<std::int32_t>(m_frameTime - newest);
-    if (d == 0) ++seen;
-    if (d > static_cast<std::int32_t>(kWorldStateObjectTimeout) || d < 0) {
-      if (d < 0)
-        tracePrintf("WARNING: time diff negative: %d of face object %u (current time: %u face "
-                    "object time: %u)\n", d, f->objectId, m_frameTime, newest);
-      else
-        tracePrintf("Deleting face object %u time diff %u\n", f->objectId, static_cast<std::uint32_t>(d));
-      if (f->bestFacePending != 0) {
-        tracePrintf("Send best face event object id %u face id %u score %u\n", f->bestObjectId,
-                    f->objectId, unsigned{f->bestScore});
-        raiseObjectEvent(f->bestViewTime, kWorldStateBestFaceEvent, f->bestObjectId, f->objectId,
-                         f->bestLeft, f->bestTop, f->bestRight, f->bestBottom);
-      }
-      removeRecord(m_faces, *f);
-    }
-    f = next;
-  }
-  m_facesSeen = seen;
+  return seen;
 }
 
 // ------------------------------------------------------------------ primitive calls
@@ -351,16 +352,14 @@ void C_VCDWorldState::evaluatePrimitives(C_VCDObjectState& record, bool face) {
   }
 }
 
-void C_VCDWorldState::initPrimitiveStates(C_VCDObjectState& record, bool face) {
-  (void)face;
+void C_VCDWorldState::initPrimitiveStates(C_VCDObjectState& record) {
   std::uint8_t* block = stateBlock(&record);
   if (block == nullptr) return;
   for (auto c = m_store.begin(); c; c = m_store.next(c))
     m_store.primitive(c)->initObjectState(block + m_store.stateOffset(c));
 }
 
-void C_VCDWorldState::finishPrimitiveStates(C_VCDObjectState& record, bool face) {
-  (void)face;
+void C_VCDWorldState::finishPrimitiveStates(C_VCDObjectState& record) {
   std::uint8_t* block = stateBlock(&record);
   if (block == nullptr) return;
   for (auto c = m_store.begin(); c; c = m_store.next(c))

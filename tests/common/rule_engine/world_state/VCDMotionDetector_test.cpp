@@ -73,7 +73,7 @@ TEST_F(MotionDetection, RegionsMustHaveTheConfiguredSize) {
   EXPECT_TRUE(w.motionState(5));
   frame(2000, [](std::uint32_t c, std::uint32_t r) { return (r == 3 || r == 6) && c < 2; });  // 2 + 2
   EXPECT_FALSE(w.motionState(5));
-  frame(3000, [](std::uint32_t c, std::uint32_t r) { return r < 3; });  // 48 cells in one region
+  frame(3000, [](std::uint32_t, std::uint32_t r) { return r < 3; });  // 48 cells in one region
   EXPECT_FALSE(w.motionState(5));
 }
 

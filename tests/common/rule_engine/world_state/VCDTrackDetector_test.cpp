@@ -97,6 +97,7 @@ TEST(VCDTrackDetector, RoutesThatCannotBeBuiltAreRefused) {
       {{{20, 50, 10}}, "a single point"},
       {{{20, 50, 10}, {20, 50, 10}}, "coincident points"},
       {{{20, 50, 30}, {100, 50, 30}, {30, 60, 30}}, "a bend too sharp for the widths"},
+      {{{32760, 0, 100}, {32760, 100, 100}}, "corners beyond 16-bit coordinates"},
   };
   for (const auto& c : cases) {
     C_VCDTrackDetector d;

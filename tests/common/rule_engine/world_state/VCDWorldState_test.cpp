@@ -255,6 +255,21 @@ TEST(VCDWorldState, FillRoadRaisesCreationAndFlagEventsAtTheFrameEnd) {
   EXPECT_EQ(r->fillFlags, 0);
 }
 
+TEST(VCDWorldState, ObjectsAheadOfTheFrameTimeAreNotCurrent) {
+  TestWorldState w;
+  C_VCDObjectState* r = w.createObject(1);
+  C_VCDTrajectoryEntry e{};
+  e.time = 0x80000000u;  // half the clock ahead: the largest negative difference
+  pushTrajectoryEntry(*r, e);
+  *w.frameTimeBuffer() = 0;
+  EXPECT_FALSE(w.isObjectCurrent(r));
+  *w.frameTimeBuffer() = 0x80000000u + 499;
+  EXPECT_TRUE(w.isObjectCurrent(r));
+  *w.frameTimeBuffer() = 0x80000000u + 500;
+  EXPECT_FALSE(w.isObjectCurrent(r));
+  EXPECT_FALSE(w.isObjectCurrent(nullptr));
+}
+
 TEST(VCDWorldState, SyncInfoGivesTheCurrentUtc) {
   TestWorldState w;
   w.setSyncInfo(1000, 400, 5000000);
