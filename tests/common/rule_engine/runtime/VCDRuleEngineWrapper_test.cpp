@@ -377,7 +377,9 @@ TEST_F(VCDRuleEngineWrapperTest, ArbitraryPacketSequencesGiveNoStaleAlarm) {
     for (std::size_t i = 0; i + 1 < stream.size(); ++i)
       if (random() % 8 == 0) std::swap(stream[i], stream[i + 1]);  // reordered
     if (round == 10) configure(scriptblock::blockWithScript("Event #1 := { bad ;\n"));
-    if (round == 11) ASSERT_TRUE(configure(scriptblock::blockWithScript(kFieldScript)));
+    if (round == 11) {
+      ASSERT_TRUE(configure(scriptblock::blockWithScript(kFieldScript)));
+    }
     for (const Bytes& p : stream) feed(p);
     for (const OutPacket& p : takeOutput()) {
       std::size_t length = kVcdRtpHeaderSize;
