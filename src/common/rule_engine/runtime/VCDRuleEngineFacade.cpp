@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/pipeline/SelfDestructingRTPPacket.h"
+#include "common/rule_engine/runtime/VCDPacketBin.h"
 #include "common/rule_engine/runtime/VCDRuleEngineWrapper.h"
 #include "common/util/VCDAlloc.h"
 
 C_VCDRuleEngineFacade::C_VCDRuleEngineFacade()
-    : m_wrapper(new C_VCDRuleEngineWrapper(0, nullptr, 0, true, true)) {
+    : m_wrapper(new C_VCDRuleEngineWrapper(0, nullptr, 0, true, true)), m_packets(C_VCDPacketBin::create()) {
   if (m_wrapper != nullptr) m_wrapper->Create();
 }
 
-C_VCDRuleEngineFacade::~C_VCDRuleEngineFacade() { delete m_wrapper; }
+C_VCDRuleEngineFacade::~C_VCDRuleEngineFacade() {
+  delete m_wrapper;
+  if (m_packets != nullptr) m_packets->close();
+}
 
 void C_VCDRuleEngineFacade::reset() {
   if (m_wrapper != nullptr) m_wrapper->resetStream();
@@ -47,8 +50,8 @@ C_VCDGeometryComponentIfc* C_VCDRuleEngineFacade::getGeometryComponents() {
 }
 
 void C_VCDRuleEngineFacade::processRtpPacket(const std::uint8_t* data, int length) {
-  if (m_wrapper == nullptr) return;
-  C_SelfDestructingRTPPacket* packet = C_SelfDestructingRTPPacket::create();
+  if (m_wrapper == nullptr || m_packets == nullptr) return;
+  C_RTPPacket* packet = m_packets->take();
   if (packet == nullptr) return;
   // A packet too long to copy travels as a bare 12-byte header of zeros.
   if (data != nullptr && length >= 0 && static_cast<std::uint32_t>(length) <= kVcdMaxPacketSize)

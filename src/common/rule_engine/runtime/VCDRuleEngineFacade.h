@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class C_VCDGeometryComponentIfc;
+class C_VCDPacketBin;
 class C_VCDRuleEngineWrapper;
 class C_VCDSink;
 
@@ -27,12 +28,14 @@ class C_VCDRuleEngineFacade {
   C_VCDSink* disconnectSink(C_VCDSink* sink);
   // The world state of the wrapper; null without a wrapper.
   C_VCDGeometryComponentIfc* getGeometryComponents();
-  // Copies one RTP packet of at most 1500 bytes into a new packet and hands it to the wrapper;
-  // a longer (or negative) length hands on a packet without payload.
+  // Copies one RTP packet of at most 1500 bytes into a packet and hands it to the wrapper; a
+  // longer (or negative) length hands on a packet without payload. Packets are recycled: once
+  // warm, nothing is allocated per packet.
   void processRtpPacket(const std::uint8_t* data, int length);
 
   C_VCDRuleEngineWrapper* wrapper() { return m_wrapper; }
 
  private:
   C_VCDRuleEngineWrapper* m_wrapper;
+  C_VCDPacketBin* m_packets;
 };
