@@ -53,7 +53,6 @@ C_VCDRuleEngineWrapper::C_VCDRuleEngineWrapper(std::uint32_t line, I_VCDTaskRegi
   m_ruleEventCallback.setTarget(this, &C_VCDRuleEngineWrapper::onRuleEvent);
   m_worldState.setTarget(this, &C_VCDRuleEngineWrapper::queueEvent);
   m_worldState.createMaps(objectMap, faceMap);
-  m_worldState.setLine(line);
   prepareTemplate(m_eventStateTemplate, VCD_EventStateTag);
   prepareTemplate(m_alarmFlagsTemplate, VCD_AlarmFlagsTag);
 }

@@ -104,17 +104,16 @@ void C_VCDRuleEngineWrapperWS::pushAlarmStates() {
   std::uint32_t bits = 0;
   for (C_VCDObjectState* f = m_worldState.firstFace(); f != nullptr; f = m_worldState.nextRecord(f))
     if (m_worldState.isObjectCurrent(f)) bits |= f->objectStateBits;
-  for (C_VCDObjectState* o = m_worldState.firstObject(); o != nullptr; o = m_worldState.nextObject(o))
-    if (m_worldState.isObjectCurrent(o)) bits |= o->objectStateBits;
-  m_status |= (bits & mask) | (m_worldState.getSimpleStates() & m_worldState.getSimpleStateMask());
-  if (m_eventEngine == nullptr) return;
+  // One pass over the objects: their bits join the status, and each alarmed one is told.
   for (C_VCDObjectState* o = m_worldState.firstObject(); o != nullptr; o = m_worldState.nextObject(o)) {
     if (!m_worldState.isObjectCurrent(o)) continue;
+    bits |= o->objectStateBits;
     const std::uint32_t alarm = o->objectStateBits & mask;
-    if (alarm == 0) continue;
+    if (alarm == 0 || m_eventEngine == nullptr) continue;
     C_EventAlarmState event(o->objectId, alarm, o->left, o->top, o->right, o->bottom);
     m_eventEngine->pushEvent(&event);
   }
+  m_status |= (bits & mask) | (m_worldState.getSimpleStates() & m_worldState.getSimpleStateMask());
 }
 
 std::uint32_t C_VCDRuleEngineWrapperWS::getStatus() {
