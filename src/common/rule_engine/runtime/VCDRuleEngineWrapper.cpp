@@ -10,6 +10,7 @@
 #include "common/pipeline/EventSystem.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/rule_engine/runtime/VCDPacketTagWalk.h"
+#include "common/rule_engine/runtime/VCDRuleEngineParts.h"
 #include "common/util/ParserMemAlloc.h"
 #include "common/util/TraceAppender.h"
 #include "common/util/VCDAlloc.h"
@@ -65,24 +66,10 @@ C_VCDRuleEngineWrapper::~C_VCDRuleEngineWrapper() {
 }
 
 bool C_VCDRuleEngineWrapper::Create() {
-  if (m_manager == nullptr) {
-    m_manager = new C_VCDRuleEngineManager(m_alarmReceiver);
-    if (m_manager == nullptr || !m_manager->Create()) {
-      delete m_manager;
-      m_manager = nullptr;
-      tracePuts("RuleEngine: RuleEngineManager could not be created!\n");
-      return false;
-    }
-  }
-  if (m_eventEngine == nullptr) {
-    m_eventEngine = new C_EventEngineWrapper_EE(&m_worldState, &m_worldState, m_line, m_queuing);
-    if (m_eventEngine == nullptr || !m_eventEngine->init()) {
-      delete m_eventEngine;
-      m_eventEngine = nullptr;
-      tracePuts("RuleEngine: eventEngine could not be created!\n");
-      return false;
-    }
-  }
+  if (m_manager == nullptr && (m_manager = makeRuleEngineManager(m_alarmReceiver)) == nullptr) return false;
+  if (m_eventEngine == nullptr &&
+      (m_eventEngine = makeEventEngineWrapper(&m_worldState, &m_worldState, m_line, m_queuing)) == nullptr)
+    return false;
   m_worldState.setEventEngine(m_eventEngine);
   return true;
 }

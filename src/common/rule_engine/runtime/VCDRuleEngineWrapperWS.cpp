@@ -4,6 +4,7 @@
 
 #include "common/pipeline/EventAlarmState.h"
 #include "common/pipeline/EventState.h"
+#include "common/rule_engine/runtime/VCDRuleEngineParts.h"
 #include "common/rule_engine/runtime/VCDRuleEngineWrapper.h"
 #include "common/util/TraceAppender.h"
 #include "common/util/VCDAlloc.h"
@@ -21,23 +22,9 @@ C_VCDRuleEngineWrapperWS::~C_VCDRuleEngineWrapperWS() {
 }
 
 bool C_VCDRuleEngineWrapperWS::create() {
-  if (m_manager == nullptr) {
-    m_manager = new C_VCDRuleEngineManager(nullptr);
-    if (m_manager == nullptr || !m_manager->Create()) {
-      delete m_manager;
-      m_manager = nullptr;
-      tracePuts("RuleEngine: RuleEngineManager could not be created!\n");
-      return false;
-    }
-  }
+  if (m_manager == nullptr && (m_manager = makeRuleEngineManager(nullptr)) == nullptr) return false;
   if (m_eventEngine == nullptr) {
-    m_eventEngine = new C_EventEngineWrapper_EE(&m_worldState, &m_worldState, 0, 0);
-    if (m_eventEngine == nullptr || !m_eventEngine->init()) {
-      delete m_eventEngine;
-      m_eventEngine = nullptr;
-      tracePuts("RuleEngine: eventEngine could not be created!\n");
-      return false;
-    }
+    if ((m_eventEngine = makeEventEngineWrapper(&m_worldState, &m_worldState, 0, 0)) == nullptr) return false;
     m_forwarder.setTarget(m_eventEngine, &C_EventEngineWrapper_EE::pushEvent);
   }
   if (!m_worldState.createMaps(m_objectMap != 0, m_faceMap != 0)) return false;
