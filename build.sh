@@ -37,13 +37,16 @@ case "$cmd" in
       run_tests build-sanitize
     ;;
   tsan)
-    # The window manager and the kernel services are the code that other threads reach.
+    # The code that other threads reach: the platform layer (window manager, kernel services) and
+    # the plug-in core, whose objects run on several host threads at once.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_platform_[a-z_]*\).*/\1/p')
+    targets=$(cmake --build build-tsan --target help \
+              | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)[A-Za-z0-9_]*\).*/\1/p')
     cmake --build build-tsan -j "$JOBS" --target $targets
     for t in $targets; do
+      exe=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
       echo "== $t"
-      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/platform/$t" --gtest_brief=1
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$exe" --gtest_brief=1
     done
     ;;
   fuzz)
