@@ -46,7 +46,8 @@ case "$cmd" in
     for t in $targets; do
       exe=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
       echo "== $t"
-      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$exe" --gtest_brief=1
+      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tests/tsan.supp" \
+        "$exe" --gtest_brief=1
     done
     ;;
   fuzz)
