@@ -3,7 +3,7 @@
 #   ./build.sh test        install what is missing, build, run every test
 #   ./build.sh demo        build and run the main job on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
-#   ./build.sh tsan        build and run the platform layer's tests with ThreadSanitizer
+#   ./build.sh tsan        build and run the platform layer's and plug-in core's tests with TSan
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
 #   ./build.sh bench       build in Release and run the benchmarks
 set -euo pipefail
@@ -37,13 +37,17 @@ case "$cmd" in
       run_tests build-sanitize
     ;;
   tsan)
-    # The window manager and the kernel services are the code that other threads reach.
+    # The window manager, the kernel services and the plug-in core are the code that other
+    # threads reach.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_platform_[a-z_]*\).*/\1/p')
+    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)_[A-Za-z_]*\).*/\1/p')
     cmake --build build-tsan -j "$JOBS" --target $targets
     for t in $targets; do
       echo "== $t"
-      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/platform/$t" --gtest_brief=1
+      dir=${t#test_}
+      dir=${dir%%_*}
+      [ "$dir" = plugin ] && dir=plugin_ryl
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/$dir/$t" --gtest_brief=1
     done
     ;;
   fuzz)
