@@ -37,17 +37,14 @@ case "$cmd" in
       run_tests build-sanitize
     ;;
   tsan)
-    # The window manager, the kernel services and the plug-in core are the code that other
-    # threads reach.
+    # The window manager, the kernel services and the plug-in core (its own tests and the
+    # end-to-end tests through its entry points) are the code that other threads reach.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)_[A-Za-z_]*\).*/\1/p')
     cmake --build build-tsan -j "$JOBS" --target $targets
     for t in $targets; do
       echo "== $t"
-      dir=${t#test_}
-      dir=${dir%%_*}
-      [ "$dir" = plugin ] && dir=plugin_ryl
-      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/$dir/$t" --gtest_brief=1
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$(find build-tsan/tests -name "$t" -type f)" --gtest_brief=1
     done
     ;;
   fuzz)
