@@ -3,7 +3,7 @@
 #   ./build.sh test        install what is missing, build, run every test
 #   ./build.sh demo        build the dump tool and run the main job on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
-#   ./build.sh tsan        build and run the platform layer's tests with ThreadSanitizer
+#   ./build.sh tsan        build and run the platform layer's and plug-in core's tests with TSan
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
 #   ./build.sh bench       build in Release and run the benchmarks
 set -euo pipefail
@@ -38,7 +38,8 @@ case "$cmd" in
     ;;
   tsan)
     # The code that other threads reach: the platform layer (window manager, kernel services) and
-    # the plug-in core, whose objects run on several host threads at once.
+    # the plug-in core (its own tests and the end-to-end tests through its entry points), whose
+    # objects run on several host threads at once.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     targets=$(cmake --build build-tsan --target help \
               | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)[A-Za-z0-9_]*\).*/\1/p')
