@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     dumper.setOptions(options);
     dumper.attachOutput(&out);
     std::map<std::string, std::uint64_t> ignored;
-    auto handle = [&](std::uint64_t, const std::uint8_t* data, std::uint32_t size) {
+    auto handle = [&](std::uint64_t, const std::uint8_t* data, std::uint32_t size, std::int64_t) {
       if (size >= 2 && (data[0] >> 6) == kVcdRtpVersion && isVCDPayloadType(data[1] & 0x7F)) {
         dumper.dumpPacket(data, size);
         return;
