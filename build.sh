@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for building, testing and running the project.
 #   ./build.sh test        install what is missing, build, run every test
-#   ./build.sh demo        build and run the main job on the bundled sample data
+#   ./build.sh demo        build and run the host tool on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
 #   ./build.sh tsan        build and run the platform layer's tests with ThreadSanitizer
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
@@ -63,7 +63,7 @@ case "$cmd" in
     ;;
   demo)
     configure build
-    cmake --build build -j "$JOBS"
+    cmake --build build -j "$JOBS" --target ryl_host vcd_dump
     "$ROOT/scripts/demo.sh" build
     ;;
   *)
