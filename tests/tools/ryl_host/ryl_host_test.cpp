@@ -19,6 +19,10 @@
 #include "support/sample_capture.h"
 #include "support/sample_scene_alarms.h"
 
+#ifndef RYL_PLUGIN_LIBRARY
+#define RYL_PLUGIN_LIBRARY ""
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,6 +44,7 @@ class RylHost : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kTool)) GTEST_SKIP() << "ryl_host is not built";
+    if (!fs::exists(RYL_PLUGIN_LIBRARY)) GTEST_SKIP() << "the plug-in library is not built";
     m_folder = fs::temp_directory_path() / ("ryl_host_test_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(m_folder);
