@@ -77,6 +77,52 @@ class CaptureFeed {
   std::uint64_t m_alarms = 0;
 };
 
+// Feeds every packet of the capture; false (with the message written) when it cannot be read.
+// A damaged tail ends the capture: the packets before it were handed on.
+bool feedCapture(const HostRunSettings& s, CaptureFeed& feed, CaptureSummary& summary, bool& damaged) {
+  CaptureFilter filter;
+  filter.port = s.port;
+  filter.packetFilesOnly = true;
+  std::string error;
+  const bool read = readCaptureFile(
+      s.capture, filter,
+      [&](std::uint64_t n, const std::uint8_t* d, std::uint32_t size, std::int64_t micros) {
+        feed.packet(n, d, size, micros);
+      },
+      [&](std::uint64_t n, const std::string& text) { feed.note(n, text); }, summary, error);
+  if (!read) {
+    fail("cannot read '" + s.capture + "': " + error);
+    return false;
+  }
+  feed.end();
+  std::fflush(stdout);
+  damaged = !error.empty();
+  if (damaged) fail(s.capture + ": " + error + "; the packets before it were handed on");
+  return true;
+}
+
+// What went wrong after the capture was read, the outgoing capture and the summary; the status.
+int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& feed, const CaptureSummary& summary,
+           int status) {
+  if (feed.handed() == 0) {
+    fail("'" + s.capture + "' holds no RTP packets");
+    status = 1;
+  }
+  for (const std::string& text : session.unreadableAlarms()) {
+    fail("an alarm entry that is not of the known form: " + text);
+    status = 1;
+  }
+  if (!s.pcapOut.empty() && !writePcapFile(s.pcapOut, feed.outgoing().packets())) status = 1;
+  std::fprintf(stderr, "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in, %llu alarm entries, %zu alarm-state calls\n",
+               s.capture.c_str(), summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
+               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.alarms()),
+               session.alarmStateCalls().size());
+  if (!s.pcapOut.empty() && status == 0)
+    std::fprintf(stderr, "ryl_host: %zu outgoing packets written to %s\n", feed.outgoing().packets().size(),
+                 s.pcapOut.c_str());
+  return status;
+}
+
 }  // namespace
 
 int runHost(const HostRunSettings& s) {
@@ -102,42 +148,8 @@ int runHost(const HostRunSettings& s) {
     return 1;
   }
   CaptureFeed feed(session, s);
-  CaptureFilter filter;
-  filter.port = s.port;
-  filter.packetFilesOnly = true;
   CaptureSummary summary;
-  const bool read = readCaptureFile(
-      s.capture, filter,
-      [&](std::uint64_t n, const std::uint8_t* d, std::uint32_t size, std::int64_t micros) {
-        feed.packet(n, d, size, micros);
-      },
-      [&](std::uint64_t n, const std::string& text) { feed.note(n, text); }, summary, error);
-  if (!read) {
-    fail("cannot read '" + s.capture + "': " + error);
-    return 1;
-  }
-  feed.end();
-  std::fflush(stdout);
-  int status = 0;
-  if (!error.empty()) {
-    fail(s.capture + ": " + error + "; the packets before it were handed on");
-    status = 1;
-  }
-  if (feed.handed() == 0) {
-    fail("'" + s.capture + "' holds no RTP packets");
-    status = 1;
-  }
-  for (const std::string& text : session.unreadableAlarms()) {
-    fail("an alarm entry that is not of the known form: " + text);
-    status = 1;
-  }
-  if (!s.pcapOut.empty() && !writePcapFile(s.pcapOut, feed.outgoing().packets())) status = 1;
-  std::fprintf(stderr, "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in, %llu alarm entries, %zu alarm-state calls\n",
-               s.capture.c_str(), summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
-               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.alarms()),
-               session.alarmStateCalls().size());
-  if (!s.pcapOut.empty() && status == 0)
-    std::fprintf(stderr, "ryl_host: %zu outgoing packets written to %s\n", feed.outgoing().packets().size(),
-                 s.pcapOut.c_str());
-  return status;
+  bool damaged = false;
+  if (!feedCapture(s, feed, summary, damaged)) return 1;
+  return finish(s, session, feed, summary, damaged ? 1 : 0);
 }
