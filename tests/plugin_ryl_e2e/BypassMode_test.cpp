@@ -87,4 +87,44 @@ TEST_F(PluginBypass, AnEventOfATaskThatTheScriptLacksGivesAnEntryWithoutName) {
   EXPECT_EQ(alarms, std::vector<std::string>{pluginhost::alarmText(CameraClock::timeOf(0), CameraClock::timeOf(0), "", 9)});
 }
 
+TEST_F(PluginBypass, AnEntryStaysQueuedWhenTheBufferIsTooShortForIt) {
+  feed(0, {});
+  plugin.feed(frame(1, {pluginhost::stdEvent1(CameraClock::rtpOf(1), kEventKind | 3, 5)}), CameraClock::timeOf(1));
+  const std::string text = pluginhost::alarmText(CameraClock::timeOf(1), CameraClock::timeOf(1), "Gate", 3);
+  // Too short by one byte (the terminating zero): nothing is written, and the entry waits.
+  std::vector<char> buffer(text.size() + 8, 'x');
+  EXPECT_EQ(plugin->getOption("alarmStateInfo", buffer.data(), static_cast<int>(text.size())), 0);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(plugin->getOption("alarmStateInfo", buffer.data(), static_cast<int>(text.size() + 1)),
+            static_cast<int>(text.size()));
+  EXPECT_EQ(std::string(buffer.data()), text);
+  EXPECT_EQ(plugin.alarms(), std::vector<std::string>{});
+}
+
+TEST_F(PluginBypass, PacketsWhoseHeaderDisagreesWithThePayloadOrThatAreTooLongAreDropped) {
+  const Bytes event = pluginhost::stdEvent1(CameraClock::rtpOf(1), kEventKind | 3, 5);
+  // 1501 bytes in all: one more than a packet may have.
+  Bytes tooLong = frame(1, {event, pluginhost::tag(9, Bytes(1501 - 12 - 8 - 16 - 4 - 4, 0))});
+  ASSERT_EQ(tooLong.size(), 1501u);
+  plugin.feed(tooLong, CameraClock::timeOf(1));
+  // A header that announces a CSRC identifier the host did not count.
+  Bytes csrc = frame(2, {event});
+  csrc[0] = 0x81;
+  plugin.feed(csrc, CameraClock::timeOf(2));
+  // The payload behind a header of 16 bytes that announces 12.
+  const Bytes plain = frame(3, {event});
+  Bytes shifted(plain.begin(), plain.begin() + 12);
+  shifted.insert(shifted.end(), 4, 0);
+  shifted.insert(shifted.end(), plain.begin() + 12, plain.end());
+  plugin->processZamData(CameraClock::timeOf(3), shifted.data() + 16, static_cast<int>(plain.size() - 12),
+                         shifted.data());
+  plugin->processZamData(CameraClock::timeOf(3), plain.data() + 12, -1, plain.data());
+  EXPECT_EQ(plugin.alarms(), std::vector<std::string>{});
+  // 1500 bytes are taken.
+  Bytes longest = frame(4, {event, pluginhost::tag(9, Bytes(1500 - 12 - 8 - 16 - 4 - 4, 0))});
+  ASSERT_EQ(longest.size(), 1500u);
+  plugin.feed(longest, CameraClock::timeOf(4));
+  EXPECT_EQ(plugin.alarms(), std::vector<std::string>{pluginhost::alarmText(CameraClock::timeOf(1), CameraClock::timeOf(4), "Gate", 3)});
+}
+
 }  // namespace

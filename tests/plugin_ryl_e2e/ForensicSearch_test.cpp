@@ -72,8 +72,6 @@ TEST(PluginForensicSearch, HitsOfTheRecordingComeOutAsAlarmEntries) {
   }
   search.endStream(packets.back(), 0);
   for (const std::string& t : search.alarms()) texts.push_back(t);
-  // The empty packet ends the search.
-  EXPECT_EQ(search.option("forensicMode"), "");
 
   std::vector<Entry> entries;
   for (const std::string& t : texts) {

@@ -106,35 +106,43 @@ TEST(PluginThreads, OptionsAndAlarmEntriesAreReadWhileTheObjectRuns) {
 TEST(PluginThreads, TwoObjectsOnOneChannelPublishFromTwoThreadsAtOnce) {
   const char* const script =
       "Line #1 := { Point(16384,0) Point(16384,32768) };\n"
-      "//@Task T:2 V:0 I:2 \"Gate\" {\n//[1.a=s1:1;1.b=2;1.c=32;1.d=31;4.a=i:1;]\n"
-      "external Event #2 := {CrossedLine #1};\n//@}\n";
+      "//@Task T:2 V:0 I:2 \"Gate A\" {\n//[1.a=s1:1;1.b=2;1.c=32;1.d=31;4.a=i:1;]\n"
+      "external Event #2 := {CrossedLine #1};\n//@}\n"
+      "//@Task T:2 V:0 I:3 \"Gate B\" {\n//[1.a=s1:1;1.b=3;1.c=32;1.d=31;4.a=i:1;]\n"
+      "external Event #3 := {CrossedLine #1};\n//@}\n";
   Plugin a, b;
   for (Plugin* p : {&a, &b}) {
     p->registerAlarmStates();
     ASSERT_EQ(p->configureScript(script), 0);
     (*p)->setMode(0, 0x00FB, 0);
   }
-  // Each asks for a channel and joins the other's, so that each listens and each publishes.
-  const std::string idA = a.option("intercom");
-  const std::string idB = b.option("intercom");
-  b->setOption("intercom", idA.c_str());
-  a->setOption("intercom", idB.c_str());
+  // a makes the channel and listens on it; b joins it. Both publish their alarm effects into it
+  // at once, a from its own thread into itself, b from its thread into a.
+  const std::string id = a.option("intercom");
+  ASSERT_EQ(b->setOption("intercom", id.c_str()), 0);
   constexpr int kFrames = 300;
-  auto run = [](Plugin& p) {
+  auto run = [](Plugin& p, std::uint32_t task) {
     for (int k = 0; k < kFrames; ++k) {
       std::vector<Bytes> tags = {pluginhost::frameInfo(320, 240)};
-      if (k % 3 == 0) tags.push_back(pluginhost::stdEvent1(CameraClock::rtpOf(k), 0x20002, 40 + static_cast<std::uint32_t>(k)));
+      if (k % 3 == 0) tags.push_back(pluginhost::stdEvent1(CameraClock::rtpOf(k), 0x20000 | task, 40 + static_cast<std::uint32_t>(k)));
       p.feed(pluginhost::rtp(static_cast<std::uint16_t>(k), CameraClock::rtpOf(k), true, tags), CameraClock::timeOf(k));
       p.alarms();
     }
   };
-  std::thread ta([&] { run(a); });
-  std::thread tb([&] { run(b); });
+  std::thread ta([&] { run(a, 2); });
+  std::thread tb([&] { run(b, 3); });
   ta.join();
   tb.join();
   // Every event became one entry with its pair of calls.
   EXPECT_EQ(a.states.calls().size(), 1 + 2 * static_cast<std::size_t>(kFrames / 3));
   EXPECT_EQ(b.states.calls().size(), 1 + 2 * static_cast<std::size_t>(kFrames / 3));
+  // Right after the last events, a's alarm mask holds b's task 3 as well as its own task 2.
+  a.feed(pluginhost::rtp(kFrames, CameraClock::rtpOf(kFrames), true, {pluginhost::frameInfo(320, 240)}),
+         CameraClock::timeOf(kFrames));
+  a.states.clear();
+  a.registerAlarmStates();
+  ASSERT_EQ(a.states.calls().size(), 1u);
+  EXPECT_EQ(a.states.calls()[0].second, (1u << 1) | (1u << 2));
 }
 
 }  // namespace
