@@ -81,7 +81,7 @@ bool buildScriptBlock(const std::string& script, std::uint32_t algorithm, TaskBl
 bool readScriptFile(const std::string& path, std::uint32_t algorithm, TaskBlock& out, std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!readFile(path, kMaxScriptLength, bytes, error)) return false;
-  if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
+  if (!bytes.empty() && std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
     error = "'" + path + "' is not a task script (it holds zero bytes)";
     return false;
   }
