@@ -118,4 +118,19 @@ TEST(PluginIntercom, TheChannelOutlivesTheObjectThatMadeIt) {
   EXPECT_EQ(listener->setOption("intercom", id.c_str()), 0);
 }
 
+TEST(PluginIntercom, AChannelGoesWithTheLastObjectThatHoldsIt) {
+  // The id that a host passes on is no reference of its own: once every object that held the
+  // channel is gone, the channel is freed and its id names nothing.
+  std::string id;
+  {
+    Plugin maker, joiner;
+    id = maker.option("intercom");
+    ASSERT_EQ(joiner->setOption("intercom", id.c_str()), 0);
+    EXPECT_EQ(joiner.option("intercom"), id);
+  }
+  Plugin late;
+  setUp(late);
+  EXPECT_EQ(late->setOption("intercom", id.c_str()), -1);
+}
+
 }  // namespace

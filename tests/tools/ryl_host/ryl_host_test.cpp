@@ -18,6 +18,7 @@
 #include "support/plugin_host.h"
 #include "support/sample_capture.h"
 #include "support/sample_scene_alarms.h"
+#include "support/search_sample_hits.h"
 
 #ifndef RYL_PLUGIN_LIBRARY
 #define RYL_PLUGIN_LIBRARY ""
@@ -187,6 +188,39 @@ TEST_F(RylHost, OutgoingCaptureIsReadBackByVcdDumpAndTshark) {
   const int first = std::stoi(rows[0].substr(3));
   for (std::size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(rows[i], "98," + std::to_string((first + static_cast<int>(i)) % 65536)) << "packet " << i;
+}
+
+// The ISO time of an alarm text's "<seconds since 2000>.<milliseconds>".
+std::string isoTimeOfAlarmTime(const std::string& time) {
+  const std::time_t seconds = static_cast<std::time_t>(std::stoll(time.substr(0, time.find('.')))) + 946684800;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return std::string(text) + time.substr(time.find('.')) + "Z";
+}
+
+TEST_F(RylHost, SearchPrintsTheHitsOfTheBundledRecording) {
+  const searchhits::Scene scene = searchhits::readScene();
+  const std::string script = samplealarms::readText(searchhits::kTasks);
+  std::vector<std::string> expected;
+  for (const searchhits::Hit& h : searchhits::expectedHits(scene, samplealarms::geometryOf(script))) {
+    const auto [start, end] = searchhits::entryTimes(scene, h);
+    expected.push_back(isoTimeOfAlarmTime(start) + " .. " + isoTimeOfAlarmTime(end) + " task " + std::to_string(h.task) +
+                       " \"" + samplealarms::taskName(script, h.task) + "\" object " + std::to_string(h.objectId));
+  }
+  ASSERT_FALSE(expected.empty());
+  const ToolRun r = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(searchhits::kRecording));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Each line: "alarm", the hit without its box, then " box l,t,r,b".
+  std::vector<std::string> hits;
+  for (const std::string& line : lines(r.out)) {
+    ASSERT_EQ(line.rfind("alarm ", 0), 0u) << line;
+    const std::size_t box = line.find(" box ");
+    ASSERT_NE(box, std::string::npos) << line;
+    hits.push_back(line.substr(6, box - 6));
+  }
+  EXPECT_EQ(sorted(hits), sorted(expected));
 }
 
 TEST_F(RylHost, BadInputEndsWithAClearMessage) {
