@@ -3,6 +3,7 @@
 
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
+#include "plugin_ryl/DefaultScripts.h"
 #include "plugin_ryl/PluginModule.h"
 
 namespace Ryl {
@@ -62,7 +63,12 @@ void PluginUi::beginShutdown() {
 
 void PluginUi::setInstallDir(const cstring& folder) {
   m_installDir = folder.copy();
-  m_helpFile = cwstring(getHelpFile().c_str()).copy();
+  m_model.setDefaultScriptFolder(m_installDir);
+  m_model.setDefaultScriptReader(loadDefaultScript);
+  // The help file lies in the folder too: chosen again for it, as setAlgorithm chose it.
+  if (const char* module = helpModuleOf(m_model.version()))
+    setHelpFile(m_installDir.c_str(), module, m_language.c_str());
+  m_helpFile = cwstring(::getHelpFile().c_str()).copy();
 }
 
 bool PluginUi::setLanguage(const cstring& language) {

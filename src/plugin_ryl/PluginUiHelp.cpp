@@ -20,7 +20,7 @@ void PluginUi::setAlgorithm(std::uint32_t algorithm) {
   const char* module = helpModuleOf(algorithm);
   if (module == nullptr) return;
   setHelpFile(m_installDir.c_str(), module, m_language.c_str());
-  m_helpFile = cwstring(getHelpFile().c_str()).copy();
+  m_helpFile = cwstring(::getHelpFile().c_str()).copy();
 }
 
 void PluginUi::setHelpContext(std::uint32_t context) {

@@ -161,10 +161,10 @@ void PluginUi::createPageWindows() {
     detachPageWindows();
     return;
   }
+  const HWND parent = m_panelParent;
   // Windows made for an earlier parent are no longer shown anywhere.
   detachPageWindows();
   dropPageWindows();
-  const HWND parent = m_panelParent;
   m_infoTabs = m_windows->createInfoTabs(parent, this);
   m_pageWindows[kPageInspection] = m_infoTabs.get();
   hidePageWindow(m_infoTabs.get());
