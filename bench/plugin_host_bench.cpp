@@ -59,13 +59,17 @@ std::vector<std::vector<Bytes>> sampleFrames() {
   return frames;
 }
 
+// Counts the alarm-state calls without allocating.
+void countAlarmState(void* user, std::uint32_t, std::uint32_t, std::uint32_t) { ++*static_cast<std::uint64_t*>(user); }
+
 constexpr std::uint64_t kFrameTicks = 7200;
 constexpr std::uint64_t kStart = 770558400ull * pluginhost::kTicksPerSecond;  // 2024-06-01 12:00 UTC
 
 void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
   std::vector<std::vector<Bytes>> frames = sampleFrames();
   Plugin plugin;
-  plugin.registerAlarmStates();
+  std::uint64_t calls = 0;
+  plugin->registerAlarmStateCallback(&countAlarmState, &calls);
   if (frames.empty() || plugin.configureScript(kEightTasks) != 0) {
     state.SkipWithError("the sample or the tasks cannot be loaded");
     return;
@@ -73,13 +77,16 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
   plugin->setMode(0, 0x00FF, 0);
   const std::uint32_t firstTimestamp = readU32(frames.front().front(), 4);
   std::uint16_t sequence = 0;
-  std::uint64_t frame = 0, allocations = 0, alarms = 0;
+  std::uint64_t frame = 0, allocations = 0, alarms = 0, quietFrames = 0, quietAllocations = 0, packetCount = 0;
   char text[4096];
-  // One lap of the scene warms the plug-in up; the scene then repeats, later in time.
+  // One lap of the scene warms the plug-in up; the scene then repeats, later in time. A quiet
+  // frame is one in which the plug-in reported no alarm.
   auto runFrame = [&](std::uint64_t& allocationsOut) {
     std::vector<Bytes>& packets = frames[frame % frames.size()];
     const std::uint64_t time = kStart + frame * kFrameTicks;
     const std::uint64_t before = ryl_bench::heapAllocations();
+    const std::uint64_t callsBefore = calls;
+    packetCount += packets.size();
     for (Bytes& p : packets) {
       p[2] = static_cast<std::uint8_t>(sequence >> 8);
       p[3] = static_cast<std::uint8_t>(sequence);
@@ -88,16 +95,26 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
       plugin->processZamData(time, p.data() + 12, static_cast<int>(p.size() - 12), p.data());
     }
     while (plugin->getOption("alarmStateInfo", text, sizeof text) > 0) ++alarms;
-    allocationsOut += ryl_bench::heapAllocations() - before;
+    const std::uint64_t made = ryl_bench::heapAllocations() - before;
+    allocationsOut += made;
+    if (calls == callsBefore) {
+      ++quietFrames;
+      quietAllocations += made;
+    }
     ++frame;
   };
   std::uint64_t warmUp = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) runFrame(warmUp);
+  alarms = quietFrames = quietAllocations = packetCount = 0;
+  const std::uint64_t firstMeasured = frame;
   for (auto _ : state) runFrame(allocations);
   const double iterations = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
   state.counters["allocs/frame"] = static_cast<double>(allocations) / iterations;
-  state.counters["alarms/frame"] = static_cast<double>(alarms) / static_cast<double>(frame);
+  state.counters["allocs/quiet frame"] =
+      quietFrames == 0 ? 0.0 : static_cast<double>(quietAllocations) / static_cast<double>(quietFrames);
+  state.counters["packets/frame"] = static_cast<double>(packetCount) / static_cast<double>(frame - firstMeasured);
+  state.counters["alarms/frame"] = static_cast<double>(alarms) / static_cast<double>(frame - firstMeasured);
 }
 BENCHMARK(BM_PluginProcessZamDataPerFrame);
 
@@ -109,20 +126,11 @@ void BM_PluginConfigureCompoundBlock(benchmark::State& state) {
     return;
   }
   std::uint32_t algorithm = 0;
-  std::vector<Bytes> parts = pluginhost::nestedBlocks(source.configuration(&algorithm));
-  Bytes options = {0x04, 0x00, 0x00, 0x01};
-  const std::string entry = std::string("searchlayer") + '\0' + "3" + '\0';
-  pluginhost::appendU16(options, 50);
-  pluginhost::appendU16(options, static_cast<std::uint32_t>(entry.size()));
-  options.insert(options.end(), entry.begin(), entry.end());
-  pluginhost::appendU32(options, 0);
-  std::vector<Bytes> nested;
-  for (const Bytes& p : parts) nested.push_back(zamtest::nested(p));
-  nested.push_back(zamtest::nested(options));
-  Bytes block;
-  pluginhost::appendU32(block, algorithm);
-  for (const Bytes& n : nested) testbytes::append(block, n);
-  pluginhost::appendU32(block, 0);
+  const std::string option = std::string("searchlayer") + '\0' + "3" + '\0';
+  std::vector<std::pair<std::uint16_t, Bytes>> nested;
+  for (const Bytes& part : pluginhost::nestedBlocks(source.configuration(&algorithm))) nested.push_back(pluginhost::nested(part));
+  nested.push_back(pluginhost::nested(pluginhost::block(0x04000001, {{50, Bytes(option.begin(), option.end())}})));
+  const Bytes block = pluginhost::block(algorithm, nested);
 
   Plugin plugin;
   for (auto _ : state) {

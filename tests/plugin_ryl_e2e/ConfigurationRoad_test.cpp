@@ -98,19 +98,12 @@ TEST(PluginConfiguration, ARefusedScriptLeavesThePreviousConfigurationInForce) {
 
 // An options block (family 0x0400) with tag-50 entries: a name and a value, each ended by a zero.
 Bytes optionsBlock(const std::vector<std::pair<std::string, std::string>>& options) {
-  std::vector<Bytes> entries;
+  std::vector<std::pair<std::uint16_t, Bytes>> entries;
   for (const auto& [name, value] : options) {
-    Bytes payload(name.begin(), name.end());
-    payload.push_back(0);
-    payload.insert(payload.end(), value.begin(), value.end());
-    payload.push_back(0);
-    entries.push_back(zamtest::entry(50, payload));
+    const std::string payload = name + '\0' + value + '\0';
+    entries.emplace_back(50, Bytes(payload.begin(), payload.end()));
   }
-  Bytes block;
-  pluginhost::appendU32(block, 0x04000001);
-  for (const Bytes& e : entries) testbytes::append(block, e);
-  pluginhost::appendU32(block, 0);
-  return block;
+  return pluginhost::block(0x04000001, entries);
 }
 
 TEST(PluginConfiguration, OptionsInsideABlockAreAllowListed) {
@@ -127,8 +120,8 @@ TEST(PluginConfiguration, OptionsInsideABlockAreAllowListed) {
                                       {"language", "../../../etc"},
                                       {"stylepath", "/etc/passwd"},
                                       {"propertyPanel", "1234"}});
-  const Bytes block = zamtest::block(pluginhost::kAlgorithm,
-                                     {zamtest::nested(parts[0]), zamtest::nested(parts[1]), zamtest::nested(options)});
+  const Bytes block = pluginhost::block(
+      pluginhost::kAlgorithm, {pluginhost::nested(parts[0]), pluginhost::nested(parts[1]), pluginhost::nested(options)});
   Plugin plugin;
   ASSERT_EQ(plugin->configure(pluginhost::kAlgorithm, block.data(), static_cast<int>(block.size())), 0);
   EXPECT_EQ(plugin.option("searchlayer"), "5");

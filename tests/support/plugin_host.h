@@ -14,7 +14,6 @@
 
 #include "plugin_ryl/PluginEntryPoints.h"
 #include "support/byte_builder.h"
-#include "support/zam_test_blocks.h"
 
 namespace pluginhost {
 
@@ -34,18 +33,43 @@ constexpr std::int64_t kEpoch2000UnixSeconds = 946684800;
 
 // The payload of a plain script record: language 1, value 16, encoding 0, the text.
 inline Bytes scriptRecord(const std::string& text) {
-  Bytes b = {1};
-  appendU16(b, 16);
-  b.push_back(0);
-  b.insert(b.end(), text.begin(), text.end());
+  Bytes b(4 + text.size());
+  b[0] = 1;
+  b[2] = 16;
+  std::memcpy(b.data() + 4, text.data(), text.size());
   return b;
+}
+// Appends the n low bytes of v, most significant first.
+inline void putBigEndian(Bytes& b, std::uint32_t v, std::size_t n) {
+  const std::size_t at = b.size();
+  b.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
+}
+// A block: the version, entries of (tag, payload), the end entry; a nested block is an entry of
+// tag 16 whose payload is a zero byte and the block.
+inline Bytes block(std::uint32_t version, const std::vector<std::pair<std::uint16_t, Bytes>>& entries) {
+  Bytes b;
+  putBigEndian(b, version, 4);
+  for (const auto& [tagId, payload] : entries) {
+    putBigEndian(b, tagId, 2);
+    putBigEndian(b, static_cast<std::uint32_t>(payload.size()), 2);
+    const std::size_t at = b.size();
+    b.resize(at + payload.size());
+    if (!payload.empty()) std::memcpy(b.data() + at, payload.data(), payload.size());
+  }
+  putBigEndian(b, 0, 4);
+  return b;
+}
+inline std::pair<std::uint16_t, Bytes> nested(const Bytes& inner) {
+  Bytes payload = inner;
+  payload.insert(payload.begin(), 0);
+  return {std::uint16_t{16}, payload};
 }
 // The compound block a host hands over for a script: an analysis block of the algorithm and a
 // rule-script block with the script record.
 inline Bytes scriptBlock(const std::string& text, std::uint32_t algorithm = kAlgorithm) {
-  return zamtest::block(algorithm, {zamtest::nested(zamtest::block(algorithm, {})),
-                                    zamtest::nested(zamtest::block(kRuleScriptVersion,
-                                                                   {zamtest::entry(kScriptTag, scriptRecord(text))}))});
+  return block(algorithm, {nested(block(algorithm, {})),
+                           nested(block(kRuleScriptVersion, {{kScriptTag, scriptRecord(text)}}))});
 }
 
 // The nested blocks of a compound block (tag 16, sub-type 0), in order.
