@@ -3,7 +3,7 @@
 #   ./build.sh test        install what is missing, build, run every test
 #   ./build.sh demo        build and run the host tool on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
-#   ./build.sh tsan        build and run the multi-threaded tests with ThreadSanitizer
+#   ./build.sh tsan        build and run the platform layer's and plug-in core's tests with TSan
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
 #   ./build.sh bench       build in Release and run the benchmarks
 set -euo pipefail
@@ -37,11 +37,10 @@ case "$cmd" in
       run_tests build-sanitize
     ;;
   tsan)
-    # The window manager and the kernel services are the code that other threads reach, and the
-    # plug-in objects that a host runs on several threads.
+    # The window manager, the kernel services and the plug-in core (its own tests and the
+    # end-to-end tests through its entry points) are the code that other threads reach.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    targets=$(cmake --build build-tsan --target help |
-      sed -n 's/^\.\.\. \(test_platform_[a-z_]*\|test_plugin_ryl_e2e_PluginThreads_test\).*/\1/p')
+    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)_[A-Za-z_]*\).*/\1/p')
     cmake --build build-tsan -j "$JOBS" --target $targets
     for t in $targets; do
       echo "== $t"

@@ -26,14 +26,23 @@ constexpr char kDefaultTaskScript[] =
     "external Event #1 := Appeared;\n//@}";
 constexpr std::uint8_t kStoredScriptLanguage = 1;
 
+// Sleeps one period, in slices; false as soon as the stop word is read.
+bool sleepPeriod(const RefreshCell& cell) {
+  for (DWORD slept = 0; slept < kRefreshPeriodMs; slept += kRefreshSliceMs) {
+    if (cell.value.load() == kRefreshStop) return false;
+    Sleep(kRefreshSliceMs);
+  }
+  return cell.value.load() != kRefreshStop;
+}
+
 void refreshThread(void* argument) {
   auto* cell = static_cast<RefreshCell*>(argument);
-  Sleep(kRefreshPeriodMs);
-  for (std::uintptr_t value = cell->value.load(); value != kRefreshStop; value = cell->value.load()) {
-    if (value != 0) PostMessageW(platform::handleFromValue<HWND>(value), WM_COMMAND, kCmdRefreshTick, 0);
-    Sleep(kRefreshPeriodMs);
+  while (sleepPeriod(*cell)) {
+    const std::uintptr_t value = cell->value.load();
+    if (value != 0 && value != kRefreshStop)
+      PostMessageW(platform::handleFromValue<HWND>(value), WM_COMMAND, kCmdRefreshTick, 0);
   }
-  delete cell;
+  cell->finished.store(true);
 }
 
 PluginParts completeParts(PluginParts parts, ZamRepaintCallback repaint, void* user) {
@@ -164,8 +173,11 @@ void Plugin::startRefreshThread() {
 
 void Plugin::stopRefreshThread() {
   if (m_refreshCell == nullptr) return;
-  // The thread frees the cell once it read the stop value.
+  // The thread ends within one slice. Waiting for it keeps it from running library code after
+  // the object (or the library) is gone.
   m_refreshCell->value.store(kRefreshStop);
+  while (!m_refreshCell->finished.load()) Sleep(1);
+  delete m_refreshCell;
   m_refreshCell = nullptr;
 }
 

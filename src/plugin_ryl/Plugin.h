@@ -55,6 +55,8 @@ constexpr WPARAM kCmdRefreshTick = 0x8011;
 constexpr WPARAM kCmdErrorText = 0xF002;
 // The refresh thread's period.
 constexpr DWORD kRefreshPeriodMs = 100;
+// The refresh thread sleeps in slices of this length, so that it ends soon after it is told.
+constexpr DWORD kRefreshSliceMs = 10;
 
 // Room of the rule engine's error text.
 constexpr std::size_t kErrorTextSize = 2028;
@@ -63,10 +65,11 @@ constexpr std::size_t kErrorTextSize = 2028;
 bool isAlarmRecordType(const TaskContent& task);
 
 // The cell that the refresh thread reads: written by the host's thread (a window handle value,
-// 0 to pause the ticks, kRefreshStop to end the thread) and read by the thread, which frees it
-// once it read kRefreshStop.
+// 0 to pause the ticks, kRefreshStop to end the thread) and read by the thread, which sets
+// `finished` as the last thing it does with the cell.
 struct RefreshCell {
   std::atomic<std::uintptr_t> value{0};
+  std::atomic<bool> finished{false};
 };
 constexpr std::uintptr_t kRefreshStop = ~std::uintptr_t{0};
 

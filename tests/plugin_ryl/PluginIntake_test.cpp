@@ -11,21 +11,11 @@ namespace {
 
 using pluginblocks::rtpPacket;
 using pluginblocks::tag;
+using pluginfakes::feed;
 using pluginfakes::noRepaint;
 using testbytes::Bytes;
 
-// An AlarmFlags tag whose mask the decoder reads as `mask` (bit 0 first on the wire).
-Bytes alarmFlags(std::uint32_t mask) {
-  std::uint32_t wire = 0;
-  for (int i = 0; i < 32; ++i) wire |= ((mask >> i) & 1u) << (31 - i);
-  Bytes body;
-  testbytes::appendU32(body, wire);
-  return tag(VCD_AlarmFlagsTag, body);
-}
-
-void feed(Ryl::Plugin& plugin, const Bytes& packet, Time64 time = 0) {
-  plugin.processZamData(time, packet.data() + 12, static_cast<int>(packet.size() - 12), packet.data());
-}
+Bytes alarmFlags(std::uint32_t mask) { return tag(VCD_AlarmFlagsTag, pluginblocks::bitMask(mask, 4)); }
 
 class PluginIntake : public ::testing::Test {
  protected:

@@ -11,8 +11,9 @@
 
 namespace {
 
+using pluginblocks::counterValues;
 using pluginblocks::rtpPacket;
-using pluginblocks::tag;
+using pluginfakes::feed;
 using pluginfakes::noRepaint;
 using testbytes::Bytes;
 
@@ -26,18 +27,6 @@ std::int32_t referencesOf(Ryl::Plugin& plugin) {
   return static_cast<PluginComObject*>(plugin.intercom())->referenceCount();
 }
 
-Bytes counters(std::initializer_list<std::pair<std::uint8_t, std::uint32_t>> values) {
-  Bytes body = {static_cast<std::uint8_t>(values.size())};
-  for (const auto& [id, value] : values) {
-    body.push_back(id);
-    testbytes::appendU32(body, value);
-  }
-  return tag(VCD_CounterTag, body);
-}
-
-void feed(Ryl::Plugin& plugin, const Bytes& packet, Time64 time) {
-  plugin.processZamData(time, packet.data() + 12, static_cast<int>(packet.size() - 12), packet.data());
-}
 
 // One second of stream time with an absolute part.
 constexpr Time64 kSecond = 90000;
@@ -88,8 +77,8 @@ TEST(PluginIntercom, APublisherResetsTheListenerAndSharesItsCounters) {
   pluginfakes::AlarmCalls calls;
   publisher.registerAlarmStateCallback(pluginfakes::AlarmCalls::record, &calls);
   publisher.setMode(0, 0x00FB, 0);
-  feed(publisher, rtpPacket(0, 100, true, counters({{3, 10}})), kStart);
-  feed(publisher, rtpPacket(1, 100, true, counters({{3, 11}})), kStart + kSecond);
+  feed(publisher, rtpPacket(0, 100, true, counterValues({{3, 10}})), kStart);
+  feed(publisher, rtpPacket(1, 100, true, counterValues({{3, 11}})), kStart + kSecond);
   EXPECT_TRUE(listener.countersFromIntercom());
   const auto& entries = listener.effectHistory().entries();
   ASSERT_FALSE(entries.empty());
@@ -113,8 +102,8 @@ TEST(PluginIntercom, AnObjectThatLeftItsChannelIsNeverNotifiedAgain) {
   }
   // Both are gone; the publisher's channel lives on (its own reference and the one handed out
   // for it) and notifies its listeners, of which none is left.
-  feed(publisher, rtpPacket(0, 100, true, counters({{1, 1}})), kStart);
-  feed(publisher, rtpPacket(1, 100, true, counters({{1, 2}})), kStart + kSecond);
+  feed(publisher, rtpPacket(0, 100, true, counterValues({{1, 1}})), kStart);
+  feed(publisher, rtpPacket(1, 100, true, counterValues({{1, 2}})), kStart + kSecond);
   EXPECT_EQ(static_cast<PluginComObject*>(publisher.intercom())->referenceCount(), 2);
 }
 

@@ -51,7 +51,7 @@ TEST_F(PluginRefreshThread, TicksReachTheWindowEveryHundredMillisecondsAndPauseO
   plugin->setDisplay(host.handle(), nullptr, nullptr);
   m_clock.advance(100);
   EXPECT_EQ(ticksReceived(host), 1);
-  // Destroyed, the object leaves the stop word; the thread reads it within one period and ends.
+  // Destroyed, the object stops the thread and waits for it.
   plugin.reset();
   m_clock.advance(100);
   EXPECT_EQ(m_clock.sleepers(), 0u);

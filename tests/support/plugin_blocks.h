@@ -72,6 +72,63 @@ inline Bytes tag(std::uint16_t id, const Bytes& body) {
   return out;
 }
 
+// One tag of another layer.
+inline Bytes layerTag(std::uint16_t id, std::uint8_t layer, const Bytes& body) {
+  Bytes out;
+  testbytes::appendU32(out, (static_cast<std::uint32_t>(id & 0x3FFF) << 16) | (static_cast<std::uint32_t>(layer & 0xF) << 12) |
+                                (body.size() & 0xFFF));
+  testbytes::append(out, body);
+  return out;
+}
+
+// A bit mask as the stream carries it: bit 0 of the mask is the first bit on the wire.
+inline Bytes bitMask(std::uint32_t mask, std::size_t bytes) {
+  Bytes out(bytes, 0);
+  for (std::size_t i = 0; i < bytes * 8 && i < 32; ++i)
+    if ((mask >> i) & 1u) out[i / 8] = static_cast<std::uint8_t>(out[i / 8] | (0x80 >> (i % 8)));
+  return out;
+}
+
+inline Bytes u32s(std::initializer_list<std::uint32_t> words) {
+  Bytes out;
+  for (const std::uint32_t w : words) testbytes::appendU32(out, w);
+  return out;
+}
+
+inline Bytes frameInfo(std::uint16_t skip, std::uint16_t width, std::uint16_t height) {
+  Bytes body;
+  testbytes::appendU16(body, skip);
+  testbytes::appendU16(body, width);
+  testbytes::appendU16(body, height);
+  return tag(1, body);
+}
+inline Bytes eventState(std::uint16_t bits) { return tag(5, bitMask(bits, 2)); }
+inline Bytes syncInfo(std::uint32_t rtp, std::uint64_t time) {
+  return tag(7, u32s({rtp, static_cast<std::uint32_t>(time), static_cast<std::uint32_t>(time >> 32)}));
+}
+inline Bytes stdEvent1(std::uint32_t timestamp, std::uint32_t eventId, std::uint32_t objectId) {
+  return tag(17, u32s({timestamp, eventId, objectId}));
+}
+inline Bytes stdEvent2(std::uint32_t timestamp, std::uint32_t eventId) { return tag(18, u32s({timestamp, eventId, 0, 0})); }
+inline Bytes objectState(std::uint32_t objectId, std::uint16_t bits) {
+  Bytes body = u32s({objectId});
+  testbytes::append(body, bitMask(bits, 2));
+  return tag(32, body);
+}
+inline Bytes counterValues(std::initializer_list<std::pair<std::uint8_t, std::uint32_t>> values) {
+  Bytes body = {static_cast<std::uint8_t>(values.size())};
+  for (const auto& [id, value] : values) {
+    body.push_back(id);
+    testbytes::appendU32(body, value);
+  }
+  return tag(38, body);
+}
+inline Bytes crowdDensity(std::initializer_list<std::uint8_t> levels) {
+  Bytes body = {static_cast<std::uint8_t>(levels.size())};
+  for (const std::uint8_t level : levels) body.push_back(level);
+  return tag(56, body);
+}
+
 // The packets of the bundled sample scene (60 frames of 7200 ticks from RTP time 1800000; three
 // objects cross a 320-pixel-wide image).
 inline std::vector<Bytes> samplePackets() {

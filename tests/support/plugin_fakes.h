@@ -202,6 +202,11 @@ struct RecordingParts {
 
 inline void noRepaint(void*, const ZamRect*) {}
 
+// Hands a whole packet (a 12-byte header and its records) to the plug-in object.
+inline void feed(Ryl::Plugin& plugin, const std::vector<std::uint8_t>& packet, Time64 time = 0) {
+  plugin.processZamData(time, packet.data() + 12, static_cast<int>(packet.size() - 12), packet.data());
+}
+
 // Every alarm-state call: time (low, high) and state.
 struct AlarmCalls {
   struct Call {
