@@ -40,7 +40,7 @@ case "$cmd" in
     # The window manager, the kernel services and the plug-in core (its own tests and the
     # end-to-end tests through its entry points) are the code that other threads reach.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)_[A-Za-z_]*\).*/\1/p')
+    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)_[A-Za-z0-9_]*\).*/\1/p')
     cmake --build build-tsan -j "$JOBS" --target $targets
     for t in $targets; do
       echo "== $t"

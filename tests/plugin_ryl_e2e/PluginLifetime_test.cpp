@@ -23,6 +23,9 @@ int threadCount() {
 }
 
 TEST(PluginLifetime, DestroyingALiveObjectEndsItsRefreshThread) {
+  // A first object, made and destroyed, leaves the threads that a sanitizer's runtime starts with
+  // the first thread of the process.
+  { pluginhost::Plugin first; }
   const int before = threadCount();
   ASSERT_GT(before, 0);
   std::vector<std::unique_ptr<pluginhost::Plugin>> objects;
