@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
 #include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
 #include "common/vcd/forensic/search/ForensicSearchCb.h"
@@ -296,6 +297,8 @@ class Plugin final : public ZamUiPluginBase,
   bool m_crowdSeen = false;
   C_VCDObjectDecoder m_objectDecoder;
   std::uint8_t m_objectCopy[kVcdReassemblyBufferSize] = {};
+  // The packet that carries a packet bypassing the rule engine into the sink.
+  C_RTPPacket m_bypassPacket;
   // Scratch records of the sink's map tags, too large for the stack.
   std::unique_ptr<MotionMapRecord> m_motionMap;
   std::unique_ptr<BlockTrackingMapPolar> m_cellMap;

@@ -98,7 +98,7 @@ void Plugin::setMode(std::uint32_t kind, std::uint32_t mode, std::uint32_t extra
 void Plugin::handleEvent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   CriticalSectionLock lock(m_mainLock);
   if (m_canvas->window() == nullptr) return;
-  m_log.writef(kLogKindEvent, kLogTopicApi, " handleEvent start 0x%x 0x%x 0x%lx", message,
+  m_log.writef(kLogKindEvent, kLogTopicApi, "plugin_ryl:%d handleEvent start 0x%x 0x%x 0x%lx", __LINE__, message,
                static_cast<unsigned>(LOWORD(wParam)), static_cast<unsigned long>(lParam));
   if (message == WM_KEYDOWN && wParam == VK_F1) {
     m_ui.showHelp();
@@ -112,7 +112,7 @@ void Plugin::handleEvent(std::uint32_t message, std::uintptr_t wParam, std::intp
   } else {
     m_canvas->handleMessage(message, wParam, lParam);
   }
-  m_log.write(kLogKindEvent, kLogTopicApi, " handleEvent end");
+  m_log.writef(kLogKindEvent, kLogTopicApi, "plugin_ryl:%d handleEvent end", __LINE__);
 }
 
 void Plugin::refreshTick(WPARAM wParam, LPARAM lParam) {

@@ -77,8 +77,8 @@ int Plugin::getOptionLocked(const char* name, char* buffer, int capacity) {
       if (m_intercom == nullptr) return 0;
       m_intercom->addListener(this);
     }
-    // The reference of the object that the host hands the handle to.
-    m_intercom->AddRef();
+    // The handle only names the channel: the object it is handed to takes its own reference
+    // when it attaches, and a handle whose channel is gone by then is refused.
     out.appendHex(m_intercom->getHandle());
     return static_cast<int>(out.length());
   }

@@ -2,7 +2,6 @@
 // the time references, the configuration checksum, and where each packet goes.
 #include <cstring>
 
-#include "common/pipeline/SelfDestructingRTPPacket.h"
 #include "common/vcd/forensic/search/ForensicSearch.h"
 #include "common/vcd/stream/VCDStreamDumper.h"
 #include "plugin_ryl/Plugin.h"
@@ -90,10 +89,12 @@ void Plugin::checkConfigurationHash(const std::uint8_t* payload, std::uint32_t l
 }
 
 void Plugin::bypassToSink(const std::uint8_t* packet, std::uint32_t length) {
-  C_SelfDestructingRTPPacket* copy = C_SelfDestructingRTPPacket::create();
-  if (copy == nullptr) return;
-  copy->assign(packet, length);
-  processVCDPacket(copy);
+  // One packet object of the plug-in object carries every bypassing packet: the sink releases
+  // it at its end, which leaves it for the next one, so no packet is allocated per call.
+  m_bypassPacket.setReferenceCount(1);
+  m_bypassPacket.resetLength();
+  m_bypassPacket.assign(packet, length);
+  processVCDPacket(&m_bypassPacket);
 }
 
 void Plugin::endOfRecording() {

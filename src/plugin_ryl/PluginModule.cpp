@@ -20,6 +20,8 @@ std::string& folderCopy() {
 
 CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, nullptr)) {}
 
+bool floatsDiffer(float a, float b) { return a > b + 0.005f || a < b - 0.005f; }
+
 std::string pluginFolder() {
   std::lock_guard<std::mutex> lock(folderLock());
   return folderCopy();

@@ -23,6 +23,9 @@ class CPlugin_RYL {
   HINSTANCE m_instance = nullptr;
 };
 
+// True when a and b differ by more than 0.005: how the calibration page tells changed values.
+bool floatsDiffer(float a, float b);
+
 // The plug-in folder given to the most recent createUiPlugin (empty before the first); the last
 // creation wins for the whole process.
 std::string pluginFolder();

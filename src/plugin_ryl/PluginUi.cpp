@@ -11,8 +11,27 @@ namespace Ryl {
 namespace {
 
 // Face widths are kept in 1/256 of the image width, within these limits.
-constexpr std::uint32_t kFaceWidthLowest = 11;
-constexpr std::uint32_t kFaceWidthHighest = 48;
+constexpr std::uint8_t kFaceWidthLowest = 11;
+constexpr std::uint8_t kFaceWidthHighest = 48;
+
+// What a new plug-in object's model holds for the records no configuration has given yet.
+void setModelDefaults(ZamModelRecords& records) {
+  ZamCameraParameters& camera = records.camera;
+  camera.firstExtra = 10;       // minimum object area, m2 x 100
+  camera.secondExtra = 50000;   // maximum object area
+  camera.tilt = 0x40000000u;    // a quarter turn: looking straight down
+  camera.cameraHeight = 100u << 16;
+  camera.flags = static_cast<std::uint8_t>(camera.flags | kZamCameraHasMask);
+  records.analysisFlags.flags = 0xF0;
+  records.analysisFlags.value = 20;
+  records.calibration.fixedParameters = 0x12;
+  records.calibration.sensorFormat = 2;
+  records.tag24.firstSetting = kFaceWidthLowest;
+  records.tag24.secondSetting = kFaceWidthHighest;
+  for (const unsigned flag : {1u, 2u, 3u}) records.capabilities.set(flag, true);
+  records.masks.kind = 1;
+  records.lens.switches[6] = 1;
+}
 
 // A language code that may go into a file name, else an empty code.
 cstring safeLanguage(const char* language) {
@@ -34,6 +53,7 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();
   m_boldFont->SetLanguage(m_language);
   m_normalFont->SetLanguage(m_language);
+  setModelDefaults(m_model.records());
 }
 
 PluginUi::~PluginUi() {
@@ -135,11 +155,11 @@ int PluginUi::faceWidthFromFraction(std::uint8_t fraction) const {
 }
 
 int PluginUi::getFaceWidthLowerLimit() const {
-  return faceWidthFromFraction(static_cast<std::uint8_t>(kFaceWidthLowest));
+  return faceWidthFromFraction(kFaceWidthLowest);
 }
 
 int PluginUi::getFaceWidthUpperLimit() const {
-  return faceWidthFromFraction(static_cast<std::uint8_t>(kFaceWidthHighest));
+  return faceWidthFromFraction(kFaceWidthHighest);
 }
 
 int PluginUi::getFaceWidthMin() const { return faceWidthFromFraction(m_model.records().tag24.firstSetting); }

@@ -3,6 +3,7 @@
 // the effect history of the other.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "plugin_ryl/EffectFormat.h"
@@ -32,13 +33,23 @@ std::int32_t referencesOf(Ryl::Plugin& plugin) {
 constexpr Time64 kSecond = 90000;
 constexpr Time64 kStart = Time64{1} << 40;
 
-TEST(PluginIntercom, ReadingTheOptionNamesTheSameChannelAndAddsAReference) {
-  Ryl::Plugin plugin("en", noRepaint, nullptr, nullptr);
-  const std::string first = intercomOf(plugin);
-  ASSERT_EQ(first.size(), 8u);
-  EXPECT_EQ(referencesOf(plugin), 2);
-  EXPECT_EQ(intercomOf(plugin), first);
-  EXPECT_EQ(referencesOf(plugin), 3);
+TEST(PluginIntercom, TheHandleNamesTheChannelAndEachHolderKeepsItsOwnReference) {
+  auto creator = std::make_unique<Ryl::Plugin>("en", noRepaint, nullptr, nullptr);
+  const std::string text = intercomOf(*creator);
+  ASSERT_EQ(text.size(), 8u);
+  EXPECT_EQ(intercomOf(*creator), text);  // the same channel, no reference handed out
+  EXPECT_EQ(referencesOf(*creator), 1);
+  {
+    Ryl::Plugin receiver("en", noRepaint, nullptr, nullptr);
+    ASSERT_EQ(receiver.setOption("intercom", text.c_str()), 0);
+    EXPECT_EQ(referencesOf(*creator), 2);
+  }
+  EXPECT_EQ(referencesOf(*creator), 1);
+  creator.reset();
+  // The channel went with its last holder: its handle names nothing any more.
+  Ryl::Plugin late("en", noRepaint, nullptr, nullptr);
+  EXPECT_EQ(late.setOption("intercom", text.c_str()), -1);
+  EXPECT_EQ(late.intercom(), nullptr);
 }
 
 TEST(PluginIntercom, UnknownOrShortHandlesLeaveNoChannel) {
@@ -57,9 +68,8 @@ TEST(PluginIntercom, UnknownOrShortHandlesLeaveNoChannel) {
     EXPECT_EQ(other.setOption("intercom", c.value), c.result) << c.value;
     EXPECT_EQ(other.intercom(), nullptr) << c.value;
   }
-  // Only the listener's own reference and the one handed out for `other` are left, less the
-  // four that `other` released.
-  EXPECT_EQ(referencesOf(listener), 2);
+  // Only the listener's own reference is left.
+  EXPECT_EQ(referencesOf(listener), 1);
 }
 
 TEST(PluginIntercom, APublisherResetsTheListenerAndSharesItsCounters) {
@@ -100,11 +110,11 @@ TEST(PluginIntercom, AnObjectThatLeftItsChannelIsNeverNotifiedAgain) {
     auto second = std::make_unique<Ryl::Plugin>("en", noRepaint, nullptr, nullptr);
     ASSERT_EQ(listener->setOption("intercom", intercomOf(*second).c_str()), 0);
   }
-  // Both are gone; the publisher's channel lives on (its own reference and the one handed out
-  // for it) and notifies its listeners, of which none is left.
+  // Both are gone; the publisher's channel lives on and notifies its listeners, of which none is
+  // left.
   feed(publisher, rtpPacket(0, 100, true, counterValues({{1, 1}})), kStart);
   feed(publisher, rtpPacket(1, 100, true, counterValues({{1, 2}})), kStart + kSecond);
-  EXPECT_EQ(static_cast<PluginComObject*>(publisher.intercom())->referenceCount(), 2);
+  EXPECT_EQ(static_cast<PluginComObject*>(publisher.intercom())->referenceCount(), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "support/log_folder.h"
 #include "support/plugin_blocks.h"
 #include "support/plugin_fakes.h"
 
@@ -19,40 +20,21 @@ namespace fs = std::filesystem;
 using pluginfakes::feed;
 using pluginfakes::noRepaint;
 
-const char* const kKey = "HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Ortakit5";
+using logfolder::kKey;
 
-class PluginLogLines : public ::testing::Test {
+class PluginLogLines : public logfolder::LogFolderTest {
  protected:
-  void SetUp() override {
-    platform::registryClear();
-    m_folder = fs::temp_directory_path() /
-               ("ryl_plugin_log_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-  }
-  void TearDown() override {
-    platform::registryClear();
-    fs::remove_all(m_folder);
-  }
   void level(std::uint32_t value, bool withFolder = true) {
     platform::registrySetDword(kKey, "ZamLogLevel", value);
     if (withFolder) platform::registrySetString(kKey, "ZamLogPath", m_folder.string());
   }
-  std::vector<std::string> lines(const Ryl::Plugin& plugin) const {
-    std::ifstream in(plugin.log().logFile());
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
+  std::vector<std::string> lines(const Ryl::Plugin& plugin) const { return LogFolderTest::lines(plugin.log().logFile()); }
   static bool has(const std::vector<std::string>& lines, const std::string& pattern) {
     const std::regex re(pattern);
     for (const std::string& line : lines)
       if (std::regex_match(line, re)) return true;
     return false;
   }
-
-  fs::path m_folder;
 };
 
 TEST_F(PluginLogLines, TheApiTraceHasTheStartAndEndOfEveryHostEntry) {
