@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for building, testing and running the project.
 #   ./build.sh test        install what is missing, build, run every test
-#   ./build.sh demo        build the dump tool and run the main job on the bundled sample data
+#   ./build.sh demo        build and run the host tool on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
 #   ./build.sh tsan        build and run the platform layer's and plug-in core's tests with TSan
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
@@ -70,9 +70,9 @@ case "$cmd" in
     # Only what the main job needs, and its output rather than the build's progress lines; the
     # build's own log is shown when it fails.
     configure build
-    if ! cmake --build build -j "$JOBS" --target vcd_dump >build/demo-build.log 2>&1; then
+    if ! cmake --build build -j "$JOBS" --target ryl_host vcd_dump >build/demo-build.log 2>&1; then
       cat build/demo-build.log >&2
-      echo "demo: building vcd_dump failed (log: build/demo-build.log)" >&2
+      echo "demo: building the host tool failed (log: build/demo-build.log)" >&2
       exit 1
     fi
     "$ROOT/scripts/demo.sh" build
