@@ -56,7 +56,7 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
   std::uint16_t sequence = 0;
   std::uint64_t frame = 0, allocations = 0, alarms = 0, quietFrames = 0, quietAllocations = 0, packetCount = 0;
   char text[4096];
-  // One lap of the scene warms the plug-in up; the scene then repeats, later in time. A quiet
+  // The scene repeats, each lap later in time. A quiet
   // frame is one in which the plug-in reported no alarm.
   auto runFrame = [&](std::uint64_t& allocationsOut) {
     std::vector<Bytes>& packets = frames[frame % frames.size()];
@@ -80,8 +80,11 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
     }
     ++frame;
   };
+  // Warm means past the effect history's horizon (an hour of stream time): until then it grows as
+  // it records, after that it reuses what it prunes.
   std::uint64_t warmUp = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) runFrame(warmUp);
+  const std::uint64_t warmFrames = 3700 * pluginhost::kTicksPerSecond / kFrameTicks;
+  for (std::uint64_t i = 0; i < warmFrames; ++i) runFrame(warmUp);
   alarms = quietFrames = quietAllocations = packetCount = 0;
   const std::uint64_t firstMeasured = frame;
   for (auto _ : state) runFrame(allocations);
