@@ -16,9 +16,9 @@ constexpr Time64 ticks(Time64 t) {
 // Pruning waits until this many entries (in a shorter history, all but the last two) lie before
 // the cutoff, so that its cost is shared by many time steps.
 constexpr std::size_t kPruneBatch = 16;
-// The room every entry's list is given: more effects than this are rarely in force at once, so a
-// reused list seldom has to grow.
-constexpr std::size_t kListRoom = 8;
+// The room every entry's list is given: more effects than this are rarely in force at once (a
+// busy scene at 12.5 frames a second keeps about 20), so a reused list seldom has to grow.
+constexpr std::size_t kListRoom = 32;
 
 bool holds(const std::vector<Effect*>& effects, const Effect* effect) {
   return std::find(effects.begin(), effects.end(), effect) != effects.end();

@@ -81,8 +81,8 @@ class ScenePlayer {
   std::uint64_t entries() const { return m_entries; }
 
  private:
-  // One second per frame, so that the effect history reaches its horizon within a few laps.
-  static constexpr std::uint64_t kFrameTicks = pluginhost::kTicksPerSecond;
+  // The sample's own frame rate, 12.5 frames a second.
+  static constexpr std::uint64_t kFrameTicks = 7200;
   static constexpr std::uint64_t kStart = 770558400ull * pluginhost::kTicksPerSecond;
 
   void playFrame() {
@@ -117,12 +117,12 @@ TEST(PluginAllocations, WarmFramesWithAlarmsAllocateNothing) {
   plugin->setMode(0, 0x00FF, 0);
   ScenePlayer player(plugin);
   ASSERT_TRUE(player.loaded());
-  // Past the effect history's horizon of an hour, so that it has pruned and reuses what it
-  // dropped; then several laps of the scene.
-  player.play(4000);
+  // Past the effect history's horizon of an hour (45000 frames), so that it has pruned and
+  // reuses what it dropped; then 50 laps of the scene.
+  player.play(46500);
   const std::uint64_t entriesBefore = player.entries();
   const std::uint64_t callsBefore = calls;
-  EXPECT_EQ(player.play(600), 0u);
+  EXPECT_EQ(player.play(3000), 0u);
   EXPECT_GT(player.entries(), entriesBefore + 20);  // the laps did report alarms
   EXPECT_GT(calls, callsBefore);
 }
