@@ -106,6 +106,8 @@ void Plugin::endOfRecording() {
 
 void Plugin::endForensicSearch() {
   if (m_forensicSearch == nullptr) return;
+  // The mode ends with its search, so that "forensicMode" never reports a search that is gone.
+  m_forensicMode = false;
   m_forensicSearch->report();
   delete m_forensicSearch;
   m_forensicSearch = nullptr;
