@@ -178,6 +178,7 @@ class Plugin final : public ZamUiPluginBase,
   // be posted (the text is then dropped).
   bool postErrorText(std::u16string text);
   // Metadata intake (PluginIntake.cpp).
+  void takePacketTime(Time64 time, std::uint32_t rtpTimestamp);
   void checkConfigurationHash(const std::uint8_t* payload, std::uint32_t length);
   void bypassToSink(const std::uint8_t* packet, std::uint32_t length);
   void endOfRecording();
