@@ -95,6 +95,22 @@ TEST_F(PluginSequence, ARepeatedPacketIsProcessedOnceAndLeavesNoTrace) {
   EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(3), 0u));
 }
 
+TEST_F(PluginSequence, InBypassModeALostPacketLeavesNoAlarmStateBehind) {
+  // The camera's bits are taken afresh in every frame, so the frame after a lost one shows the
+  // camera's state again without any gap handling.
+  start(kModeBypass);
+  feed(10, 1, true, 1);
+  EXPECT_EQ(maskAtRegistration().second, 1u);
+  unregister();
+  // Packet 11, the frame that cleared the bit, is lost; a frame without the bit follows.
+  feed(12, 3, true, 0);
+  EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(3), 0u));
+  unregister();
+  // And one that sets it again.
+  feed(14, 5, true, 1);
+  EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(5), 1u));
+}
+
 TEST_F(PluginSequence, APacketOfAnotherKindLeavesNoTrace) {
   start(kModeAnalysis);
   feed(40, 1, true, 1);
