@@ -25,15 +25,9 @@ void writeU32(Bytes& p, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
-// The sample's packets grouped by frame (a frame ends with the marker bit).
+// The sample's packets grouped by frame.
 std::vector<std::vector<Bytes>> sampleFrames() {
-  std::vector<std::vector<Bytes>> frames(1);
-  for (const Bytes& p : capture::readUdpPayloads(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap")) {
-    frames.back().push_back(p);
-    if ((p[1] & 0x80) != 0) frames.emplace_back();
-  }
-  if (frames.back().empty()) frames.pop_back();
-  return frames;
+  return capture::readFrames(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap");
 }
 
 // Counts the alarm-state calls without allocating.

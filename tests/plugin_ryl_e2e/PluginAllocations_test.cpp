@@ -1,67 +1,37 @@
 // The plug-in's packet intake allocates nothing once warm: the sample scene through a live
 // object with eight tasks and a registered alarm-state callback, the alarm entries polled after
-// every frame. The heap is counted by interposing the malloc family (operator new goes through
-// it), so the test runs only where no sanitizer owns malloc.
+// every frame. The heap is counted by the benchmarks' counter, which interposes the malloc family
+// (operator new goes through it); builds whose sanitizer owns malloc leave it out and skip the
+// test.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#if RYL_COUNT_HEAP
+#include "alloc_counter.h"
+#endif
 #include "support/plugin_eight_tasks.h"
 #include "support/plugin_host.h"
 #include "support/sample_capture.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RYL_COUNT_HEAP 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define RYL_COUNT_HEAP 0
-#endif
-#endif
-#ifndef RYL_COUNT_HEAP
-#define RYL_COUNT_HEAP 1
-#endif
-
-namespace {
-std::atomic<std::uint64_t> g_heapAllocations{0};
-}  // namespace
-
-
-#if RYL_COUNT_HEAP
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void* malloc(std::size_t n) {
-  g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-extern "C" void* calloc(std::size_t n, std::size_t m) {
-  g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, m);
-}
-extern "C" void* realloc(void* p, std::size_t n) {
-  g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
-#endif
 
 namespace {
 
 using pluginhost::Bytes;
 using pluginhost::Plugin;
 
-// The sample's packets grouped by frame (a frame ends with the marker bit).
+// The sample's packets grouped by frame.
 std::vector<std::vector<Bytes>> sampleFrames() {
-  std::vector<std::vector<Bytes>> frames(1);
-  for (const Bytes& p : capture::readUdpPayloads(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap")) {
-    frames.back().push_back(p);
-    if ((p[1] & 0x80) != 0) frames.emplace_back();
-  }
-  if (frames.back().empty()) frames.pop_back();
-  return frames;
+  return capture::readFrames(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap");
+}
+
+std::uint64_t heapAllocations() {
+#if RYL_COUNT_HEAP
+  return ryl_bench::heapAllocations();
+#else
+  return 0;
+#endif
 }
 
 void countAlarmState(void* user, std::uint32_t, std::uint32_t, std::uint32_t) { ++*static_cast<std::uint64_t*>(user); }
@@ -74,9 +44,9 @@ class ScenePlayer {
 
   // Plays n frames; returns the heap allocations they made and adds the alarm entries read.
   std::uint64_t play(std::uint64_t n) {
-    const std::uint64_t before = g_heapAllocations.load();
+    const std::uint64_t before = heapAllocations();
     for (std::uint64_t i = 0; i < n; ++i) playFrame();
-    return g_heapAllocations.load() - before;
+    return heapAllocations() - before;
   }
   std::uint64_t entries() const { return m_entries; }
 
@@ -119,7 +89,8 @@ TEST(PluginAllocations, WarmFramesWithAlarmsAllocateNothing) {
   ASSERT_TRUE(player.loaded());
   // Past the effect history's horizon of an hour (45000 frames), so that it has pruned and
   // reuses what it dropped; then 50 laps of the scene.
-  player.play(46500);
+  // The counter is live: the history grows while it records its first hour.
+  EXPECT_GT(player.play(46500), 0u);
   const std::uint64_t entriesBefore = player.entries();
   const std::uint64_t callsBefore = calls;
   EXPECT_EQ(player.play(3000), 0u);
