@@ -102,10 +102,11 @@ bool encodeZamMasksBody(Writer& writer, const ZamMasks& masks) {
 // ---------------------------------------------------------------------------------------------
 // Camera parameters.
 
-// The focal values (16.16 pixels) of the two scales (8.24), as the reader reads them back. The
-// reader takes them only as a pair of non-zero values: a record that has no such pair (a scale
-// of 0, or an image side of 0) writes both as 0, which reads back as no scales. False when a
-// scale has no 32-bit focal value.
+// Written as the reader reads it back. The focal values (16.16 pixels) stand for the two scales
+// (8.24); the reader takes them only as a pair of non-zero values, so a record that has no such
+// pair (a scale of 0, or an image side of 0) writes both as 0, which reads back as no scales.
+// The mask follows when the record has one; without it the entry ends after the focal values,
+// which reads back as a record without a mask. False when a scale has no 32-bit focal value.
 bool encodeZamCameraParametersV1(Writer& writer, const ZamCameraParameters& r) {
   std::uint32_t horizontal = 0, vertical = 0;
   const bool pair = r.horizontalScale != 0 && r.verticalScale != 0 && r.imageWidth != 0 && r.imageHeight != 0;
@@ -117,7 +118,7 @@ bool encodeZamCameraParametersV1(Writer& writer, const ZamCameraParameters& r) {
          writer.writeU16(r.firstExtra) && writer.writeU16(r.secondExtra) &&
          writer.writeU32(r.tilt) && writer.writeU32(r.roll) && writer.writeU32(r.cameraHeight) &&
          writer.writeU32(horizontal) && writer.writeU32(vertical) &&
-         encodeZamSensitivityMask(writer, r.mask) && writer.alignToByte(false);
+         ((r.flags & kZamCameraHasMask) == 0 || (encodeZamSensitivityMask(writer, r.mask) && writer.alignToByte(false)));
 }
 
 bool encodeZamCameraParameters36(Writer& writer, const ZamCameraParameters& r) {

@@ -136,6 +136,36 @@ TEST(ZAMConfigEncoder, ACameraRecordWithoutBothScalesWritesZeroFocalValues) {
   }
 }
 
+// Tag 0 always had a mask on the wire, but its reader takes one only when it can be read, and
+// a record holds one only with bit 7 of its flags: a record without a mask writes an entry that
+// ends after the focal values, and reads back without one; a record with one keeps it.
+TEST(ZAMConfigEncoder, ACameraRecordWritesItsMaskOnlyWhenItHasOne) {
+  for (bool hasMask : {false, true}) {
+    ZamCameraParameters camera;
+    camera.imageWidth = 176;
+    camera.imageHeight = 144;
+    camera.horizontalScale = 2952790;
+    camera.verticalScale = 2415919;
+    camera.mask.columns = 4;
+    camera.mask.rows = 2;
+    camera.mask.setCell(1, 1, true);
+    camera.flags = hasMask ? kZamCameraHasMask : 0;
+    std::uint8_t out[128] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    ASSERT_TRUE(encoder.encodeCameraParametersV1(camera));
+    ASSERT_TRUE(encoder.endConfiguration());
+    EXPECT_EQ(out[6] << 8 | out[7], hasMask ? 28 + 7 : 28);  // the mask: 6 header bytes, 1 cell byte
+    C_ZAMConfigDecoder decoder;
+    ASSERT_TRUE(decoder.setBuffer(out, sizeof out));
+    ZamCameraParameters read;
+    ASSERT_TRUE(decoder.decodeCameraParameters(read));
+    EXPECT_EQ(read.flags & kZamCameraHasMask, camera.flags);
+    EXPECT_EQ(read.horizontalScale, 2952790u);
+    EXPECT_EQ(read.mask.getCell(1, 1), hasMask);
+  }
+}
+
 // A value that its wire field cannot carry is refused by the writer, never wrapped.
 TEST(ZAMConfigEncoder, ValuesBeyondTheirFieldWriteNothing) {
   constexpr std::uint32_t k256Seconds = 256 * kZamTicksPerSecond;
@@ -370,6 +400,7 @@ TEST(ZAMConfigEncoder, PayloadsFollowTheDocumentedLayout) {
   v1.cameraHeight = 0x00640000;
   v1.horizontalScale = 2952790;  // focal 1000.0
   v1.verticalScale = 2097152;    // focal 1024.0
+  v1.flags = kZamCameraHasMask;
   v1.mask = smallMask();
   cases.push_back({"tag0", 0, [=](C_ZAMConfigEncoder& e) { return e.encodeCameraParametersV1(v1); },
                    cat({{0, 176, 0, 128, 0, 0, 0xC3, 0x50, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0x64, 0, 0,
