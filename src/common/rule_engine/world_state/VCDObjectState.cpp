@@ -18,15 +18,17 @@ namespace {
 constexpr std::uint32_t kMotionLimitStart = 9215;
 constexpr std::uint32_t kMotionLimitStep = 1843;
 
+// Walks the entries from the newest back; entries without motion are passed over. Slot i of
+// the walk is computed from the newest slot, so the steps do not wait on each other.
 void summariseMotion(C_VCDObjectState& record) {
   std::int64_t dx = 0;
   std::int64_t dy = 0;
   std::uint32_t duration = 0;
   std::uint32_t limit = kMotionLimitStart;
-  std::uint32_t index = record.trajectoryIndex;
-  for (std::uint32_t i = 0; i < record.trajectoryCount; ++i) {
-    const C_VCDTrajectoryEntry& e = record.trajectory[index];
-    index = (index + kObjectTrajectoryRing - 1) % kObjectTrajectoryRing;
+  const std::uint32_t newest = record.trajectoryIndex;
+  const std::uint32_t count = record.trajectoryCount;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const C_VCDTrajectoryEntry& e = record.trajectory[(newest + kObjectTrajectoryRing - i) % kObjectTrajectoryRing];
     if (e.motionValid == 0) continue;
     dx += e.dx;
     dy += e.dy;
