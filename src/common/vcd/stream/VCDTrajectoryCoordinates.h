@@ -68,9 +68,15 @@ inline void storeCoordinates(C_VCDFaceTrajectoryControlPoint& p, bool, const std
 }
 
 // Interpolated value k of n between q and p: trunc((p - q) * k + (q + 0.5) * n) / n, the
-// division truncating toward zero.
+// division truncating toward zero. Below 2^53 the quotient is taken in double precision, which
+// truncates to the same whole number (its rounding error stays below the distance 1/n from the
+// exact quotient to the next whole number) and costs far less than a 64-bit integer division.
 inline std::int64_t interpolateCoordinate(std::int64_t q, std::int64_t p, std::uint32_t k,
                                           std::uint32_t n) {
+  constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
   const double t = static_cast<double>(p - q) * k + (static_cast<double>(q) + 0.5) * n;
-  return static_cast<std::int64_t>(t) / static_cast<std::int64_t>(n);
+  const std::int64_t whole = static_cast<std::int64_t>(t);
+  if (whole > -kExactInDouble && whole < kExactInDouble)
+    return static_cast<std::int64_t>(static_cast<double>(whole) / n);
+  return whole / static_cast<std::int64_t>(n);
 }
