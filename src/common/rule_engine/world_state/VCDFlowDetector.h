@@ -33,6 +33,9 @@ class C_VCDFlowDetector : public C_VCDGeometricPrimitive {
   const C_ClassRecord* className() const override { return &s_class; }
   std::uint32_t objectSize() const override { return kObjectSize; }
   void evaluateFrame() override;
+  // Frame detectors: no per-object work.
+  bool wantsObjects() const override { return false; }
+  bool wantsFaces() const override { return false; }
 
   std::uint16_t id() const { return m_config.id; }
   bool detected() const { return m_detected != 0; }
