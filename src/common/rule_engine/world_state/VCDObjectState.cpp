@@ -1,5 +1,7 @@
 #include "common/rule_engine/world_state/VCDObjectState.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 void clearObjectState(C_VCDObjectState& record) {
@@ -18,18 +20,25 @@ namespace {
 constexpr std::uint32_t kMotionLimitStart = 9215;
 constexpr std::uint32_t kMotionLimitStep = 1843;
 
-// Walks the entries from the newest back; entries without motion are passed over. Slot i of
-// the walk is computed from the newest slot, so the steps do not wait on each other.
+// Walks the entries from the newest back; entries without motion are passed over. The steps
+// whose entries carry motion are gathered first, as bits, so the walk visits only those.
 void summariseMotion(C_VCDObjectState& record) {
+  const std::uint32_t newest = record.trajectoryIndex;
+  const std::uint32_t count = std::min(record.trajectoryCount, kObjectTrajectoryMaxCount);
+  const auto slot = [&](std::uint32_t step) {
+    return (newest + kObjectTrajectoryRing - step) % kObjectTrajectoryRing;
+  };
+  std::uint32_t steps = 0;
+  for (std::uint32_t i = 0; i < kObjectTrajectoryMaxCount; ++i)
+    steps |= static_cast<std::uint32_t>(record.trajectory[slot(i)].motionValid != 0) << i;
+  steps &= (1u << count) - 1u;
+
   std::int64_t dx = 0;
   std::int64_t dy = 0;
   std::uint32_t duration = 0;
   std::uint32_t limit = kMotionLimitStart;
-  const std::uint32_t newest = record.trajectoryIndex;
-  const std::uint32_t count = record.trajectoryCount;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const C_VCDTrajectoryEntry& e = record.trajectory[(newest + kObjectTrajectoryRing - i) % kObjectTrajectoryRing];
-    if (e.motionValid == 0) continue;
+  for (; steps != 0; steps &= steps - 1u) {
+    const C_VCDTrajectoryEntry& e = record.trajectory[slot(static_cast<std::uint32_t>(std::countr_zero(steps)))];
     dx += e.dx;
     dy += e.dy;
     duration += e.duration;

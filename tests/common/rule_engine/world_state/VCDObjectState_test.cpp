@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/rule_engine/world_state/EventEngineOperator.h"
 #include "common/rule_engine/world_state/VCDFillWorldState.h"
 #include "common/rule_engine/world_state/VCDReadWorldState.h"
@@ -77,6 +79,34 @@ TEST(VCDObjectState, InvalidMotionIsSkippedAndNoDurationMeansNotMoving) {
   pushTrajectoryEntry(r, motion(5, 5, 9, false));
   EXPECT_EQ(r.sumDx, 0);
   EXPECT_EQ(r.moving, 0);
+}
+
+// The summary is the plain walk from the newest entry back over the counted ones, adding the
+// valid ones until the squared sum passes the falling limit, on random rings of mixed entries.
+TEST(VCDObjectState, MotionSummaryIsThePlainWalkOnRandomRings) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    C_VCDObjectState r{};
+    const std::uint32_t validShare = random() % 101;
+    for (int push = 0; push < 40; ++push) {
+      const bool valid = random() % 100 < validShare;
+      const auto d = [&] { return static_cast<std::int16_t>(static_cast<int>(random() % 4001) - 2000); };
+      pushTrajectoryEntry(r, motion(random() % 4 == 0 ? 0 : d(), d(), random() % 5000, valid));
+      std::int64_t dx = 0, dy = 0;
+      std::uint32_t duration = 0, limit = 9215;
+      for (std::uint32_t i = 0; i < r.trajectoryCount; ++i) {
+        const C_VCDTrajectoryEntry& e = r.trajectory[(r.trajectoryIndex + 16 - i) % 16];
+        if (e.motionValid == 0) continue;
+        dx += e.dx, dy += e.dy, duration += e.duration;
+        if (static_cast<std::uint64_t>(dx * dx + dy * dy) > limit) break;
+        limit -= 1843;
+      }
+      ASSERT_EQ(r.sumDx, dx) << round << " " << push;
+      ASSERT_EQ(r.sumDy, dy) << round << " " << push;
+      ASSERT_EQ(r.sumDuration, duration) << round << " " << push;
+      ASSERT_EQ(r.moving, duration != 0 ? 1 : 0);
+    }
+  }
 }
 
 TEST(VCDObjectState, ClassIndexesOutsideOneToThirtyTwoLeaveTheClass) {
