@@ -65,13 +65,13 @@ TEST(VCDTrajectoryOperations, InterpolationInsertsTheGapPoints) {
 }
 
 // The interpolated coordinate is the 64-bit integer quotient of the formula, for every kind of
-// coordinate: 16-bit values, the unsigned 32-bit extra value, negative and positive values
-// around whole quotients, and every gap.
+// coordinate: 16-bit values, the unsigned 32-bit extra value, values beyond those, negative and
+// positive values around whole quotients, and every gap.
 TEST(VCDTrajectoryOperations, InterpolatedCoordinatesAreTheIntegerQuotients) {
   std::mt19937_64 random(5);
-  const std::int64_t ranges[] = {8, 40000, 70000, std::int64_t{1} << 32};
-  for (int i = 0; i < 400000; ++i) {
-    const std::int64_t range = ranges[i % 4];
+  const std::int64_t ranges[] = {8, 40000, 70000, std::int64_t{1} << 32, std::int64_t{1} << 41};
+  for (int i = 0; i < 500000; ++i) {
+    const std::int64_t range = ranges[i % 5];
     const auto value = [&] { return static_cast<std::int64_t>(random() % (2 * range + 1)) - range; };
     const std::int64_t q = value(), p = value();
     const auto n = static_cast<std::uint32_t>(2 + random() % 255);
