@@ -16,13 +16,15 @@ void clearObjectState(C_VCDObjectState& record) {
 
 namespace {
 
-// The motion summary walk of pushTrajectoryEntry.
+// The motion summary walk.
 constexpr std::uint32_t kMotionLimitStart = 9215;
 constexpr std::uint32_t kMotionLimitStep = 1843;
 
-// Walks the entries from the newest back; entries without motion are passed over. The steps
-// whose entries carry motion are gathered first, as bits, so the walk visits only those.
-void summariseMotion(C_VCDObjectState& record) {
+}  // namespace
+
+// The steps of the walk whose entries carry motion are gathered first, as bits, so the walk
+// visits only those.
+void summariseTrajectoryMotion(C_VCDObjectState& record) {
   const std::uint32_t newest = record.trajectoryIndex;
   const std::uint32_t count = std::min(record.trajectoryCount, kObjectTrajectoryMaxCount);
   const auto slot = [&](std::uint32_t step) {
@@ -50,15 +52,6 @@ void summariseMotion(C_VCDObjectState& record) {
   record.sumDy = static_cast<std::int32_t>(dy);
   record.sumDuration = duration;
   record.moving = duration != 0 ? 1 : 0;
-}
-
-}  // namespace
-
-void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryEntry& entry) {
-  record.trajectoryIndex = (record.trajectoryIndex + 1) % kObjectTrajectoryRing;
-  if (record.trajectoryCount < kObjectTrajectoryMaxCount) ++record.trajectoryCount;
-  record.trajectory[record.trajectoryIndex] = entry;
-  summariseMotion(record);
 }
 
 void setObjectClass(C_VCDObjectState& record, std::uint8_t classIndex, std::uint8_t confidence) {
