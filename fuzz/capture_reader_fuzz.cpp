@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     filter.port = port;
     std::uint64_t sum = 0;
     std::uint64_t last = 0;
-    auto handle = [&](std::uint64_t number, const std::uint8_t* packet, std::uint32_t length) {
+    auto handle = [&](std::uint64_t number, const std::uint8_t* packet, std::uint32_t length, std::int64_t) {
       if (number <= last) __builtin_trap();  // packets come in file order
       last = number;
       // Every byte handed on is read, so a packet reaching outside its frame is found.

@@ -14,45 +14,14 @@
 #include "common/vcd/stream/VCDStreamDumper.h"
 #include "platform/kernel.h"
 #include "platform/registry.h"
+#include "support/log_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kKey = "HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Ortakit5";
-
-class PluginLogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::registryClear();
-    m_folder = fs::temp_directory_path() /
-               ("ryl_log_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-  }
-  void TearDown() override {
-    platform::registryClear();
-    fs::remove_all(m_folder);
-  }
-
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static std::vector<std::string> lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-
-  fs::path m_folder;
-};
+using logfolder::kKey;
+using PluginLogTest = logfolder::LogFolderTest;
 
 TEST_F(PluginLogTest, ApiTraceLevelWritesTraceLinesAndNothingElse) {
   PluginLog log;

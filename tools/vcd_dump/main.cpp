@@ -79,7 +79,7 @@ bool dumpFile(const std::string& file, const DumpArguments& arguments, std::ostr
   dumper.setOptions(arguments.options);
   dumper.attachOutput(&out);
   IgnoredPackets ignored;
-  auto handle = [&](std::uint64_t, const std::uint8_t* data, std::uint32_t size) {
+  auto handle = [&](std::uint64_t, const std::uint8_t* data, std::uint32_t size, std::int64_t) {
     if (size >= 2 && (data[0] >> 6) == kVcdRtpVersion && isVCDPayloadType(data[1] & 0x7Fu)) {
       dumper.dumpPacket(data, size);
     } else {

@@ -29,7 +29,7 @@ Read read(const std::string& file, int port = -1) {
   filter.port = port;
   r.ok = readCaptureFile(
       kSeeds + file, filter,
-      [&r](std::uint64_t, const std::uint8_t* data, std::uint32_t size) {
+      [&r](std::uint64_t, const std::uint8_t* data, std::uint32_t size, std::int64_t) {
         r.packets.emplace_back(data, data + size);
       },
       [&r](std::uint64_t, const std::string& note) { r.notes.push_back(note); }, r.summary,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/vcd/config/ZAMCompoundConfig.h"
+#include "common/vcd/config/ZAMConfigTags.h"
 
 C_ZamConfigModel::C_ZamConfigModel()
     : m_document(CoordinateScaler::kDefaultWidth, CoordinateScaler::kDefaultHeight) {
@@ -49,6 +50,32 @@ std::uint32_t C_ZamConfigModel::containerUsedLength(unsigned int index) const {
 
 bool C_ZamConfigModel::hasConfiguration() const {
   return m_split.container(C_ZAMSplitConfig::kAnalysis).version() != 0;
+}
+
+void C_ZamConfigModel::setVersion(std::uint32_t version) {
+  m_version = version;
+  m_imageFormat.setConfigVersion(version);
+  m_imageWidth = static_cast<std::uint16_t>(m_imageFormat.getWidth());
+  m_imageHeight = static_cast<std::uint16_t>(m_imageFormat.getHeight());
+}
+
+void C_ZamConfigModel::setSeen(std::uint16_t tag, std::uint8_t bits) {
+  if (bits == 0) {
+    m_seenTags.erase(tag);
+  } else {
+    m_seenTags[tag] = bits;
+  }
+}
+
+void C_ZamConfigModel::applyNormalizedResolution() {
+  if (!isGeneration6x(m_version)) return;
+  const bool held = isSeen(zamtag::ScriptRecord);
+  if (held && m_document.hasResolution()) return;
+  CoordinateScaler& frame = m_document.coordinateFrame();
+  frame.setTopLeft(-1, -1);
+  frame.setBottomRight(1, 1);
+  m_document.setResolution(kNormalisedFrame, kNormalisedFrame);
+  if (!held) setSeen(zamtag::ScriptRecord, kSeenInAnalysis);
 }
 
 std::uint8_t C_ZamConfigModel::seen(std::uint16_t tag) const {

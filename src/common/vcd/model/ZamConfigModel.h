@@ -103,9 +103,18 @@ class C_ZamConfigModel {
   bool isDecoded() const { return m_decoded != 0; }
 
   std::uint32_t version() const { return m_version; }
+  // Makes `version` the model's algorithm: the image format (and the image size) follow it.
+  void setVersion(std::uint32_t version);
+  // The seen bits of a tag := bits (0 forgets the tag).
+  void setSeen(std::uint16_t tag, std::uint8_t bits);
+  // For the 6.x generation (isGeneration6x): puts the script into the normalised frame
+  // (32768 x 32768, from (-1, -1) to (1, 1)) when it has no Resolution statement of its own;
+  // without a script tag, marks the script tag as held in the analysis block.
+  void applyNormalizedResolution();
   std::uint32_t blockMotionMode() const { return m_blockMotionMode; }
   std::uint8_t capabilityFlag2() const { return m_capabilityFlag2; }
   const C_VCDImageFormat& imageFormat() const { return m_imageFormat; }
+  C_VCDImageFormat& imageFormat() { return m_imageFormat; }
   std::uint16_t imageWidth() const { return m_imageWidth; }
   std::uint16_t imageHeight() const { return m_imageHeight; }
   ZamModelRecords& records() { return m_records; }
