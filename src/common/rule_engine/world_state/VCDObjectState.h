@@ -130,12 +130,22 @@ inline const C_VCDTrajectoryEntry& previousEntry(const C_VCDObjectState& record)
 void summariseTrajectoryMotion(C_VCDObjectState& record);
 
 // Appends an entry: the newest index moves on (modulo 16), the count grows up to 15, and the
-// motion summary is worked out again. Inline, so that the caller's entry goes straight into its
-// slot.
+// motion summary is worked out again. Inline, and copied field by field, so that the caller's
+// entry goes from its registers straight into the slot: a whole-struct copy is built on the stack
+// in pieces and read back wide, which stalls on every push.
 inline void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryEntry& entry) {
   record.trajectoryIndex = (record.trajectoryIndex + 1) % kObjectTrajectoryRing;
   if (record.trajectoryCount < kObjectTrajectoryMaxCount) ++record.trajectoryCount;
-  record.trajectory[record.trajectoryIndex] = entry;
+  C_VCDTrajectoryEntry& slot = record.trajectory[record.trajectoryIndex];
+  slot.time = entry.time;
+  slot.duration = entry.duration;
+  slot.baryX = entry.baryX;
+  slot.baryY = entry.baryY;
+  slot.footX = entry.footX;
+  slot.footY = entry.footY;
+  slot.dx = entry.dx;
+  slot.dy = entry.dy;
+  slot.motionValid = entry.motionValid;
   summariseTrajectoryMotion(record);
 }
 
