@@ -1,6 +1,7 @@
 // The default window procedure.
 #include <algorithm>
 
+#include "platform/gdi/window_pictures.h"
 #include "platform/gdi_objects.h"
 #include "platform/system_params.h"
 #include "platform/window_internal.h"
@@ -86,9 +87,11 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_ERASEBKGND:
-      // Filling with the class brush is drawing; there is nothing to draw on yet. The answer
-      // tells whether the background counts as erased.
-      return w->windowClass->background != nullptr ? 1 : 0;
+      // The answer tells whether the background counts as erased.
+      return eraseBackground(window, reinterpret_cast<HDC>(wParam), w->windowClass->background) ? 1 : 0;
+    case WM_NCPAINT:
+      paintFrame(window);
+      return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (pos == nullptr) return 0;

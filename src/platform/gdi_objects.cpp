@@ -42,8 +42,10 @@ HFONT createFont(const std::u16string& face, LONG height, LONG weight) {
   font->face = face;
   font->height = height;
   font->weight = weight;
-  return handleFromValue<HFONT>(fontTable().insert(font));
+  return addFont(std::move(font));
 }
+
+HFONT addFont(std::shared_ptr<FontObject> font) { return handleFromValue<HFONT>(fontTable().insert(std::move(font))); }
 
 std::shared_ptr<FontObject> findFont(HFONT font) { return fontTable().find(handleValue(font)); }
 
@@ -82,13 +84,15 @@ BOOL DeleteObject(HGDIOBJ object) {
       if (brush == nullptr || brush->stock) return FALSE;
       return brushTable().erase(value) != nullptr ? TRUE : FALSE;
     }
-    case HandleKind::Font:
+    case HandleKind::Font: {
+      auto font = fontTable().find(value);
+      if (font == nullptr || font->stock) return FALSE;
       return fontTable().erase(value) != nullptr ? TRUE : FALSE;
+    }
     case HandleKind::Bitmap:
       return deleteBitmap(handleFromValue<HBITMAP>(value)) ? TRUE : FALSE;
     default:
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
+      return deleteDrawingObject(value);
   }
 }
 

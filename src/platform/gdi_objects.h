@@ -29,15 +29,31 @@ struct FontObject {
   LONG height = 0;  // negative: the em height in pixels, as LOGFONT holds it
   LONG weight = 400;
   bool italic = false;
+  // The rest of the LOGFONT, kept by the drawing layer.
+  LONG width = 0;
+  LONG escapement = 0;
+  LONG orientation = 0;
+  BYTE underline = 0;
+  BYTE strikeOut = 0;
+  BYTE charSet = 1;  // DEFAULT_CHARSET
+  BYTE outPrecision = 0;
+  BYTE clipPrecision = 0;
+  BYTE quality = 0;
+  BYTE pitchAndFamily = 0;
+  bool stock = false;  // shared: DeleteObject leaves it alone
 };
 
+// Pens, bitmaps, fonts and clip of a device context: the drawing layer's part of it.
+struct DrawingState;
+
 struct DeviceContextObject {
-  enum class Kind { Client, Window, Paint, Screen };
+  enum class Kind { Client, Window, Paint, Screen, Memory };
   Kind kind = Kind::Client;
   HWND window = nullptr;
   COLORREF textColor = RGB(0, 0, 0);
   COLORREF backgroundColor = RGB(255, 255, 255);
   int backgroundMode = OPAQUE;
+  std::shared_ptr<DrawingState> drawing;  // made by the drawing layer at first use
 };
 
 HandleTable<BrushObject>& brushTable();
@@ -51,6 +67,9 @@ bool brushColor(HBRUSH brush, COLORREF& color);
 
 HFONT createFont(const std::u16string& face, LONG height, LONG weight);
 std::shared_ptr<FontObject> findFont(HFONT font);
+HFONT addFont(std::shared_ptr<FontObject> font);
+// DeleteObject of the drawing layer's own kinds (pens, regions); FALSE for anything else.
+BOOL deleteDrawingObject(UINT_PTR value);
 
 HDC createDeviceContext(DeviceContextObject::Kind kind, HWND window);
 std::shared_ptr<DeviceContextObject> findDeviceContext(HDC dc);

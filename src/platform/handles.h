@@ -56,6 +56,7 @@ enum class HandleKind : unsigned {
   Menu = 11,
   Region = 12,
   Theme = 13,
+  GdiPlus = 14,  // every GDI+ object (graphics, pens, brushes, paths, matrices, fonts, images)
 };
 
 constexpr unsigned kHandleIndexBits = 16;

@@ -1,0 +1,120 @@
+#include "platform/gdi/window_pictures.h"
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "platform/gdi/cairo_canvas.h"
+#include "platform/gdi/drawing_state.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/raster.h"
+#include "platform/system_params.h"
+
+namespace platform {
+
+namespace {
+
+void composeInto(Image& out, HWND window, POINT at, const RECT& clip) {
+  auto surface = windowSurface(window);
+  if (surface == nullptr) return;
+  const RECT area = intersection(RECT{at.x, at.y, at.x + surface->width, at.y + surface->height}, clip);
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x) {
+      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
+          surface->at(x - at.x, y - at.y) & raster::kColorBits;
+    }
+  }
+  RECT windowRect{};
+  GetWindowRect(window, &windowRect);
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const RECT clientArea = intersection(
+      offsetBy(client, at.x + origin.x - windowRect.left, at.y + origin.y - windowRect.top), clip);
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(window, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (!IsWindowVisible(*it)) continue;
+    RECT r{};
+    GetWindowRect(*it, &r);
+    composeInto(out, *it, POINT{at.x + r.left - windowRect.left, at.y + r.top - windowRect.top}, clientArea);
+  }
+}
+
+}  // namespace
+
+Image composeWindow(HWND window) {
+  Image out;
+  auto surface = windowSurface(window);
+  if (surface == nullptr) return out;
+  out.width = surface->width;
+  out.height = surface->height;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+  composeInto(out, window, POINT{0, 0}, RECT{0, 0, out.width, out.height});
+  dropDeadWindowSurfaces();
+  return out;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  Image opaque = image;
+  for (std::uint32_t& p : opaque.pixels) p |= 0xFF000000u;
+  cairo_surface_t* surface = surfaceOver(opaque, CAIRO_FORMAT_RGB24);
+  if (surface == nullptr) return false;
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+bool saveWindowPng(HWND window, const std::string& path) { return writePng(composeWindow(window), path); }
+
+bool saveBitmapPng(HBITMAP bitmap, const std::string& path) {
+  auto b = findBitmap(bitmap);
+  return b != nullptr && writePng(b->image, path);
+}
+
+bool eraseBackground(HWND window, HDC dc, HBRUSH brush) {
+  if (brush == nullptr) return false;
+  RECT client{};
+  GetClientRect(window, &client);
+  FillRect(dc, &client, brush);
+  return true;
+}
+
+void paintFrame(HWND window) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+  const HDC dc = GetWindowDC(window);
+  if (dc == nullptr) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  r = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+  if (style & (WS_THICKFRAME | WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
+    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    const int extra = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CXFRAME : SM_CXDLGFRAME) - 2;
+    for (int i = 0; i < extra; ++i) {
+      FrameRect(dc, &r, GetSysColorBrush((style & WS_THICKFRAME) ? COLOR_ACTIVEBORDER : COLOR_BTNFACE));
+      InflateRect(&r, -1, -1);
+    }
+  } else if (style & WS_BORDER) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    RECT caption{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION) - 1};
+    FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
+    WCHAR text[256] = {};
+    const int n = GetWindowTextW(window, text, 256);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+    caption.left += 3;
+    DrawTextW(dc, text, n, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    r.top = caption.bottom + 1;
+  }
+  if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  ReleaseDC(window, dc);
+}
+
+}  // namespace platform

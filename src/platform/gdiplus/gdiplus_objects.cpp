@@ -1,0 +1,265 @@
+#include "platform/gdiplus/gdiplus_objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/raster.h"
+
+namespace platform::gdiplus {
+
+namespace {
+thread_local GpStatus t_lastStatus = Ok;
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+HandleTable<Object>& objectTable() {
+  static HandleTable<Object> table(HandleKind::GdiPlus);
+  return table;
+}
+
+GpStatus done(GpStatus status) {
+  t_lastStatus = status;
+  return status;
+}
+
+PointF Affine::apply(PointF p) const {
+  return PointF{static_cast<REAL>(p.X * m11 + p.Y * m21 + dx), static_cast<REAL>(p.X * m12 + p.Y * m22 + dy)};
+}
+
+Affine Affine::then(const Affine& a, const Affine& b) {
+  Affine r;
+  r.m11 = a.m11 * b.m11 + a.m12 * b.m21;
+  r.m12 = a.m11 * b.m12 + a.m12 * b.m22;
+  r.m21 = a.m21 * b.m11 + a.m22 * b.m21;
+  r.m22 = a.m21 * b.m12 + a.m22 * b.m22;
+  r.dx = a.dx * b.m11 + a.dy * b.m21 + b.dx;
+  r.dy = a.dx * b.m12 + a.dy * b.m22 + b.dy;
+  return r;
+}
+
+bool Affine::invertible() const {
+  const double det = m11 * m22 - m12 * m21;
+  return std::isfinite(det) && det != 0.0;
+}
+
+Affine Affine::inverse() const {
+  const double det = m11 * m22 - m12 * m21;
+  Affine r;
+  r.m11 = m22 / det;
+  r.m12 = -m12 / det;
+  r.m21 = -m21 / det;
+  r.m22 = m11 / det;
+  r.dx = -(dx * r.m11 + dy * r.m21);
+  r.dy = -(dx * r.m12 + dy * r.m22);
+  return r;
+}
+
+Affine Affine::scale(double sx, double sy) {
+  Affine r;
+  r.m11 = sx;
+  r.m22 = sy;
+  return r;
+}
+
+Affine Affine::translation(double x, double y) {
+  Affine r;
+  r.dx = x;
+  r.dy = y;
+  return r;
+}
+
+Affine Affine::rotation(double degrees) {
+  const double a = degrees * kPi / 180.0;
+  Affine r;
+  r.m11 = std::cos(a);
+  r.m12 = std::sin(a);
+  r.m21 = -std::sin(a);
+  r.m22 = std::cos(a);
+  return r;
+}
+
+void Affine::combine(const Affine& operation, MatrixOrder order) {
+  *this = order == MatrixOrderAppend ? then(*this, operation) : then(operation, *this);
+}
+
+cairo_matrix_t Affine::toCairo() const {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, m11, m12, m21, m22, dx, dy);
+  return m;
+}
+
+bool antialiased(SmoothingMode mode) {
+  return mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias8x8;
+}
+
+std::uint32_t premultiply(ARGB c) {
+  const std::uint32_t a = c >> 24;
+  if (a == 255) return c;
+  auto channel = [&](int shift) { return (((c >> shift) & 0xFFu) * a + 127) / 255 << shift; };
+  return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+ARGB unpremultiply(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 255) return p;
+  if (a == 0) return 0;
+  auto channel = [&](int shift) { return std::min<std::uint32_t>(255, (((p >> shift) & 0xFFu) * 255 + a / 2) / a) << shift; };
+  return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+void setSourceColor(cairo_t* cr, ARGB c) {
+  cairo_set_source_rgba(cr, ((c >> 16) & 0xFFu) / 255.0, ((c >> 8) & 0xFFu) / 255.0, (c & 0xFFu) / 255.0,
+                        ((c >> 24) & 0xFFu) / 255.0);
+}
+
+namespace {
+
+int bytesPerPixel(PixelFormat format) { return format == PixelFormat24bppRGB ? 3 : 4; }
+
+std::uint32_t fromExternal(const BYTE* p, PixelFormat format) {
+  if (format == PixelFormat24bppRGB) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+  }
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, 4);
+  if (format == PixelFormat32bppRGB) return v | 0xFF000000u;
+  if (format == PixelFormat32bppARGB) return premultiply(v);
+  return v;
+}
+
+void toExternal(BYTE* p, PixelFormat format, std::uint32_t pixel) {
+  if (format == PixelFormat24bppRGB) {
+    const ARGB c = unpremultiply(pixel);
+    p[0] = static_cast<BYTE>(c);
+    p[1] = static_cast<BYTE>(c >> 8);
+    p[2] = static_cast<BYTE>(c >> 16);
+    return;
+  }
+  const std::uint32_t v = format == PixelFormat32bppPARGB ? pixel : unpremultiply(pixel);
+  std::memcpy(p, &v, 4);
+}
+
+}  // namespace
+
+void BitmapState::readExternal() {
+  if (external == nullptr) return;
+  const int bpp = bytesPerPixel(format);
+  for (int y = 0; y < height; ++y) {
+    const BYTE* row = external + static_cast<std::ptrdiff_t>(y) * externalStride;
+    for (int x = 0; x < width; ++x) {
+      pixels.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          fromExternal(row + x * bpp, format);
+    }
+  }
+}
+
+void BitmapState::writeExternal() {
+  if (external == nullptr) return;
+  const int bpp = bytesPerPixel(format);
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = external + static_cast<std::ptrdiff_t>(y) * externalStride;
+    for (int x = 0; x < width; ++x) {
+      toExternal(row + x * bpp, format, pixels.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
+    }
+  }
+}
+
+RenderTarget::RenderTarget(GraphicsState& g) : m_graphics(g) {
+  const bool smooth = antialiased(g.smoothing);
+  cairo_matrix_t base;
+  cairo_matrix_init_identity(&base);
+  if (g.dc != nullptr) {
+    if (!resolveTarget(g.dc, m_dcTarget) || m_dcTarget.image == nullptr) return;
+    m_canvas = std::make_unique<CairoCanvas>(*m_dcTarget.image, m_dcTarget.clipInImage(), smooth);
+    if (!m_canvas->ok()) return;
+    m_cr = m_canvas->cr();
+    const POINT origin = m_dcTarget.toImage(POINT{0, 0});
+    cairo_matrix_init_translate(&base, origin.x, origin.y);
+  } else {
+    m_bitmapKeep = objectTable().find(g.bitmap);
+    m_bitmap = m_bitmapKeep ? std::get_if<BitmapState>(&m_bitmapKeep->data) : nullptr;
+    if (m_bitmap == nullptr || m_bitmap->locked) return;
+    m_bitmap->readExternal();
+    m_surface = surfaceOver(m_bitmap->pixels, CAIRO_FORMAT_ARGB32);
+    if (m_surface == nullptr) return;
+    m_cr = cairo_create(m_surface);
+    cairo_set_antialias(m_cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  }
+  cairo_set_matrix(m_cr, &base);
+  if (g.clip.has_value()) {
+    cairo_rectangle(m_cr, g.clip->X, g.clip->Y, g.clip->Width, g.clip->Height);
+    cairo_clip(m_cr);
+  }
+  cairo_set_operator(m_cr, g.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  // Integer coordinates are pixel centres.
+  cairo_translate(m_cr, 0.5, 0.5);
+  const cairo_matrix_t world = g.world.toCairo();
+  cairo_transform(m_cr, &world);
+  cairo_get_matrix(m_cr, &m_device);
+}
+
+RenderTarget::~RenderTarget() {
+  if (m_canvas != nullptr) return;  // the canvas cleans up
+  if (m_cr != nullptr) cairo_destroy(m_cr);
+  if (m_surface != nullptr) {
+    cairo_surface_flush(m_surface);
+    cairo_surface_destroy(m_surface);
+  }
+  if (m_bitmap != nullptr && m_cr != nullptr) m_bitmap->writeExternal();
+}
+
+void appendPath(cairo_t* cr, const PathState& path) {
+  const std::size_t n = path.points.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const BYTE type = path.types[i] & PathPointTypePathTypeMask;
+    const PointF p = path.points[i];
+    if (type == PathPointTypeStart || i == 0) {
+      cairo_move_to(cr, p.X, p.Y);
+    } else if (type == PathPointTypeBezier && i + 2 < n) {
+      cairo_curve_to(cr, p.X, p.Y, path.points[i + 1].X, path.points[i + 1].Y, path.points[i + 2].X, path.points[i + 2].Y);
+      i += 2;
+    } else {
+      cairo_line_to(cr, p.X, p.Y);
+    }
+    if (path.types[i] & PathPointTypeCloseSubpath) cairo_close_path(cr);
+  }
+}
+
+std::vector<PointF> arcPoints(REAL x, REAL y, REAL width, REAL height, REAL start, REAL sweep) {
+  std::vector<PointF> out;
+  const double rx = width / 2.0;
+  const double ry = height / 2.0;
+  const double cx = x + rx;
+  const double cy = y + ry;
+  const double total = std::clamp(static_cast<double>(sweep), -360.0, 360.0);
+  const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(total) / 90.0 - 1e-9)));
+  const double step = total / segments * kPi / 180.0;
+  double a = start * kPi / 180.0;
+  auto at = [&](double angle) { return PointF{static_cast<REAL>(cx + rx * std::cos(angle)), static_cast<REAL>(cy + ry * std::sin(angle))}; };
+  out.push_back(at(a));
+  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+  for (int i = 0; i < segments; ++i) {
+    const double b = a + step;
+    out.push_back(PointF{static_cast<REAL>(cx + rx * (std::cos(a) - k * std::sin(a))),
+                         static_cast<REAL>(cy + ry * (std::sin(a) + k * std::cos(a)))});
+    out.push_back(PointF{static_cast<REAL>(cx + rx * (std::cos(b) + k * std::sin(b))),
+                         static_cast<REAL>(cy + ry * (std::sin(b) - k * std::cos(b)))});
+    out.push_back(at(b));
+    a = b;
+  }
+  return out;
+}
+
+}  // namespace platform::gdiplus
+
+GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, GdiplusStartupOutput* output) {
+  if (token == nullptr) return InvalidParameter;
+  *token = 1;
+  if (output != nullptr) *output = GdiplusStartupOutput{};
+  return Ok;
+}
+
+void GdiplusShutdown(ULONG_PTR) {}
+
+GpStatus platform::gdiplusLastStatus() { return gdiplus::t_lastStatus; }

@@ -1,0 +1,93 @@
+// Font lookup, substitution and the LOGFONT height rules, on the project's own font set.
+#include "platform/gdi/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gdi/gdi.h"
+#include "support/project_fonts.h"
+
+namespace {
+
+using platform::FontRequest;
+using platform::scaledFontFor;
+
+TEST(Fonts, SubstitutionTableIsFixed) {
+  EXPECT_EQ(platform::substituteFace(u"Tahoma"), u"Tahoma");
+  EXPECT_EQ(platform::substituteFace(u"arial"), u"Liberation Sans");
+  EXPECT_EQ(platform::substituteFace(u"MS Sans Serif"), u"DejaVu Sans");
+  EXPECT_EQ(platform::substituteFace(u"Verdana"), u"DejaVu Sans");
+  EXPECT_EQ(platform::substituteFace(u"Courier"), u"Courier");
+}
+
+TEST(Fonts, TableFacesComeFromTheirPackages) {
+  EXPECT_EQ(scaledFontFor(FontRequest{u"Tahoma", -11, 400, false})->family(), "Tahoma");
+  EXPECT_EQ(scaledFontFor(FontRequest{u"Arial", -9, 400, false})->family(), "Liberation Sans");
+  EXPECT_EQ(scaledFontFor(FontRequest{u"Verdana", -12, 400, false})->family(), "DejaVu Sans");
+  EXPECT_EQ(scaledFontFor(FontRequest{u"MS Sans Serif", -11, 400, false})->family(), "DejaVu Sans");
+}
+
+TEST(Fonts, TahomaEightAtNinetySixDpiHasTheClassicCell) {
+  // -MulDiv(8, 96, 72) = -11: an em of 11 pixels; the Tahoma cell is 13 pixels high.
+  EXPECT_EQ(-MulDiv(8, 96, 72), -11);
+  auto font = scaledFontFor(FontRequest{u"Tahoma", -11, 400, false});
+  EXPECT_EQ(font->em(), 11.0);
+  EXPECT_EQ(font->metrics().height(), 13);
+  EXPECT_EQ(font->metrics().ascent, 11);
+  EXPECT_EQ(font->metrics().internalLeading, 2);
+}
+
+TEST(Fonts, NegativeHeightIsTheEmPositiveTheCell) {
+  auto byEm = scaledFontFor(FontRequest{u"Tahoma", -11, 400, false});
+  auto byCell = scaledFontFor(FontRequest{u"Tahoma", 13, 400, false});
+  EXPECT_EQ(byCell->em(), 11.0);
+  EXPECT_EQ(byCell->metrics().height(), byEm->metrics().height());
+  auto defaulted = scaledFontFor(FontRequest{u"Tahoma", 0, 400, false});
+  EXPECT_NEAR(defaulted->metrics().height(), platform::kDefaultCellHeight, 1);
+}
+
+TEST(Fonts, AMissingFaceFallsBackAndStillMeasures) {
+  auto font = scaledFontFor(FontRequest{u"No Such Face 12345", -12, 400, false});
+  EXPECT_FALSE(font->family().empty());
+  EXPECT_GT(font->width(u"Hello"), 0);
+  EXPECT_GT(font->metrics().height(), 0);
+}
+
+TEST(Fonts, ExtentsAreAdvanceSums) {
+  auto font = scaledFontFor(FontRequest{u"Tahoma", -11, 400, false});
+  EXPECT_EQ(font->width(u"AV"), font->advance(u'A') + font->advance(u'V'));
+  EXPECT_EQ(font->prefixWidths(u"AV").back(), font->width(u"AV"));
+  EXPECT_GT(font->advance(u'W'), font->advance(u'i'));
+}
+
+TEST(Fonts, BoldIsWiderThanRegular) {
+  auto regular = scaledFontFor(FontRequest{u"Tahoma", -11, 400, false});
+  auto bold = scaledFontFor(FontRequest{u"Tahoma", -11, 700, false});
+  EXPECT_GT(bold->width(u"Settings"), regular->width(u"Settings"));
+}
+
+TEST(Fonts, TestFontMetricsFollowTheDocumentedFormula) {
+  for (int e : {8, 11, 16, 24}) {
+    auto font = scaledFontFor(FontRequest{platform::kTestFontFace, -e, 400, false});
+    EXPECT_TRUE(font->isTestFont());
+    EXPECT_EQ(font->metrics().ascent, e - e / 4);
+    EXPECT_EQ(font->metrics().descent, e / 4);
+    EXPECT_EQ(font->advance(u' '), (5 * e + 4) / 8);
+    EXPECT_EQ(font->width(u"abc"), 3 * ((5 * e + 4) / 8));
+  }
+}
+
+TEST(Fonts, LogFontRoundTripsThroughGetObject) {
+  const HFONT font = CreateFontW(-11, 0, 0, 0, 700, 0, 0, 0, GREEK_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH, u"MS Sans Serif");
+  LOGFONTW lf{};
+  ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -11);
+  EXPECT_EQ(lf.lfWeight, 700);
+  EXPECT_EQ(lf.lfCharSet, GREEK_CHARSET);
+  EXPECT_EQ(lf.lfPitchAndFamily, FF_SWISS);
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"MS Sans Serif");
+  EXPECT_TRUE(DeleteObject(font));
+  EXPECT_EQ(GetObjectW(font, sizeof lf, &lf), 0);
+}
+
+}  // namespace
