@@ -31,6 +31,7 @@ class CairoCanvas {
   Region m_clip;
   cairo_surface_t* m_surface = nullptr;
   cairo_t* m_cairo = nullptr;
+  bool m_cached = false;  // the thread's last context, kept for the next canvas on the same pixels
   RECT m_touched{};
   bool m_anyTouch = false;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/image_objects.h"
 #include "platform/region.h"
@@ -22,6 +23,9 @@ struct DrawingState {
   POINT viewportOrigin{};
   UINT textAlign = TA_LEFT | TA_TOP;
   std::optional<Region> clip;  // device coordinates
+  // The sized font of `font`, kept while the same font stays selected.
+  HFONT sizedFor = nullptr;
+  std::shared_ptr<ScaledFont> sized;
 };
 
 // Where one drawing call puts its pixels.

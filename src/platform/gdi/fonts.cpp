@@ -210,7 +210,7 @@ char32_t codePointAt(std::u16string_view text, std::size_t i, std::size_t& units
 }  // namespace
 
 ScaledFont::ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em)
-    : m_face(face), m_family(std::move(family)), m_testFont(testFont), m_em(em) {
+    : m_family(std::move(family)), m_testFont(testFont), m_em(em) {
   m_aliased = makeScaledFont(face, em, false);
   m_smooth = makeScaledFont(face, em, true);
   computeMetrics();
@@ -256,6 +256,11 @@ void ScaledFont::computeMetrics() {
 
 ScaledFont::Glyph ScaledFont::glyph(char32_t codePoint) const {
   std::lock_guard<std::mutex> lock(m_mutex);
+  return glyphLocked(codePoint);
+}
+
+ScaledFont::Glyph ScaledFont::glyphLocked(char32_t codePoint) const {
+  if (codePoint < 256 && m_latin[codePoint].advance >= 0) return m_latin[codePoint];
   auto it = m_glyphs.find(codePoint);
   if (it != m_glyphs.end()) return it->second;
   Glyph g;
@@ -272,7 +277,11 @@ ScaledFont::Glyph ScaledFont::glyph(char32_t codePoint) const {
     cairo_scaled_font_glyph_extents(m_aliased, &one, 1, &extents);
     g.advance = static_cast<int>(std::lround(extents.x_advance));
   }
-  m_glyphs.emplace(codePoint, g);
+  if (codePoint < 256) {
+    m_latin[codePoint] = g;
+  } else {
+    m_glyphs.emplace(codePoint, g);
+  }
   return g;
 }
 
@@ -280,8 +289,9 @@ int ScaledFont::advance(char32_t codePoint) const { return glyph(codePoint).adva
 
 int ScaledFont::width(std::u16string_view text) const {
   int total = 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
   std::size_t units = 1;
-  for (std::size_t i = 0; i < text.size(); i += units) total += glyph(codePointAt(text, i, units)).advance;
+  for (std::size_t i = 0; i < text.size(); i += units) total += glyphLocked(codePointAt(text, i, units)).advance;
   return total;
 }
 
@@ -296,15 +306,19 @@ std::vector<int> ScaledFont::prefixWidths(std::u16string_view text) const {
   return out;
 }
 
-void ScaledFont::glyphs(std::u16string_view text, double x, double baseline, std::vector<cairo_glyph_t>& out) const {
+int ScaledFont::glyphs(std::u16string_view text, double x, double baseline, std::vector<cairo_glyph_t>& out) const {
   out.clear();
   out.reserve(text.size());
+  std::lock_guard<std::mutex> lock(m_mutex);
+  int width = 0;
   std::size_t units = 1;
   for (std::size_t i = 0; i < text.size(); i += units) {
-    const Glyph g = glyph(codePointAt(text, i, units));
+    const Glyph g = glyphLocked(codePointAt(text, i, units));
     out.push_back(cairo_glyph_t{g.index, x, baseline});
     x += g.advance;
+    width += g.advance;
   }
+  return width;
 }
 
 cairo_scaled_font_t* ScaledFont::drawingFont(bool antialias) const { return antialias ? m_smooth : m_aliased; }

@@ -72,8 +72,8 @@ class ScaledFont {
   int width(std::u16string_view text) const;
   // Cumulative widths: entry i is the width of the first i code units (size text + 1).
   std::vector<int> prefixWidths(std::u16string_view text) const;
-  // Glyphs of the text placed from (x, baseline) with the integer advances.
-  void glyphs(std::u16string_view text, double x, double baseline, std::vector<cairo_glyph_t>& out) const;
+  // Glyphs of the text placed from (x, baseline) with the integer advances; returns the width.
+  int glyphs(std::u16string_view text, double x, double baseline, std::vector<cairo_glyph_t>& out) const;
   // The cairo font for drawing, aliased (GDI) or anti-aliased (GDI+); positions always come from
   // glyphs(), so both measure the same.
   cairo_scaled_font_t* drawingFont(bool antialias) const;
@@ -81,12 +81,12 @@ class ScaledFont {
  private:
   struct Glyph {
     unsigned long index = 0;
-    int advance = 0;
+    int advance = -1;
   };
   Glyph glyph(char32_t codePoint) const;
+  Glyph glyphLocked(char32_t codePoint) const;  // m_mutex held
   void computeMetrics();
 
-  cairo_font_face_t* m_face;
   std::string m_family;
   bool m_testFont;
   double m_em;
@@ -95,6 +95,8 @@ class ScaledFont {
   cairo_scaled_font_t* m_smooth = nullptr;
   mutable std::mutex m_mutex;
   mutable std::unordered_map<char32_t, Glyph> m_glyphs;
+  // The first 256 code points without hashing (advance -1: not looked up yet).
+  mutable Glyph m_latin[256];
 };
 
 // The face after the substitution table (the name itself when not in the table).

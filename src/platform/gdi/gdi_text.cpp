@@ -1,5 +1,6 @@
 // TextOut, ExtTextOut, TabbedTextOut and text measuring.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/gdi/cairo_canvas.h"
@@ -11,7 +12,13 @@
 
 namespace platform {
 
-std::shared_ptr<ScaledFont> selectedFont(const DrawTarget& t) { return scaledFontOf(t.state->font); }
+std::shared_ptr<ScaledFont> selectedFont(const DrawTarget& t) {
+  if (t.state->sized == nullptr || t.state->sizedFor != t.state->font || findFont(t.state->font) == nullptr) {
+    t.state->sized = scaledFontOf(t.state->font);
+    t.state->sizedFor = t.state->font;
+  }
+  return t.state->sized;
+}
 
 TextStyle textStyleOf(const DrawTarget& t) {
   TextStyle style;
@@ -30,9 +37,8 @@ void paintTextRun(const DrawTarget& t, const Region& clip, const ScaledFont& fon
                   const TextStyle& style, const INT* advances) {
   if (t.image == nullptr || text.empty()) return;
   const FontMetrics& m = font.metrics();
-  std::vector<cairo_glyph_t> glyphs;
-  font.glyphs(text, at.x, at.y + m.ascent, glyphs);
-  int width = font.width(text);
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  int width = font.glyphs(text, at.x, at.y + m.ascent, glyphs);
   if (advances != nullptr) {
     double x = at.x;
     std::size_t unit = 0;
@@ -47,7 +53,18 @@ void paintTextRun(const DrawTarget& t, const Region& clip, const ScaledFont& fon
   if (style.opaque) raster::fillRect(*t.image, cells, &clip, style.background);
   CairoCanvas canvas(*t.image, clip);
   if (!canvas.ok()) return;
-  canvas.touch(RECT{cells.left - m.maxWidth, cells.top - 2, cells.right + m.maxWidth, cells.bottom + 2});
+  // What the glyphs may have written: their cells with a little room for overhangs, and their ink.
+  const LONG overhang = m.maxWidth / 4 + 1;
+  canvas.touch(RECT{cells.left - overhang, cells.top - 1, cells.right + overhang, cells.bottom + 1});
+  cairo_text_extents_t ink;
+  cairo_scaled_font_glyph_extents(font.drawingFont(false), glyphs.data(), static_cast<int>(glyphs.size()), &ink);
+  if (ink.width > 0 && ink.height > 0) {
+    // The ink box is relative to the first glyph's position.
+    const double left = glyphs[0].x + ink.x_bearing;
+    const double top = glyphs[0].y + ink.y_bearing;
+    canvas.touch(RECT{static_cast<LONG>(std::floor(left)) - 1, static_cast<LONG>(std::floor(top)) - 1,
+                      static_cast<LONG>(std::ceil(left + ink.width)) + 1, static_cast<LONG>(std::ceil(top + ink.height)) + 1});
+  }
   canvas.setColor(style.color);
   cairo_set_scaled_font(canvas.cr(), font.drawingFont(false));
   cairo_show_glyphs(canvas.cr(), glyphs.data(), static_cast<int>(glyphs.size()));
@@ -95,10 +112,13 @@ BOOL textOut(HDC dc, int x, int y, UINT options, const RECT* rect, std::u16strin
   auto font = selectedFont(t);
   const bool updateCp = (t.state->textAlign & TA_UPDATECP) != 0;
   const POINT reference = updateCp ? t.state->position : POINT{x, y};
-  int width = font->width(text);
+  // The width only matters for right or centred alignment and the current position.
+  const bool needsWidth = updateCp || (t.state->textAlign & (TA_RIGHT | TA_CENTER)) != 0;
+  int width = 0;
   if (dx != nullptr) {
-    width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) width += dx[i];
+  } else if (needsWidth) {
+    width = font->width(text);
   }
   const POINT start = alignedStart(t, *font, reference, width);
   if (updateCp && !(t.state->textAlign & (TA_RIGHT | TA_CENTER))) t.state->position.x = reference.x + width;

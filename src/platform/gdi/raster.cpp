@@ -13,6 +13,15 @@ const std::uint32_t* rowOf(const Image& image, LONG y) {
   return image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
 }
 
+// Row loops of the fills and copies, in wide registers where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void fillRow(std::uint32_t* d, LONG n, std::uint32_t pixel) {
+  for (LONG i = 0; i < n; ++i) d[i] = pixel;
+}
+
+__attribute__((target_clones("avx2", "default"))) void copyRow(std::uint32_t* d, const std::uint32_t* s, LONG n) {
+  for (LONG i = 0; i < n; ++i) d[i] = s[i] & kColorBits;
+}
+
 // Raster operations that use the source, as the bits of the ROP code say.
 bool usesSource(std::uint8_t rop) { return ((rop >> 2) & 0x33u) != (rop & 0x33u); }
 
@@ -66,7 +75,7 @@ bool fastBlit(Image& dst, const RECT& part, const BlitRequest& r) {
     const LONG n = right - left;
     switch (rop) {
       case 0xCC:
-        for (LONG i = 0; i < n; ++i) d[i] = s[i] & kColorBits;
+        copyRow(d, s, n);
         break;
       case 0x88:
         for (LONG i = 0; i < n; ++i) d[i] = d[i] & s[i] & kColorBits;
@@ -114,7 +123,7 @@ std::uint32_t monochromeOf(std::uint32_t p) {
 
 void fillRect(Image& image, const RECT& area, const Region* clip, std::uint32_t pixel) {
   forEachClipped(image, area, clip, [&](const RECT& r) {
-    for (LONG y = r.top; y < r.bottom; ++y) std::fill_n(rowOf(image, y) + r.left, r.right - r.left, pixel);
+    for (LONG y = r.top; y < r.bottom; ++y) fillRow(rowOf(image, y) + r.left, r.right - r.left, pixel);
   });
 }
 

@@ -165,7 +165,7 @@ void BitmapState::writeExternal() {
   }
 }
 
-RenderTarget::RenderTarget(GraphicsState& g) : m_graphics(g) {
+RenderTarget::RenderTarget(GraphicsState& g) {
   const bool smooth = antialiased(g.smoothing);
   cairo_matrix_t base;
   cairo_matrix_init_identity(&base);

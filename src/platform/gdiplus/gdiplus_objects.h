@@ -181,7 +181,6 @@ class RenderTarget {
   const cairo_matrix_t& device() const { return m_device; }
 
  private:
-  GraphicsState& m_graphics;
   std::unique_ptr<CairoCanvas> m_canvas;
   DrawTarget m_dcTarget;
   std::shared_ptr<Object> m_bitmapKeep;

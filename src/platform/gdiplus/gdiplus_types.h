@@ -1,12 +1,14 @@
 #pragma once
-// Types, enumerations and records of the GDI+ flat API as the callers use them. Colours are
-// straight (not premultiplied) ARGB 0xAARRGGBB. Objects are opaque pointers that are checked
-// handles underneath: a null, stale or foreign pointer is found out and gives InvalidParameter.
+// Types, enumerations and records of the GDI+ flat API as the callers use them. The
+// enumerations have int underneath, so any value a caller passes is well defined and is checked
+// by the call. Colours are straight (not premultiplied) ARGB 0xAARRGGBB. Objects are opaque
+// pointers that are checked handles underneath: a null, stale or foreign pointer is found out
+// and gives InvalidParameter.
 
 #include "platform/base.h"
 #include "platform/handles.h"
 
-enum GpStatus {
+enum GpStatus : int {
   Ok = 0,
   GenericError = 1,
   InvalidParameter = 2,
@@ -60,10 +62,10 @@ using Rect = GpRect;
 using GpPointF = PointF;
 using GpRectF = RectF;
 
-enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
+enum FillMode : int { FillModeAlternate = 0, FillModeWinding = 1 };
 using GpFillMode = FillMode;
-enum CompositingMode { CompositingModeSourceOver = 0, CompositingModeSourceCopy = 1 };
-enum SmoothingMode {
+enum CompositingMode : int { CompositingModeSourceOver = 0, CompositingModeSourceCopy = 1 };
+enum SmoothingMode : int {
   SmoothingModeInvalid = -1,
   SmoothingModeDefault = 0,
   SmoothingModeHighSpeed = 1,
@@ -72,7 +74,7 @@ enum SmoothingMode {
   SmoothingModeAntiAlias = 4,
   SmoothingModeAntiAlias8x8 = 5,
 };
-enum Unit {
+enum Unit : int {
   UnitWorld = 0,
   UnitDisplay = 1,
   UnitPixel = 2,
@@ -82,8 +84,8 @@ enum Unit {
   UnitMillimeter = 6,
 };
 using GpUnit = Unit;
-enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
-enum CombineMode {
+enum MatrixOrder : int { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+enum CombineMode : int {
   CombineModeReplace = 0,
   CombineModeIntersect = 1,
   CombineModeUnion = 2,
@@ -91,11 +93,11 @@ enum CombineMode {
   CombineModeExclude = 4,
   CombineModeComplement = 5,
 };
-enum CoordinateSpace { CoordinateSpaceWorld = 0, CoordinateSpacePage = 1, CoordinateSpaceDevice = 2 };
+enum CoordinateSpace : int { CoordinateSpaceWorld = 0, CoordinateSpacePage = 1, CoordinateSpaceDevice = 2 };
 using GpCoordinateSpace = CoordinateSpace;
-enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
+enum WrapMode : int { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
 using GpWrapMode = WrapMode;
-enum HatchStyle {
+enum HatchStyle : int {
   HatchStyleHorizontal = 0,
   HatchStyleVertical = 1,
   HatchStyleForwardDiagonal = 2,
@@ -129,7 +131,7 @@ enum HatchStyle {
   HatchStyleZigZag = 36,
   HatchStyleTotal = 53,
 };
-enum FontStyle {
+enum FontStyle : int {
   FontStyleRegular = 0,
   FontStyleBold = 1,
   FontStyleItalic = 2,
@@ -137,8 +139,8 @@ enum FontStyle {
   FontStyleUnderline = 4,
   FontStyleStrikeout = 8,
 };
-enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
-enum StringTrimming {
+enum StringAlignment : int { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
+enum StringTrimming : int {
   StringTrimmingNone = 0,
   StringTrimmingCharacter = 1,
   StringTrimmingWord = 2,
@@ -148,7 +150,7 @@ enum StringTrimming {
 };
 constexpr INT StringFormatFlagsNoWrap = 0x00001000;
 constexpr INT StringFormatFlagsNoClip = 0x00004000;
-enum PathPointType {
+enum PathPointType : int {
   PathPointTypeStart = 0,
   PathPointTypeLine = 1,
   PathPointTypeBezier = 3,
@@ -157,7 +159,7 @@ enum PathPointType {
   PathPointTypePathMarker = 0x20,
   PathPointTypeCloseSubpath = 0x80,
 };
-enum ImageLockMode { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
+enum ImageLockMode : int { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
 
 constexpr PixelFormat PixelFormat24bppRGB = 0x00021808;
 constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;

@@ -1,0 +1,256 @@
+// GDI+ drawing: clearing and compositing, pens, hatch patterns, angles, strings. Aliased output
+// is checked pixel by pixel; anti-aliased output through the recorder and with a tolerance.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/gdi/draw_recorder.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "support/gdi_canvas.h"
+
+namespace {
+
+class GdiplusDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override { make(32, 32); }
+  void TearDown() override { release(); }
+
+  void make(int w, int h) {
+    release();
+    ASSERT_EQ(GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &m_bitmap), Ok);
+    ASSERT_EQ(GdipGetImageGraphicsContext(m_bitmap, &m_graphics), Ok);
+  }
+  void release() {
+    if (m_graphics != nullptr) GdipDeleteGraphics(m_graphics);
+    if (m_bitmap != nullptr) GdipDisposeImage(m_bitmap);
+    m_graphics = nullptr;
+    m_bitmap = nullptr;
+  }
+  ARGB pixel(int x, int y) {
+    ARGB c = 0;
+    GdipBitmapGetPixel(m_bitmap, x, y, &c);
+    return c;
+  }
+  GpSolidFill* solid(ARGB color) {
+    GpSolidFill* b = nullptr;
+    GdipCreateSolidFill(color, &b);
+    m_brushes.push_back(b);
+    return b;
+  }
+  ~GdiplusDrawing() override {
+    for (GpSolidFill* b : m_brushes) GdipDeleteBrush(b);
+  }
+
+  GpBitmap* m_bitmap = nullptr;
+  GpGraphics* m_graphics = nullptr;
+  std::vector<GpSolidFill*> m_brushes;
+};
+
+TEST_F(GdiplusDrawing, SourceCopyWithATransparentBrushClearsAlphaInsideTheClip) {
+  GdipGraphicsClear(m_graphics, 0xFF336699);
+  EXPECT_EQ(pixel(0, 0), 0xFF336699u);
+  GdipSetClipRectI(m_graphics, 4, 4, 8, 8, CombineModeReplace);
+  GdipSetCompositingMode(m_graphics, CompositingModeSourceCopy);
+  GdipFillRectangleI(m_graphics, solid(0x00000000), 0, 0, 32, 32);
+  EXPECT_EQ(pixel(5, 5), 0x00000000u);
+  EXPECT_EQ(pixel(3, 3), 0xFF336699u);
+  EXPECT_EQ(pixel(12, 12), 0xFF336699u);
+  // Source-over again: a half-transparent colour blends with what is there.
+  GdipResetClip(m_graphics);
+  GdipSetCompositingMode(m_graphics, CompositingModeSourceOver);
+  GdipFillRectangleI(m_graphics, solid(0x80FF0000), 0, 0, 2, 2);
+  const ARGB blended = pixel(0, 0);
+  EXPECT_EQ(blended >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), (0xFF + 0x33) / 2, 2);
+  // Over a cleared (transparent) pixel the colour stays straight.
+  GdipFillRectangleI(m_graphics, solid(0x80FF0000), 5, 5, 1, 1);
+  EXPECT_EQ(pixel(5, 5), 0x80FF0000u);
+}
+
+TEST_F(GdiplusDrawing, AliasedRectanglesCoverExactlyTheirPixels) {
+  GdipFillRectangleI(m_graphics, solid(0xFF000000), 2, 3, 4, 5);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool in = x >= 2 && x < 6 && y >= 3 && y < 8;
+      EXPECT_EQ(pixel(x, y), in ? 0xFF000000u : 0u) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GdiplusDrawing, WorldPenWidthsScaleAndPixelWidthsDoNot) {
+  GpPen* world = nullptr;
+  GpPen* device = nullptr;
+  GdipCreatePen1(0xFF000000, 0.1f, UnitWorld, &world);
+  GdipCreatePen1(0xFF000000, 0.1f, UnitPixel, &device);
+  GdipScaleWorldTransform(m_graphics, 4, 4, MatrixOrderPrepend);
+  REAL w = 0;
+  GdipGetPenWidth(world, &w);
+  EXPECT_FLOAT_EQ(w, 0.1f);
+  platform::gdiplusPenDeviceWidth(m_graphics, world, &w);
+  EXPECT_FLOAT_EQ(w, 0.4f);
+  platform::gdiplusPenDeviceWidth(m_graphics, device, &w);
+  EXPECT_FLOAT_EQ(w, 0.1f);
+  GdipDeletePen(world);
+  GdipDeletePen(device);
+}
+
+TEST_F(GdiplusDrawing, DashesAreInPenWidthsAndClonesKeepThem) {
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen);
+  const REAL dashes[2] = {3, 1};
+  ASSERT_EQ(GdipSetPenDashArray(pen, dashes, 2), Ok);
+  GdipSetPenDashOffset(pen, 8.0f / 3.0f);
+  GpPen* clone = nullptr;
+  ASSERT_EQ(GdipClonePen(pen, &clone), Ok);
+  INT count = 0;
+  GdipGetPenDashCount(clone, &count);
+  ASSERT_EQ(count, 2);
+  REAL got[2];
+  GdipGetPenDashArray(clone, got, 2);
+  EXPECT_EQ(got[0], 3.0f);
+  EXPECT_EQ(got[1], 1.0f);
+  REAL offset = 0;
+  GdipGetPenDashOffset(clone, &offset);
+  EXPECT_EQ(offset, 8.0f / 3.0f);
+  // A 1 px pen with dashes 3 on, 1 off along row 2.
+  GdipSetPenDashOffset(clone, 0);
+  GdipDrawLineI(m_graphics, clone, 0, 2, 16, 2);
+  std::string row;
+  for (int x = 0; x < 8; ++x) row += pixel(x, 2) == 0xFF000000u ? '#' : '.';
+  EXPECT_EQ(row, "###.###.");
+  const REAL bad[1] = {0};
+  EXPECT_EQ(GdipSetPenDashArray(pen, bad, 1), InvalidParameter);
+  GdipDeletePen(pen);
+  GdipDeletePen(clone);
+}
+
+TEST_F(GdiplusDrawing, HatchPatternsAreExactAndAlignedToTheDeviceOrigin) {
+  struct Case {
+    HatchStyle style;
+    const char* rows[8];
+  };
+  const Case cases[] = {
+      {HatchStyle50Percent, {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"}},
+      {HatchStyle25Percent, {"#.#.#.#.", "........", ".#.#.#.#", "........", "#.#.#.#.", "........", ".#.#.#.#", "........"}},
+      {HatchStyleLightDownwardDiagonal,
+       {"#...#...", ".#...#..", "..#...#.", "...#...#", "#...#...", ".#...#..", "..#...#.", "...#...#"}},
+      {HatchStyleZigZag, {"#......#", ".#....#.", "..#..#..", "...##...", "#......#", ".#....#.", "..#..#..", "...##..."}},
+  };
+  for (const Case& c : cases) {
+    make(16, 16);
+    GpHatch* hatch = nullptr;
+    ASSERT_EQ(GdipCreateHatchBrush(c.style, 0xFF000000, 0x00000000, &hatch), Ok);
+    // Filled from (3, 5) under a translation: the cells still start at device (0, 0).
+    GdipTranslateWorldTransform(m_graphics, 1, 1, MatrixOrderPrepend);
+    GdipFillRectangleI(m_graphics, hatch, 2, 4, 13, 11);
+    for (int y = 8; y < 16; ++y) {
+      std::string row;
+      for (int x = 8; x < 16; ++x) row += pixel(x, y) == 0xFF000000u ? '#' : (pixel(x, y) == 0 ? '.' : '?');
+      EXPECT_EQ(row, c.rows[y - 8]) << "style " << c.style << " row " << y;
+    }
+    EXPECT_EQ(pixel(1, 1), 0u);  // outside the fill
+    GdipDeleteBrush(hatch);
+  }
+}
+
+TEST_F(GdiplusDrawing, AnglesAreDegreesClockwiseFromPlusX) {
+  // A half pie from 180 degrees sweeping 180: the upper half of the ellipse (y down).
+  GdipFillPieI(m_graphics, solid(0xFF000000), 0, 0, 30, 30, 180, 180);
+  EXPECT_EQ(pixel(15, 5), 0xFF000000u);
+  EXPECT_EQ(pixel(15, 25), 0u);
+  make(32, 32);
+  // A negative sweep goes the other way: from 0 down to -90 is the upper right quarter.
+  GdipFillPie(m_graphics, solid(0xFF000000), 0, 0, 30, 30, 0, -90);
+  EXPECT_EQ(pixel(22, 8), 0xFF000000u);
+  EXPECT_EQ(pixel(22, 22), 0u);
+  EXPECT_EQ(pixel(8, 8), 0u);
+}
+
+TEST_F(GdiplusDrawing, ArcsAreRecordedWithTheirExactArguments) {
+  platform::DrawRecorder recorder;
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFF00FF00, 1.5f, UnitWorld, &pen);
+  GdipDrawArc(m_graphics, pen, 1.25f, 2.5f, 20, 10, 0, 310);
+  const auto arcs = recorder.callsNamed("GdipDrawArc");
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_EQ(arcs[0].number(2), 1.25);
+  EXPECT_EQ(arcs[0].number(3), 2.5);
+  EXPECT_EQ(arcs[0].number(7), 310.0);
+  EXPECT_EQ(recorder.callsNamed("GdipCreatePen1")[0].number(1), 1.5);
+  GdipDeletePen(pen);
+}
+
+TEST_F(GdiplusDrawing, AntiAliasedEdgesBlendWithinATolerance) {
+  GdipSetSmoothingMode(m_graphics, SmoothingModeAntiAlias);
+  GdipFillEllipse(m_graphics, solid(0xFF000000), 4, 4, 20, 20);
+  EXPECT_EQ(pixel(14, 14), 0xFF000000u);
+  EXPECT_EQ(pixel(1, 1), 0u);
+  // Some edge pixels are partly covered; the covered share is close to the ellipse's area.
+  int partial = 0;
+  double coverage = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const ARGB a = pixel(x, y) >> 24;
+      if (a != 0 && a != 255) ++partial;
+      coverage += a / 255.0;
+    }
+  }
+  EXPECT_GT(partial, 10);
+  EXPECT_NEAR(coverage, 3.14159 * 100, 6);
+}
+
+TEST_F(GdiplusDrawing, PolygonsFillWithTheAlternateRule) {
+  // A pentagram: its centre is inside twice, so it stays empty under the alternate rule.
+  const PointF star[5] = {{16, 1}, {25, 29}, {2, 11}, {30, 11}, {7, 29}};
+  GdipFillPolygon(m_graphics, solid(0xFF000000), star, 5, FillModeAlternate);
+  EXPECT_EQ(pixel(16, 16), 0u);
+  EXPECT_EQ(pixel(16, 5), 0xFF000000u);
+  GdipFillPolygon(m_graphics, solid(0xFF000000), star, 5, FillModeWinding);
+  EXPECT_EQ(pixel(16, 16), 0xFF000000u);
+}
+
+TEST_F(GdiplusDrawing, StringsAreRecordedWithFontRectangleFormatAndBrush) {
+  platform::DrawRecorder recorder;
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  GpStringFormat* format = nullptr;
+  GdipCreateStringFormat(0, 0, &format);
+  GdipSetStringFormatAlign(format, StringAlignmentFar);
+  GdipSetStringFormatTrimming(format, StringTrimmingWord);
+  const RectF at{20, 4, 0, 0};
+  ASSERT_EQ(GdipDrawString(m_graphics, u"12", -1, font, &at, format, solid(0xFFFFFF00)), Ok);
+  const auto calls = recorder.callsNamed("GdipDrawString");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text().substr(calls[0].text().find('"')),
+            "\"12\", \"Arial\", 9, 0, 2, 20, 4, 0, 0, 2, 0, 2, 0, 4294967040)");
+  // Far alignment at a point: the text ends at x = 20, so nothing is drawn right of it.
+  bool right = false;
+  bool left = false;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if ((pixel(x, y) >> 24) == 0) continue;
+      (x > 21 ? right : left) = true;
+    }
+  }
+  EXPECT_TRUE(left);
+  EXPECT_FALSE(right);
+  EXPECT_EQ(GdipCreateFont(family, 0, FontStyleRegular, UnitPixel, &font), InvalidParameter);
+  GdipDeleteStringFormat(format);
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
+TEST_F(GdiplusDrawing, GraphicsOnADeviceContextDrawIntoItsBitmap) {
+  test::GdiCanvas canvas(8, 8, RGB(255, 255, 255));
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(canvas.dc(), &g), Ok);
+  GdipFillRectangleI(g, solid(0xFF0000FF), 1, 1, 2, 2);
+  EXPECT_EQ(canvas.pixel(1, 1), 0x0000FFu);  // the top byte stays 0 as in GDI bitmaps
+  EXPECT_EQ(canvas.pixel(3, 3), 0xFFFFFFu);
+  GdipDeleteGraphics(g);
+}
+
+}  // namespace
