@@ -18,6 +18,7 @@ using controls::styleOf;
 constexpr int kStripOffset = 2;    // the selected tab grows by this much on each side
 constexpr int kDisplayInset = 4;   // the display area inside the pane
 constexpr int kImageGap = 3;
+constexpr int kEdge = 2;          // the raised edge of a tab
 
 struct TabItem {
   std::u16string text;
@@ -140,7 +141,8 @@ void drawContent(HWND window, const TabState& s, HDC dc, std::size_t index, RECT
     if (const HWND parent = controls::notifyTarget(window)) SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
     return;
   }
-  RECT text{r.left + s.padding.cx, r.top, r.right - s.padding.cx, r.bottom};
+  // The padding is measured from the tab's sides (`r` lies inside the edges).
+  RECT text{r.left - kEdge + s.padding.cx, r.top, r.right + kEdge - s.padding.cx, r.bottom};
   if (item.image >= 0 && s.images != nullptr) {
     const SIZE image = imageSize(s);
     ImageList_Draw(s.images, item.image, dc, text.left, r.top + (r.bottom - r.top - image.cy) / 2, ILD_TRANSPARENT);
@@ -153,7 +155,7 @@ void drawTab(HWND window, const TabState& s, HDC dc, std::size_t index, RECT r, 
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   RECT edge = r;
   DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | (atBottom(window) ? BF_BOTTOM : BF_TOP));
-  RECT inner{r.left + 2, r.top + (atBottom(window) ? 0 : 2), r.right - 2, r.bottom - (atBottom(window) ? 2 : 0)};
+  RECT inner{r.left + kEdge, r.top + (atBottom(window) ? 0 : kEdge), r.right - kEdge, r.bottom - (atBottom(window) ? kEdge : 0)};
   drawContent(window, s, dc, index, inner, selected);
   if (selected && GetFocus() == window && !(styleOf(window) & TCS_OWNERDRAWFIXED)) {
     RECT focus = inner;

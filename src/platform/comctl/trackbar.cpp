@@ -167,14 +167,28 @@ void drawChannel(const Layout& l, HDC dc) {
   FillRect(dc, &channel, GetSysColorBrush(COLOR_WINDOW));
 }
 
+// A held or disabled thumb: every other pixel of its body in the highlight colour (in model
+// coordinates, so a vertical thumb gets the same checker).
+void ditherBody(const Layout& l, HDC dc, RECT body) {
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  for (LONG y = body.top; y < body.bottom; ++y) {
+    for (LONG x = body.left + ((body.left + y) & 1); x < body.right; x += 2) {
+      const RECT pixel = toClient(l, RECT{x, y, x + 1, y + 1});
+      SetPixel(dc, pixel.left, pixel.top, light);
+    }
+  }
+}
+
 // The thumb: raised, pointed toward the ticks when they are on one side only.
 void drawThumb(HWND window, const TrackbarState& s, const Layout& l, HDC dc) {
   const RECT model = thumbModel(s, l);
   const bool pointed = l.ticksBefore != l.ticksAfter && l.thumbLength > kThumbWidth;
-  const HBRUSH face = GetSysColorBrush(s.dragging ? COLOR_3DLIGHT : COLOR_BTNFACE);
+  const HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  const bool dithered = s.dragging || !IsWindowEnabled(window);
   if (!pointed) {
     RECT r = toClient(l, model);
     FillRect(dc, &r, face);
+    if (dithered) ditherBody(l, dc, RECT{model.left + 2, model.top + 2, model.right - 2, model.bottom - 2});
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
     return;
   }
@@ -204,7 +218,9 @@ void drawThumb(HWND window, const TrackbarState& s, const Layout& l, HDC dc) {
   SelectObject(dc, oldBrush);
   DeleteObject(light);
   DeleteObject(dark);
-  (void)window;
+  if (dithered) {
+    ditherBody(l, dc, RECT{model.left + 1, down ? model.top + 1 : base + 1, model.right - 1, down ? base : model.bottom - 1});
+  }
 }
 
 void paintTrackbar(HWND window, TrackbarState& s, HDC dc, const RECT& client) {

@@ -11,6 +11,9 @@ bool selected(const ListBoxState& s, DWORD style, int index) {
   return s.items[static_cast<std::size_t>(index)].selected;
 }
 
+// The item that shows the focus: the caret, or the first item before any has been chosen.
+int focusItem(const ListBoxState& s) { return s.caret >= 0 ? s.caret : 0; }
+
 void drawTextItem(const ListBoxState& s, HDC dc, int index, RECT rect, DWORD style, bool focused, bool enabled) {
   const ListItem& item = s.items[static_cast<std::size_t>(index)];
   const bool isSelected = selected(s, style, index);
@@ -29,7 +32,7 @@ void drawTextItem(const ListBoxState& s, HDC dc, int index, RECT rect, DWORD sty
   DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, format);
   SetBkMode(dc, oldMode);
   if (isSelected || !enabled) SetTextColor(dc, oldColor);
-  if (focused && index == s.caret) DrawFocusRect(dc, &rect);
+  if (focused && index == focusItem(s)) DrawFocusRect(dc, &rect);
 }
 
 void drawOwnerItem(HWND window, const ListBoxState& s, HDC dc, int index, const RECT& rect, DWORD style, bool focused, bool enabled) {
@@ -39,7 +42,7 @@ void drawOwnerItem(HWND window, const ListBoxState& s, HDC dc, int index, const 
   item.itemID = static_cast<UINT>(index);
   item.itemAction = index < 0 ? ODA_FOCUS : ODA_DRAWENTIRE;
   if (index >= 0) {
-    item.itemState = (selected(s, style, index) ? ODS_SELECTED : 0u) | (focused && index == s.caret ? ODS_FOCUS : 0u);
+    item.itemState = (selected(s, style, index) ? ODS_SELECTED : 0u) | (focused && index == focusItem(s) ? ODS_FOCUS : 0u);
     item.itemData = s.items[static_cast<std::size_t>(index)].data;
   } else {
     item.itemState = ODS_FOCUS;
