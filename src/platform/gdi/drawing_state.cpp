@@ -54,6 +54,10 @@ std::shared_ptr<Image> windowSurface(HWND window) {
   const int height = std::max<LONG>(0, r.bottom - r.top);
   SurfaceStore& store = surfaceStore();
   std::lock_guard<std::mutex> lock(store.mutex);
+  if (store.surfaces.find(handleValue(window)) == store.surfaces.end()) {
+    // A new window: forget the pixels of the windows that died since.
+    std::erase_if(store.surfaces, [](const auto& entry) { return !IsWindow(handleFromValue<HWND>(entry.first)); });
+  }
   auto& surface = store.surfaces[handleValue(window)];
   if (surface == nullptr) surface = std::make_shared<Image>();
   if (surface->width != width || surface->height != height) resizeKeeping(*surface, width, height);
@@ -79,6 +83,21 @@ DrawingState* drawingStateOf(const std::shared_ptr<DeviceContextObject>& dc) {
     dc->drawing = std::move(state);
   }
   return dc->drawing.get();
+}
+
+BOOL setStatePoint(HDC dc, POINT DrawingState::*member, int x, int y, LPPOINT previous) {
+  DrawingState* s = drawingStateOf(findDeviceContext(dc));
+  if (s == nullptr) return FALSE;
+  if (previous != nullptr) *previous = s->*member;
+  s->*member = POINT{x, y};
+  return TRUE;
+}
+
+BOOL getStatePoint(HDC dc, POINT DrawingState::*member, LPPOINT point) {
+  DrawingState* s = drawingStateOf(findDeviceContext(dc));
+  if (s == nullptr || point == nullptr) return FALSE;
+  *point = s->*member;
+  return TRUE;
 }
 
 bool resolveTarget(HDC handle, DrawTarget& t) {

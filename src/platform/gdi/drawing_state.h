@@ -58,6 +58,10 @@ std::shared_ptr<Image> windowSurface(HWND window);
 // Forgets the surfaces of windows that no longer exist.
 void dropDeadWindowSurfaces();
 
+// MoveToEx, SetWindowOrgEx, SetViewportOrgEx and their getters: one point of the state.
+BOOL setStatePoint(HDC dc, POINT DrawingState::*member, int x, int y, LPPOINT previous);
+BOOL getStatePoint(HDC dc, POINT DrawingState::*member, LPPOINT point);
+
 // The stock objects a new context starts with.
 HPEN defaultPen();
 HBRUSH defaultBrush();

@@ -89,34 +89,16 @@ UINT RealizePalette(HDC) { return 0; }
 int Escape(HDC, int, int, LPCSTR, LPVOID) { return 0; }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
-  DrawingState* s = drawingStateOf(findDeviceContext(dc));
-  if (s == nullptr) return FALSE;
-  if (previous != nullptr) *previous = s->windowOrigin;
-  s->windowOrigin = POINT{x, y};
-  return TRUE;
+  return setStatePoint(dc, &DrawingState::windowOrigin, x, y, previous);
 }
 
-BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) {
-  DrawingState* s = drawingStateOf(findDeviceContext(dc));
-  if (s == nullptr || origin == nullptr) return FALSE;
-  *origin = s->windowOrigin;
-  return TRUE;
-}
+BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return getStatePoint(dc, &DrawingState::windowOrigin, origin); }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
-  DrawingState* s = drawingStateOf(findDeviceContext(dc));
-  if (s == nullptr) return FALSE;
-  if (previous != nullptr) *previous = s->viewportOrigin;
-  s->viewportOrigin = POINT{x, y};
-  return TRUE;
+  return setStatePoint(dc, &DrawingState::viewportOrigin, x, y, previous);
 }
 
-BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) {
-  DrawingState* s = drawingStateOf(findDeviceContext(dc));
-  if (s == nullptr || origin == nullptr) return FALSE;
-  *origin = s->viewportOrigin;
-  return TRUE;
-}
+BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) { return getStatePoint(dc, &DrawingState::viewportOrigin, origin); }
 
 BOOL PtVisible(HDC dc, int x, int y) {
   DrawTarget t;

@@ -42,20 +42,9 @@ BOOL shape(HDC dc, const RECT& logical, F path) {
 
 }  // namespace
 
-BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
-  DrawingState* s = drawingStateOf(findDeviceContext(dc));
-  if (s == nullptr) return FALSE;
-  if (previous != nullptr) *previous = s->position;
-  s->position = POINT{x, y};
-  return TRUE;
-}
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) { return setStatePoint(dc, &DrawingState::position, x, y, previous); }
 
-BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) {
-  DrawingState* s = drawingStateOf(findDeviceContext(dc));
-  if (s == nullptr || position == nullptr) return FALSE;
-  *position = s->position;
-  return TRUE;
-}
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) { return getStatePoint(dc, &DrawingState::position, position); }
 
 BOOL LineTo(HDC dc, int x, int y) {
   DrawTarget t;

@@ -58,9 +58,15 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
 }
 
 GpStatus GdipCreateFromHWND(HWND window, GpGraphics** graphics) {
+  if (graphics == nullptr || window == nullptr) return done(InvalidParameter);
   const HDC dc = GetDC(window);
   if (dc == nullptr) return done(InvalidParameter);
-  return GdipCreateFromHDC(dc, graphics);
+  GraphicsState g;
+  g.dc = dc;
+  g.window = window;
+  const GpStatus s = store(g, graphics);
+  if (s != Ok) ReleaseDC(window, dc);
+  return done(s);
 }
 
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
@@ -73,7 +79,10 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
 }
 
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  auto g = find<GraphicsState>(graphics);
+  if (!g) return done(InvalidParameter);
   recordCall("GdipDeleteGraphics", graphics);
+  if (g->window != nullptr) ReleaseDC(g->window, g->dc);
   return done(erase<GraphicsState>(graphics));
 }
 

@@ -105,6 +105,7 @@ struct BitmapState {
 
 struct GraphicsState {
   HDC dc = nullptr;          // drawing on a device context
+  HWND window = nullptr;     // whose DC the graphics took (GdipCreateFromHWND) and releases
   UINT_PTR bitmap = 0;       // or on a bitmap (its handle value)
   CompositingMode compositing = CompositingModeSourceOver;
   SmoothingMode smoothing = SmoothingModeDefault;

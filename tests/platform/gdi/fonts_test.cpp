@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/gdi/gdi.h"
 #include "support/project_fonts.h"
 
@@ -88,6 +90,19 @@ TEST(Fonts, LogFontRoundTripsThroughGetObject) {
   EXPECT_EQ(std::u16string(lf.lfFaceName), u"MS Sans Serif");
   EXPECT_TRUE(DeleteObject(font));
   EXPECT_EQ(GetObjectW(font, sizeof lf, &lf), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fonts, HugeAndExtremeHeightsStayBounded) {
+  for (LONG height : {std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), -100000, 1}) {
+    auto font = scaledFontFor(FontRequest{u"Ryl Test Fixed", height, 400, false});
+    EXPECT_GE(font->em(), 1.0);
+    EXPECT_LE(font->em(), 4096.0);
+    EXPECT_GT(font->metrics().height(), 0);
+  }
 }
 
 }  // namespace
