@@ -308,7 +308,7 @@ bool tabMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPARAM lP
     case TCM_SETITEMSIZE: {
       const std::vector<RECT> rects = tabRects(window, s);
       const LONG oldWidth = rects.empty() ? s.fixed.cx : rects[0].right - rects[0].left;
-      result = MAKELRESULT(oldWidth, tabHeight(s));
+      result = MAKELRESULT(static_cast<DWORD_PTR>(oldWidth), static_cast<DWORD_PTR>(tabHeight(s)));
       s.fixed = SIZE{LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))};
       InvalidateRect(window, nullptr, TRUE);
       return true;

@@ -342,7 +342,7 @@ bool trackbarMessage(HWND window, TrackbarState& s, UINT message, WPARAM wParam,
       if (wParam != 0) InvalidateRect(window, nullptr, TRUE);
       return true;
     case TBM_SETRANGE:
-      setRange(window, s, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)), wParam);
+      setRange(window, s, static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))), static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam))), wParam);
       return true;
     case TBM_SETRANGEMIN: setRange(window, s, static_cast<int>(lParam), s.maximum, wParam); return true;
     case TBM_SETRANGEMAX: setRange(window, s, s.minimum, static_cast<int>(lParam), wParam); return true;

@@ -357,8 +357,8 @@ bool comboMessage(HWND window, ComboState& s, UINT message, WPARAM wParam, LPARA
         result = CB_ERR;
         return true;
       }
-      SendMessageW(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
-                   static_cast<SHORT>(HIWORD(lParam)));
+      SendMessageW(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))))),
+                   static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam))));
       result = TRUE;
       return true;
     case kComboListChosen: choose(window, s, static_cast<int>(wParam), true); return true;

@@ -205,7 +205,7 @@ LRESULT CALLBACK staticProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     auto s = Records::make(window);
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     if (cs != nullptr) {
-      if (cs->style & SS_SUNKEN) SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(cs->dwExStyle | WS_EX_STATICEDGE));
+      if (static_cast<DWORD>(cs->style) & SS_SUNKEN) SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(cs->dwExStyle | WS_EX_STATICEDGE));
       loadTemplateImage(window, *s, cs);
       const DWORD type = staticType(static_cast<DWORD>(cs->style));
       if (type == SS_ICON || type == SS_BITMAP) return TRUE;  // the text named the image

@@ -16,6 +16,7 @@ class CButton : public CWnd {
   CButton() = default;
   ~CButton() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const;
   void SetCheck(int check);
@@ -41,6 +42,7 @@ class CStatic : public CWnd {
   CStatic() = default;
   ~CStatic() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
   HICON SetIcon(HICON icon);
   HICON GetIcon() const;
@@ -59,6 +61,7 @@ class CEdit : public CWnd {
   CEdit() = default;
   ~CEdit() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   DWORD GetSel() const;
   void GetSel(int& start, int& end) const;
@@ -94,6 +97,7 @@ class CListBox : public CWnd {
   CListBox() = default;
   ~CListBox() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(LPCWSTR text);
   int InsertString(int index, LPCWSTR text);
@@ -147,6 +151,7 @@ class CComboBox : public CWnd {
   CComboBox() = default;
   ~CComboBox() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(LPCWSTR text);
   int InsertString(int index, LPCWSTR text);
@@ -199,6 +204,7 @@ class CSliderCtrl : public CWnd {
   CSliderCtrl() = default;
   ~CSliderCtrl() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetPos() const;
   void SetPos(int position);
@@ -232,6 +238,7 @@ class CTabCtrl : public CWnd {
   CTabCtrl() = default;
   ~CTabCtrl() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   LONG InsertItem(int index, TCITEMW* item);
   LONG InsertItem(int index, LPCWSTR text);
@@ -268,6 +275,7 @@ class CToolTipCtrl : public CWnd {
   CToolTipCtrl() = default;
   ~CToolTipCtrl() override = default;
 
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(CWnd* parent, DWORD style = 0);
   // A tool for a window (id 0: the whole window, TTF_IDISHWND) or for a rectangle of it.
   BOOL AddTool(CWnd* window, LPCWSTR text = LPSTR_TEXTCALLBACKW, LPCRECT rect = nullptr, UINT_PTR id = 0);

@@ -39,6 +39,7 @@ class CDialog : public CWnd {
 
   // A modeless dialog from the resource template of the current resource module
   // (AfxGetResourceHandle); FALSE when it cannot be made.
+  using CWnd::Create;  // CWnd's form too (the overloads below would hide it)
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL Create(LPCWSTR templateName, CWnd* parent = nullptr);
   BOOL CreateIndirect(const platform::DialogTemplate* dialogTemplate, CWnd* parent = nullptr);

@@ -107,7 +107,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_COMPAREITEM:
       return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, result);
     case WM_COMMAND: {
-      const int code = HIWORD(wParam);
+      const UINT code = HIWORD(wParam);
       return OnCmdMsg(0, static_cast<int>(MAKELONG(code, WM_REFLECT_BASE + WM_COMMAND)), nullptr, nullptr);
     }
     case WM_NOTIFY: {
