@@ -44,13 +44,8 @@ bool roomFor(const ImageListObject& l, std::size_t more) {
   return total <= kMaxListPixels;
 }
 
-// The pixels of a bitmap, 32-bit top-down; false for a handle that is not a bitmap.
-bool readBitmap(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& pixels) {
-  BITMAP bm{};
-  if (GetObjectW(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
-  width = bm.bmWidth;
-  height = bm.bmHeight;
-  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+// The header of 32-bit top-down pixels.
+BITMAPINFO topDown32(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -58,6 +53,17 @@ bool readBitmap(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// The pixels of a bitmap, 32-bit top-down; false for a handle that is not a bitmap.
+bool readBitmap(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& pixels) {
+  BITMAP bm{};
+  if (GetObjectW(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  width = bm.bmWidth;
+  height = bm.bmHeight;
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  BITMAPINFO info = topDown32(width, height);
   const HDC dc = CreateCompatibleDC(nullptr);
   const int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);
@@ -66,13 +72,7 @@ bool readBitmap(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32
 }
 
 bool writeBitmap(HBITMAP bitmap, int width, int height, const std::vector<std::uint32_t>& pixels) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = topDown32(width, height);
   const HDC dc = CreateCompatibleDC(nullptr);
   const int rows = SetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);

@@ -199,18 +199,11 @@ LRESULT tooltipMessage(HWND window, TooltipState& s, UINT message, WPARAM wParam
 }  // namespace
 
 LRESULT CALLBACK tooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Records::make(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto s = Records::find(window);
-  if (s == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Records::drop(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  if (message == WM_NCHITTEST) return HTTRANSPARENT;
-  return tooltipMessage(window, *s, message, wParam, lParam);
+  return Records::dispatch(window, message, wParam, lParam, [&](TooltipState& s) {
+    if (message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCHITTEST) return static_cast<LRESULT>(HTTRANSPARENT);
+    return tooltipMessage(window, s, message, wParam, lParam);
+  });
 }
 
 }  // namespace platform::comctl

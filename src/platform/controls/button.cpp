@@ -232,16 +232,11 @@ bool isPushLike(DWORD type) {
 }
 
 LRESULT CALLBACK buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) Records::make(window);
-  auto s = Records::find(window);
-  if (s == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Records::drop(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  LRESULT result = 0;
-  if (handleFontMessage(s->font, window, message, wParam, lParam, result)) return result;
-  return buttonMessage(window, *s, message, wParam, lParam);
+  return Records::dispatch(window, message, wParam, lParam, [&](ButtonState& s) {
+    LRESULT result = 0;
+    if (handleFontMessage(s.font, window, message, wParam, lParam, result)) return result;
+    return buttonMessage(window, s, message, wParam, lParam);
+  });
 }
 
 }  // namespace platform::controls

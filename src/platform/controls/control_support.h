@@ -31,6 +31,20 @@ class ControlRecords {
   }
   static void drop(HWND window) { records().erase(window); }
 
+  // The frame of a control's window procedure: the record is made on WM_NCCREATE and dropped
+  // on WM_NCDESTROY; every other message of a window with a record goes to `handle(state)`,
+  // the rest to DefWindowProcW.
+  template <typename Handle>
+  static LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Handle handle) {
+    if (message == WM_NCDESTROY) {
+      drop(window);
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    const std::shared_ptr<State> s = message == WM_NCCREATE ? make(window) : find(window);
+    if (s == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return handle(*s);
+  }
+
  private:
   static std::unordered_map<HWND, std::shared_ptr<State>>& records() {
     thread_local std::unordered_map<HWND, std::shared_ptr<State>> map;

@@ -332,21 +332,16 @@ LRESULT windowMessage(HWND window, EditState& s, UINT message, WPARAM wParam, LP
 }  // namespace
 
 LRESULT CALLBACK editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto s = Records::make(window);
-    if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) setText(*s, cs->lpszName);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto s = Records::find(window);
-  if (s == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Records::drop(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  LRESULT result = 0;
-  if (handleFontMessage(s->font, window, message, wParam, lParam, result)) return result;
-  if (editMessage(window, *s, message, wParam, lParam, result)) return result;
-  return windowMessage(window, *s, message, wParam, lParam);
+  return Records::dispatch(window, message, wParam, lParam, [&](EditState& s) {
+    if (message == WM_NCCREATE) {
+      if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) setText(s, cs->lpszName);
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    if (handleFontMessage(s.font, window, message, wParam, lParam, result)) return result;
+    if (editMessage(window, s, message, wParam, lParam, result)) return result;
+    return windowMessage(window, s, message, wParam, lParam);
+  });
 }
 
 }  // namespace platform::controls

@@ -323,22 +323,17 @@ LRESULT windowMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam,
 }
 
 LRESULT listProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool comboList) {
-  if (message == WM_NCCREATE) {
-    auto s = Records::make(window);
-    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    if (comboList && cs != nullptr) s->combo = static_cast<HWND>(cs->lpCreateParams);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto s = Records::find(window);
-  if (s == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Records::drop(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  if (comboList && message == WM_MOUSEACTIVATE) return 3;  // MA_NOACTIVATE: the combo box keeps the focus
-  LRESULT result = 0;
-  if (listMessage(window, *s, message, wParam, lParam, result)) return result;
-  return windowMessage(window, *s, message, wParam, lParam);
+  return Records::dispatch(window, message, wParam, lParam, [&](ListBoxState& s) {
+    if (message == WM_NCCREATE) {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      if (comboList && cs != nullptr) s.combo = static_cast<HWND>(cs->lpCreateParams);
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (comboList && message == WM_MOUSEACTIVATE) return static_cast<LRESULT>(3);  // MA_NOACTIVATE: the combo box keeps the focus
+    LRESULT result = 0;
+    if (listMessage(window, s, message, wParam, lParam, result)) return result;
+    return windowMessage(window, s, message, wParam, lParam);
+  });
 }
 
 }  // namespace

@@ -198,29 +198,28 @@ LRESULT staticMessage(HWND window, StaticState& s, UINT message, WPARAM wParam, 
   }
 }
 
+// WM_NCCREATE: the sunken style becomes its edge, and an image named by the text is loaded.
+LRESULT created(HWND window, StaticState& s, const CREATESTRUCTW* cs, WPARAM wParam, LPARAM lParam) {
+  if (cs != nullptr) {
+    if (static_cast<DWORD>(cs->style) & SS_SUNKEN) {
+      SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(cs->dwExStyle | WS_EX_STATICEDGE));
+    }
+    loadTemplateImage(window, s, cs);
+    const DWORD type = staticType(static_cast<DWORD>(cs->style));
+    if (type == SS_ICON || type == SS_BITMAP) return TRUE;  // the text named the image
+  }
+  return DefWindowProcW(window, WM_NCCREATE, wParam, lParam);
+}
+
 }  // namespace
 
 LRESULT CALLBACK staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto s = Records::make(window);
-    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    if (cs != nullptr) {
-      if (static_cast<DWORD>(cs->style) & SS_SUNKEN) SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(cs->dwExStyle | WS_EX_STATICEDGE));
-      loadTemplateImage(window, *s, cs);
-      const DWORD type = staticType(static_cast<DWORD>(cs->style));
-      if (type == SS_ICON || type == SS_BITMAP) return TRUE;  // the text named the image
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto s = Records::find(window);
-  if (s == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Records::drop(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  LRESULT result = 0;
-  if (handleFontMessage(s->font, window, message, wParam, lParam, result)) return result;
-  return staticMessage(window, *s, message, wParam, lParam);
+  return Records::dispatch(window, message, wParam, lParam, [&](StaticState& s) {
+    if (message == WM_NCCREATE) return created(window, s, reinterpret_cast<const CREATESTRUCTW*>(lParam), wParam, lParam);
+    LRESULT result = 0;
+    if (handleFontMessage(s.font, window, message, wParam, lParam, result)) return result;
+    return staticMessage(window, s, message, wParam, lParam);
+  });
 }
 
 }  // namespace platform::controls

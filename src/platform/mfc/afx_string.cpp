@@ -221,8 +221,8 @@ CString& CString::TrimLeft() {
 }
 
 CString& CString::TrimLeft(WCHAR character) {
-  trimLeft(m_text, [character](char16_t c) { return c == character; });
-  return *this;
+  const WCHAR set[2] = {character, 0};
+  return TrimLeft(set);
 }
 
 CString& CString::TrimLeft(LPCWSTR characters) {
@@ -237,8 +237,8 @@ CString& CString::TrimRight() {
 }
 
 CString& CString::TrimRight(WCHAR character) {
-  trimRight(m_text, [character](char16_t c) { return c == character; });
-  return *this;
+  const WCHAR set[2] = {character, 0};
+  return TrimRight(set);
 }
 
 CString& CString::TrimRight(LPCWSTR characters) {
