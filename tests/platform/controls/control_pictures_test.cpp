@@ -1,14 +1,17 @@
 // Pictures of every control kind in its states (normal, focused, disabled, checked, pressed,
 // as the kind has them), side by side in one window, written as one PNG per kind under the
-// build folder's screenshots/. Each state must look different from the normal one, and a
-// disabled control shows no black ink (its text is grey).
+// build folder's screenshots/. Each state must look different from the normal one, a disabled
+// control shows no black ink (its text is grey), and only the focused control draws a focus
+// rectangle (an edit shows its selection instead).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/window_pictures.h"
 #include "support/control_host.h"
 
@@ -169,6 +172,14 @@ TEST(ControlPictures, EveryKindPaintsEachOfItsStatesVisibly) {
       if (cells[i].state == State::Focused) apply(kind, controls[i], cells[i].state);
     }
     host.pump();
+    {
+      platform::DrawRecorder recorder;
+      RedrawWindow(host.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      const bool focusable = std::find(kind.states.begin(), kind.states.end(), State::Focused) != kind.states.end();
+      const bool edit = kind.className == std::u16string_view(u"Edit");
+      EXPECT_EQ(recorder.callsNamed("DrawFocusRect").size(), focusable && !edit ? 1u : 0u);
+      EXPECT_FALSE(recorder.callsNamed("FillRect").empty());
+    }
 
     // A closed combo box shows only its field: measure the cells as the controls stand.
     for (std::size_t i = 0; i < cells.size(); ++i) {
