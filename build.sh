@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # One entry point for building, testing and running the project.
 #   ./build.sh test        install what is missing, build, run every test
-#   ./build.sh demo        build and run the main job on the bundled sample data
+#   ./build.sh demo        build and run the host tool on the bundled sample data
 #   ./build.sh sanitize    build and run the tests with AddressSanitizer and UBSan
-#   ./build.sh tsan        build and run the platform layer's tests with ThreadSanitizer
+#   ./build.sh tsan        build and run the platform layer's and plug-in core's tests with TSan
 #   ./build.sh fuzz [sec]  build the libFuzzer targets with clang and run each for sec seconds
 #   ./build.sh bench       build in Release and run the benchmarks
 set -euo pipefail
@@ -26,7 +26,7 @@ cmd=${1:-test}
 
 case "$cmd" in
   test)
-    configure build
+    configure build -DRYL_WERROR=ON
     cmake --build build -j "$JOBS"
     run_tests build
     ;;
@@ -37,13 +37,18 @@ case "$cmd" in
       run_tests build-sanitize
     ;;
   tsan)
-    # The window manager and the kernel services are the code that other threads reach.
+    # The code that other threads reach: the platform layer (window manager, kernel services) and
+    # the plug-in core (its own tests and the end-to-end tests through its entry points), whose
+    # objects run on several host threads at once.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    targets=$(cmake --build build-tsan --target help | sed -n 's/^\.\.\. \(test_platform_[a-z_]*\).*/\1/p')
+    targets=$(cmake --build build-tsan --target help \
+              | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)[A-Za-z0-9_]*\).*/\1/p')
     cmake --build build-tsan -j "$JOBS" --target $targets
     for t in $targets; do
+      exe=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
       echo "== $t"
-      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/platform/$t" --gtest_brief=1
+      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tests/tsan.supp" \
+        "$exe" --gtest_brief=1
     done
     ;;
   fuzz)
@@ -62,8 +67,14 @@ case "$cmd" in
     done
     ;;
   demo)
+    # Only what the main job needs, and its output rather than the build's progress lines; the
+    # build's own log is shown when it fails.
     configure build
-    cmake --build build -j "$JOBS"
+    if ! cmake --build build -j "$JOBS" --target ryl_host vcd_dump >build/demo-build.log 2>&1; then
+      cat build/demo-build.log >&2
+      echo "demo: building the host tool failed (log: build/demo-build.log)" >&2
+      exit 1
+    fi
     "$ROOT/scripts/demo.sh" build
     ;;
   *)

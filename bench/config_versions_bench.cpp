@@ -8,7 +8,7 @@
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConfigChecker.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
-#include "common/vcd/config/ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 
 namespace {
 

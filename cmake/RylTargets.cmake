@@ -20,6 +20,15 @@ function(ryl_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     # The system's own code is held to the stricter warnings; generated sources opt out.
     target_compile_options(${name} PRIVATE -Wshadow -Wconversion)
+    # clang's -Wconversion also warns on sign changes, which g++'s does not: both compilers
+    # hold the code to the same rule.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${name} PRIVATE -Wno-sign-conversion)
+    endif()
+    # The main build keeps the system's code free of warnings by failing on any.
+    if(RYL_WERROR)
+      target_compile_options(${name} PRIVATE -Werror)
+    endif()
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
@@ -49,7 +58,8 @@ function(ryl_tests)
     set(exe test_${prefix}_${base})
     add_executable(${exe} ${t} ${support})
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Every test may use the shared seams of tests/support (trace capture, allocation spy).
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE RYL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                RYL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60

@@ -1,7 +1,7 @@
 // Runs the conversion graph over arbitrary configurations: either a known version with
 // arbitrary entries (first byte below 0xF0) or any block split by the configuration splitter.
 // The target is one of the graph's versions; a failed conversion must leave the configuration
-// untouched.
+// untouched, a successful one holds only readable entries and passes its checker unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "ZAMVersionsFuzzInput.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
+#include "common/vcd/config/ZAMEntryReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static C_ZAMConversionGraph_Wrapper* graph = make_ZAMConversionGraph_Wrapper();
@@ -34,6 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned c = 0; c < C_ZAMSplitConfig::kContainerCount; ++c) {
       if (std::memcmp(split.getBlock(c), before.getBlock(c), kZamBlockSize) != 0) __builtin_trap();
     }
+    return 0;
+  }
+  // A converted configuration holds only entries that their readers accept, and checking it
+  // again at the version reached changes nothing.
+  for (unsigned c = 0; c < 2; ++c) {
+    if (!zamBlockReadable(split.getBlock(c), kZamBlockSize, nullptr)) __builtin_trap();
+  }
+  const C_ZAMSplitConfig converted = split;
+  if (!graph->check(view)) __builtin_trap();
+  for (unsigned c = 0; c < C_ZAMSplitConfig::kContainerCount; ++c) {
+    if (std::memcmp(split.getBlock(c), converted.getBlock(c), kZamBlockSize) != 0) __builtin_trap();
   }
   return 0;
 }

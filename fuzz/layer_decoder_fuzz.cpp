@@ -71,7 +71,8 @@ void walkObject(C_VCDObjectDecoder& decoder, Records& r, const std::uint8_t* bod
   }
 }
 
-void readTag(const C_VCDLayerDecoder& d, Records& r) {
+// Every typed reader of the tag bodies (each refuses the tags that are not its own).
+void readBodies(const C_VCDLayerDecoder& d, Records& r) {
   std::uint16_t u16a = 0, u16b = 0, u16c = 0, u16d = 0;
   std::uint32_t a = 0, b = 0, c = 0, e = 0;
   std::uint64_t wideA = 0, wideB = 0;
@@ -118,7 +119,10 @@ void readTag(const C_VCDLayerDecoder& d, Records& r) {
   d.getMotionMap(r.motion);
   d.getBlockTrackingMap(r.tracking);
   d.getBlockTrackingMapPolar(r.polar);
+}
 
+// The trajectory readers, with what the unzipper does with a decoded trajectory.
+void readTrajectories(const C_VCDLayerDecoder& d, Records& r) {
   C_VCDTrajectory trajectory;
   trajectory.setAllocator(&r.pool);
   if (d.getTrajectory(trajectory)) {
@@ -138,7 +142,11 @@ void readTag(const C_VCDLayerDecoder& d, Records& r) {
     face.interpolate();
   }
   face.reset();
+}
 
+void readTag(const C_VCDLayerDecoder& d, Records& r) {
+  readBodies(d, r);
+  readTrajectories(d, r);
   switch (d.getTagId()) {
     case VCD_ObjectPropTag: {
       C_VCDObjectDecoder object;
@@ -160,14 +168,17 @@ void readTag(const C_VCDLayerDecoder& d, Records& r) {
   }
 }
 
+// A buffer smaller than the largest tag, so that the decoder's buffer limit is exercised too.
+constexpr std::uint32_t kTightBufferSize = 3000;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Records& r = records();
   // The input is a raw packet file, as the seeds are; the low bits of its size pick the buffer
-  // size of a consumer, the coordinate signedness and the look-ahead.
+  // size (the consumers' or a tight one), the coordinate signedness and the look-ahead.
   const std::size_t variant = size;
-  const std::uint32_t bufferSize = (variant & 1) ? kVcdWorldStateBufferSize : kVcdReassemblyBufferSize;
+  const std::uint32_t bufferSize = (variant & 1) ? kTightBufferSize : kVcdReassemblyBufferSize;
   auto buffer = std::make_unique<std::uint8_t[]>(bufferSize);
   C_VCDLayerDecoder_RTP decoder{C_VCDBitStreamWriter(buffer.get(), bufferSize)};
   decoder.setConfigVersion((variant & 2) ? 0x00070003u : 0x000A0400u);

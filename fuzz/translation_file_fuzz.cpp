@@ -1,9 +1,9 @@
 // Translation files lie beside the plug-in and are outside input: any bytes must load (or be
 // refused) without a crash, through the markup check and irrXML.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/util/XmlFileReader.h"
 
@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   static const std::string path = "translation_file_fuzz_input.ts";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+  if (writeFuzzInputFile(path.c_str(), data, size)) {
     TranslationCatalogue catalogue;
     catalogue.readFile(path);
     (void)catalogue.translate("MainMenu", u"Quick Find");

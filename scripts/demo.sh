@@ -1,24 +1,45 @@
 #!/usr/bin/env bash
-# The main job on bundled sample data: decodes the sample capture of the metadata stream and
-# writes its text dump to the terminal and to a dump file in <build dir>/dumps.
+# The main job on bundled sample data: the host tool loads the plug-in library, feeds it the
+# sample capture of a camera's metadata stream with the bundled task script (a field task and a
+# line task), prints the alarms that come out, and writes the outgoing packets - the stream with
+# the plug-in's alarms added - as a pcap file, whose metadata dump follows. Last, a forensic
+# search over the bundled condensed recording prints its hits.
 #   scripts/demo.sh <build dir>
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:?usage: scripts/demo.sh <build dir>}
 case "$dir" in /*) ;; *) dir="$ROOT/$dir" ;; esac
 
-tool="$dir/tools/vcd_dump/vcd_dump"
+host="$dir/tools/ryl_host/ryl_host"
+dump="$dir/tools/vcd_dump/vcd_dump"
 sample="$ROOT/data/samples/vcd_sample_scene.pcap"
-dumps="$dir/dumps"
-if [ ! -x "$tool" ]; then
-  echo "demo: $tool is missing (is libpcap-dev installed?)" >&2
-  exit 1
-fi
-mkdir -p "$dumps"
+tasks="$ROOT/data/tasks/sample_scene.evl"
+recording="$ROOT/data/samples/vcd_search_recording.raw"
+search_tasks="$ROOT/data/tasks/search_scene.evl"
+out="$dir/demo"
+for tool in "$host" "$dump"; do
+  if [ ! -x "$tool" ]; then
+    echo "demo: $tool is missing (is libpcap-dev installed?)" >&2
+    exit 1
+  fi
+done
+mkdir -p "$out" "$dir/dumps"
 
-echo "== Metadata stream dump of $sample"
-"$tool" --log-folder "$dumps" "$sample"
+echo "== Alarms of $sample with the tasks of $tasks"
+"$host" --script "$tasks" --pcap-out "$out/outgoing.pcap" "$sample"
 
-file=$(ls -t "$dumps"/vcd-*.log 2>/dev/null | head -n 1)
 echo
-echo "== The dump above is also in: $file"
+echo "== Metadata dump of the outgoing packets ($out/outgoing.pcap)"
+"$dump" --log-folder "$dir/dumps" "$out/outgoing.pcap"
+
+echo
+echo "== The same alarms as JSON Lines"
+"$host" --json --script "$tasks" "$sample" 2>/dev/null
+
+echo
+echo "== Forensic search over $recording with the tasks of $search_tasks"
+"$host" --search --script "$search_tasks" "$recording"
+
+file=$(ls -t "$dir"/dumps/vcd-*.log 2>/dev/null | head -n 1)
+echo
+echo "== The outgoing packets are in $out/outgoing.pcap, their dump also in $file"

@@ -11,9 +11,11 @@ PACKAGES=(
   libbenchmark-dev                  # benchmarks
   flex bison                        # rule-language scanner and parser
   libirrlicht-dev                   # irrXML reader for XML inputs
+  qttools5-dev-tools                # independent check of translation files (lconvert)
   libpcap-dev                       # capture files of the metadata stream (tools)
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper
+  libssl-dev                        # OpenSSL's MD5, the reference speed of the MD5 benchmark
   locales                           # locale sources: tests build a decimal-comma locale
   python3-numpy python3-scipy       # references of the image-geometry tests (region labels)
   python3-opencv                    # references of the image-geometry tests (EMD, homography)

@@ -21,24 +21,24 @@ locale_t classicLocale() {
 // Switches the calling thread (only) to the "C" locale for its lifetime.
 class ClassicLocaleScope {
  public:
-  ClassicLocaleScope() : previous_(uselocale(classicLocale())) {}
-  ~ClassicLocaleScope() { uselocale(previous_); }
+  ClassicLocaleScope() : m_previous(uselocale(classicLocale())) {}
+  ~ClassicLocaleScope() { uselocale(m_previous); }
   ClassicLocaleScope(const ClassicLocaleScope&) = delete;
   ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
 
  private:
-  locale_t previous_;
+  locale_t m_previous;
 };
 
 // Output into the caller's buffer; remembers whether anything did not fit.
 class WideOutput {
  public:
-  WideOutput(WCHAR* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+  WideOutput(WCHAR* buffer, std::size_t size) : m_buffer(buffer), m_size(size) {}
   void put(WCHAR c) {
-    if (length_ + 1 < size_) {
-      buffer_[length_++] = c;
+    if (m_length + 1 < m_size) {
+      m_buffer[m_length++] = c;
     } else {
-      overflow_ = true;
+      m_overflow = true;
     }
   }
   void putNarrow(const char* text) {
@@ -48,19 +48,19 @@ class WideOutput {
     for (int i = 0; i < count; ++i) put(c);
   }
   int finish() {
-    if (overflow_) {
-      buffer_[0] = 0;
+    if (m_overflow) {
+      m_buffer[0] = 0;
       return -1;
     }
-    buffer_[length_] = 0;
-    return static_cast<int>(length_);
+    m_buffer[m_length] = 0;
+    return static_cast<int>(m_length);
   }
 
  private:
-  WCHAR* buffer_;
-  std::size_t size_;
-  std::size_t length_ = 0;
-  bool overflow_ = false;
+  WCHAR* m_buffer;
+  std::size_t m_size;
+  std::size_t m_length = 0;
+  bool m_overflow = false;
 };
 
 struct Spec {
@@ -108,6 +108,186 @@ void putPadded(WideOutput& out, const Spec& spec, const std::u16string& text) {
   if (spec.leftAlign()) out.pad(padding, u' ');
 }
 
+// The argument list of one formatting call, so that the steps below can take arguments from it
+// in turn.
+struct Arguments {
+  va_list list;
+};
+
+// One conversion directive after its "%": flags, width, precision ("*" from the arguments), the
+// length modifier (MSVC meaning) and the conversion character (0 at the end of the format).
+struct Directive {
+  Spec spec;
+  Size size = Size::Default;
+  bool wideText = true;  // %s and %c in a wide format
+  bool lengthGiven = false;
+  WCHAR conversion = 0;
+};
+
+const WCHAR* parseFlagsWidthPrecision(const WCHAR* f, Arguments& args, Spec& spec) {
+  while (*f == u'-' || *f == u'+' || *f == u' ' || *f == u'#' || *f == u'0') {
+    if (spec.flags.find(static_cast<char>(*f)) == std::string::npos) spec.flags += static_cast<char>(*f);
+    ++f;
+  }
+  if (*f == u'*') {
+    spec.width = va_arg(args.list, int);
+    if (spec.width < 0) {
+      spec.flags += '-';
+      spec.width = spec.width == INT32_MIN ? INT32_MAX : -spec.width;
+    }
+    ++f;
+  } else {
+    for (spec.width = -1; *f >= u'0' && *f <= u'9'; ++f) {
+      spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*f - u'0');
+      if (spec.width > 100000) spec.width = 100000;
+    }
+  }
+  if (*f != u'.') return f;
+  ++f;
+  if (*f == u'*') {
+    spec.precision = va_arg(args.list, int);
+    if (spec.precision < 0) spec.precision = -1;
+    return f + 1;
+  }
+  for (spec.precision = 0; *f >= u'0' && *f <= u'9'; ++f) {
+    spec.precision = spec.precision * 10 + (*f - u'0');
+    if (spec.precision > 100000) spec.precision = 100000;
+  }
+  return f;
+}
+
+// Length modifiers, MSVC meaning: "h" also makes %s and %c narrow, "l" and "w" wide.
+const WCHAR* parseLength(const WCHAR* f, Directive& d) {
+  if (f[0] == u'h' && f[1] == u'h') {
+    d.size = Size::Char;
+    return f + 2;
+  }
+  if (f[0] == u'h') {
+    d.size = Size::Short, d.wideText = false, d.lengthGiven = true;
+    return f + 1;
+  }
+  if (f[0] == u'l' && f[1] == u'l') {
+    d.size = Size::Long64;
+    return f + 2;
+  }
+  if (f[0] == u'l' || f[0] == u'w') {
+    d.size = Size::Int, d.wideText = true, d.lengthGiven = true;
+    return f + 1;
+  }
+  if (f[0] == u'L') return f + 1;
+  if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') {
+    d.size = Size::Long64;
+    return f + 3;
+  }
+  if (f[0] == u'I' && f[1] == u'3' && f[2] == u'2') {
+    d.size = Size::Int;
+    return f + 3;
+  }
+  if (f[0] == u'I' || f[0] == u'z' || f[0] == u't' || f[0] == u'j') {
+    d.size = f[0] == u'j' ? Size::Long64 : Size::Pointer;
+    return f + 1;
+  }
+  return f;
+}
+
+const WCHAR* parseDirective(const WCHAR* f, Arguments& args, Directive& d) {
+  f = parseLength(parseFlagsWidthPrecision(f, args, d.spec), d);
+  d.conversion = *f;
+  return d.conversion != 0 ? f + 1 : f;
+}
+
+void putSigned(WideOutput& out, const Directive& d, Arguments& args) {
+  long long v;
+  switch (d.size) {
+    case Size::Char: v = static_cast<signed char>(va_arg(args.list, int)); break;
+    case Size::Short: v = static_cast<short>(va_arg(args.list, int)); break;
+    case Size::Long64: v = va_arg(args.list, long long); break;
+    case Size::Pointer: v = va_arg(args.list, std::intptr_t); break;
+    default: v = va_arg(args.list, int); break;
+  }
+  putNumber(out, narrowDirective(d.spec, "ll", 'd'), v, '.');
+}
+
+void putUnsigned(WideOutput& out, const Directive& d, Arguments& args) {
+  unsigned long long v;
+  switch (d.size) {
+    case Size::Char: v = static_cast<unsigned char>(va_arg(args.list, unsigned int)); break;
+    case Size::Short: v = static_cast<unsigned short>(va_arg(args.list, unsigned int)); break;
+    case Size::Long64: v = va_arg(args.list, unsigned long long); break;
+    case Size::Pointer: v = va_arg(args.list, std::uintptr_t); break;
+    default: v = va_arg(args.list, unsigned int); break;
+  }
+  putNumber(out, narrowDirective(d.spec, "ll", static_cast<char>(d.conversion)), v, '.');
+}
+
+void putPointer(WideOutput& out, const Directive& d, Arguments& args) {
+  const void* v = va_arg(args.list, void*);
+  char narrow[24];
+  std::snprintf(narrow, sizeof narrow, "%016llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(v)));
+  putPadded(out, d.spec, std::u16string(narrow, narrow + std::strlen(narrow)));
+}
+
+void putCharacter(WideOutput& out, const Directive& d, Arguments& args) {
+  const bool wide = d.conversion == u'c' ? d.wideText : (d.lengthGiven && d.wideText);
+  const int v = va_arg(args.list, int);
+  std::u16string text;
+  if (wide) {
+    text.push_back(static_cast<char16_t>(v));
+  } else {
+    const char c = static_cast<char>(v);
+    text = platform::utf8ToUtf16(std::string_view(&c, 1));
+  }
+  putPadded(out, d.spec, text);
+}
+
+void putText(WideOutput& out, const Directive& d, Arguments& args) {
+  const bool wide = d.conversion == u's' ? d.wideText : (d.lengthGiven && d.wideText);
+  std::u16string text;
+  if (wide) {
+    const WCHAR* s = va_arg(args.list, const WCHAR*);
+    text = s != nullptr ? std::u16string(s) : u"(null)";
+  } else {
+    const char* s = va_arg(args.list, const char*);
+    text = s != nullptr ? platform::utf8ToUtf16(s) : u"(null)";
+  }
+  if (d.spec.precision >= 0 && text.size() > static_cast<std::size_t>(d.spec.precision)) {
+    text.resize(static_cast<std::size_t>(d.spec.precision));
+  }
+  putPadded(out, d.spec, text);
+}
+
+// Writes one conversion; false for %n and unknown conversions, which are refused.
+bool putConversion(WideOutput& out, const Directive& d, Arguments& args, char decimalSeparator) {
+  switch (d.conversion) {
+    case u'd':
+    case u'i': putSigned(out, d, args); return true;
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X': putUnsigned(out, d, args); return true;
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A': {
+      const double v = va_arg(args.list, double);
+      putNumber(out, narrowDirective(d.spec, "", static_cast<char>(d.conversion)), v,
+                decimalSeparator);
+      return true;
+    }
+    case u'p': putPointer(out, d, args); return true;
+    case u'c':
+    case u'C': putCharacter(out, d, args); return true;
+    case u's':
+    case u'S': putText(out, d, args); return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 namespace platform {
@@ -121,7 +301,10 @@ int vformatWide(WCHAR* buffer, std::size_t size, const WCHAR* format, va_list ar
   }
   WideOutput out(buffer, size);
   ClassicLocaleScope classic;
-  for (const WCHAR* f = format; *f != 0;) {
+  Arguments arguments;
+  va_copy(arguments.list, args);
+  bool refused = false;
+  for (const WCHAR* f = format; *f != 0 && !refused;) {
     if (*f != u'%') {
       out.put(*f++);
       continue;
@@ -132,150 +315,15 @@ int vformatWide(WCHAR* buffer, std::size_t size, const WCHAR* format, va_list ar
       ++f;
       continue;
     }
-    Spec spec;
-    while (*f == u'-' || *f == u'+' || *f == u' ' || *f == u'#' || *f == u'0') {
-      if (spec.flags.find(static_cast<char>(*f)) == std::string::npos) {
-        spec.flags += static_cast<char>(*f);
-      }
-      ++f;
-    }
-    if (*f == u'*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) {
-        spec.flags += '-';
-        spec.width = spec.width == INT32_MIN ? INT32_MAX : -spec.width;
-      }
-      ++f;
-    } else {
-      for (spec.width = -1; *f >= u'0' && *f <= u'9'; ++f) {
-        spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*f - u'0');
-        if (spec.width > 100000) spec.width = 100000;
-      }
-    }
-    if (*f == u'.') {
-      ++f;
-      if (*f == u'*') {
-        spec.precision = va_arg(args, int);
-        if (spec.precision < 0) spec.precision = -1;
-        ++f;
-      } else {
-        for (spec.precision = 0; *f >= u'0' && *f <= u'9'; ++f) {
-          spec.precision = spec.precision * 10 + (*f - u'0');
-          if (spec.precision > 100000) spec.precision = 100000;
-        }
-      }
-    }
-    // Length modifiers, MSVC meaning.
-    Size sz = Size::Default;
-    bool wideText = true;  // %s and %c in a wide format
-    bool lengthGiven = false;
-    if (f[0] == u'h' && f[1] == u'h') {
-      sz = Size::Char, f += 2;
-    } else if (f[0] == u'h') {
-      sz = Size::Short, wideText = false, lengthGiven = true, ++f;
-    } else if (f[0] == u'l' && f[1] == u'l') {
-      sz = Size::Long64, f += 2;
-    } else if (f[0] == u'l' || f[0] == u'w') {
-      sz = Size::Int, wideText = true, lengthGiven = true, ++f;
-    } else if (f[0] == u'L') {
-      ++f;
-    } else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') {
-      sz = Size::Long64, f += 3;
-    } else if (f[0] == u'I' && f[1] == u'3' && f[2] == u'2') {
-      sz = Size::Int, f += 3;
-    } else if (f[0] == u'I' || f[0] == u'z' || f[0] == u't' || f[0] == u'j') {
-      sz = f[0] == u'j' ? Size::Long64 : Size::Pointer, ++f;
-    }
-    const WCHAR conversion = *f;
-    if (conversion == 0) break;
-    ++f;
-    switch (conversion) {
-      case u'd':
-      case u'i': {
-        long long v;
-        switch (sz) {
-          case Size::Char: v = static_cast<signed char>(va_arg(args, int)); break;
-          case Size::Short: v = static_cast<short>(va_arg(args, int)); break;
-          case Size::Long64: v = va_arg(args, long long); break;
-          case Size::Pointer: v = va_arg(args, std::intptr_t); break;
-          default: v = va_arg(args, int); break;
-        }
-        putNumber(out, narrowDirective(spec, "ll", 'd'), v, '.');
-        break;
-      }
-      case u'u':
-      case u'o':
-      case u'x':
-      case u'X': {
-        unsigned long long v;
-        switch (sz) {
-          case Size::Char: v = static_cast<unsigned char>(va_arg(args, unsigned int)); break;
-          case Size::Short: v = static_cast<unsigned short>(va_arg(args, unsigned int)); break;
-          case Size::Long64: v = va_arg(args, unsigned long long); break;
-          case Size::Pointer: v = va_arg(args, std::uintptr_t); break;
-          default: v = va_arg(args, unsigned int); break;
-        }
-        putNumber(out, narrowDirective(spec, "ll", static_cast<char>(conversion)), v, '.');
-        break;
-      }
-      case u'f':
-      case u'F':
-      case u'e':
-      case u'E':
-      case u'g':
-      case u'G':
-      case u'a':
-      case u'A': {
-        const double v = va_arg(args, double);
-        putNumber(out, narrowDirective(spec, "", static_cast<char>(conversion)), v,
-                  decimalSeparator);
-        break;
-      }
-      case u'p': {
-        const void* v = va_arg(args, void*);
-        char narrow[24];
-        std::snprintf(narrow, sizeof narrow, "%016llX",
-                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(v)));
-        std::u16string text(narrow, narrow + std::strlen(narrow));
-        putPadded(out, spec, text);
-        break;
-      }
-      case u'c':
-      case u'C': {
-        const bool wide = conversion == u'c' ? wideText : (lengthGiven && wideText);
-        const int v = va_arg(args, int);
-        std::u16string text;
-        if (wide) {
-          text.push_back(static_cast<char16_t>(v));
-        } else {
-          const char c = static_cast<char>(v);
-          text = utf8ToUtf16(std::string_view(&c, 1));
-        }
-        putPadded(out, spec, text);
-        break;
-      }
-      case u's':
-      case u'S': {
-        const bool wide = conversion == u's' ? wideText : (lengthGiven && wideText);
-        std::u16string text;
-        if (wide) {
-          const WCHAR* s = va_arg(args, const WCHAR*);
-          text = s != nullptr ? std::u16string(s) : u"(null)";
-        } else {
-          const char* s = va_arg(args, const char*);
-          text = s != nullptr ? utf8ToUtf16(s) : u"(null)";
-        }
-        if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-          text.resize(static_cast<std::size_t>(spec.precision));
-        }
-        putPadded(out, spec, text);
-        break;
-      }
-      default:
-        // %n and unknown conversions are refused.
-        buffer[0] = 0;
-        return -1;
-    }
+    Directive directive;
+    f = parseDirective(f, arguments, directive);
+    if (directive.conversion == 0) break;
+    refused = !putConversion(out, directive, arguments, decimalSeparator);
+  }
+  va_end(arguments.list);
+  if (refused) {
+    buffer[0] = 0;
+    return -1;
   }
   return out.finish();
 }

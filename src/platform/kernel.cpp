@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/calendar.h"
+
 // ---- Critical sections ----
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) {
@@ -76,35 +78,6 @@ RealClock& theRealClock() {
 
 std::atomic<platform::Clock*> installedClock{nullptr};
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-bool leapYear(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned daysInMonth(unsigned y, unsigned m) {
-  static const unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leapYear(y) ? 29 : kDays[m - 1];
-}
-
 std::uint64_t toFileTime(const FILETIME& ft) {
   return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
@@ -127,23 +100,23 @@ Clock& currentClock() {
   return clock != nullptr ? *clock : theRealClock();
 }
 
-VirtualClock::VirtualClock(std::uint64_t startFileTime) : nanoseconds_(0), fileTime_(startFileTime) {}
+VirtualClock::VirtualClock(std::uint64_t startFileTime) : m_nanoseconds(0), m_fileTime(startFileTime) {}
 
 std::uint64_t VirtualClock::monotonicNanoseconds() {
-  return __atomic_load_n(&nanoseconds_, __ATOMIC_SEQ_CST);
+  return __atomic_load_n(&m_nanoseconds, __ATOMIC_SEQ_CST);
 }
 
-std::uint64_t VirtualClock::fileTime() { return __atomic_load_n(&fileTime_, __ATOMIC_SEQ_CST); }
+std::uint64_t VirtualClock::fileTime() { return __atomic_load_n(&m_fileTime, __ATOMIC_SEQ_CST); }
 
 void VirtualClock::sleep(DWORD milliseconds) { advanceMilliseconds(milliseconds); }
 
 void VirtualClock::advanceNanoseconds(std::uint64_t nanoseconds) {
-  __atomic_add_fetch(&nanoseconds_, nanoseconds, __ATOMIC_SEQ_CST);
-  __atomic_add_fetch(&fileTime_, nanoseconds / 100, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(&m_nanoseconds, nanoseconds, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(&m_fileTime, nanoseconds / 100, __ATOMIC_SEQ_CST);
 }
 
 void VirtualClock::setFileTime(std::uint64_t fileTime) {
-  __atomic_store_n(&fileTime_, fileTime, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_fileTime, fileTime, __ATOMIC_SEQ_CST);
 }
 
 }  // namespace platform
@@ -180,7 +153,7 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime) {
   const std::uint64_t inDay = value % kFileTicksPerDay;
   std::int64_t year;
   unsigned month, day;
-  civilFromDays(days - kDaysFrom1601To1970, year, month, day);
+  platform::civilFromDays(days - kDaysFrom1601To1970, year, month, day);
   systemTime->wYear = static_cast<WORD>(year);
   systemTime->wMonth = static_cast<WORD>(month);
   systemTime->wDay = static_cast<WORD>(day);
@@ -196,12 +169,13 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime) {
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME fileTime) {
   if (st == nullptr || fileTime == nullptr || st->wYear < 1601 || st->wYear > 30827 ||
       st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
-      st->wDay > daysInMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 ||
-      st->wSecond > 59 || st->wMilliseconds > 999) {
+      st->wDay > platform::daysInMonth(st->wYear, st->wMonth) || st->wHour > 23 ||
+      st->wMinute > 59 || st->wSecond > 59 || st->wMilliseconds > 999) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::int64_t days = daysFromCivil(st->wYear, st->wMonth, st->wDay) + kDaysFrom1601To1970;
+  const std::int64_t days =
+      platform::daysFromCivil(st->wYear, st->wMonth, st->wDay) + kDaysFrom1601To1970;
   const std::uint64_t value =
       static_cast<std::uint64_t>(days) * kFileTicksPerDay +
       (st->wHour * 3600ull + st->wMinute * 60ull + st->wSecond) * kFileTicksPerSecond +

@@ -116,8 +116,8 @@ class VirtualClock : public Clock {
   void setFileTime(std::uint64_t fileTime);
 
  private:
-  std::uint64_t nanoseconds_;  // accessed atomically
-  std::uint64_t fileTime_;     // accessed atomically
+  std::uint64_t m_nanoseconds;  // accessed atomically
+  std::uint64_t m_fileTime;     // accessed atomically
 };
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <climits>
 #include <thread>
 
-TEST(MulDiv, RoundsHalvesAwayFromZeroAndRefusesOverflow) {
+TEST(Base, MulDivRoundsHalvesAwayFromZeroAndRefusesOverflow) {
   struct Case {
     int number, numerator, denominator, expected;
   };
@@ -30,7 +30,7 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndRefusesOverflow) {
   }
 }
 
-TEST(WordMacros, SplitAndJoinAsOnWindows) {
+TEST(Base, WordMacrosSplitAndJoinAsOnWindows) {
   EXPECT_EQ(LOWORD(0x12345678u), 0x5678);
   EXPECT_EQ(HIWORD(0x12345678u), 0x1234);
   const LPARAM negative = -2;  // a coordinate pair (-2, -1) as the window code packs it
@@ -43,7 +43,7 @@ TEST(WordMacros, SplitAndJoinAsOnWindows) {
   EXPECT_EQ(MAKEWORD(0xCD, 0xAB), 0xABCD);
 }
 
-TEST(BaseTypes, HaveTheWindowsWidths) {
+TEST(Base, TypesHaveTheWindowsWidths) {
   static_assert(sizeof(WCHAR) == 2 && sizeof(DWORD) == 4 && sizeof(LONG) == 4 &&
                 sizeof(WORD) == 2 && sizeof(BYTE) == 1);
   static_assert(sizeof(DWORD_PTR) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*));
@@ -54,7 +54,7 @@ TEST(BaseTypes, HaveTheWindowsWidths) {
   EXPECT_EQ(li.HighPart, 5);
 }
 
-TEST(ByteOrder, IsBigEndianOnTheWire) {
+TEST(Base, ByteOrderIsBigEndianOnTheWire) {
   const std::uint32_t v = htonl(0x01020304u);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
   EXPECT_EQ(bytes[0], 1);
@@ -65,7 +65,7 @@ TEST(ByteOrder, IsBigEndianOnTheWire) {
   EXPECT_EQ(ntohs(htons(0xBEEF)), 0xBEEF);
 }
 
-TEST(LastError, IsKeptPerThread) {
+TEST(Base, LastErrorIsKeptPerThread) {
   SetLastError(ERROR_MORE_DATA);
   DWORD other = 1;
   std::thread([&] { other = GetLastError(); }).join();

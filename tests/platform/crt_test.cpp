@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 
 namespace {
 std::u16string wide(const char* ascii) { return platform::utf8ToUtf16(ascii); }
 }  // namespace
 
-TEST(WideFormat, NumericConversionsMatchTheCLibrary) {
+TEST(Crt, WideFormatNumericConversionsMatchTheCLibrary) {
   // The narrow snprintf of the C library is the reference for every numeric directive.
   struct Case {
     const char16_t* wideFormat;
@@ -51,7 +51,7 @@ TEST(WideFormat, NumericConversionsMatchTheCLibrary) {
   }
 }
 
-TEST(WideFormat, TextConversionsHaveMsvcMeaning) {
+TEST(Crt, WideFormatTextConversionsHaveMsvcMeaning) {
   WCHAR out[128];
   ASSERT_GT(swprintf_s(out, 128, u"[%s|%S|%hs|%ls|%c|%C|%5s|%-4S|%.2s]", u"w\u00E4", "n\xC3\xA4",
                        "h", u"l", u'\u20AC', 'c', u"r", "l", u"abc"),
@@ -70,7 +70,7 @@ TEST(WideFormat, TextConversionsHaveMsvcMeaning) {
   EXPECT_EQ(std::u16string(out), u"000000000012FF7C");
 }
 
-TEST(WideFormat, RefusesWhatDoesNotFitAndDangerousDirectives) {
+TEST(Crt, WideFormatRefusesWhatDoesNotFitAndDangerousDirectives) {
   WCHAR out[6] = {u'#'};
   EXPECT_EQ(swprintf_s(out, 6, u"%d", 12345), 5);
   EXPECT_EQ(swprintf_s(out, 6, u"%d", 123456), -1);  // no room for the terminator
@@ -82,7 +82,7 @@ TEST(WideFormat, RefusesWhatDoesNotFitAndDangerousDirectives) {
   EXPECT_EQ(swprintf_s(nullptr, 6, u"x"), -1);
 }
 
-TEST(WideFormat, DecimalSeparatorIsChosenNotTakenFromTheProcessLocale) {
+TEST(Crt, WideFormatDecimalSeparatorIsChosenNotTakenFromTheProcessLocale) {
   WCHAR out[32];
   // Even with a process locale that writes a comma, the plain functions write a point.
   if (test_locale::setCommaNumericLocale()) {
@@ -109,7 +109,7 @@ TEST(WideFormat, DecimalSeparatorIsChosenNotTakenFromTheProcessLocale) {
   EXPECT_EQ(std::u16string(out), u"0,125|1000|1,5");
 }
 
-TEST(WideStrings, LengthCompareAndNumberParsing) {
+TEST(Crt, WideStringsLengthCompareAndNumberParsing) {
   EXPECT_EQ(platform::wcslen(u""), 0u);
   EXPECT_EQ(platform::wcslen(u"a\u00E4\U0001F600"), 4u);
   EXPECT_EQ(platform::wcscmp(u"abc", u"abc"), 0);

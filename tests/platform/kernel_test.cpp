@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
+TEST(Kernel, CriticalSectionIsRecursiveAndExcludesOtherThreads) {
   CRITICAL_SECTION cs;
   InitializeCriticalSection(&cs);
   EnterCriticalSection(&cs);
@@ -28,7 +28,7 @@ TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
   DeleteCriticalSection(&cs);
 }
 
-TEST(Interlocked, ReturnValuesAndAtomicityMatchWindows) {
+TEST(Kernel, InterlockedReturnValuesAndAtomicityMatchWindows) {
   LONG v = 5;
   EXPECT_EQ(InterlockedIncrement(&v), 6);
   EXPECT_EQ(InterlockedDecrement(&v), 5);
@@ -56,7 +56,7 @@ TEST(Interlocked, ReturnValuesAndAtomicityMatchWindows) {
   EXPECT_EQ(counter, 40000);
 }
 
-TEST(Clock, VirtualClockDrivesEveryTimeSource) {
+TEST(Kernel, VirtualClockDrivesEveryTimeSource) {
   platform::VirtualClock clock;
   platform::setClock(&clock);
   LARGE_INTEGER f, c0, c1;
@@ -80,7 +80,7 @@ TEST(Clock, VirtualClockDrivesEveryTimeSource) {
               static_cast<double>(unixNow), 2.0);
 }
 
-TEST(Clock, RealCounterMovesForward) {
+TEST(Kernel, RealCounterMovesForward) {
   LARGE_INTEGER a, b;
   QueryPerformanceCounter(&a);
   Sleep(5);
@@ -97,7 +97,7 @@ FILETIME split(std::uint64_t v) {
 }
 }  // namespace
 
-TEST(SystemTime, FileTimeConversionsAgreeWithGmtime) {
+TEST(Kernel, SystemTimeFileTimeConversionsAgreeWithGmtime) {
   std::mt19937_64 rng(42);
   // From 1601 to 9999: gmtime_r is the independent reference for every calendar field.
   std::uniform_int_distribution<std::int64_t> pick(-11644473600ll, 253402300799ll);
@@ -125,7 +125,7 @@ TEST(SystemTime, FileTimeConversionsAgreeWithGmtime) {
   }
 }
 
-TEST(SystemTime, KnownInstantsAndRefusedValues) {
+TEST(Kernel, SystemTimeKnownInstantsAndRefusedValues) {
   // 2000-01-01 00:00:00 UTC, a Saturday.
   FILETIME ft = split(125911584000000000ull);
   SYSTEMTIME st;
@@ -147,7 +147,7 @@ TEST(SystemTime, KnownInstantsAndRefusedValues) {
   EXPECT_TRUE(SystemTimeToFileTime(&leap, &ft));
 }
 
-TEST(SystemTime, LocalTimeFollowsTheTimeZone) {
+TEST(Kernel, SystemTimeLocalTimeFollowsTheTimeZone) {
   const char* old = std::getenv("TZ");
   const std::string saved = old != nullptr ? old : "";
   setenv("TZ", "UTC-1", 1);  // one hour east of UTC
@@ -169,7 +169,7 @@ TEST(SystemTime, LocalTimeFollowsTheTimeZone) {
   tzset();
 }
 
-TEST(Affinity, ThreadMaskIsSetAndRestoredWithinTheProcessMask) {
+TEST(Kernel, AffinityThreadMaskIsSetAndRestoredWithinTheProcessMask) {
   DWORD_PTR processMask = 0, systemMask = 0;
   ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask));
   ASSERT_NE(processMask, 0u);
@@ -187,7 +187,7 @@ TEST(Affinity, ThreadMaskIsSetAndRestoredWithinTheProcessMask) {
   EXPECT_FALSE(GetProcessAffinityMask(GetCurrentThread(), &processMask, &systemMask));
 }
 
-TEST(Locale, LanguageAndDecimalSeparatorComeFromTheLocaleName) {
+TEST(Kernel, LocaleLanguageAndDecimalSeparatorComeFromTheLocaleName) {
   struct Case {
     const char* name;
     const char* language;
@@ -212,7 +212,7 @@ TEST(Locale, LanguageAndDecimalSeparatorComeFromTheLocaleName) {
   platform::setUserLocale(nullptr);
 }
 
-TEST(Locale, EnvironmentOrderIsLcAllThenLcMessagesThenLang) {
+TEST(Kernel, LocaleEnvironmentOrderIsLcAllThenLcMessagesThenLang) {
   platform::setUserLocale(nullptr);
   const char* names[] = {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANG"};
   std::string saved[4];
@@ -244,7 +244,7 @@ TEST(Locale, EnvironmentOrderIsLcAllThenLcMessagesThenLang) {
   }
 }
 
-TEST(Locale, SizeQueriesAndErrors) {
+TEST(Kernel, LocaleSizeQueriesAndErrors) {
   platform::setUserLocale("nl_NL");
   EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, nullptr, 0), 3);
   char small[2];

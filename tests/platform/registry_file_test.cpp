@@ -8,7 +8,7 @@
 
 #include "platform/registry.h"
 
-TEST(RegistryFile, IsReadFromTheEnvironmentAtTheFirstCall) {
+TEST(Registry, FileIsReadFromTheEnvironmentAtTheFirstCall) {
   const std::string path = std::string(RYL_BINARY_DIR) + "/registry_file_test.txt";
   std::ofstream(path) << "[HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Ortakit5]\n"
                          "ZamLogLevel=dword:00000003\n"

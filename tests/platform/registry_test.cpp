@@ -31,14 +31,14 @@ DWORD query(const char* subKey, const char* name, std::string& data, LONG& error
   return error == 0 ? type : REG_NONE;
 }
 
-class RegistryTest : public ::testing::Test {
+class Registry : public ::testing::Test {
  protected:
   void TearDown() override { platform::registryClear(); }
 };
 
 }  // namespace
 
-TEST_F(RegistryTest, SettingsFileFormat) {
+TEST_F(Registry, SettingsFileFormat) {
   const std::string path = writeFile("registry_format.txt",
                                      "# settings for the tests\r\n"
                                      "ZamOrphan=dword:1\n"
@@ -83,7 +83,7 @@ TEST_F(RegistryTest, SettingsFileFormat) {
   EXPECT_EQ(query("Software\\Kestrom\\Ortakit5", "ZamLogLevel", data, error), REG_NONE);
 }
 
-TEST_F(RegistryTest, QuerySizesTypesAndWideForm) {
+TEST_F(Registry, QuerySizesTypesAndWideForm) {
   ASSERT_TRUE(platform::registrySetString(kKey, "ZamLogPath", "/var/log/\xE2\x82\xAC"));
   ASSERT_TRUE(platform::registrySetDword(kKey, "ZamLogLevel", 7));
   HKEY key = nullptr;
@@ -120,7 +120,7 @@ TEST_F(RegistryTest, QuerySizesTypesAndWideForm) {
   EXPECT_EQ(RegCloseKey(key), 0);
 }
 
-TEST_F(RegistryTest, HandlesAreChecked) {
+TEST_F(Registry, HandlesAreChecked) {
   platform::registrySetDword(kKey, "ZamLogLevel", 1);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrom\\Ortakit5", 0, KEY_READ, &key), 0);

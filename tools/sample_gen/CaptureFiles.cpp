@@ -6,37 +6,93 @@
 #include <fstream>
 
 namespace {
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
   out.push_back(static_cast<std::uint8_t>(v));
 }
 
-// Ethernet, IPv4 (with its header checksum) and UDP (no checksum) around a payload.
-std::vector<std::uint8_t> udpFrame(const std::vector<std::uint8_t>& payload, std::uint16_t id) {
-  std::vector<std::uint8_t> out = {0x00, 0x1b, 0x21, 0x3c, 0x4d, 0x5e,   // destination
-                                   0x00, 0x40, 0x8c, 0x11, 0x22, 0x33,   // source
-                                   0x08, 0x00};
-  const std::size_t ip = out.size();
-  out.insert(out.end(), {0x45, 0x00});
-  put16(out, static_cast<std::uint32_t>(20 + 8 + payload.size()));
-  put16(out, id);
-  out.insert(out.end(), {0x40, 0x00, 64, 17, 0, 0, 192, 168, 1, 90, 192, 168, 1, 10});
-  std::uint32_t sum = 0;
-  for (std::size_t i = ip; i < ip + 20; i += 2) sum += static_cast<std::uint32_t>(out[i] << 8 | out[i + 1]);
-  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
-  out[ip + 10] = static_cast<std::uint8_t>((~sum) >> 8);
-  out[ip + 11] = static_cast<std::uint8_t>(~sum);
+void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+// The UDP header (no checksum) and the payload.
+Bytes udp(const Bytes& payload) {
+  Bytes out;
   put16(out, 50000);
   put16(out, kSampleUdpPort);
   put16(out, static_cast<std::uint32_t>(8 + payload.size()));
   put16(out, 0);
-  out.insert(out.end(), payload.begin(), payload.end());
+  append(out, payload);
   return out;
 }
+
+// IPv4 with its header checksum around a UDP datagram.
+Bytes ipv4(const Bytes& datagram, std::uint16_t id) {
+  Bytes out = {0x45, 0x00};
+  put16(out, static_cast<std::uint32_t>(20 + datagram.size()));
+  put16(out, id);
+  out.insert(out.end(), {0x40, 0x00, 64, 17, 0, 0, 192, 168, 1, 90, 192, 168, 1, 10});
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < 20; i += 2) sum += static_cast<std::uint32_t>(out[i] << 8 | out[i + 1]);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  out[10] = static_cast<std::uint8_t>((~sum) >> 8);
+  out[11] = static_cast<std::uint8_t>(~sum);
+  append(out, datagram);
+  return out;
+}
+
+// IPv6 with a hop-by-hop options header before the UDP datagram.
+Bytes ipv6(const Bytes& datagram) {
+  Bytes out = {0x60, 0, 0, 0};
+  put16(out, static_cast<std::uint32_t>(8 + datagram.size()));
+  out.insert(out.end(), {0, 64});  // next header: hop-by-hop options
+  for (int i = 0; i < 2; ++i) out.insert(out.end(), {0xfd, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+  out.insert(out.end(), {17, 0, 1, 4, 0, 0, 0, 0});  // to UDP; PadN
+  append(out, datagram);
+  return out;
+}
+
+Bytes ethernet(std::uint16_t etherType, bool vlan, const Bytes& packet) {
+  Bytes out = {0x00, 0x1b, 0x21, 0x3c, 0x4d, 0x5e, 0x00, 0x40, 0x8c, 0x11, 0x22, 0x33};
+  if (vlan) out.insert(out.end(), {0x81, 0x00, 0x00, 0x07});
+  put16(out, etherType);
+  append(out, packet);
+  return out;
+}
+
+// The Linux cooked capture header (v1) of a packet sent by this host.
+Bytes linuxCooked(const Bytes& packet) {
+  Bytes out = {0, 4, 0, 1, 0, 6, 0x00, 0x40, 0x8c, 0x11, 0x22, 0x33, 0, 0, 0x08, 0x00};
+  append(out, packet);
+  return out;
+}
+
+Bytes frameOf(const Bytes& payload, std::uint16_t id, SampleLink link) {
+  switch (link) {
+    case SampleLink::EthernetVlanIPv6: return ethernet(0x86DD, true, ipv6(udp(payload)));
+    case SampleLink::LinuxCookedIPv4: return linuxCooked(ipv4(udp(payload), id));
+    case SampleLink::RawIPv4: return ipv4(udp(payload), id);
+    case SampleLink::EthernetIPv4: break;
+  }
+  return ethernet(0x0800, false, ipv4(udp(payload), id));
+}
+
+int linkTypeOf(SampleLink link) {
+  switch (link) {
+    case SampleLink::LinuxCookedIPv4: return DLT_LINUX_SLL;
+    case SampleLink::RawIPv4: return DLT_RAW;
+    case SampleLink::EthernetIPv4:
+    case SampleLink::EthernetVlanIPv6: break;
+  }
+  return DLT_EN10MB;
+}
+
 }  // namespace
 
-bool writePcapFile(const std::string& path, const std::vector<SamplePacket>& packets) {
-  pcap_t* handle = pcap_open_dead(DLT_EN10MB, 65535);
+bool writePcapFile(const std::string& path, const std::vector<SamplePacket>& packets,
+                   SampleLink link) {
+  pcap_t* handle = pcap_open_dead(linkTypeOf(link), 65535);
   if (handle == nullptr) {
     std::fprintf(stderr, "cannot create a pcap handle\n");
     return false;
@@ -49,7 +105,7 @@ bool writePcapFile(const std::string& path, const std::vector<SamplePacket>& pac
   }
   std::uint16_t id = 1;
   for (const SamplePacket& packet : packets) {
-    const std::vector<std::uint8_t> frame = udpFrame(packet.bytes, id++);
+    const Bytes frame = frameOf(packet.bytes, id++, link);
     pcap_pkthdr header{};
     header.ts.tv_sec = static_cast<time_t>(packet.captureMicros / 1000000);
     header.ts.tv_usec = static_cast<suseconds_t>(packet.captureMicros % 1000000);
@@ -61,8 +117,7 @@ bool writePcapFile(const std::string& path, const std::vector<SamplePacket>& pac
   return true;
 }
 
-bool writeRawPacketFile(const std::string& path,
-                        const std::vector<std::vector<std::uint8_t>>& packets) {
+bool writeRawPacketFile(const std::string& path, const std::vector<Bytes>& packets) {
   std::ofstream out(path, std::ios::binary);
   for (const auto& packet : packets) {
     const char length[2] = {static_cast<char>(packet.size() >> 8), static_cast<char>(packet.size())};

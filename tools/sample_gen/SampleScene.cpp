@@ -13,40 +13,13 @@
 #include "common/vcd/stream/VCDObjectTags.h"
 #include "common/vcd/stream/VCDTrajectory.h"
 
+#include "SampleSceneObjects.h"
+
 namespace {
 
-constexpr int kFrames = 60;
-constexpr std::uint32_t kTicksPerFrame = 7200;              // 12.5 frames per second
-constexpr std::uint32_t kFirstTimestamp = 1800000;          // RTP time of the first frame
-constexpr std::int64_t kSceneUnixSeconds = 1717243200;      // 2024-06-01 12:00:00 UTC
-constexpr std::uint32_t kConfigVersion = 0x000A0400;        // 320 x 240, 8-pixel cells
-constexpr std::uint32_t kTrajectoryEvery = 10;              // frames per trajectory tag
+using namespace samplescene;
 
-struct SceneObject {
-  std::uint32_t id;
-  std::uint8_t objectClass;
-  int firstFrame, lastFrame;
-  double x0, y0, vx, vy;  // position at the first frame and pixels per frame
-  int halfWidth, halfHeight;
-  bool timedMotion;       // sends the time span of its motion
-};
-
-const SceneObject kObjects[] = {
-    {101, 1, 0, 59, 20, 150, 4.5, -0.5, 10, 25, true},    // a person walking right
-    {102, 2, 10, 50, 290, 40, -5.0, 3.0, 30, 15, true},   // a car driving down and left
-    {103, 3, 25, 59, 60, 220, 3.0, -2.5, 12, 12, false},  // a bicycle going up and right
-};
-
-struct Position {
-  int x, y;
-};
-
-Position positionAt(const SceneObject& o, int frame) {
-  const int t = frame - o.firstFrame;
-  return {static_cast<int>(std::lround(o.x0 + o.vx * t)), static_cast<int>(std::lround(o.y0 + o.vy * t))};
-}
-
-bool presentAt(const SceneObject& o, int frame) { return frame >= o.firstFrame && frame <= o.lastFrame; }
+constexpr std::uint32_t kTrajectoryEvery = 10;  // frames per trajectory tag
 
 // An octagonal outline around the object's position, built with the shape's polygon builder.
 C_VCDObjectShape outline(const SceneObject& o, Position p, int frame) {
@@ -102,8 +75,7 @@ class SceneWriter {
   bool writeFrame(int frame) {
     const std::uint32_t timestamp = kFirstTimestamp + static_cast<std::uint32_t>(frame) * kTicksPerFrame;
     const Time64 utc = utcOfFrame(frame);
-    m_collector.captureMicros =
-        static_cast<std::uint64_t>(kSceneUnixSeconds) * 1000000 + static_cast<std::uint64_t>(frame) * 80000;
+    m_collector.captureMicros = captureMicrosOfFrame(frame);
     bool ok = m_encoder.beginFrame(timestamp, 0);
     ok = ok && m_encoder.putFrameInfo(0, static_cast<std::uint16_t>(m_format.getWidth()),
                                       static_cast<std::uint16_t>(m_format.getHeight()), 0);

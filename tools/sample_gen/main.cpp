@@ -2,7 +2,9 @@
 // of the stream fuzz targets.
 //
 //   vcd_sample_gen ROOT     writes ROOT/data/samples/vcd_sample_scene.pcap and the seeds in
-//                           ROOT/fuzz/corpus/layer_decoder_fuzz and .../stream_dump_fuzz
+//                           ROOT/fuzz/corpus/layer_decoder_fuzz, .../stream_dump_fuzz and
+//                           .../capture_reader_fuzz
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -63,6 +65,35 @@ bool writeSeeds(const std::filesystem::path& folder, const std::vector<Sequence>
   return true;
 }
 
+// Seeds of the capture reader: short captures of every link layer the reader knows, a raw
+// packet file and a capture cut inside a frame.
+bool writeCaptureSeeds(const std::filesystem::path& folder, const std::vector<SamplePacket>& scene) {
+  std::filesystem::create_directories(folder);
+  const std::vector<SamplePacket> start(
+      scene.begin(), scene.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(scene.size()), 3));
+  const struct {
+    const char* name;
+    SampleLink link;
+  } captures[] = {{"ethernet-ipv4.pcap", SampleLink::EthernetIPv4},
+                  {"vlan-ipv6.pcap", SampleLink::EthernetVlanIPv6},
+                  {"linux-cooked.pcap", SampleLink::LinuxCookedIPv4},
+                  {"raw-ip.pcap", SampleLink::RawIPv4}};
+  for (const auto& capture : captures) {
+    if (!writePcapFile((folder / capture.name).string(), start, capture.link)) return false;
+  }
+  std::vector<Packet> packets;
+  for (const SamplePacket& packet : start) packets.push_back(packet.bytes);
+  if (!writeRawPacketFile((folder / "packets.bin").string(), packets)) return false;
+  // The Ethernet capture cut in the middle of its last frame.
+  const std::filesystem::path whole = folder / "ethernet-ipv4.pcap";
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(whole, error);
+  if (error) return false;
+  std::filesystem::copy_file(whole, folder / "cut.pcap", std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) std::filesystem::resize_file(folder / "cut.pcap", size - 40, error);
+  return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +115,7 @@ int main(int argc, char** argv) {
   const std::vector<Sequence> seeds = makeSeeds(scene);
   for (const char* target : {"layer_decoder_fuzz", "stream_dump_fuzz"})
     if (!writeSeeds(root / "fuzz" / "corpus" / target, seeds)) return 1;
+  if (!writeCaptureSeeds(root / "fuzz" / "corpus" / "capture_reader_fuzz", scene)) return 1;
   std::printf("%zu packets written to %s; %zu seeds per fuzz target\n", scene.size(), pcap.c_str(),
               seeds.size());
   return 0;

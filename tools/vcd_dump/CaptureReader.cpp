@@ -42,13 +42,14 @@ bool readPcap(pcap_t* capture, const CaptureFilter& filter, const PacketHandler&
     }
     if (!reason.empty()) note(number, reason);
     ++summary.handed;
-    handle(number, payload.data, payload.size);
+    const std::int64_t micros = static_cast<std::int64_t>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
+    handle(number, payload.data, payload.size, micros);
   }
   return true;
 }
 
-bool readRaw(const std::string& path, const PacketHandler& handle, const PacketNote& note,
-             CaptureSummary& summary, std::string& error) {
+bool readRaw(const std::string& path, const CaptureFilter& filter, const PacketHandler& handle,
+             const PacketNote& note, CaptureSummary& summary, std::string& error) {
   summary.format = "raw packets";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -77,16 +78,20 @@ bool readRaw(const std::string& path, const PacketHandler& handle, const PacketN
     ++records;
   }
   if (at != bytes.size() || records == 0) {
+    if (filter.packetFilesOnly) {
+      error = bytes.empty() ? "the file is empty" : "neither a pcap or pcapng capture nor a raw packet file";
+      return false;
+    }
     if (!bytes.empty()) note(1, "not a sequence of length-prefixed records: taken as one packet");
     summary.frames = summary.handed = 1;
-    handle(1, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    handle(1, bytes.data(), static_cast<std::uint32_t>(bytes.size()), -1);
     return true;
   }
   for (at = 0; at < bytes.size();) {
     const std::uint32_t n = static_cast<std::uint32_t>(bytes[at] << 8 | bytes[at + 1]);
     ++summary.frames;
     ++summary.handed;
-    handle(summary.frames, bytes.data() + at + 2, n);
+    handle(summary.frames, bytes.data() + at + 2, n, -1);
     at += 2 + n;
   }
   return true;
@@ -110,5 +115,5 @@ bool readCaptureFile(const std::string& path, const CaptureFilter& filter, const
     pcap_close(capture);
     return ok;
   }
-  return readRaw(path, handle, note, summary, error);
+  return readRaw(path, filter, handle, note, summary, error);
 }

@@ -7,13 +7,18 @@
 #include <functional>
 #include <string>
 
-// One packet handed on: its number in the file (from 1) and its bytes.
-using PacketHandler = std::function<void(std::uint64_t number, const std::uint8_t* data, std::uint32_t size)>;
+// One packet handed on: its number in the file (from 1), its bytes and its capture time in
+// microseconds since 1970 (-1 for a raw packet file, which has none).
+using PacketHandler = std::function<void(std::uint64_t number, const std::uint8_t* data, std::uint32_t size,
+                                         std::int64_t captureMicros)>;
 // A note on a packet that is not handed on, or on one handed on in part.
 using PacketNote = std::function<void(std::uint64_t number, const std::string& note)>;
 
 struct CaptureFilter {
   int port = -1;  // only UDP datagrams from or to this port; -1 for all
+  // A file that is neither a capture nor a sequence of length-prefixed records is refused
+  // instead of being taken as one packet.
+  bool packetFilesOnly = false;
 };
 
 struct CaptureSummary {

@@ -2,6 +2,7 @@
 //
 //   vcd_dump [--options HEX] [--port N] [--log-folder DIR] [--quiet] FILE...
 //
+// The option word is hexadecimal, with or without "0x".
 // Every UDP payload of a capture that is an RTP packet of the metadata stream (version 2,
 // payload type 98, 100 or 101) goes through the stream dumper; other packets are counted and
 // skipped. Frames that cannot be read are reported and the dump goes on with the next one.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "CaptureReader.h"
+#include "DumpOptions.h"
 #include "common/vcd/stream/VCDStreamDumper.h"
 #include "common/vcd/stream/VCDTags.h"
 
@@ -48,72 +50,73 @@ class TeeBuffer : public std::streambuf {
   std::streambuf* m_second;
 };
 
-void usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s [--options HEX] [--port N] [--log-folder DIR] [--quiet] FILE...\n"
-               "  FILE             a pcap/pcapng capture or a raw packet file\n"
-               "  --options HEX    dump option word (default 0xffffffff: everything)\n"
-               "  --port N         only UDP packets from or to port N\n"
-               "  --log-folder DIR also write the dump to DIR/vcd-<time>.log\n"
-               "  --quiet          with --log-folder: nothing on the terminal\n",
-               program);
+// Packets of a file that are not metadata, counted by reason.
+using IgnoredPackets = std::map<std::string, std::uint64_t>;
+
+void countIgnored(const std::uint8_t* data, std::uint32_t size, IgnoredPackets& ignored) {
+  if (size < kVcdRtpHeaderSize) ++ignored["shorter than an RTP header"];
+  else if ((data[0] >> 6) != kVcdRtpVersion) ++ignored["not RTP version 2"];
+  else ++ignored["RTP payload type " + std::to_string(data[1] & 0x7F)];
 }
 
-bool parseNumber(const char* text, long long max, long long& value) {
-  char* end = nullptr;
-  value = std::strtoll(text, &end, 0);
-  return end != text && *end == 0 && value >= 0 && value <= max;
+void reportFile(const std::string& file, const CaptureSummary& summary,
+                const IgnoredPackets& ignored) {
+  std::uint64_t notMetadata = 0;
+  for (const auto& entry : ignored) notMetadata += entry.second;
+  std::fprintf(stderr, "vcd_dump: %s (%s): %llu packets, %llu dumped, %llu skipped\n", file.c_str(),
+               summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
+               static_cast<unsigned long long>(summary.handed - notMetadata),
+               static_cast<unsigned long long>(summary.skipped + notMetadata));
+  for (const auto& [reason, count] : ignored)
+    std::fprintf(stderr, "vcd_dump:   %llu not metadata: %s\n", static_cast<unsigned long long>(count),
+                 reason.c_str());
+}
+
+// Dumps one file as a stream of its own (a fresh dumper, so no state carries over); false when
+// the file cannot be read, or only in part.
+bool dumpFile(const std::string& file, const DumpArguments& arguments, std::ostream& out) {
+  C_VCDStreamDumper dumper;
+  dumper.setOptions(arguments.options);
+  dumper.attachOutput(&out);
+  IgnoredPackets ignored;
+  auto handle = [&](std::uint64_t, const std::uint8_t* data, std::uint32_t size, std::int64_t) {
+    if (size >= 2 && (data[0] >> 6) == kVcdRtpVersion && isVCDPayloadType(data[1] & 0x7Fu)) {
+      dumper.dumpPacket(data, size);
+    } else {
+      countIgnored(data, size, ignored);
+    }
+  };
+  auto note = [&](std::uint64_t number, const std::string& text) {
+    out.flush();
+    std::fprintf(stderr, "vcd_dump: %s: packet %llu: %s\n", file.c_str(),
+                 static_cast<unsigned long long>(number), text.c_str());
+  };
+  CaptureSummary summary;
+  std::string error;
+  const bool ok = readCaptureFile(file, arguments.filter, handle, note, summary, error);
+  out.flush();
+  if (!ok) {
+    std::fprintf(stderr, "vcd_dump: cannot read '%s': %s\n", file.c_str(), error.c_str());
+    return false;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "vcd_dump: %s: %s; the frames before it were dumped\n", file.c_str(),
+                 error.c_str());
+  }
+  reportFile(file, summary, ignored);
+  return error.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint32_t options = kVcdDumpEverything;
-  CaptureFilter filter;
-  std::string logFolder;
-  bool quiet = false;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    long long value = 0;
-    if ((arg == "--options" || arg == "--port" || arg == "--log-folder") && i + 1 >= argc) {
-      usage(argv[0]);
-      return 2;
-    }
-    if (arg == "--options") {
-      if (!parseNumber(argv[++i], 0xFFFFFFFFll, value)) {
-        std::fprintf(stderr, "vcd_dump: bad option word '%s'\n", argv[i]);
-        return 2;
-      }
-      options = static_cast<std::uint32_t>(value);
-    } else if (arg == "--port") {
-      if (!parseNumber(argv[++i], 65535, value)) {
-        std::fprintf(stderr, "vcd_dump: bad port '%s'\n", argv[i]);
-        return 2;
-      }
-      filter.port = static_cast<int>(value);
-    } else if (arg == "--log-folder") {
-      logFolder = argv[++i];
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (arg == "--help" || arg == "-h") {
-      usage(argv[0]);
-      return 0;
-    } else if (!arg.empty() && arg[0] == '-') {
-      usage(argv[0]);
-      return 2;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty() || (quiet && logFolder.empty())) {
-    usage(argv[0]);
-    return 2;
-  }
+  DumpArguments arguments;
+  const int parsed = parseDumpArguments(argc, argv, arguments);
+  if (parsed >= 0) return parsed;
 
   std::ofstream log;
-  if (!logFolder.empty()) {
-    const cstring name = makeVCDDumpFileName(logFolder.c_str(), std::time(nullptr));
+  if (!arguments.logFolder.empty()) {
+    const cstring name = makeVCDDumpFileName(arguments.logFolder.c_str(), std::time(nullptr));
     log.open(name.c_str(), std::ios::out | std::ios::app);
     if (!log) {
       std::fprintf(stderr, "vcd_dump: cannot open the dump file '%s'\n", name.c_str());
@@ -121,52 +124,12 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "vcd_dump: writing the dump to %s\n", name.c_str());
   }
-  TeeBuffer tee(quiet ? nullptr : std::cout.rdbuf(), log.is_open() ? log.rdbuf() : nullptr);
+  TeeBuffer tee(arguments.quiet ? nullptr : std::cout.rdbuf(), log.is_open() ? log.rdbuf() : nullptr);
   std::ostream out(&tee);
 
   int status = 0;
-  for (const std::string& file : files) {
-    // Each file is a stream of its own: a fresh dumper, so no state carries over.
-    C_VCDStreamDumper dumper;
-    dumper.setOptions(options);
-    dumper.attachOutput(&out);
-    std::map<std::string, std::uint64_t> ignored;
-    auto handle = [&](std::uint64_t, const std::uint8_t* data, std::uint32_t size) {
-      if (size >= 2 && (data[0] >> 6) == kVcdRtpVersion && isVCDPayloadType(data[1] & 0x7F)) {
-        dumper.dumpPacket(data, size);
-        return;
-      }
-      if (size < kVcdRtpHeaderSize) ++ignored["shorter than an RTP header"];
-      else if ((data[0] >> 6) != kVcdRtpVersion) ++ignored["not RTP version 2"];
-      else ++ignored["RTP payload type " + std::to_string(data[1] & 0x7F)];
-    };
-    auto note = [&](std::uint64_t number, const std::string& text) {
-      out.flush();
-      std::fprintf(stderr, "vcd_dump: %s: packet %llu: %s\n", file.c_str(),
-                   static_cast<unsigned long long>(number), text.c_str());
-    };
-    CaptureSummary summary;
-    std::string error;
-    const bool ok = readCaptureFile(file, filter, handle, note, summary, error);
-    out.flush();
-    if (!ok) {
-      std::fprintf(stderr, "vcd_dump: cannot read '%s': %s\n", file.c_str(), error.c_str());
-      status = 1;
-      continue;
-    }
-    if (!error.empty()) {
-      std::fprintf(stderr, "vcd_dump: %s: %s; the frames before it were dumped\n", file.c_str(), error.c_str());
-      status = 1;
-    }
-    std::uint64_t notMetadata = 0;
-    for (const auto& entry : ignored) notMetadata += entry.second;
-    std::fprintf(stderr, "vcd_dump: %s (%s): %llu packets, %llu dumped, %llu skipped\n", file.c_str(),
-                 summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
-                 static_cast<unsigned long long>(summary.handed - notMetadata),
-                 static_cast<unsigned long long>(summary.skipped + notMetadata));
-    for (const auto& [reason, count] : ignored)
-      std::fprintf(stderr, "vcd_dump:   %llu not metadata: %s\n", static_cast<unsigned long long>(count),
-                   reason.c_str());
+  for (const std::string& file : arguments.files) {
+    if (!dumpFile(file, arguments, out)) status = 1;
   }
   return status;
 }

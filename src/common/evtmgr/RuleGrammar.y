@@ -144,6 +144,7 @@ std::uint32_t radiusOf(float metres) {
 script
   : %empty                      { $$ = handleValue(A.EmptyScript()); }
   | resolution statement_list   { $$ = handleValue(A.EndScript($2.word[0])); }
+  | resolution                  { $$ = handleValue(A.EndScript(0)); }
   | statement_list              { $$ = handleValue(A.EndScript($1.word[0])); }
   | error                       { $$ = handleValue(A.SyntaxErrorAt(@1)); }
   ;
@@ -198,9 +199,9 @@ geometry_definition
   | FIELD reference ASSIGN '{' point point field_points field_options '}'
       { A.SetDefinitionPosition(@$);
         $$ = handleValue(A.CreateField(word32($2, 0), $5.word[0], $6.word[0], $7.word[0], $8.word[0])); }
-  | ROUTE reference ASSIGN '{' route_points route_options '}'
+  | ROUTE reference ASSIGN '{' route_points route_debounce route_options '}'
       { A.SetDefinitionPosition(@$);
-        $$ = handleValue(A.CreateRoute(word32($2, 0), $5.word[0], $6.word[0])); }
+        $$ = handleValue(A.CreateRoute(word32($2, 0), $5.word[0], $7.word[0])); }
   ;
 
 point
@@ -248,6 +249,12 @@ field_option
   | ptz_option
   | SET_RELATION '(' RELATION ')'  { $$ = handleValue(A.SetSetRelation(word32($3, 0))); }
   | OBJECT_SET '(' OBJECT_POINT ')' { $$ = handleValue(A.SetObjectSet(word32($3, 0))); }
+  ;
+
+/* A route's debounce time stands between its points and its options. */
+route_debounce
+  : %empty                      { $$ = handleValue(0); }
+  | debounce_time
   ;
 
 route_options

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "common/evtmgr/ParserErrorCodes.h"
 #include "common/evtmgr/ParserErrorMsg.h"
@@ -20,6 +21,7 @@
 #include "common/rule_engine/VCDGeometryComponentIfc.h"
 #include "common/util/ParserMemAlloc.h"
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/config/ZAMConfigTags.h"
 
 namespace {
 
@@ -98,6 +100,8 @@ int C_ParserActionRE::Parse(const char* text) {
   SetSecondTupleType(0);
   m_component.Reset();
   m_counter.Reset();
+  m_declaredDebounceTicks = 0;
+  EndDefinition();
   SetScanner(scanner);
   const int result = yyparse(this);
   SetScanner(nullptr);
@@ -280,6 +284,19 @@ std::uint32_t C_ParserActionRE::TimeToTicks(std::uint32_t milliseconds, const ch
   return ticks;
 }
 
+std::uint8_t C_ParserActionRE::OptionByte(std::uint32_t value, const char* option) {
+  if (value <= 0xFFu) return static_cast<std::uint8_t>(value);
+  if (!Building()) SetSyntaxError(option, kParserErrValueOutOfRange);
+  return 0;
+}
+
+void C_ParserActionRE::CountOperator() {
+  if (Building()) return;
+  if (++m_definitionOperators == kMaxOperatorsPerDefinition + 1) {
+    SetSyntaxError("operators", kParserErrCountOutOfRange);
+  }
+}
+
 void C_ParserActionRE::FinishComponent(bool written, const char* name, std::uint32_t number) {
   if (written || !m_writer) return;  // without a writer nothing is written
 
@@ -319,133 +336,128 @@ T_ParserHandle C_ParserActionRE::BeginTask(const T_ParserLocation&, std::uint32_
 
 // ---- Geometry and detectors ----
 
-T_ParserHandle C_ParserActionRE::CreateLine(std::uint32_t number, T_ParserHandle, T_ParserHandle,
-                                            T_ParserHandle) {
+struct C_ParserActionRE::T_ComponentKind {
+  std::uint32_t symbolType;
+  E_ZamType flags[2];  // analysis kinds the definition needs (repeated when only one)
+  bool flagged;        // false: the definition raises no flag of its own
+  bool wireDebounce;   // its debounce time goes into a 16-bit field of 1/256 s
+  const char* name;    // in the message of a refused write
+  bool (C_GeometryBlockWriter::*write)(C_VCDGeometryComponentIfc*);
+};
+
+namespace {
+
+using Kind = C_ParserActionRE::T_ComponentKind;
+constexpr Kind kLineKind{kSymbolLine, {kZamObjects, kZamObjects}, true, true, "line",
+                         &C_GeometryBlockWriter::WriteLine};
+constexpr Kind kFieldKind{kSymbolField, {kZamObjects, kZamObjects}, false, true, "area",
+                          &C_GeometryBlockWriter::WriteField};
+constexpr Kind kRouteKind{kSymbolRoute, {kZamObjects, kZamObjects}, false, true, "trajectory",
+                          &C_GeometryBlockWriter::WriteRoute};
+constexpr Kind kFlowKind{kSymbolFlowDetector, {kZamFlow, kZamFlow}, true, false, "flowdetector",
+                         &C_GeometryBlockWriter::WriteFlowDetector};
+constexpr Kind kMotionKind{kSymbolMotionDetector, {kZamMotion, kZamMotion}, true, false,
+                           "motiondetector", &C_GeometryBlockWriter::WriteMotionDetector};
+constexpr Kind kBestFaceKind{kSymbolBestFaceDetector, {kZamObjects, kZamFaces}, true, false,
+                             "bestfacedetector", &C_GeometryBlockWriter::WriteBestFaceDetector};
+constexpr Kind kCrowdKind{kSymbolCrowdDensityEstimator, {kZamCrowdDensity, kZamCrowdDensity},
+                          true, false, "CrowdDensityEstimator",
+                          &C_GeometryBlockWriter::WriteCrowdDensityEstimator};
+constexpr Kind kLoiteringKind{kSymbolLoitering, {kZamObjects, kZamLoitering}, true, false,
+                              "loitering detector", &C_GeometryBlockWriter::WriteLoitering};
+constexpr Kind kHistogramKind{kSymbolColourHistogram, {kZamObjects, kZamColour}, true, false,
+                              "hsv histogram", &C_GeometryBlockWriter::WriteColourHistogram};
+
+}  // namespace
+
+template <typename Declare, typename Collect>
+T_ParserHandle C_ParserActionRE::DefineComponent(const T_ComponentKind& kind, std::uint32_t number,
+                                                 Declare&& declare, Collect&& collect) {
   if (!Building()) {
+    const std::uint32_t debounce = std::exchange(m_declaredDebounceTicks, 0u);
     if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    Flag(kZamObjects);
-    Define(number, kSymbolLine);
+    if (kind.wireDebounce && debounce > kZamMaxDebounceTicks) {
+      SetSyntaxError("DebounceTime", kParserErrValueOutOfRange);
+    }
+    declare();
+    if (kind.flagged) {
+      Flag(kind.flags[0]);
+      Flag(kind.flags[1]);
+    }
+    Define(number, kind.symbolType);
     return 0;
   }
+  collect();
   m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteLine(m_writer), "line", number);
+  FinishComponent((m_component.*kind.write)(m_writer), kind.name, number);
   return 0;
+}
+
+T_ParserHandle C_ParserActionRE::DefineComponent(const T_ComponentKind& kind, std::uint32_t number) {
+  return DefineComponent(kind, number, [] {}, [] {});
+}
+
+T_ParserHandle C_ParserActionRE::CreateLine(std::uint32_t number, T_ParserHandle, T_ParserHandle,
+                                            T_ParserHandle) {
+  return DefineComponent(kLineKind, number);
 }
 
 T_ParserHandle C_ParserActionRE::CreateField(std::uint32_t number, T_ParserHandle, T_ParserHandle,
                                              T_ParserHandle points, T_ParserHandle) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    if (points > 14) SetSyntaxError("area", kParserErrCountOutOfRange);
-    Define(number, kSymbolField);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteField(m_writer), "area", number);
-  return 0;
+  return DefineComponent(
+      kFieldKind, number, [&] { if (points > 14) SetSyntaxError("area", kParserErrCountOutOfRange); },
+      [] {});
 }
 
 T_ParserHandle C_ParserActionRE::CreateRoute(std::uint32_t number, T_ParserHandle points, T_ParserHandle) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    if (points > 8) SetSyntaxError("trajectory", kParserErrCountOutOfRange);
-    Define(number, kSymbolRoute);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteRoute(m_writer), "trajectory", number);
-  return 0;
+  return DefineComponent(
+      kRouteKind, number,
+      [&] { if (points > 8) SetSyntaxError("trajectory", kParserErrCountOutOfRange); }, [] {});
 }
 
 T_ParserHandle C_ParserActionRE::CreateFlowDetector(std::uint32_t number) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    Flag(kZamFlow);
-    Define(number, kSymbolFlowDetector);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteFlowDetector(m_writer), "flowdetector", number);
-  return 0;
+  return DefineComponent(kFlowKind, number);
 }
 
 T_ParserHandle C_ParserActionRE::CreateCounterFlowDetector(std::uint32_t number, const T_ParserNumber& window,
                                                            const T_ParserNumber& range) {
-  if (!Building()) return CreateFlowDetector(number);
-  m_component.Values().counterFlow = ToFloat(window);
-  m_component.Values().range1 = ToFloat(range);
-  return CreateFlowDetector(number);
+  return DefineComponent(kFlowKind, number, [] {}, [&] {
+    m_component.Values().counterFlow = ToFloat(window);
+    m_component.Values().range1 = ToFloat(range);
+  });
 }
 
 T_ParserHandle C_ParserActionRE::CreateMotionDetector(std::uint32_t number) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    Flag(kZamMotion);
-    Define(number, kSymbolMotionDetector);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteMotionDetector(m_writer), "motiondetector", number);
-  return 0;
+  return DefineComponent(kMotionKind, number);
 }
 
 T_ParserHandle C_ParserActionRE::CreateBestFaceDetector(std::uint32_t number) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    Flag(kZamObjects);
-    Flag(kZamFaces);
-    Define(number, kSymbolBestFaceDetector);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteBestFaceDetector(m_writer), "bestfacedetector", number);
-  return 0;
+  return DefineComponent(kBestFaceKind, number);
 }
 
 T_ParserHandle C_ParserActionRE::CreateCrowdDensityEstimator(std::uint32_t number) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    Flag(kZamCrowdDensity);
-    Define(number, kSymbolCrowdDensityEstimator);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteCrowdDensityEstimator(m_writer), "CrowdDensityEstimator", number);
-  return 0;
+  return DefineComponent(kCrowdKind, number);
 }
 
 T_ParserHandle C_ParserActionRE::CreateLoitering(std::uint32_t number, std::uint32_t radius,
                                                  std::uint32_t milliseconds) {
-  if (!Building()) {
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    if (radius > 0xFFFFu) SetSyntaxError("Radius", kParserErrValueOutOfRange);
-    TimeToTicks(milliseconds, "Time");
-    Flag(kZamObjects);
-    Flag(kZamLoitering);
-    Define(number, kSymbolLoitering);
-    return 0;
-  }
-  const std::uint32_t ticks = TimeToTicks(milliseconds, "Time");
-  T_GeometryValues& v = m_component.Values();
-  v.number = static_cast<std::uint16_t>(number);
-  v.loiteringRadius = static_cast<std::uint16_t>(radius > 0xFFFFu ? 0xFFFFu : radius);
-  v.loiteringTicks = ticks;
-  FinishComponent(m_component.WriteLoitering(m_writer), "loitering detector", number);
-  return 0;
+  return DefineComponent(
+      kLoiteringKind, number,
+      [&] {
+        if (radius > 0xFFFFu) SetSyntaxError("Radius", kParserErrValueOutOfRange);
+        TimeToTicks(milliseconds, "Time");
+      },
+      [&] {
+        T_GeometryValues& v = m_component.Values();
+        v.loiteringRadius = static_cast<std::uint16_t>(radius > 0xFFFFu ? 0xFFFFu : radius);
+        v.loiteringTicks = TimeToTicks(milliseconds, "Time");
+      });
 }
 
 T_ParserHandle C_ParserActionRE::CreateColorHistogram(std::uint32_t number, T_ParserHandle, T_ParserHandle) {
-  if (!Building()) {
-    m_component.Reset();  // the colours of this definition are counted; the next starts empty
-    if (!CheckNumber(number, kMaxDefinitionNumber)) return 0;
-    Flag(kZamObjects);
-    Flag(kZamColour);
-    Define(number, kSymbolColourHistogram);
-    return 0;
-  }
-  m_component.Values().number = static_cast<std::uint16_t>(number);
-  FinishComponent(m_component.WriteColourHistogram(m_writer), "hsv histogram", number);
-  return 0;
+  // The colours of this definition are counted in pass 1; the next one starts empty.
+  if (!Building()) m_component.Reset();
+  return DefineComponent(kHistogramKind, number);
 }
 
 T_ParserHandle C_ParserActionRE::FirstRoutePoints(T_ParserHandle, T_ParserHandle) { return 2; }
@@ -481,7 +493,11 @@ T_ParserHandle C_ParserActionRE::SetRouteDistance(T_ParserHandle point, float di
 
 T_ParserHandle C_ParserActionRE::SetDebounceTime(std::uint32_t milliseconds) {
   const std::uint32_t ticks = TimeToTicks(milliseconds, "DebounceTime");
-  if (Building()) m_component.Values().debounceTicks = ticks;
+  if (Building()) {
+    m_component.Values().debounceTicks = ticks;
+  } else {
+    m_declaredDebounceTicks = ticks;  // lines, fields and routes check it against their field
+  }
   return 0;
 }
 
@@ -502,17 +518,20 @@ T_ParserHandle C_ParserActionRE::SetObjectSet(std::uint32_t objectPoint) {
 }
 
 T_ParserHandle C_ParserActionRE::SetDirection(std::uint32_t direction) {
-  if (Building()) m_component.Values().direction = static_cast<std::uint8_t>(direction);
+  const std::uint8_t value = OptionByte(direction, "Direction");
+  if (Building()) m_component.Values().direction = value;
   return 0;
 }
 
 T_ParserHandle C_ParserActionRE::SetMaxGap(std::uint32_t percent) {
-  if (Building()) m_component.Values().maxGap = static_cast<std::uint8_t>(percent);
+  const std::uint8_t value = OptionByte(percent, "MaxGap");
+  if (Building()) m_component.Values().maxGap = value;
   return 0;
 }
 
 T_ParserHandle C_ParserActionRE::SetMinPercentage(std::uint32_t percent) {
-  if (Building()) m_component.Values().minPercentage = static_cast<std::uint8_t>(percent);
+  const std::uint8_t value = OptionByte(percent, "MinPercentage");
+  if (Building()) m_component.Values().minPercentage = value;
   return 0;
 }
 
@@ -609,7 +628,9 @@ T_ParserHandle C_ParserActionRE::SetDetectorField(std::uint32_t field) {
 }
 
 T_ParserHandle C_ParserActionRE::SetCrowdDensityField(std::uint32_t field) {
-  if (Building()) m_component.Values().detectorField = static_cast<std::uint16_t>(field);
+  // The estimator's record holds the crowd field's number in one byte.
+  const std::uint8_t number = OptionByte(field, "CrowdDensityField");
+  if (Building()) m_component.Values().detectorField = number;
   return 0;
 }
 
@@ -640,6 +661,15 @@ T_ParserHandle C_ParserActionRE::SetHistogramColorHsv(std::uint32_t hue, std::ui
     } else if (m_writer && !added) {
       SetSyntaxError("sum of HSV weights", kParserErrValueOutOfRange);
     }
+  }
+  return 0;
+}
+
+T_ParserHandle C_ParserActionRE::SetResolution(T_ParserHandle) {
+  // Points are mapped by their distance from the minimum over the frame's extent: a frame
+  // without extent would put every point at 0.
+  if (!Building() && (m_maxX == m_minX || m_maxY == m_minY)) {
+    SetSyntaxError("Resolution", kParserErrValueOutOfRange);
   }
   return 0;
 }

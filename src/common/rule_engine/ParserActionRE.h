@@ -43,6 +43,12 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   // Frame of a script without "Resolution" and without a writer.
   static constexpr std::uint32_t kDefaultFrameWidth = 176;
   static constexpr std::uint32_t kDefaultFrameHeight = 144;
+  // Binary operators ("or", "and", "+", "-") in one definition: the trees they build are
+  // walked recursively, so a longer chain is refused instead of exhausting the stack.
+  static constexpr std::uint32_t kMaxOperatorsPerDefinition = 256;
+
+  // What one kind of geometry or detector definition declares and writes.
+  struct T_ComponentKind;
 
   C_ParserActionRE();
   ~C_ParserActionRE() override;
@@ -149,6 +155,7 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   T_ParserHandle SetHistogramOption(std::uint32_t which, std::uint32_t hundredths) override;
   T_ParserHandle SetHistogramColorHsv(std::uint32_t hue, std::uint32_t saturation,
                                       std::uint32_t value, std::uint32_t weight) override;
+  T_ParserHandle SetResolution(T_ParserHandle items) override;
   T_ParserHandle SetResolutionMin(float x, float y) override;
   T_ParserHandle SetResolutionMax(float x, float y) override;
   T_ParserHandle GetResolutionMin(float& x, float& y) override;
@@ -215,9 +222,23 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
 
  protected:
   bool Building() const { return m_pass == kPassBuild; }
+  // A geometry or detector definition: pass 1 checks the number, runs `declare` (further
+  // checks), raises the kind's flags and defines the number; pass 2 runs `collect` (values
+  // taken from the definition itself), then writes the component's record.
+  template <typename Declare, typename Collect>
+  T_ParserHandle DefineComponent(const T_ComponentKind& kind, std::uint32_t number,
+                                 Declare&& declare, Collect&& collect);
+  T_ParserHandle DefineComponent(const T_ComponentKind& kind, std::uint32_t number);
   // Common checks of the declaring pass; each reports its error and returns false. A definition
   // whose number is out of range ends there: no further checks, flags, counts or definition.
   bool CheckNumber(std::uint32_t number, std::uint32_t maximum);
+  // A byte option of a record: values above 255 are reported as `option` (pass 1) and stored
+  // as 0.
+  std::uint8_t OptionByte(std::uint32_t value, const char* option);
+  // Counts a binary operator of the current definition (pass 1); the one past the limit is
+  // reported. EndDefinition starts the count of the next definition.
+  void CountOperator();
+  void EndDefinition() { m_definitionOperators = 0; }
   void Define(std::uint32_t number, std::uint32_t type);
   bool CheckReference(std::uint32_t number, std::uint32_t type);
   // The object argument of an object condition: "oid" of the tuple in force when none is given.
@@ -228,6 +249,10 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   // Places a node in the condition memory (building pass); a failure fails the build.
   template <class T, class... Args>
   T* PlaceNode(Args&&... args);
+  // A condition or number node: pass 1 measures it and returns `declared` (the type of a number
+  // expression, 0 for a condition); pass 2 places it with `args`.
+  template <class T, class... Args>
+  T_ParserHandle MeasureOrPlace(T_ParserHandle declared, Args&&... args);
   // A condition on the event's object against a referenced definition (field, loitering
   // detector, colour histogram, object state): both passes. `extra` is a further analysis
   // kind that the condition needs besides objects (kZamObjects itself for none).
@@ -275,6 +300,9 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   C_CounterState* m_counterStates[kMaxCounterStates] = {};
   std::uint32_t m_externalObjectStates = 0;
   std::uint32_t m_externalSimpleStates = 0;
+  // Pass 1: the debounce time of the definition being read, checked when it ends.
+  std::uint32_t m_declaredDebounceTicks = 0;
+  std::uint32_t m_definitionOperators = 0;
   // Ranges live from CreateRange to the option or condition that takes them.
   static constexpr int kRangeSlots = 4;
   T_ParserRange m_ranges[kRangeSlots] = {};

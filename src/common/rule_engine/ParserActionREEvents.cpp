@@ -84,6 +84,15 @@ T* C_ParserActionRE::PlaceNode(Args&&... args) {
 }
 
 template <class T, class... Args>
+T_ParserHandle C_ParserActionRE::MeasureOrPlace(T_ParserHandle declared, Args&&... args) {
+  if (!Building()) {
+    Measure<T>();
+    return declared;
+  }
+  return handleOf(PlaceNode<T>(std::forward<Args>(args)...));
+}
+
+template <class T, class... Args>
 T* C_ParserActionRE::NewOperatorNode(Args&&... args) {
   T* node = vcdNew<T>(__FILE__, __LINE__, std::forward<Args>(args)...);
   if (!node) {
@@ -133,6 +142,7 @@ T_ParserRange* C_ParserActionRE::TakeRange(T_ParserHandle handle) {
 
 T_ParserHandle C_ParserActionRE::CreateEvent(std::uint32_t kind, std::uint32_t number,
                                              T_ParserHandle expression, std::uint32_t external) {
+  EndDefinition();
   const std::uint32_t maximum = external ? kMaxExternalNumber : kMaxDefinitionNumber;
   if (!Building()) {
     if (!CheckNumber(number, maximum)) return 0;
@@ -225,6 +235,7 @@ T_ParserHandle C_ParserActionRE::CreateBeforeEvent(T_ParserHandle first, std::ui
 }
 
 T_ParserHandle C_ParserActionRE::CreateOrEvent(T_ParserHandle left, T_ParserHandle right) {
+  CountOperator();
   if (!Building()) return 0;
   const std::uint32_t index = NextNodeIndex();
   C_OrNode* node = NewOperatorNode<C_OrNode>(index, opNode(left), opNode(right));
@@ -294,37 +305,25 @@ T_ParserHandle C_ParserActionRE::CreateAttributeRef(std::uint32_t selector, cons
     return 0;
   }
   const int index = C_EventTupleInfo::FindAttribute(tuple, name);
-  if (!Building()) {
-    Measure<C_EventAttributeNode>();
-    return C_EventTupleInfo::GetAttributeType(tuple, static_cast<std::uint32_t>(index));
-  }
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_EventAttributeNode>(which, static_cast<std::uint32_t>(index))));
+  return MeasureOrPlace<C_EventAttributeNode>(
+      C_EventTupleInfo::GetAttributeType(tuple, static_cast<std::uint32_t>(index)), which,
+      static_cast<std::uint32_t>(index));
 }
 
 // ---- Conditions ----
 
 T_ParserHandle C_ParserActionRE::CreateOrCondition(T_ParserHandle left, T_ParserHandle right) {
-  if (!Building()) {
-    Measure<C_OrCondNode>();
-    return 0;
-  }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_OrCondNode>(cond(left), cond(right))));
+  CountOperator();
+  return MeasureOrPlace<C_OrCondNode>(0, cond(left), cond(right));
 }
 
 T_ParserHandle C_ParserActionRE::CreateAndCondition(T_ParserHandle left, T_ParserHandle right) {
-  if (!Building()) {
-    Measure<C_AndCondNode>();
-    return 0;
-  }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_AndCondNode>(cond(left), cond(right))));
+  CountOperator();
+  return MeasureOrPlace<C_AndCondNode>(0, cond(left), cond(right));
 }
 
 T_ParserHandle C_ParserActionRE::CreateNotCondition(T_ParserHandle operand) {
-  if (!Building()) {
-    Measure<C_NotCondNode>();
-    return 0;
-  }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_NotCondNode>(cond(operand))));
+  return MeasureOrPlace<C_NotCondNode>(0, cond(operand));
 }
 
 template <class T>
@@ -336,12 +335,8 @@ T_ParserHandle C_ParserActionRE::CreateObjectReferenceCondition(std::uint32_t nu
     Flag(kZamObjects);
     Flag(extra);
     CheckReference(number, symbolType);
-    ObjectArgument(object);
-    Measure<T>();
-    return 0;
   }
-  C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<T>(number, m_writer, reference)));
+  return MeasureOrPlace<T>(0, number, m_writer, num(ObjectArgument(object)));
 }
 
 T_ParserHandle C_ParserActionRE::CreateInsideAreaExpr(std::uint32_t field, T_ParserHandle object) {
@@ -364,67 +359,47 @@ T_ParserHandle C_ParserActionRE::CreateObjectStateExpr(std::uint32_t state, T_Pa
 }
 
 T_ParserHandle C_ParserActionRE::CreateHasAttributeExpr(std::uint32_t code, T_ParserHandle object) {
-  if (!Building()) {
-    ObjectArgument(object);
-    Measure<C_HasAttributeExpr>();
-    return 0;
-  }
-  C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_HasAttributeExpr>(code, m_writer, reference)));
+  return MeasureOrPlace<C_HasAttributeExpr>(0, code, m_writer, num(ObjectArgument(object)));
 }
 
 T_ParserHandle C_ParserActionRE::CreateHasClassExpr(std::uint32_t classes) {
   if (!Building()) {
     Flag(kZamObjects);
     Flag(kZamObjectClasses);
-    ObjectArgument(0);
-    Measure<C_HasClassExpr>();
-    return 0;
   }
-  C_NumNode* reference = num(ObjectArgument(0));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_HasClassExpr>(classes, m_writer, reference)));
+  return MeasureOrPlace<C_HasClassExpr>(0, classes, m_writer, num(ObjectArgument(0)));
 }
 
 T_ParserHandle C_ParserActionRE::CreateHadClassExpr(std::uint32_t classes) {
   if (!Building()) {
     Flag(kZamObjects);
     Flag(kZamObjectClasses);
-    ObjectArgument(0);
-    Measure<C_HadClassExpr>();
-    return 0;
   }
-  C_NumNode* reference = num(ObjectArgument(0));
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_HadClassExpr>(classes, m_writer, reference)));
+  return MeasureOrPlace<C_HadClassExpr>(0, classes, m_writer, num(ObjectArgument(0)));
 }
 
 T_ParserHandle C_ParserActionRE::CreateDetectedFlowExpr(std::uint32_t detector) {
   if (!Building()) {
     Flag(kZamFlow);
     CheckReference(detector, kSymbolFlowDetector);
-    Measure<C_DetectedFlow>();
-    return 0;
   }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_DetectedFlow>(detector, m_writer)));
+  return MeasureOrPlace<C_DetectedFlow>(0, detector, m_writer);
 }
 
 T_ParserHandle C_ParserActionRE::CreateDetectedMotionExpr(std::uint32_t detector) {
   if (!Building()) {
     Flag(kZamMotion);
     CheckReference(detector, kSymbolMotionDetector);
-    Measure<C_DetectedMotion>();
-    return 0;
   }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_DetectedMotion>(detector, m_writer)));
+  return MeasureOrPlace<C_DetectedMotion>(0, detector, m_writer);
 }
 
 T_ParserHandle C_ParserActionRE::CreateCrowdDensityExpr(std::uint32_t estimator) {
   if (!Building()) {
     Flag(kZamObjects);
     CheckReference(estimator, kSymbolCrowdDensityEstimator);
-    Measure<C_EstimatedCrowdDensity>();
-    return 0;
   }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_EstimatedCrowdDensity>(estimator, m_writer)));
+  return MeasureOrPlace<C_EstimatedCrowdDensity>(0, estimator, m_writer);
 }
 
 T_ParserHandle C_ParserActionRE::CreateSimpleStateExpr(std::uint32_t state) {
@@ -433,10 +408,8 @@ T_ParserHandle C_ParserActionRE::CreateSimpleStateExpr(std::uint32_t state) {
     Flag(kZamFlow);
     Flag(kZamMotion);
     CheckReference(state, kSymbolSimpleState);
-    Measure<C_SimpleStateExpr>();
-    return 0;
   }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_SimpleStateExpr>(state, m_writer)));
+  return MeasureOrPlace<C_SimpleStateExpr>(0, state, m_writer);
 }
 
 T_ParserHandle C_ParserActionRE::CreateVideoErrorExpr(std::uint32_t code) {
@@ -444,18 +417,12 @@ T_ParserHandle C_ParserActionRE::CreateVideoErrorExpr(std::uint32_t code) {
     Flag(kZamObjects);
     Flag(kZamFlow);
     Flag(kZamMotion);
-    Measure<C_TamperState>();
-    return 0;
   }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_TamperState>(code, m_writer)));
+  return MeasureOrPlace<C_TamperState>(0, code, m_writer);
 }
 
 T_ParserHandle C_ParserActionRE::CreateConstCondition(std::uint32_t value) {
-  if (!Building()) {
-    Measure<C_ConstantExpr>();
-    return 0;
-  }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_ConstantExpr>(value)));
+  return MeasureOrPlace<C_ConstantExpr>(0, value);
 }
 
 T_ParserHandle C_ParserActionRE::CreateRange(const T_ParserNumber& lower, const T_ParserNumber& upper) {
@@ -477,95 +444,66 @@ T_ParserHandle C_ParserActionRE::CreateWithinExpr(T_ParserHandle expression, T_P
     m_geometryOk = 0;
     return 0;
   }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_WithinNode>(num(expression), *r)));
+  return handleOf(PlaceNode<C_WithinNode>(num(expression), *r));
 }
 
 T_ParserHandle C_ParserActionRE::CreateEqualExpr(T_ParserHandle left, T_ParserHandle right) {
-  if (!Building()) {
-    AgreeTypes(left, right);
-    Measure<C_EqualCondNode>();
-    return 0;
-  }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_EqualCondNode>(num(left), num(right))));
+  if (!Building()) AgreeTypes(left, right);
+  return MeasureOrPlace<C_EqualCondNode>(0, num(left), num(right));
 }
 
 T_ParserHandle C_ParserActionRE::CreateNotEqualExpr(T_ParserHandle left, T_ParserHandle right) {
-  if (!Building()) {
-    AgreeTypes(left, right);
-    Measure<C_UnequalCondNode>();
-    return 0;
-  }
-  return handleOf(static_cast<C_CondNode*>(PlaceNode<C_UnequalCondNode>(num(left), num(right))));
+  if (!Building()) AgreeTypes(left, right);
+  return MeasureOrPlace<C_UnequalCondNode>(0, num(left), num(right));
 }
 
 // ---- Number expressions ----
 
 T_ParserHandle C_ParserActionRE::CreateAttributeExpr(std::uint32_t code, T_ParserHandle object) {
-  if (!Building()) {
-    ObjectArgument(object);
-    Measure<C_AttributeNode>();
-    return attributeType(code);
-  }
-  C_NumNode* reference = num(ObjectArgument(object));
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_AttributeNode>(code, m_writer, reference)));
+  return MeasureOrPlace<C_AttributeNode>(attributeType(code), code, m_writer,
+                                         num(ObjectArgument(object)));
 }
 
 T_ParserHandle C_ParserActionRE::CreateStateExpr(std::uint32_t code, std::uint32_t number) {
-  if (code != kObjectsInFieldCode && code != kObjectsOnScreenCode) {
-    if (traceEnabled(0)) tracePuts("Error C_ParserActionRE: 'CreateStateExpr' state type is not defined!\n");
-    return 0;
-  }
-  if (!Building()) {
-    Flag(kZamObjects);
-    if (code == kObjectsInFieldCode) {
-      CheckReference(number, kSymbolField);
-      Measure<C_ObjectsInArea>();
-    } else {
-      Measure<C_ObjectsOnScreen>();
-    }
-    return kNumberUnsigned;
-  }
   if (code == kObjectsInFieldCode) {
-    return handleOf(static_cast<C_NumNode*>(PlaceNode<C_ObjectsInArea>(number, m_writer)));
+    if (!Building()) {
+      Flag(kZamObjects);
+      CheckReference(number, kSymbolField);
+    }
+    return MeasureOrPlace<C_ObjectsInArea>(kNumberUnsigned, number, m_writer);
   }
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_ObjectsOnScreen>(m_writer)));
+  if (code == kObjectsOnScreenCode) {
+    if (!Building()) Flag(kZamObjects);
+    return MeasureOrPlace<C_ObjectsOnScreen>(kNumberUnsigned, m_writer);
+  }
+  if (traceEnabled(0)) tracePuts("Error C_ParserActionRE: 'CreateStateExpr' state type is not defined!\n");
+  return 0;
 }
 
 T_ParserHandle C_ParserActionRE::CreateConstExpr(const T_ParserNumber& number) {
-  if (!Building()) {
-    Measure<C_ConstantNode>();
-    return number.kind;
-  }
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_ConstantNode>(number)));
+  return MeasureOrPlace<C_ConstantNode>(number.kind, number);
 }
 
 T_ParserHandle C_ParserActionRE::CreateCounterExpr(std::uint32_t, std::uint32_t counter) {
-  if (!Building()) {
-    if (counter < 1 || counter > kMaxDefinitionNumber || !(m_counterMask & (1u << (counter - 1)))) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", static_cast<int>(counter));
-      SetSyntaxError(text, kParserErrNotDefined);
-    }
-    Measure<C_CounterExpr>();
-    return kNumberUnsigned;
+  if (!Building() &&
+      (counter < 1 || counter > kMaxDefinitionNumber || !(m_counterMask & (1u << (counter - 1))))) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(counter));
+    SetSyntaxError(text, kParserErrNotDefined);
   }
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_CounterExpr>(counter, m_writer)));
+  return MeasureOrPlace<C_CounterExpr>(kNumberUnsigned, counter, m_writer);
 }
 
 T_ParserHandle C_ParserActionRE::CreateAddExpr(T_ParserHandle left, T_ParserHandle right) {
-  if (!Building()) {
-    Measure<C_AddNumExprNode>();
-    return AgreeTypes(left, right);
-  }
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_AddNumExprNode>(num(left), num(right))));
+  CountOperator();
+  const T_ParserHandle type = Building() ? 0 : AgreeTypes(left, right);
+  return MeasureOrPlace<C_AddNumExprNode>(type, num(left), num(right));
 }
 
 T_ParserHandle C_ParserActionRE::CreateSubExpr(T_ParserHandle left, T_ParserHandle right) {
-  if (!Building()) {
-    Measure<C_SubtractNumExprNode>();
-    return AgreeTypes(left, right);
-  }
-  return handleOf(static_cast<C_NumNode*>(PlaceNode<C_SubtractNumExprNode>(num(left), num(right))));
+  CountOperator();
+  const T_ParserHandle type = Building() ? 0 : AgreeTypes(left, right);
+  return MeasureOrPlace<C_SubtractNumExprNode>(type, num(left), num(right));
 }
 
 // ---- States ----
@@ -576,6 +514,7 @@ T_ParserHandle C_ParserActionRE::CreateState(std::uint32_t type, std::uint32_t n
     if (traceEnabled(0)) tracePuts("Error C_ParserActionRE: 'CreateState' unknown state id!\n");
     return 0;
   }
+  EndDefinition();
   const bool object = type == kObjectStateType;
   const std::uint32_t maximum = external ? kMaxExternalNumber : kMaxDefinitionNumber;
   if (!Building()) {
@@ -621,6 +560,7 @@ T_ParserHandle C_ParserActionRE::CreateState(std::uint32_t type, std::uint32_t n
 
 T_ParserHandle C_ParserActionRE::SetCounterState(std::uint32_t number, T_ParserHandle event,
                                                  std::uint32_t external) {
+  EndDefinition();
   if (!Building()) {
     if (number < 1 || number > kMaxDefinitionNumber) {
       SetSyntaxError("Counter", kParserErrValueOutOfRange);
@@ -660,6 +600,7 @@ T_ParserHandle C_ParserActionRE::SetCounterState(std::uint32_t number, T_ParserH
 
 T_ParserHandle C_ParserActionRE::SetCounterExpr(std::uint32_t number, T_ParserHandle expression,
                                                 std::uint32_t external) {
+  EndDefinition();
   if (!Building()) {
     if (number < 1 || number > kMaxDefinitionNumber) {
       SetSyntaxError("Counter", kParserErrValueOutOfRange);

@@ -59,63 +59,81 @@ int C_RuleEngine::CreateFromTrees(C_Node* const* eventDefinitions, std::uint32_t
   return 1;
 }
 
+bool C_RuleEngine::MeasureRules(std::uint32_t eventCount, DefinitionAt at, const void* list,
+                                std::uint32_t& memory, std::uint32_t& rules) const {
+  std::uint64_t bytes = 0;
+  std::uint64_t count = 0;
+  for (std::uint32_t i = 0; i < eventCount; ++i) {
+    const C_Node* definition = at(list, i);
+    if (definition == nullptr) continue;
+    bytes += definition->GetRuleMemorySize();
+    count += definition->GetRuleCount();
+  }
+  // Rule list, hash table (2 per rule) and queue (one slot per rule) are counted in 32 bits.
+  const std::uint64_t slot = C_RingQueueLayout::itemBytes(sizeof(C_EventZAM));
+  if (bytes > 0xFFFFFFFFu || count * slot > 0xFFFFFFFFu || count * 2 * sizeof(C_Rule*) > 0xFFFFFFFFu) {
+    traceAllocationError(__FILE__, __LINE__);
+    return false;
+  }
+  memory = static_cast<std::uint32_t>(bytes);
+  rules = static_cast<std::uint32_t>(count);
+  return true;
+}
+
+bool C_RuleEngine::ReserveRules(std::uint32_t memory, std::uint32_t rules) {
+  m_ruleManager = vcdNew<C_MMgrRules>(__FILE__, __LINE__, memory);
+  if (m_ruleManager == nullptr) {
+    traceAllocationError(__FILE__, __LINE__);
+    return false;
+  }
+  m_rules = static_cast<C_Rule**>(VCD_MALLOC(std::uint32_t(rules * sizeof(C_Rule*))));
+  if (m_rules == nullptr || m_queue.getBuffer() != nullptr ||
+      !m_queue.allocateItems(rules, sizeof(C_EventZAM)) ||
+      m_ruleManager->Init(&m_internalForwarder, &m_externalForwarder) == 0) {
+    if (m_rules == nullptr) traceAllocationError(__FILE__, __LINE__);
+    return false;
+  }
+  if (traceEnabled(kProgressLevel)) tracePrintf("rule engine: memory allocation size of rules %u byte\n", memory);
+  for (std::uint32_t i = 0; i < rules; ++i) m_rules[i] = nullptr;
+  return true;
+}
+
+void C_RuleEngine::PlaceRules(std::uint32_t eventCount, DefinitionAt at, const void* list,
+                              std::uint32_t reserved) {
+  std::uint32_t generated = 0;
+  for (std::uint32_t i = 0; i < eventCount; ++i) {
+    if (C_Node* definition = at(list, i)) definition->GenerateRules(m_rules, generated, reserved, m_ruleManager);
+  }
+  m_ruleCount = reserved;
+  if (generated < reserved) {
+    if (traceEnabled(0)) tracePrintf("rule engine: only %u of %u rules generated!\n", generated, reserved);
+    m_ruleCount = generated;
+  } else if (generated > reserved && traceEnabled(0)) {
+    // Rules beyond the list were not stored (the trees counted fewer than they generate).
+    tracePrintf("rule engine: more rules (%u) than reserved (%u) have been generated!\n", generated, reserved);
+  }
+  // Remove the entries of rules that could not be placed.
+  for (std::uint32_t i = m_ruleCount; i-- > 0;) {
+    if (m_rules[i] == nullptr) {
+      progress("rule engine: found emtpy rule!\n");
+      --m_ruleCount;
+      m_rules[i] = m_rules[m_ruleCount];
+      m_rules[m_ruleCount] = nullptr;
+    }
+  }
+}
+
 bool C_RuleEngine::GenerateRules(std::uint32_t eventCount, DefinitionAt at, const void* list) {
   if (eventCount > 0) {
     progress("rule engine: generate rules\n");
-    std::uint64_t memory = 0;
-    std::uint64_t rules = 0;
-    for (std::uint32_t i = 0; i < eventCount; ++i) {
-      const C_Node* definition = at(list, i);
-      if (definition == nullptr) continue;
-      memory += definition->GetRuleMemorySize();
-      rules += definition->GetRuleCount();
-    }
-    // Rule list, hash table (2 per rule) and queue (one slot per rule) are counted in 32 bits.
-    const std::uint64_t slot = C_RingQueueLayout::itemBytes(sizeof(C_EventZAM));
-    if (memory > 0xFFFFFFFFu || rules * slot > 0xFFFFFFFFu || rules * 2 * sizeof(C_Rule*) > 0xFFFFFFFFu) {
-      traceAllocationError(__FILE__, __LINE__);
-      return false;
-    }
-    const std::uint32_t reserved = static_cast<std::uint32_t>(rules);
-
-    m_ruleManager = vcdNew<C_MMgrRules>(__FILE__, __LINE__, static_cast<std::uint32_t>(memory));
-    if (m_ruleManager == nullptr) {
-      traceAllocationError(__FILE__, __LINE__);
-      return false;
-    }
-    m_rules = static_cast<C_Rule**>(VCD_MALLOC(std::uint32_t(reserved * sizeof(C_Rule*))));
-    if (m_rules == nullptr || m_queue.getBuffer() != nullptr ||
-        !m_queue.allocateItems(reserved, sizeof(C_EventZAM)) ||
-        m_ruleManager->Init(&m_internalForwarder, &m_externalForwarder) == 0) {
-      if (m_rules == nullptr) traceAllocationError(__FILE__, __LINE__);
+    std::uint32_t memory = 0;
+    std::uint32_t rules = 0;
+    if (!MeasureRules(eventCount, at, list, memory, rules)) return false;
+    if (!ReserveRules(memory, rules)) {
       ReleaseRules();
       return false;
     }
-    if (traceEnabled(kProgressLevel))
-      tracePrintf("rule engine: memory allocation size of rules %u byte\n", std::uint32_t(memory));
-    for (std::uint32_t i = 0; i < reserved; ++i) m_rules[i] = nullptr;
-
-    std::uint32_t generated = 0;
-    for (std::uint32_t i = 0; i < eventCount; ++i) {
-      if (C_Node* definition = at(list, i)) definition->GenerateRules(m_rules, generated, reserved, m_ruleManager);
-    }
-    m_ruleCount = reserved;
-    if (generated < reserved) {
-      if (traceEnabled(0)) tracePrintf("rule engine: only %u of %u rules generated!\n", generated, reserved);
-      m_ruleCount = generated;
-    } else if (generated > reserved && traceEnabled(0)) {
-      // Rules beyond the list were not stored (the trees counted fewer than they generate).
-      tracePrintf("rule engine: more rules (%u) than reserved (%u) have been generated!\n", generated, reserved);
-    }
-    // Remove the entries of rules that could not be placed.
-    for (std::uint32_t i = m_ruleCount; i-- > 0;) {
-      if (m_rules[i] == nullptr) {
-        progress("rule engine: found emtpy rule!\n");
-        --m_ruleCount;
-        m_rules[i] = m_rules[m_ruleCount];
-        m_rules[m_ruleCount] = nullptr;
-      }
-    }
+    PlaceRules(eventCount, at, list, rules);
     progress("rule engine: generate rules was successful\n");
   }
   progress("rule engine: create hash table\n");

@@ -71,11 +71,21 @@ class C_RuleEngine : public C_RuleEngineIfc {
   // The event definition at an index of a list (an array or the builder's list).
   using DefinitionAt = C_Node* (*)(const void* list, std::uint32_t index);
   bool GenerateRules(std::uint32_t eventCount, DefinitionAt at, const void* list);
+  // Steps of GenerateRules: the bytes and the number of all rules (false when they do not fit
+  // the 32-bit sizes); the rule memory, list and queue for them; the rules themselves.
+  bool MeasureRules(std::uint32_t eventCount, DefinitionAt at, const void* list,
+                    std::uint32_t& memory, std::uint32_t& rules) const;
+  bool ReserveRules(std::uint32_t memory, std::uint32_t rules);
+  void PlaceRules(std::uint32_t eventCount, DefinitionAt at, const void* list, std::uint32_t reserved);
   bool BuildHashTable();
   void ReleaseRules();
   void Dispatch(C_Event* event, bool drainAfterEach);
   void Drain();
   void DeleteParser();
+  // Parses the script in both passes and generates its rules: null on success, otherwise the
+  // message of the refusal (the parser stays for the caller to delete).
+  const char* Compile(const char* text, char* errorBuffer, std::uint32_t errorBufferSize,
+                      C_VCDGeometryComponentIfc* component);
   // Takes the lists of states and counter states from the builder; false when memory runs out.
   bool TakeStates();
   // Frees the state lists taken from the builder and forgets the states.

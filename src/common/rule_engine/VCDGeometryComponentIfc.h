@@ -185,9 +185,10 @@ class C_VCDGeometryComponentIfc : public C_ZAMConfigurable, public C_VCDSink {
 
   // Called while a script is built by conditions that read face attributes or classes, so
   // that the world state keeps what they read: each sets one analysis-kind flag of the world
-  // state, requestFaces flag 6 (kZamFlag6, the face-properties flag that the builder never
-  // sets) and requestClasses flag 5 (kZamFaces). The setZamTypes that follows a successful
-  // build replaces all eleven flags.
+  // state, requestFaces flag 6 (kZamFlag6: the face-property records that carry the face
+  // widths, a flag the builder never sets) and requestClasses flag 7 (kZamObjectClasses). The
+  // requests hold until the next configuration reset, so the setZamTypes that follows a
+  // successful build adds them to the script's own eleven flags.
   virtual void requestFaces() = 0;
   virtual void requestClasses() = 0;
   // The same for one class mask (the mask itself is not kept).

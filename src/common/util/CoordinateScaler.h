@@ -15,7 +15,7 @@ class CoordinateScaler {
   // Sets the image resolution and the precision 10^floor(4b/10), b the number of significant
   // bits of min(width, height) (precision 1 when that is not positive).
   void setTargetResolution(int width, int height);
-  void setResolution(int width, int height) { setTargetResolution(width, height); }
+  void setResolution(int w, int h) { setTargetResolution(w, h); }
   // Min (top-left) and Max (bottom-right) corner of the script frame.
   void setTopLeft(int x, int y);
   void setMin(int x, int y) { setTopLeft(x, y); }
@@ -38,24 +38,24 @@ class CoordinateScaler {
   float toScriptX(int x) const;
   float toScriptY(int y) const;
 
-  int getPrecision() const { return precision; }
-  int getLeft() const { return left; }
-  int getTop() const { return top; }
-  int getRight() const { return right; }
-  int getBottom() const { return bottom; }
-  int getWidth() const { return width; }
-  int getHeight() const { return height; }
+  int getPrecision() const { return m_precision; }
+  int getLeft() const { return m_left; }
+  int getTop() const { return m_top; }
+  int getRight() const { return m_right; }
+  int getBottom() const { return m_bottom; }
+  int getWidth() const { return m_width; }
+  int getHeight() const { return m_height; }
 
  private:
   bool passThrough() const { return !isActive() || !isTransformed(); }
   static int toPixel(float v, int low, int high, int size);
   float toScript(int v, int low, int high, int size) const;
 
-  std::int32_t precision = 1;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  std::int32_t width = kDefaultWidth;
-  std::int32_t height = kDefaultHeight;
+  std::int32_t m_precision = 1;
+  std::int32_t m_left = 0;
+  std::int32_t m_top = 0;
+  std::int32_t m_right = 0;
+  std::int32_t m_bottom = 0;
+  std::int32_t m_width = kDefaultWidth;
+  std::int32_t m_height = kDefaultHeight;
 };

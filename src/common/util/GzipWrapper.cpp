@@ -31,6 +31,14 @@ voidpf zlibAlloc(voidpf, uInt items, uInt size) {
                    kVcdAllocFlagsZlib);
 }
 
+// The expander's blocks (its state and its 32 KiB window) come cleared, so that not even a
+// fault in the inflater could hand on bytes that an earlier user of the memory left there.
+voidpf zlibAllocCleared(voidpf opaque, uInt items, uInt size) {
+  voidpf block = zlibAlloc(opaque, items, size);
+  if (block != Z_NULL) std::memset(block, 0, static_cast<std::size_t>(items) * size);
+  return block;
+}
+
 void zlibFree(voidpf, voidpf address) { vcdFree(__FILE__, __LINE__, address); }
 
 // The expander's input: chunks of up to 4096 bytes pulled from the io object.
@@ -57,10 +65,6 @@ unsigned int pullInput(InputDescriptor& in, const unsigned char** data) {
   return std::min(static_cast<unsigned int>(n), kInputChunk);
 }
 
-unsigned zlibInput(void* descriptor, z_const unsigned char** data) {
-  return pullInput(*static_cast<InputDescriptor*>(descriptor), const_cast<const unsigned char**>(data));
-}
-
 // One byte of the member outside the deflate data; -1 at the end of the input.
 int nextByte(InputDescriptor& in) {
   if (in.have == 0) {
@@ -77,17 +81,18 @@ struct OutputDescriptor {
   std::uint32_t length;
 };
 
-int zlibOutput(void* descriptor, unsigned char* data, unsigned size) {
-  auto& out = *static_cast<OutputDescriptor*>(descriptor);
+// Adds expanded bytes to the member's CRC and length and hands them to the output; false when
+// the output does not take them all.
+bool putOutput(OutputDescriptor& out, const unsigned char* data, unsigned int size) {
   out.crc = crc32(out.crc, data, size);
   out.length += size;
   while (size > 0) {
     const int taken = out.io->write(1, data, size);
-    if (taken <= 0 || static_cast<unsigned int>(taken) > size) return 1;  // stops inflateBack
+    if (taken <= 0 || static_cast<unsigned int>(taken) > size) return false;
     data += taken;
     size -= static_cast<unsigned int>(taken);
   }
-  return 0;
+  return true;
 }
 
 struct MemberResult {
@@ -144,19 +149,45 @@ bool readWord(InputDescriptor& in, std::uint32_t& word) {
   return true;
 }
 
-MemberResult readMember(z_stream& stream, InputDescriptor& in, OutputDescriptor& out) {
+// Expands the deflate data through the output buffer `chunk` (kWindowSize bytes) until its end.
+// zlib's inflate keeps a window of its own and refuses a back-reference to before the start of
+// the output ("invalid distance too far back"). Input that ends first is a buffer error.
+MemberResult inflateData(z_stream& stream, InputDescriptor& in, OutputDescriptor& out,
+                         unsigned char* chunk) {
+  stream.next_in = const_cast<unsigned char*>(in.next);
+  stream.avail_in = in.have;
+  bool outputFull = false;
+  for (;;) {
+    if (stream.avail_in == 0 && !outputFull) {
+      const unsigned char* next = nullptr;
+      stream.avail_in = pullInput(in, &next);
+      stream.next_in = const_cast<unsigned char*>(next);
+      if (stream.avail_in == 0) return {Z_BUF_ERROR, nullptr};
+    }
+    stream.next_out = chunk;
+    stream.avail_out = kWindowSize;
+    const int code = inflate(&stream, Z_NO_FLUSH);
+    const unsigned int produced = kWindowSize - stream.avail_out;
+    if (produced != 0 && !putOutput(out, chunk, produced)) return {Z_BUF_ERROR, nullptr};
+    if (code == Z_STREAM_END) break;
+    if (code != Z_OK && code != Z_BUF_ERROR) return {code, stream.msg};
+    outputFull = stream.avail_out == 0;
+  }
+  in.next = stream.next_in;
+  in.have = stream.avail_in;
+  return {Z_OK, nullptr};
+}
+
+MemberResult readMember(z_stream& stream, InputDescriptor& in, OutputDescriptor& out,
+                        unsigned char* chunk) {
   bool empty = false;
   MemberResult header = readHeader(in, empty);
   if (header.code != Z_OK || empty) return header;
 
-  stream.next_in = const_cast<unsigned char*>(in.next);
-  stream.avail_in = in.have;
   out.crc = crc32(0L, Z_NULL, 0);
   out.length = 0;
-  int code = inflateBack(&stream, zlibInput, &in, zlibOutput, &out);
-  if (code != Z_STREAM_END) return {code, stream.msg};
-  in.next = stream.next_in;
-  in.have = stream.avail_in;
+  const MemberResult data = inflateData(stream, in, out, chunk);
+  if (data.code != Z_OK) return data;
 
   // A member whose input ends inside the trailer counts as complete.
   std::uint32_t crc = 0, length = 0;
@@ -209,10 +240,12 @@ int gzipCompress(std::uint8_t* dest, unsigned int* destLength, const std::uint8_
 
 int gunzipIo(C_UnzipIoFunc* io) {
   if (!io) return 0;
-  auto* window = static_cast<unsigned char*>(vcdMalloc(__FILE__, __LINE__, kWindowSize,
-                                                       kWindowAlignment, kVcdAllocKindZlib,
-                                                       kVcdAllocFlagsZlib));
-  if (!window) return 0;
+  // The expanded data passes through a buffer of the window's size on its way to the output.
+  auto* chunk = static_cast<unsigned char*>(vcdMalloc(__FILE__, __LINE__, kWindowSize,
+                                                      kWindowAlignment, kVcdAllocKindZlib,
+                                                      kVcdAllocFlagsZlib));
+  if (!chunk) return 0;
+  std::memset(chunk, 0, kWindowSize);
   auto* buffer = static_cast<unsigned char*>(vcdMalloc(__FILE__, __LINE__, kInputChunk,
                                                        kVcdAllocDefaultAlignment,
                                                        kVcdAllocKindZlib, kVcdAllocFlagsZlib));
@@ -221,12 +254,12 @@ int gunzipIo(C_UnzipIoFunc* io) {
     InputDescriptor in{io, buffer};
     OutputDescriptor out{io, 0, 0};
     z_stream stream{};
-    stream.zalloc = zlibAlloc;
+    stream.zalloc = zlibAllocCleared;
     stream.zfree = zlibFree;
-    const int init = inflateBackInit(&stream, kRawWindowBits, window);
+    const int init = inflateInit2(&stream, -kRawWindowBits);
     if (init == Z_OK) {
-      result = readMember(stream, in, out);
-      inflateBackEnd(&stream);
+      result = readMember(stream, in, out, chunk);
+      inflateEnd(&stream);
     } else {
       result = {init, stream.msg};
     }
@@ -234,7 +267,7 @@ int gunzipIo(C_UnzipIoFunc* io) {
   if (result.code != Z_OK && result.message && traceEnabled(48))
     tracePrintf("UnzipGenIO: %s\n", result.message);
   vcdFree(__FILE__, __LINE__, buffer);
-  vcdFree(__FILE__, __LINE__, window);
+  vcdFree(__FILE__, __LINE__, chunk);
   return result.code == Z_OK ? 1 : 0;
 }
 

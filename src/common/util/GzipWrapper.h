@@ -19,8 +19,11 @@ int gzipCompress(std::uint8_t* dest, unsigned int* destLength, const std::uint8_
                  unsigned int sourceLength);
 
 // Expands one gzip member read through io into io's output (header and trailer checked here,
-// the deflate data by zlib's inflateBack). Empty input is an empty member; bytes after the
-// member are ignored. 1 on success, 0 on any failure (the reason goes to the trace hooks).
+// the raw deflate data by zlib's inflate with a 32 KiB window). Every output byte comes from the
+// input: a back-reference to before the start of the output is refused ("invalid distance too
+// far back"), and the expander's buffers are cleared when they are allocated. Empty input is an
+// empty member; bytes after the member are ignored. 1 on success, 0 on any failure (the reason
+// goes to the trace hooks).
 int gunzipIo(C_UnzipIoFunc* io);
 
 // Expands one gzip member held in memory into dest, whose capacity *destLength holds on entry;

@@ -16,17 +16,17 @@ int freeIdIn(std::uint32_t used, bool lowestFirst) {
 void IdMask::set(int id, bool on) {
   if (id < 1 || id > kMaxId) return;
   const std::uint32_t bit = std::uint32_t{1} << (id - 1);
-  bits = on ? bits | bit : bits & ~bit;
+  m_bits = on ? m_bits | bit : m_bits & ~bit;
 }
 
-int IdMask::findFreeId(bool lowestFirst) const { return freeIdIn(bits, lowestFirst); }
+int IdMask::findFreeId(bool lowestFirst) const { return freeIdIn(m_bits, lowestFirst); }
 
 int IdMaskTriple::findFreeId(bool lowestFirst) const {
-  return freeIdIn(masks[0].bits | masks[1].bits | masks[2].bits, lowestFirst);
+  return freeIdIn(m_masks[0].value() | m_masks[1].value() | m_masks[2].value(), lowestFirst);
 }
 
 void IdMaskSet::clear() {
-  for (IdMaskTriple& triple : triples) {
-    for (IdMask& mask : triple.masks) mask.bits = 0;
+  for (IdMaskTriple& t : m_triples) {
+    for (int i = 0; i < IdMaskTriple::kMasks; ++i) t.mask(i).clear();
   }
 }

@@ -3,23 +3,24 @@
 #include <cstring>
 #include <new>
 
+#include "common/util/HexDigits.h"
 #include "platform/codepage.h"
 #include "platform/crt.h"
 
 OptionValue::OptionValue(char* buffer, unsigned int size)
-    : size_(buffer != nullptr ? size : 0), text_(buffer) {}
+    : m_size(buffer != nullptr ? size : 0), m_text(buffer) {}
 
 OptionValue::OptionValue(const char* text)
-    : size_(text != nullptr ? static_cast<unsigned int>(std::strlen(text)) + 1 : 0),
-      text_(const_cast<char*>(text)) {}
+    : m_size(text != nullptr ? static_cast<unsigned int>(std::strlen(text)) + 1 : 0),
+      m_text(const_cast<char*>(text)) {}
 
-OptionValue::OptionValue(const OptionValue& other) : size_(other.size_), text_(other.text_) {}
+OptionValue::OptionValue(const OptionValue& other) : m_size(other.m_size), m_text(other.m_text) {}
 
 OptionValue& OptionValue::operator=(const OptionValue& other) {
   if (this != &other) {
     release();
-    size_ = other.size_;
-    text_ = other.text_;
+    m_size = other.m_size;
+    m_text = other.m_text;
   }
   return *this;
 }
@@ -27,71 +28,58 @@ OptionValue& OptionValue::operator=(const OptionValue& other) {
 OptionValue::~OptionValue() { release(); }
 
 unsigned int OptionValue::length() const {
-  if (text_ == nullptr || size_ == 0) return 0;
-  const unsigned int n = static_cast<unsigned int>(strnlen(text_, size_));
-  return n < size_ ? n : size_ - 1;
+  if (m_text == nullptr || m_size == 0) return 0;
+  const unsigned int n = static_cast<unsigned int>(strnlen(m_text, m_size));
+  return n < m_size ? n : m_size - 1;
 }
 
 bool OptionValue::append(const char* text) {
-  if (text_ == nullptr || size_ == 0 || text == nullptr) return false;
+  if (m_text == nullptr || m_size == 0 || text == nullptr) return false;
   const unsigned int old = length();
   const std::size_t add = std::strlen(text);
-  if (old + add + 1 > size_) return false;
-  if (add > 0) std::memcpy(text_ + old, text, add + 1);
+  if (old + add + 1 > m_size) return false;
+  if (add > 0) std::memcpy(m_text + old, text, add + 1);
   return true;
 }
 
 bool OptionValue::append(const char16_t* text) {
-  if (text_ == nullptr || size_ == 0 || text == nullptr) return false;
+  if (m_text == nullptr || m_size == 0 || text == nullptr) return false;
   const unsigned int old = length();
-  const int room = static_cast<int>(size_ - old);
-  const int written = WideCharToMultiByte(CP_UTF8, 0, text, -1, text_ + old, room, nullptr, nullptr);
+  const int room = static_cast<int>(m_size - old);
+  const int written = WideCharToMultiByte(CP_UTF8, 0, text, -1, m_text + old, room, nullptr, nullptr);
   if (written > 0) return true;
-  text_[old] = 0;
+  m_text[old] = 0;
   return false;
 }
 
 bool OptionValue::appendHex(std::uint32_t value) {
-  if (text_ == nullptr) return false;
+  if (m_text == nullptr) return false;
   const unsigned int old = length();
-  if (old + 8 >= size_) return false;
-  platform::formatClassic(text_ + old, 9, "%08x", value);
+  if (old + 8 >= m_size) return false;
+  platform::formatClassic(m_text + old, 9, "%08x", value);
   return true;
 }
 
 std::uint32_t OptionValue::toPointer() const {
-  if (text_ == nullptr || length() < 8) return 0;
+  if (m_text == nullptr || length() < 8) return 0;
   std::uint32_t value = 0;
-  for (int i = 0; i < 8; ++i) {
-    const char c = text_[i];
-    std::uint32_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else {
-      break;
-    }
-    value = value << 4 | digit;
-  }
+  parseHexDigits(m_text, 8, value);
   return value;
 }
 
 const char16_t* OptionValue::wide() {
-  if (wideCopy_ != nullptr) return wideCopy_;
-  if (text_ == nullptr) return nullptr;
-  const int needed = MultiByteToWideChar(CP_UTF8, 0, text_, static_cast<int>(length()) + 1, nullptr, 0);
+  if (m_wideCopy != nullptr) return m_wideCopy;
+  if (m_text == nullptr) return nullptr;
+  const int needed = MultiByteToWideChar(CP_UTF8, 0, m_text, static_cast<int>(length()) + 1, nullptr, 0);
   if (needed < 1) return nullptr;
-  wideCopy_ = new (std::nothrow) char16_t[static_cast<unsigned int>(needed)];
-  if (wideCopy_ != nullptr) {
-    MultiByteToWideChar(CP_UTF8, 0, text_, static_cast<int>(length()) + 1, wideCopy_, needed);
+  m_wideCopy = new (std::nothrow) char16_t[static_cast<unsigned int>(needed)];
+  if (m_wideCopy != nullptr) {
+    MultiByteToWideChar(CP_UTF8, 0, m_text, static_cast<int>(length()) + 1, m_wideCopy, needed);
   }
-  return wideCopy_;
+  return m_wideCopy;
 }
 
 void OptionValue::release() {
-  delete[] wideCopy_;
-  wideCopy_ = nullptr;
+  delete[] m_wideCopy;
+  m_wideCopy = nullptr;
 }

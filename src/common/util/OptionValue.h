@@ -20,8 +20,8 @@ class OptionValue {
   // Length of the text (at most size() - 1; 0 for a null buffer).
   unsigned int length() const;
   // Capacity of the buffer in bytes, terminator included.
-  unsigned int size() const { return size_; }
-  char* text() const { return text_; }
+  unsigned int size() const { return m_size; }
+  char* text() const { return m_text; }
 
   // Appends `text` when the old text, `text` and the terminator fit; else false, buffer unchanged.
   bool append(const char* text);
@@ -41,7 +41,7 @@ class OptionValue {
   void release();
 
  private:
-  unsigned int size_ = 0;
-  char* text_ = nullptr;
-  char16_t* wideCopy_ = nullptr;
+  unsigned int m_size = 0;
+  char* m_text = nullptr;
+  char16_t* m_wideCopy = nullptr;
 };

@@ -8,13 +8,13 @@
 #include "common/util/VCDAlloc.h"
 
 C_ParserMemAlloc::C_ParserMemAlloc() {
-  created = small.create(kSmallItemSlot, kSmallItems, kPoolAlignment) &&
-            big.create(kBigItemSlot, kBigItems, kPoolAlignment);
+  m_created = m_small.create(kSmallItemSlot, kSmallItems, kPoolAlignment) &&
+            m_big.create(kBigItemSlot, kBigItems, kPoolAlignment);
 }
 
 C_VCDStaticListAllocator2* C_ParserMemAlloc::poolFor(std::size_t size) {
-  if (size <= kSmallItemSize) return &small;
-  if (size <= kBigItemSize) return &big;
+  if (size <= kSmallItemSize) return &m_small;
+  if (size <= kBigItemSize) return &m_big;
   return nullptr;
 }
 
@@ -24,10 +24,10 @@ void* C_ParserMemAlloc::getBuffer(std::size_t size) {
 }
 
 void C_ParserMemAlloc::returnBuffer(void* pointer) {
-  if (big.owns(pointer)) {
-    big.free(pointer);
-  } else if (small.owns(pointer)) {
-    small.free(pointer);
+  if (m_big.owns(pointer)) {
+    m_big.free(pointer);
+  } else if (m_small.owns(pointer)) {
+    m_small.free(pointer);
   } else if (traceEnabled(0)) {
     tracePrintf("ParserOwnAlloc::returnBuffer failed for buf 0x%08zx\n",
                 reinterpret_cast<std::uintptr_t>(pointer));
@@ -35,12 +35,12 @@ void C_ParserMemAlloc::returnBuffer(void* pointer) {
 }
 
 bool C_ParserMemAlloc::isBuffer(const void* pointer) const {
-  return big.isItem(pointer) || small.isItem(pointer);
+  return m_big.isItem(pointer) || m_small.isItem(pointer);
 }
 
 std::uint32_t C_ParserMemAlloc::itemSizeOf(const void* pointer) const {
-  if (big.owns(pointer)) return big.getItemSize();
-  if (small.owns(pointer)) return small.getItemSize();
+  if (m_big.owns(pointer)) return m_big.getItemSize();
+  if (m_small.owns(pointer)) return m_small.getItemSize();
   return 0;
 }
 

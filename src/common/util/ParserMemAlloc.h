@@ -28,7 +28,7 @@ class C_ParserMemAlloc {
   C_ParserMemAlloc(const C_ParserMemAlloc&) = delete;
   C_ParserMemAlloc& operator=(const C_ParserMemAlloc&) = delete;
 
-  bool isCreated() const { return created; }
+  bool isCreated() const { return m_created; }
   // An item of the pool that serves size (below 101 bytes: small, up to 16388: big);
   // null when that pool is exhausted or the size is larger than 16388.
   void* getBuffer(std::size_t size);
@@ -41,13 +41,13 @@ class C_ParserMemAlloc {
   // Pool that serves size, null when none does.
   C_VCDStaticListAllocator2* poolFor(std::size_t size);
 
-  const C_VCDStaticListAllocator2& smallPool() const { return small; }
-  const C_VCDStaticListAllocator2& bigPool() const { return big; }
+  const C_VCDStaticListAllocator2& smallPool() const { return m_small; }
+  const C_VCDStaticListAllocator2& bigPool() const { return m_big; }
 
  private:
-  C_VCDStaticListAllocator2 small;
-  C_VCDStaticListAllocator2 big;
-  bool created = false;
+  C_VCDStaticListAllocator2 m_small;
+  C_VCDStaticListAllocator2 m_big;
+  bool m_created = false;
 };
 
 // Static facade over the one process-wide C_ParserMemAlloc (created on first demand, never

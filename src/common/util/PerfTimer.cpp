@@ -13,34 +13,34 @@ std::uint64_t counterFrequency() {
 PerfTimer::PerfTimer() { reset(); }
 
 void PerfTimer::reset() {
-  frequency_ = counterFrequency();
-  thread_ = GetCurrentThread();
+  m_frequency = counterFrequency();
+  m_thread = GetCurrentThread();
   DWORD_PTR systemMask = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask_, &systemMask)) processMask_ = 0;
-  calls_ = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &m_processMask, &systemMask)) m_processMask = 0;
+  m_calls = 0;
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  last_ = static_cast<std::uint64_t>(now.QuadPart);
+  m_last = static_cast<std::uint64_t>(now.QuadPart);
 }
 
 std::uint64_t PerfTimer::readCounter() {
   // Bind to processor 0 for the reading (when the process may use it) and give the thread its own
   // mask back afterwards, not the process mask: a thread that its host had bound more narrowly
   // stays so.
-  const DWORD_PTR previous = (processMask_ & 1) != 0 ? SetThreadAffinityMask(thread_, 1) : 0;
+  const DWORD_PTR previous = (m_processMask & 1) != 0 ? SetThreadAffinityMask(m_thread, 1) : 0;
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  if (previous != 0) SetThreadAffinityMask(thread_, previous);
+  if (previous != 0) SetThreadAffinityMask(m_thread, previous);
   return static_cast<std::uint64_t>(now.QuadPart);
 }
 
 std::uint64_t PerfTimer::elapsedMs() {
   const std::uint64_t now = readCounter();
-  if (++calls_ >= kFrequencyInterval) {
-    calls_ = 0;
-    frequency_ = counterFrequency();
+  if (++m_calls >= kFrequencyInterval) {
+    m_calls = 0;
+    m_frequency = counterFrequency();
   }
-  const std::uint64_t elapsed = now >= last_ ? now - last_ : 0;
-  last_ = now;
-  return elapsed * 1000 / frequency_;
+  const std::uint64_t elapsed = now >= m_last ? now - m_last : 0;
+  m_last = now;
+  return elapsed * 1000 / m_frequency;
 }

@@ -22,9 +22,9 @@ class PerfTimer {
 
   std::uint64_t readCounter();
 
-  std::uint64_t last_ = 0;
-  std::uint64_t frequency_ = 1;
-  HANDLE thread_ = nullptr;
-  DWORD_PTR processMask_ = 0;  // pointer-sized, so masks beyond 32 processors survive
-  std::uint32_t calls_ = 0;
+  std::uint64_t m_last = 0;
+  std::uint64_t m_frequency = 1;
+  HANDLE m_thread = nullptr;
+  DWORD_PTR m_processMask = 0;  // pointer-sized, so masks beyond 32 processors survive
+  std::uint32_t m_calls = 0;
 };

@@ -8,20 +8,20 @@ namespace {
 class SettingsKey {
  public:
   SettingsKey() {
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegistrySettingsKey, 0, KEY_READ, &key_) !=
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegistrySettingsKey, 0, KEY_READ, &m_key) !=
         static_cast<LONG>(ERROR_SUCCESS)) {
-      key_ = nullptr;
+      m_key = nullptr;
     }
   }
   ~SettingsKey() {
-    if (key_ != nullptr) RegCloseKey(key_);
+    if (m_key != nullptr) RegCloseKey(m_key);
   }
   SettingsKey(const SettingsKey&) = delete;
   SettingsKey& operator=(const SettingsKey&) = delete;
-  HKEY get() const { return key_; }
+  HKEY get() const { return m_key; }
 
  private:
-  HKEY key_ = nullptr;
+  HKEY m_key = nullptr;
 };
 
 bool readDword(const char* name, DWORD& value) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/calendar.h"
+
 namespace {
 
 // File time (100 ns since 1601-01-01) of 1970-01-01 00:00:00 UTC.
@@ -14,20 +16,6 @@ struct CalendarTime {
   int year, month, day, hour, minute, second, millisecond;
 };
 
-// Proleptic Gregorian date of a day count since 1970-01-01 (H. Hinnant's civil_from_days).
-void civilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 // UTC calendar fields of a file time at millisecond resolution.
 CalendarTime utcFromFileTime(std::uint64_t fileTime) {
   const std::uint64_t unixUnits = fileTime - kUnixEpochFileTime;  // file time is past 2000 here
@@ -35,7 +23,13 @@ CalendarTime utcFromFileTime(std::uint64_t fileTime) {
   CalendarTime t{};
   t.millisecond = static_cast<int>((unixUnits % kFileTimePerSecond) / 10000);
   const std::uint64_t secondOfDay = seconds % 86400;
-  civilFromDays(static_cast<std::int64_t>(seconds / 86400), t.year, t.month, t.day);
+  std::int64_t year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  platform::civilFromDays(static_cast<std::int64_t>(seconds / 86400), year, month, day);
+  t.year = static_cast<int>(year);
+  t.month = static_cast<int>(month);
+  t.day = static_cast<int>(day);
   t.hour = static_cast<int>(secondOfDay / 3600);
   t.minute = static_cast<int>(secondOfDay / 60 % 60);
   t.second = static_cast<int>(secondOfDay % 60);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "common/util/HexDigits.h"
 #include "common/util/XmlFileReader.h"
 #include "platform/codepage.h"
 #include "platform/kernel.h"
@@ -26,44 +27,93 @@ const char16_t* intern(std::u16string text) {
   return pool->insert(std::move(text)).first->c_str();
 }
 
-// Replaces every `from` in `text` by `to`, left to right.
-void replaceAll(std::string& text, std::string_view from, char to) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, from.size(), from) == 0) {
-      out += to;
-      i += from.size();
+// One message of a translation file: context, source text and translation, in UTF-16.
+struct TsEntry {
+  std::string context;
+  std::u16string source;
+  std::u16string translation;
+};
+
+// The reading of one translation file into its entries. Character data belongs to the innermost
+// open element; an element with children (the plural forms of a translation) has no value of
+// its own. A <byte value="x7"/> element, with which Qt's tools write a control character, stands
+// for that character in the text around it.
+class TsReader {
+ public:
+  void element(const XmlFileReader& xml) {
+    const std::string name = xml.name();
+    if (name == "byte") {
+      byteCharacter(xml.attribute("value"));
+      if (!xml.isEmptyElement()) m_open.push_back({name, false, true});
+      return;
+    }
+    if (name == "context") m_haveContext = false;
+    if (name == "message") m_haveSource = false;
+    m_text.clear();
+    if (!m_open.empty()) m_open.back().hasChild = true;
+    if (xml.isEmptyElement()) {
+      finish(name);
     } else {
-      out += text[i++];
+      m_open.push_back({name, false, false});
     }
   }
-  text.swap(out);
-}
+  void elementEnd() {
+    if (m_open.empty()) return;
+    const OpenElement closed = m_open.back();
+    m_open.pop_back();
+    if (closed.isByte) return;
+    if (!closed.hasChild) finish(closed.name);
+    m_text.clear();
+  }
+  void text(const char* data) {
+    if (!m_open.empty() && !m_open.back().isByte) m_text += data;
+  }
+  std::vector<TsEntry>& entries() { return m_entries; }
 
-// Catalogue texts decode the angle-bracket entities only, "&gt;" first and then "&lt;"; every
-// other entity ("&amp;", "&quot;", "&apos;", numeric ones) is kept as written, so callers look
-// such texts up in that form.
-std::string unescapeAngleBrackets(std::string text) {
-  replaceAll(text, "&gt;", '>');
-  replaceAll(text, "&lt;", '<');
-  return text;
-}
+ private:
+  struct OpenElement {
+    std::string name;
+    bool hasChild;
+    bool isByte;
+  };
 
-// Line ends as a file read in text mode delivers them: CR LF and lone CR become LF.
-std::string normaliseLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  // The value "x" + hexadecimal digits or decimal digits; nothing for 0 or a value that is no
+  // 16-bit character.
+  void byteCharacter(const char* value) {
+    if (value == nullptr || value[0] == 0) return;
+    std::uint32_t code = 0;
+    const bool hex = value[0] == 'x';
+    const char* digits = hex ? value + 1 : value;
+    std::size_t n = 0;
+    if (hex) {
+      n = parseHexDigits(digits, 8, code);
     } else {
-      out += text[i];
+      for (; digits[n] >= '0' && digits[n] <= '9' && n < 8; ++n) code = code * 10 + static_cast<std::uint32_t>(digits[n] - '0');
+    }
+    if (n == 0 || digits[n] != 0 || code == 0 || code > 0xFFFF) return;
+    m_text += platform::utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code)));
+  }
+
+  void finish(const std::string& element) {
+    if (element == "name") {
+      m_context = m_text;
+      m_haveContext = true;
+    } else if (element == "source") {
+      m_source = m_text;
+      m_haveSource = true;
+    } else if (element == "translation" && !m_text.empty() && m_haveContext && m_haveSource) {
+      m_entries.push_back({m_context, platform::utf8ToUtf16(m_source), platform::utf8ToUtf16(m_text)});
     }
   }
-  return out;
-}
+
+  std::vector<OpenElement> m_open;
+  std::string m_text;  // character data of the element being read
+  std::string m_context;
+  bool m_haveContext = false;
+  std::string m_source;
+  bool m_haveSource = false;
+  std::vector<TsEntry> m_entries;
+};
 
 bool languagesEqual(std::string_view requested, const std::string& current) {
   return std::strncmp(std::string(requested).c_str(), current.c_str(), kComparedLanguage) == 0;
@@ -119,9 +169,9 @@ TranslationCatalogue& TranslationCatalogue::instance() {
 
 const char16_t* TranslationCatalogue::translate(const char* context, const char16_t* text) const {
   if (context == nullptr || text == nullptr) return text;
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto c = contexts_.find(std::string_view(context));
-  if (c == contexts_.end()) return text;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto c = m_contexts.find(std::string_view(context));
+  if (c == m_contexts.end()) return text;
   const auto m = c->second.find(std::u16string_view(text));
   return m != c->second.end() ? m->second : text;
 }
@@ -138,95 +188,60 @@ bool TranslationCatalogue::load(const char* directory, const char* module, const
     return false;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (languagesEqual(requested, language_)) return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (languagesEqual(requested, m_language)) return true;
     clearLocked();
-    language_ = requested.substr(0, kStoredLanguage);
-    helpFile_ = helpPath;
+    m_language = requested.substr(0, kStoredLanguage);
+    m_helpFile = helpPath;
   }
-  return readFile(path);
+  // Without a file of the full code, the code cut at its last "_" or "-" ("de_DE" to "de").
+  std::string candidate = code;
+  std::string candidatePath = path;
+  while (!readable(candidatePath)) {
+    const std::size_t cut = candidate.find_last_of("_-");
+    if (cut == std::string::npos || cut == 0) return readFile(path);
+    candidate.resize(cut);
+    if (!buildPath(directory, module, candidate, ".ts", candidatePath)) return readFile(path);
+  }
+  return readFile(candidatePath);
 }
 
 void TranslationCatalogue::clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   clearLocked();
 }
 
 void TranslationCatalogue::clearLocked() {
-  contexts_.clear();
-  language_.clear();
+  m_contexts.clear();
+  m_language.clear();
 }
 
 bool TranslationCatalogue::readFile(const std::string& path) {
   XmlFileReader xml;
-  xml.keepEntities(true);
   if (!xml.open(path)) return false;
-
-  // The open elements, innermost last, each with whether a child element opened inside it;
-  // character data belongs to the innermost one. An element with children (the plural forms of
-  // a translation) has no value of its own.
-  struct OpenElement {
-    std::string name;
-    bool hasChild = false;
-  };
-  std::vector<OpenElement> open;
-  std::string text;        // character data of the element being read
-  std::string context;     // current context name; empty until a <name> was read
-  bool haveContext = false;
-  std::string source;
-  bool haveSource = false;
-  std::vector<std::pair<std::string, std::pair<std::u16string, std::u16string>>> entries;
-
-  auto finish = [&](const std::string& element) {
-    if (element == "name") {
-      context = text;
-      haveContext = true;
-    } else if (element == "source") {
-      source = text;
-      haveSource = true;
-    } else if (element == "translation" && !text.empty() && haveContext && haveSource) {
-      entries.push_back({context,
-                         {platform::utf8ToUtf16(unescapeAngleBrackets(normaliseLineEnds(source))),
-                          platform::utf8ToUtf16(unescapeAngleBrackets(normaliseLineEnds(text)))}});
-    }
-  };
-
+  TsReader reader;
   while (xml.read()) {
     switch (xml.type()) {
-      case XmlFileReader::Node::Element: {
-        const std::string name = xml.name();
-        if (name == "context") haveContext = false;
-        if (name == "message") haveSource = false;
-        text.clear();
-        if (!open.empty()) open.back().hasChild = true;
-        if (xml.isEmptyElement()) {
-          finish(name);
-        } else {
-          open.push_back({name});
-        }
+      case XmlFileReader::Node::Element:
+        reader.element(xml);
         break;
-      }
       case XmlFileReader::Node::ElementEnd:
-        if (!open.empty()) {
-          if (!open.back().hasChild) finish(open.back().name);
-          open.pop_back();
-        }
-        text.clear();
+        reader.elementEnd();
         break;
       case XmlFileReader::Node::Text:
       case XmlFileReader::Node::CData:
-        if (!open.empty()) text += xml.data();
+        reader.text(xml.data());
         break;
       default:
         break;
     }
   }
 
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto& [contextName, message] : entries) {
-    MessageMap& messages = contexts_[contextName];
-    const char16_t* key = intern(std::move(message.first));
-    messages[std::u16string_view(key)] = intern(std::move(message.second));
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (TsEntry& entry : reader.entries()) {
+    MessageMap& messages = m_contexts[entry.context];
+    const char16_t* key = intern(std::move(entry.source));
+    messages[std::u16string_view(key)] = intern(std::move(entry.translation));
   }
   return true;
 }
@@ -240,18 +255,18 @@ void TranslationCatalogue::setHelpFile(const char* directory, const char* module
                         buildPath(directory, moduleName, language, ".chm", path) && readable(path);
     if (!usable && !buildPath(directory, moduleName, "en", ".chm", path)) path.clear();
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  helpFile_ = path;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_helpFile = path;
 }
 
 std::string TranslationCatalogue::helpFile() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return helpFile_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_helpFile;
 }
 
 std::string TranslationCatalogue::language() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return language_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_language;
 }
 
 const char16_t* tr(const char* context, const char16_t* text) {

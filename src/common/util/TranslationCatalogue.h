@@ -29,17 +29,20 @@ class TranslationCatalogue {
   // (Re)loads the catalogue for a language (null or empty: getUiLanguage(null)). Loading the
   // language already loaded (compared in its first 7 characters) does nothing; another language
   // first clears the catalogue. The language is kept cut to 6 characters. A null directory means
-  // ".". Sets the help file to "<directory>/<module>_<language>.chm". Returns false, changing
-  // nothing, when the language or the module name is refused or the path is longer than 1023
-  // characters; also false (the catalogue then stays empty) when the file cannot be read.
+  // ".". When no file of the full code exists, the code cut at its last "_" or "-" is tried, and
+  // so on ("de_DE", then "de"). Sets the help file to "<directory>/<module>_<language>.chm" of
+  // the full code. Returns false, changing nothing, when the language or the module name is
+  // refused or the path is longer than 1023 characters; also false (the catalogue then stays
+  // empty) when no file can be read.
   bool load(const char* directory, const char* module, const char* language);
   // Removes all contexts and messages and forgets the current language.
   void clear();
   // Reads one translation file into the catalogue, a translation replacing an earlier one of the
-  // same source text and context. Of the entities in source texts and translations only "&lt;"
-  // and "&gt;" are decoded; "&amp;" and the others stay as written. An empty translation, or one
-  // made of plural forms, stores nothing. False when the file cannot be opened or its markup is
-  // broken.
+  // same source text and context. Source texts and translations are taken as XML gives them:
+  // the predefined entities and numeric character references decoded, line ends as LF, and a
+  // <byte value="..."/> element (Qt's form of a control character) as its character. An empty
+  // translation, or one made of plural forms, stores nothing. False when the file cannot be
+  // opened or its markup is broken.
   bool readFile(const std::string& path);
 
   // Sets the help file to "<directory>/<module>_<language>.chm"; when that file cannot be opened
@@ -54,10 +57,10 @@ class TranslationCatalogue {
 
   void clearLocked();
 
-  mutable std::mutex mutex_;
-  std::map<std::string, MessageMap, std::less<>> contexts_;
-  std::string language_;
-  std::string helpFile_;
+  mutable std::mutex m_mutex;
+  std::map<std::string, MessageMap, std::less<>> m_contexts;
+  std::string m_language;
+  std::string m_helpFile;
 };
 
 // The translation of `text` in `context` from the process-wide catalogue, or `text` itself.

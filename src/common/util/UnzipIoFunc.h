@@ -51,10 +51,10 @@ class C_UnzipIoFuncGen : public C_UnzipIoFunc {
   int takeSource(const void** data, unsigned int size);
 
  private:
-  OutputFn output = nullptr;
-  ReaderFn reader = nullptr;
-  PointerFn pointer = nullptr;
-  void* context = nullptr;
-  const std::uint8_t* source = nullptr;
-  unsigned int sourceLeft = 0;
+  OutputFn m_output = nullptr;
+  ReaderFn m_reader = nullptr;
+  PointerFn m_pointer = nullptr;
+  void* m_context = nullptr;
+  const std::uint8_t* m_source = nullptr;
+  unsigned int m_sourceLeft = 0;
 };

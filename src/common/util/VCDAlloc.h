@@ -9,11 +9,8 @@
 
 #include <cstdarg>
 #include <cstddef>
-#include <mutex>
 #include <new>
-#include <string>
 #include <utility>
-#include <vector>
 
 // Tags that callers pass as (kind, flags).
 constexpr int kVcdAllocKindCore = 1;   // the core's own objects (flags 0)
@@ -93,84 +90,3 @@ struct VcdTraceHooks {
   void* context;
 };
 const VcdTraceHooks* setVcdTraceHooks(const VcdTraceHooks* hooks);
-
-// ---------------------------------------------------------------------------------------------
-// Test seams. Both install themselves on construction and restore the previous hooks when they
-// go out of scope; don't nest two of the same kind out of order.
-
-// Captures every trace: traceEnabled(level) is true for level <= maxLevel, tracePrintf and
-// tracePuts append to text(), and traceFormat formats into the caller's buffer (bounded) unless
-// formatting is switched off, in which case it behaves like the default (writes nothing, 0).
-class C_VCDTraceCapture {
- public:
-  explicit C_VCDTraceCapture(int maxLevel = 1 << 30, bool format = true);
-  ~C_VCDTraceCapture();
-  C_VCDTraceCapture(const C_VCDTraceCapture&) = delete;
-  C_VCDTraceCapture& operator=(const C_VCDTraceCapture&) = delete;
-
-  std::string text() const;     // everything printed so far
-  bool contains(const char* piece) const;
-  void clear();
-
- private:
-  static int enabledHook(void* context, int level);
-  static int vprintHook(void* context, const char* format, va_list args);
-  static int putsHook(void* context, const char* text);
-  static int vformatHook(void* context, char* buffer, unsigned int room, const char* format,
-                         va_list args);
-
-  VcdTraceHooks hooks_;
-  const VcdTraceHooks* previous_;
-  int maxLevel_;
-  bool format_;
-  mutable std::mutex mutex_;
-  std::string text_;
-};
-
-// Records every vcdMalloc/vcdFree (served by malloc/free) and can make allocations fail:
-// failAfter(n) lets the next n allocations succeed and fails every one after them;
-// failAll() fails from now on; succeed() ends failing.
-class C_VCDAllocSpy {
- public:
-  struct Call {
-    std::string file;
-    int line;
-    unsigned int size;
-    unsigned int alignment;
-    int kind;
-    int flags;
-    void* result;  // null for a failed allocation
-  };
-
-  C_VCDAllocSpy();
-  ~C_VCDAllocSpy();
-  C_VCDAllocSpy(const C_VCDAllocSpy&) = delete;
-  C_VCDAllocSpy& operator=(const C_VCDAllocSpy&) = delete;
-
-  void failAfter(std::size_t successes);
-  void failAll() { failAfter(0); }
-  void succeed();
-
-  std::vector<Call> calls() const;  // allocations in order, failed ones included
-  std::size_t allocations() const;  // successful allocations
-  std::size_t failures() const;
-  std::size_t frees() const;        // vcdFree calls with a non-null pointer
-  std::size_t live() const;         // blocks allocated through the spy and not yet freed
-  void clear();                     // forgets the calls and counts (live blocks stay tracked)
-
- private:
-  static void* allocateHook(void* context, const char* file, int line, unsigned int size,
-                            unsigned int alignment, int kind, int flags);
-  static void releaseHook(void* context, const char* file, int line, void* pointer);
-
-  VcdAllocHooks hooks_;
-  const VcdAllocHooks* previous_;
-  mutable std::mutex mutex_;
-  std::vector<Call> calls_;
-  std::vector<void*> liveBlocks_;
-  bool limited_ = false;
-  std::size_t successesLeft_ = 0;
-  std::size_t allocations_ = 0;
-  std::size_t failures_ = 0;
-  std::size_t frees_ = 0;
-};

@@ -19,80 +19,102 @@ inline void* nextOf(const void* item) {
 
 inline void setNext(void* item, void* next) { std::memcpy(item, &next, sizeof next); }
 
+void traceRefusedFree(const char* why) {
+  if (traceEnabled(0)) tracePrintf("ERROR in allocator::destroy!%s\n", why);
+}
+
 }  // namespace
 
 C_VCDStaticListAllocator2::~C_VCDStaticListAllocator2() {
-  if (block) vcdFree(__FILE__, __LINE__, block);
+  if (m_block) vcdFree(__FILE__, __LINE__, m_block);
+  if (m_inUse) vcdFree(__FILE__, __LINE__, m_inUse);
 }
 
 bool C_VCDStaticListAllocator2::create(std::uint32_t size, std::uint32_t items,
                                        std::uint32_t alignment) {
-  if (block) return false;
+  if (m_block) return false;
   if (size > std::numeric_limits<std::uint32_t>::max() - 3) return false;
   size = std::max((size + 3u) & ~3u, kLinkSize);
   if (items != 0 && size > std::numeric_limits<std::uint32_t>::max() / items) return false;
-  itemSize = size;
-  count = items;
+  m_itemSize = size;
+  m_count = items;
   if (createBlock(alignment)) return true;
-  itemSize = count = 0;  // the pool stays empty
+  m_itemSize = m_count = 0;  // the pool stays empty
   return false;
 }
 
 bool C_VCDStaticListAllocator2::createBlock(std::uint32_t alignment) {
-  if (count == 0) return true;
-  if (block || itemSize < kLinkSize ||
-      itemSize > std::numeric_limits<std::uint32_t>::max() / count)
+  if (m_count == 0) return true;
+  if (m_block || m_itemSize < kLinkSize ||
+      m_itemSize > std::numeric_limits<std::uint32_t>::max() / m_count)
     return false;
-  void* memory = vcdMalloc(__FILE__, __LINE__, count * itemSize,
+  void* memory = vcdMalloc(__FILE__, __LINE__, m_count * m_itemSize,
                            std::max(alignment, kMinimumAlignment), kVcdAllocKindCore,
                            kVcdAllocFlagsCore);
   if (!memory) return false;
-  block = static_cast<unsigned char*>(memory);
-  divisibility = std::numeric_limits<std::uint64_t>::max() / itemSize + 1;
+  const std::uint32_t mapBytes = m_count;
+  void* map = vcdMalloc(__FILE__, __LINE__, mapBytes, kVcdAllocDefaultAlignment,
+                        kVcdAllocKindCore, kVcdAllocFlagsCore);
+  if (!map) {
+    vcdFree(__FILE__, __LINE__, memory);
+    return false;
+  }
+  std::memset(map, 0, mapBytes);
+  m_block = static_cast<unsigned char*>(memory);
+  m_inUse = static_cast<std::uint8_t*>(map);
+  m_divisibility = std::numeric_limits<std::uint64_t>::max() / m_itemSize + 1;
   // The first item ends the list and each later item points at the one before it, so the
   // last item is handed out first.
   void* previous = nullptr;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    unsigned char* item = block + static_cast<std::size_t>(i) * itemSize;
+  for (std::uint32_t i = 0; i < m_count; ++i) {
+    unsigned char* item = m_block + static_cast<std::size_t>(i) * m_itemSize;
     setNext(item, previous);
     previous = item;
   }
-  freeHead = previous;
-  freeCount = count;
-  highWater = 0;
+  m_freeHead = previous;
+  m_freeCount = m_count;
+  m_highWater = 0;
   return true;
 }
 
 inline void* C_VCDStaticListAllocator2::take() {
-  void* item = freeHead;
-  freeHead = nextOf(item);
+  void* item = m_freeHead;
+  m_freeHead = nextOf(item);
   setNext(item, nullptr);
-  --freeCount;
-  highWater = std::max(highWater, count - freeCount);
+  m_inUse[static_cast<std::uint32_t>(scaledOffset(item) >> 64)] = 1;
+  --m_freeCount;
+  m_highWater = std::max(m_highWater, m_count - m_freeCount);
   return item;
 }
 
 void* C_VCDStaticListAllocator2::allocate() {
-  if (!freeHead) return nullptr;
-  if (freeCount == 0) {
+  if (!m_freeHead) return nullptr;
+  if (m_freeCount == 0) {
     if (traceEnabled(0))
-      tracePrintf("ERROR: Allocator<%u> is running out of items %u/%u\n", itemSize, freeCount,
-                  count);
+      tracePrintf("ERROR: Allocator<%u> is running out of items %u/%u\n", m_itemSize, m_freeCount,
+                  m_count);
     return nullptr;
   }
   return take();
 }
 
-void* C_VCDStaticListAllocator2::allocateUnchecked() { return take(); }
+void* C_VCDStaticListAllocator2::allocateUnchecked() { return m_freeHead ? take() : nullptr; }
 
 void C_VCDStaticListAllocator2::free(void* item) {
   if (!item) return;
-  // Only the start of an item may come back; anything else would corrupt the free list.
-  if (!isItem(item)) {
-    if (traceEnabled(0)) tracePrintf("ERROR in allocator::destroy!\n");
+  // Only the start of an item in use may come back; anything else would corrupt the free list.
+  const unsigned __int128 scaled = scaledOffset(item);
+  if (!owns(item) || static_cast<std::uint64_t>(scaled) > m_divisibility - 1) {
+    traceRefusedFree("");
     return;
   }
-  setNext(item, freeHead);
-  freeHead = item;
-  ++freeCount;
+  std::uint8_t& inUse = m_inUse[static_cast<std::uint32_t>(scaled >> 64)];
+  if (inUse == 0) {
+    traceRefusedFree(" (item already free)");
+    return;
+  }
+  inUse = 0;
+  setNext(item, m_freeHead);
+  m_freeHead = item;
+  ++m_freeCount;
 }

@@ -3,10 +3,14 @@
 #include <irrXML.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
+
+#include "common/util/HexDigits.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -88,8 +92,38 @@ char unusedControlCharacter(std::string_view d) {
   return 0;
 }
 
+// A numeric character reference after its "&" ("#65;", "#x41;"): the code point in UTF-8 and the
+// characters the reference takes, or 0 when it is none (no digits, no ";", zero, a surrogate or
+// beyond U+10FFFF), in which case it stays as written.
+std::size_t numericReference(const char* p, std::string& utf8) {
+  if (p[0] != '#') return 0;
+  const bool hex = p[1] == 'x';
+  std::size_t i = hex ? 2 : 1;
+  std::uint32_t value = 0;
+  const std::size_t first = i;
+  for (; p[i] != 0 && p[i] != ';' && i - first < 8; ++i) {
+    const int digit = hex ? hexDigitValue(p[i]) : (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : -1);
+    if (digit < 0) return 0;
+    value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+  }
+  if (i == first || p[i] != ';' || value == 0 || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF)) {
+    return 0;
+  }
+  std::u16string unit;
+  if (value < 0x10000) {
+    unit.push_back(static_cast<char16_t>(value));
+  } else {
+    unit.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+    unit.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+  }
+  utf8 = platform::utf16ToUtf8(unit);
+  return i + 1;
+}
+
 // Text from irrXML in which `placeholder` stands for "&", as written (decode false) or with the
-// predefined entities decoded; any other "&" stays as it is.
+// predefined entities and the numeric character references decoded; any other "&" stays as it
+// is.
 void restoreAmpersands(const char* text, char placeholder, bool decode, std::string& out) {
   struct Entity {
     const char* name;  // after the "&"
@@ -105,14 +139,20 @@ void restoreAmpersands(const char* text, char placeholder, bool decode, std::str
       continue;
     }
     const Entity* found = nullptr;
+    std::string character;
+    std::size_t reference = 0;
     if (decode) {
       for (const Entity& e : kEntities) {
         if (std::strncmp(p + 1, e.name, e.length) == 0) found = &e;
       }
+      if (found == nullptr) reference = numericReference(p + 1, character);
     }
     if (found != nullptr) {
       out += found->character;
       p += found->length;
+    } else if (reference != 0) {
+      out += character;
+      p += reference;
     } else {
       out += '&';
     }
@@ -122,19 +162,19 @@ void restoreAmpersands(const char* text, char placeholder, bool decode, std::str
 // Hands irrXML a document held in memory.
 class MemoryCallBack : public irr::io::IFileReadCallBack {
  public:
-  explicit MemoryCallBack(const std::string& text) : text_(text) {}
+  explicit MemoryCallBack(const std::string& text) : m_text(text) {}
   int read(void* buffer, int sizeToRead) override {
-    if (sizeToRead <= 0 || position_ >= text_.size()) return 0;
-    const std::size_t n = std::min(static_cast<std::size_t>(sizeToRead), text_.size() - position_);
-    std::memcpy(buffer, text_.data() + position_, n);
-    position_ += n;
+    if (sizeToRead <= 0 || m_position >= m_text.size()) return 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(sizeToRead), m_text.size() - m_position);
+    std::memcpy(buffer, m_text.data() + m_position, n);
+    m_position += n;
     return static_cast<int>(n);
   }
-  long getSize() const override { return static_cast<long>(text_.size()); }
+  long getSize() const override { return static_cast<long>(m_text.size()); }
 
  private:
-  const std::string& text_;
-  std::size_t position_ = 0;
+  const std::string& m_text;
+  std::size_t m_position = 0;
 };
 
 }  // namespace
@@ -203,7 +243,7 @@ bool XmlFileReader::markupIsSound(std::string_view d) {
 }
 
 bool XmlFileReader::open(const std::string& path) {
-  impl_.reset();
+  m_impl.reset();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string text;
@@ -216,10 +256,19 @@ bool XmlFileReader::open(const std::string& path) {
 }
 
 bool XmlFileReader::openText(std::string_view document) {
-  impl_.reset();
+  m_impl.reset();
   if (document.size() > kMaxFileSize || !markupIsSound(document)) return false;
   auto impl = std::make_unique<Impl>();
-  impl->text.assign(document.data(), document.size());
+  // Line ends arrive as XML processors deliver them: CR LF and a lone CR become LF.
+  impl->text.reserve(document.size());
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    if (document[i] != '\r') {
+      impl->text += document[i];
+      continue;
+    }
+    impl->text += '\n';
+    if (i + 1 < document.size() && document[i + 1] == '\n') ++i;
+  }
   if (document.find('&') != std::string_view::npos) {
     impl->placeholder = unusedControlCharacter(document);
     if (impl->placeholder == 0) return false;
@@ -228,20 +277,20 @@ bool XmlFileReader::openText(std::string_view document) {
   impl->callBack = std::make_unique<MemoryCallBack>(impl->text);
   impl->reader.reset(irr::io::createIrrXMLReader(impl->callBack.get(), false));
   if (!impl->reader) return false;
-  impl_ = std::move(impl);
+  m_impl = std::move(impl);
   return true;
 }
 
 bool XmlFileReader::read() {
-  if (!impl_) return false;
-  impl_->started = true;
-  impl_->attributes.clear();
-  return impl_->reader->read();
+  if (!m_impl) return false;
+  m_impl->started = true;
+  m_impl->attributes.clear();
+  return m_impl->reader->read();
 }
 
 XmlFileReader::Node XmlFileReader::type() const {
-  if (!impl_ || !impl_->started) return Node::None;
-  switch (impl_->reader->getNodeType()) {
+  if (!m_impl || !m_impl->started) return Node::None;
+  switch (m_impl->reader->getNodeType()) {
     case irr::io::EXN_ELEMENT: return Node::Element;
     case irr::io::EXN_ELEMENT_END: return Node::ElementEnd;
     case irr::io::EXN_TEXT: return Node::Text;
@@ -255,30 +304,30 @@ XmlFileReader::Node XmlFileReader::type() const {
 const char* XmlFileReader::name() const {
   const Node t = type();
   if (t != Node::Element && t != Node::ElementEnd) return "";
-  const char* n = impl_->reader->getNodeName();
+  const char* n = m_impl->reader->getNodeName();
   return n != nullptr ? n : "";
 }
 
 const char* XmlFileReader::data() const {
   const Node t = type();
   if (t != Node::Text && t != Node::CData && t != Node::Comment) return "";
-  const char* d = impl_->reader->getNodeData();
+  const char* d = m_impl->reader->getNodeData();
   if (d == nullptr) return "";
-  if (impl_->placeholder == 0) return d;
+  if (m_impl->placeholder == 0) return d;
   // Only character data has entities; CDATA sections and comments are taken as written.
-  restoreAmpersands(d, impl_->placeholder, t == Node::Text && !keepEntities_, impl_->data);
-  return impl_->data.c_str();
+  restoreAmpersands(d, m_impl->placeholder, t == Node::Text && !m_keepEntities, m_impl->data);
+  return m_impl->data.c_str();
 }
 
 bool XmlFileReader::isEmptyElement() const {
-  return type() == Node::Element && impl_->reader->isEmptyElement();
+  return type() == Node::Element && m_impl->reader->isEmptyElement();
 }
 
 const char* XmlFileReader::attribute(const char* attributeName) const {
   if (type() != Node::Element || attributeName == nullptr) return nullptr;
-  const char* value = impl_->reader->getAttributeValue(attributeName);
-  if (value == nullptr || impl_->placeholder == 0) return value;
-  impl_->attributes.emplace_back();
-  restoreAmpersands(value, impl_->placeholder, !keepEntities_, impl_->attributes.back());
-  return impl_->attributes.back().c_str();
+  const char* value = m_impl->reader->getAttributeValue(attributeName);
+  if (value == nullptr || m_impl->placeholder == 0) return value;
+  m_impl->attributes.emplace_back();
+  restoreAmpersands(value, m_impl->placeholder, !m_keepEntities, m_impl->attributes.back());
+  return m_impl->attributes.back().c_str();
 }

@@ -9,11 +9,13 @@
 // closed; comments hold no "<" or ">", processing instructions, declarations and attribute values
 // no "<" and no ">" before their end; no other "<!" declarations and no internal DTD subsets;
 // attributes are written name="value" or name='value'; no NUL bytes and no UTF-16 byte-order
-// mark (UTF-16 files are refused). Entities &amp; &lt; &gt; &quot; &apos; are decoded here, not
-// by irrXML (whose decoder drops the character after an entity that ends one before the text's
-// end); numeric character references are left as they stand. A reader set to keep entities hands
-// out character data and attribute values exactly as written. This header does not include
-// irrXML.h, which does not compile as C++20.
+// mark (UTF-16 files are refused). Entities &amp; &lt; &gt; &quot; &apos; and numeric character
+// references (&#65; &#x41;, as UTF-8) are decoded here, not by irrXML (whose decoder drops the
+// character after an entity that ends one before the text's end); a reference to no character
+// (0, a surrogate, beyond U+10FFFF) stays as written. Line ends arrive as LF, as XML processors
+// deliver them. A reader set to keep entities hands out character data and attribute values with
+// their entities as written. This header does not include irrXML.h, which does not compile as
+// C++20.
 
 #include <memory>
 #include <string>
@@ -29,8 +31,9 @@ class XmlFileReader {
   XmlFileReader& operator=(const XmlFileReader&) = delete;
 
   // With `keep` true, data() and attribute() give text with its entities as written; by default
-  // the five predefined entities are decoded. May be set before or after opening.
-  void keepEntities(bool keep) { keepEntities_ = keep; }
+  // the five predefined entities and the numeric references are decoded. May be set before or
+  // after opening.
+  void keepEntities(bool keep) { m_keepEntities = keep; }
 
   // Loads and checks a file (at most kMaxFileSize bytes); false when it cannot be read, is too
   // large or its markup is broken.
@@ -59,6 +62,6 @@ class XmlFileReader {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
-  bool keepEntities_ = false;
+  std::unique_ptr<Impl> m_impl;
+  bool m_keepEntities = false;
 };

@@ -26,7 +26,7 @@ cstring::cstring(const char16_t* text) {
   const int needed = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (needed < 1) return;
   cstring buffer = makeBuffer(static_cast<unsigned int>(needed) + 1);
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer.block_->data, needed, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer.m_block->data, needed, nullptr, nullptr);
   *this = buffer;
 }
 
@@ -38,19 +38,19 @@ cstring::cstring(const char16_t* text, int length) {
   const int needed = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
   if (needed < 1) return;
   cstring buffer = makeBuffer(static_cast<unsigned int>(needed) + 1);
-  WideCharToMultiByte(CP_UTF8, 0, text, length, buffer.block_->data, needed, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, length, buffer.m_block->data, needed, nullptr, nullptr);
   *this = buffer;
 }
 
 char* cstring::getBuffer() {
-  if (block_ != nullptr && block_->refs == 1) return block_->data;
+  if (m_block != nullptr && m_block->refs == 1) return m_block->data;
   const unsigned int used = size();
   unsigned int room = std::max(used, 1u);
-  if (block_ != nullptr) room = std::max(room, block_->capacity);
+  if (m_block != nullptr) room = std::max(room, m_block->capacity);
   cstring fresh = makeBuffer(room);
-  if (used > 0) std::memcpy(fresh.block_->data, get(), used);
+  if (used > 0) std::memcpy(fresh.m_block->data, get(), used);
   *this = fresh;
-  return block_->data;
+  return m_block->data;
 }
 
 unsigned int cstring::rfind(const cstring& needle, unsigned int start) const {
@@ -234,8 +234,8 @@ bool cstring::replace(unsigned int first, unsigned int last, const cstring& text
   // beyond the text's end.
   const unsigned int cut = last < len ? last + 1 : len;
   const unsigned int tail = len - cut;
-  if (insert <= cut - first && block_ != nullptr && block_->refs == 1 && text.get() != get()) {
-    char* b = block_->data;
+  if (insert <= cut - first && m_block != nullptr && m_block->refs == 1 && text.get() != get()) {
+    char* b = m_block->data;
     // The text may borrow a piece of this very buffer.
     if (insert > 0) std::memmove(b + first, text.get(), insert);
     std::memmove(b + first + insert, b + cut, tail);
@@ -243,7 +243,7 @@ bool cstring::replace(unsigned int first, unsigned int last, const cstring& text
     return true;
   }
   cstring result = makeOwned(nullptr, first + insert + tail);
-  char* out = result.block_->data;
+  char* out = result.m_block->data;
   if (first > 0) std::memcpy(out, get(), first);
   if (insert > 0) std::memcpy(out + first, text.get(), insert);
   if (tail > 0) std::memcpy(out + first + insert, get() + cut, tail);

@@ -45,8 +45,8 @@ class basic_refstring : public smart_ptr<Ch> {
   // The text: the owned buffer, else the borrowed text when it is non-empty, else a shared
   // constant empty text. Never null.
   const Ch* c_str() const {
-    if (this->block_ != nullptr) return this->block_->data;
-    if (this->borrowed_ != nullptr && this->borrowed_[0] != 0) return this->borrowed_;
+    if (this->m_block != nullptr) return this->m_block->data;
+    if (this->m_borrowed != nullptr && this->m_borrowed[0] != 0) return this->m_borrowed;
     return emptyText();
   }
   operator const Ch*() const { return c_str(); }
@@ -133,7 +133,7 @@ class basic_refstring : public smart_ptr<Ch> {
     const unsigned int a = length();
     const unsigned int b = other.length();
     Self result = makeOwned(nullptr, a + b);
-    Ch* out = result.block_->data;
+    Ch* out = result.m_block->data;
     std::char_traits<Ch>::copy(out, this->get(), a);
     std::char_traits<Ch>::copy(out + a, other.get(), b);
     out[a + b] = 0;
@@ -150,11 +150,11 @@ class basic_refstring : public smart_ptr<Ch> {
     return makeOwned(this->get(), length());
   }
   // A string sharing this one's block when it owns one, else copy().
-  Self toOwned() const { return this->block_ != nullptr ? self() : copy(); }
+  Self toOwned() const { return this->m_block != nullptr ? self() : copy(); }
   // Gives this string a buffer of its own: nothing when it already owns a block alone, else it
   // becomes its copy() (so an empty borrowed text becomes null).
   void makeUnique() {
-    if (this->block_ != nullptr && this->block_->refs == 1) return;
+    if (this->m_block != nullptr && this->m_block->refs == 1) return;
     self() = copy();
   }
 
@@ -174,14 +174,14 @@ class basic_refstring : public smart_ptr<Ch> {
   static Self makeBuffer(unsigned int capacity) {
     Self s;
     Ch* buffer = new Ch[capacity]();
-    s.block_ = new typename smart_ptr<Ch>::Block{buffer, 1, capacity};
+    s.m_block = new typename smart_ptr<Ch>::Block{buffer, 1, capacity};
     return s;
   }
   // A string owning a copy of `count` units of `text` (uninitialised when null) and a
   // terminator.
   static Self makeOwned(const Ch* text, unsigned int count) {
     Self s = makeBuffer(count + 1);
-    if (text != nullptr) std::char_traits<Ch>::copy(s.block_->data, text, count);
+    if (text != nullptr) std::char_traits<Ch>::copy(s.m_block->data, text, count);
     return s;
   }
 

@@ -14,7 +14,7 @@ cwstring::cwstring(const char* utf8) {
   const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
   if (needed < 1) return;
   cwstring buffer = makeBuffer(static_cast<unsigned int>(needed) + 1);
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, buffer.block_->data, needed);
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, buffer.m_block->data, needed);
   *this = buffer;
 }
 
@@ -26,7 +26,7 @@ cwstring::cwstring(const char* utf8, int length) {
   const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8, length, nullptr, 0);
   if (needed < 1) return;
   cwstring buffer = makeBuffer(static_cast<unsigned int>(needed) + 1);
-  MultiByteToWideChar(CP_UTF8, 0, utf8, length, buffer.block_->data, needed);
+  MultiByteToWideChar(CP_UTF8, 0, utf8, length, buffer.m_block->data, needed);
   *this = buffer;
 }
 

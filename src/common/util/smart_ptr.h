@@ -30,33 +30,33 @@ class smart_ptr {
   template <typename B, typename = std::enable_if_t<std::is_same_v<B, bool>>>
   smart_ptr(T* p, B adopt) {
     if (!adopt) {
-      borrowed_ = p;
+      m_borrowed = p;
     } else if (p != nullptr) {
-      block_ = new Block{p, 1};
+      m_block = new Block{p, 1};
     }
   }
 
-  smart_ptr(const smart_ptr& other) : block_(other.block_), borrowed_(other.borrowed_) {
-    if (block_ != nullptr) ++block_->refs;
+  smart_ptr(const smart_ptr& other) : m_block(other.m_block), m_borrowed(other.m_borrowed) {
+    if (m_block != nullptr) ++m_block->refs;
   }
   smart_ptr(smart_ptr&& other) noexcept
-      : block_(std::exchange(other.block_, nullptr)),
-        borrowed_(std::exchange(other.borrowed_, nullptr)) {}
+      : m_block(std::exchange(other.m_block, nullptr)),
+        m_borrowed(std::exchange(other.m_borrowed, nullptr)) {}
 
   smart_ptr& operator=(const smart_ptr& other) {
     if (this == &other) return *this;
     // Take the new reference first, so that assigning a holder sharing our block is safe.
-    if (other.block_ != nullptr) ++other.block_->refs;
+    if (other.m_block != nullptr) ++other.m_block->refs;
     drop();
-    block_ = other.block_;
-    borrowed_ = other.borrowed_;
+    m_block = other.m_block;
+    m_borrowed = other.m_borrowed;
     return *this;
   }
   smart_ptr& operator=(smart_ptr&& other) noexcept {
     if (this == &other) return *this;
     drop();
-    block_ = std::exchange(other.block_, nullptr);
-    borrowed_ = std::exchange(other.borrowed_, nullptr);
+    m_block = std::exchange(other.m_block, nullptr);
+    m_borrowed = std::exchange(other.m_borrowed, nullptr);
     return *this;
   }
 
@@ -64,15 +64,15 @@ class smart_ptr {
   virtual ~smart_ptr() { drop(); }
 
   // The object: the owned one when there is a block, else the borrowed pointer.
-  T* get() const { return block_ != nullptr ? block_->data : borrowed_; }
+  T* get() const { return m_block != nullptr ? m_block->data : m_borrowed; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
 
   // True when the holder owns its object through a block.
-  bool owns() const { return block_ != nullptr; }
+  bool owns() const { return m_block != nullptr; }
   // Holders sharing the block (0 for a borrowing or null holder).
-  std::int32_t useCount() const { return block_ != nullptr ? block_->refs : 0; }
+  std::int32_t useCount() const { return m_block != nullptr ? m_block->refs : 0; }
 
   // Drops this holder's reference (releasing the object and the block at the last one) and
   // makes the holder null.
@@ -89,8 +89,8 @@ class smart_ptr {
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 #endif
   void drop() {
-    Block* block = std::exchange(block_, nullptr);
-    borrowed_ = nullptr;
+    Block* block = std::exchange(m_block, nullptr);
+    m_borrowed = nullptr;
     if (block != nullptr && --block->refs == 0) {
       release(block->data);
       delete block;
@@ -100,6 +100,6 @@ class smart_ptr {
 #pragma GCC diagnostic pop
 #endif
 
-  Block* block_ = nullptr;
-  T* borrowed_ = nullptr;
+  Block* m_block = nullptr;
+  T* m_borrowed = nullptr;
 };

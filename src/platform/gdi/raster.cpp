@@ -13,12 +13,20 @@ const std::uint32_t* rowOf(const Image& image, LONG y) {
   return image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
 }
 
-// Row loops of the fills and copies, in wide registers where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void fillRow(std::uint32_t* d, LONG n, std::uint32_t pixel) {
+// Row loops of the fills and copies, in wide registers where the processor has them. The clones
+// are chosen by a resolver that runs before ThreadSanitizer's runtime is up, so a TSan build
+// keeps the plain loops.
+#if defined(__SANITIZE_THREAD__)
+#define RYL_ROW_LOOP
+#else
+#define RYL_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
+
+RYL_ROW_LOOP void fillRow(std::uint32_t* d, LONG n, std::uint32_t pixel) {
   for (LONG i = 0; i < n; ++i) d[i] = pixel;
 }
 
-__attribute__((target_clones("avx2", "default"))) void copyRow(std::uint32_t* d, const std::uint32_t* s, LONG n) {
+RYL_ROW_LOOP void copyRow(std::uint32_t* d, const std::uint32_t* s, LONG n) {
   for (LONG i = 0; i < n; ++i) d[i] = s[i] & kColorBits;
 }
 

@@ -8,6 +8,8 @@
 #include "common/util/VCDAlloc.h"
 #include "support/fake_read_world_state.h"
 #include "support/recording_receiver_ee.h"
+#include "support/VCDTraceCapture.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

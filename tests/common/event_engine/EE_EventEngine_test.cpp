@@ -16,6 +16,7 @@
 #include "support/byte_builder.h"
 #include "support/fake_read_world_state.h"
 #include "support/recording_receiver_ee.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "common/pipeline/EventSink.h"
 #include "common/rule_engine/CondNode.h"
 #include "common/rule_engine/NumNode.h"
+#include "fake_geometry_component.h"
 
 namespace ryl_test {
 
@@ -35,6 +36,16 @@ class RecordingSink : public C_EventSink {
   std::vector<C_EventZAM> events;
   std::vector<bool> zam;
 };
+
+// An object event of `id` from `time` to 5 ticks later whose object id, value and box derive
+// from `object`.
+inline C_EventZAM objectEventAt(std::uint32_t id, std::uint32_t time, std::uint32_t object = 1) {
+  C_EventZAM e(id, time, time + 5);
+  e.setObjectId(object);
+  e.setValue(object + 100);
+  e.setBox(object, object + 1, object + 2, object + 3);
+  return e;
+}
 
 // A condition with a scripted answer that counts its evaluations and keeps the events it saw.
 class ScriptedCondition : public C_CondNode {
@@ -72,5 +83,22 @@ inline T_ParserNumber signedNumber(std::int32_t v) { return {kNumberNegative, st
 inline T_ParserNumber floatNumber(float v) { return {kNumberFloat, std::bit_cast<std::uint32_t>(v)}; }
 inline T_ParserNumber openUpper() { return {kNumberOpenUpper, 0}; }
 inline T_ParserNumber openLower() { return {kNumberOpenLower, 0}; }
+
+// The common ground of the condition and attribute tests: a world state with object 17 inside
+// field 2, loitering in zone 3, of colour 4, class 4 and object state 5, and an event of it
+// entering field 2, whose "oid" the reference reads.
+struct ObjectWorld {
+  ObjectWorld() {
+    world.defineArea(2);
+    world.defineColour(4);
+    FakeObject* o = world.addObject(17);
+    o->box(10, 20, 30, 60).inside(2).loitering(3).colour(4).classify(4);
+    o->objectStates = 1u << 4;  // object state 5
+    event = world.objectEvent(kEventKindEnteredField, 2, 17);
+  }
+  FakeGeometryComponent world;
+  C_EventAttributeNode oid{kEventSelectFirst, kEventAttributeOid};
+  C_EventZAM event;
+};
 
 }  // namespace ryl_test

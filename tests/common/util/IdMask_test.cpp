@@ -25,19 +25,19 @@ TEST(IdMask, SetsAndFindsIdsOneToThirtyTwo) {
 
 TEST(IdMask, TripleNeedsAnIdFreeInAllThree) {
   IdMaskTriple triple;
-  triple.masks[0].set(1, true);
-  triple.masks[1].set(2, true);
-  triple.masks[2].set(32, true);
+  triple.mask(0).set(1, true);
+  triple.mask(1).set(2, true);
+  triple.mask(2).set(32, true);
   EXPECT_EQ(triple.findFreeId(true), 3);
   EXPECT_EQ(triple.findFreeId(false), 31);
 
   IdMaskSet set;
-  for (const IdMaskTriple& t : set.triples) {
-    for (const IdMask& m : t.masks) EXPECT_EQ(m.value(), 0u);
+  for (int t = 0; t < IdMaskSet::kTriples; ++t) {
+    for (int m = 0; m < IdMaskTriple::kMasks; ++m) EXPECT_EQ(set.triple(t).mask(m).value(), 0u);
   }
-  set.triples[1].masks[2].set(5, true);
-  set.triples[0].masks[0].set(9, true);
+  set.triple(1).mask(2).set(5, true);
+  set.triple(0).mask(0).set(9, true);
   set.clear();
-  EXPECT_EQ(set.triples[1].masks[2].value(), 0u);
-  EXPECT_EQ(set.triples[0].masks[0].value(), 0u);
+  EXPECT_EQ(set.triple(1).mask(2).value(), 0u);
+  EXPECT_EQ(set.triple(0).mask(0).value(), 0u);
 }

@@ -10,7 +10,7 @@ namespace {
 
 const char* const kKey = "HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Ortakit5";
 
-class RegistrySettingsTest : public ::testing::Test {
+class RegistrySettings : public ::testing::Test {
  protected:
   void SetUp() override { platform::registryClear(); }
   void TearDown() override { platform::registryClear(); }
@@ -18,7 +18,7 @@ class RegistrySettingsTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RegistrySettingsTest, LogLevelIsTheDwordOrZero) {
+TEST_F(RegistrySettings, LogLevelIsTheDwordOrZero) {
   EXPECT_EQ(getRegistryLogLevel(), 0u);  // no key at all
   platform::registrySetDword(kKey, "ZamLogPath", 3);  // the key, without the value
   EXPECT_EQ(getRegistryLogLevel(), 0u);
@@ -32,7 +32,7 @@ TEST_F(RegistrySettingsTest, LogLevelIsTheDwordOrZero) {
   EXPECT_EQ(getRegistryLogLevel(), 0u);
 }
 
-TEST_F(RegistrySettingsTest, LogPathMustBeAStringThatFits) {
+TEST_F(RegistrySettings, LogPathMustBeAStringThatFits) {
   char buffer[16];
   EXPECT_EQ(getRegistryLogPath(buffer, sizeof buffer), nullptr);
   platform::registrySetString(kKey, "ZamLogPath", "/var/log/ryl");
@@ -51,7 +51,7 @@ TEST_F(RegistrySettingsTest, LogPathMustBeAStringThatFits) {
   EXPECT_EQ(buffer[0], '#');  // a value of another type never lands in the buffer
 }
 
-TEST_F(RegistrySettingsTest, UncalledReadersHaveTheirDefaults) {
+TEST_F(RegistrySettings, UncalledReadersHaveTheirDefaults) {
   EXPECT_EQ(getRegistryAutoTrackerBaseFactor(), 1000u);
   platform::registrySetDword(kKey, "ZamAutoTrackerBaseFactor", 0);
   EXPECT_EQ(getRegistryAutoTrackerBaseFactor(), 1000u);

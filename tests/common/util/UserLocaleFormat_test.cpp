@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/kernel.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 
 TEST(UserLocaleFormat, UsesTheUserDecimalSeparator) {
   char16_t out[32];

@@ -97,7 +97,9 @@ TEST(XmlFileReader, EntitiesAreDecodedWithoutLosingTheNextCharacter) {
   } cases[] = {
       {"A&amp;B", "A&B"},          {"x&lt;y", "x<y"},          {"&gt;z", ">z"},
       {"q&quot;z&apos;s", "q\"z's"}, {"AB&amp;", "AB&"},         {"&amp;", "&"},
-      {"a&#65;b", "a&#65;b"},      // numeric references stay as written
+      {"a&#65;b", "aAb"},          {"&#x20AC;&#x1F600;", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"&#0;&#xD800;&#x110000;", "&#0;&#xD800;&#x110000;"},  // no character: kept
+      {"&#65&#x;&#q;", "&#65&#x;&#q;"},
       {"a&b c", "a&b c"},          {"&amp;lt;", "&lt;"},       {"1 & 2 &", "1 & 2 &"},
       {"\x01&amp;\x02", "\x01&\x02"},  // control characters of the text itself survive
   };
@@ -115,11 +117,11 @@ TEST(XmlFileReader, EntitiesAreDecodedWithoutLosingTheNextCharacter) {
   }
   // Attribute values the same; CDATA sections never hold entities.
   XmlFileReader reader;
-  ASSERT_TRUE(reader.openText("<a x=\"A&amp;B\" y='&lt;q&gt;'><![CDATA[&amp;]]></a>"));
+  ASSERT_TRUE(reader.openText("<a x=\"A&amp;B&#33;\" y='&lt;q&gt;'><![CDATA[&amp;]]></a>"));
   ASSERT_TRUE(reader.read());
   const char* x = reader.attribute("x");
   const char* y = reader.attribute("y");
-  EXPECT_STREQ(x, "A&B");
+  EXPECT_STREQ(x, "A&B!");
   EXPECT_STREQ(y, "<q>");  // both values stay valid until the next read
   ASSERT_TRUE(reader.read());
   EXPECT_EQ(reader.type(), XmlFileReader::Node::CData);
@@ -128,4 +130,11 @@ TEST(XmlFileReader, EntitiesAreDecodedWithoutLosingTheNextCharacter) {
   ASSERT_TRUE(reader.openText("<a x=\"A&amp;B\"/>"));
   ASSERT_TRUE(reader.read());
   EXPECT_STREQ(reader.attribute("x"), "A&amp;B");
+}
+
+TEST(XmlFileReader, LineEndsArriveAsLineFeeds) {
+  EXPECT_EQ(nodes("<a>x\r\ny\rz\n</a>"), (std::vector<std::string>{"E:a", "T:x\ny\nz\n", "/a"}));
+  // A character reference to a carriage return is the character itself.
+  EXPECT_EQ(nodes("<a>x&#13;\r\n</a>"), (std::vector<std::string>{"E:a", "T:x\r\n", "/a"}));
+  EXPECT_EQ(nodes("<a><![CDATA[p\r\nq]]></a>"), (std::vector<std::string>{"E:a", "C:p\nq", "/a"}));
 }

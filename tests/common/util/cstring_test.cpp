@@ -10,13 +10,13 @@
 #include <map>
 #include <string>
 
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 
 namespace {
 std::string text(const cstring& s) { return s.c_str(); }
 }  // namespace
 
-TEST(CstringModel, SizeCountsTheTerminatorAndNullIsEmpty) {
+TEST(cstring, SizeCountsTheTerminatorAndNullIsEmpty) {
   const cstring null;
   const cstring borrowedEmpty("");
   const cstring owned("abc", 3);
@@ -38,7 +38,7 @@ TEST(CstringModel, SizeCountsTheTerminatorAndNullIsEmpty) {
   EXPECT_TRUE(room.owns());
 }
 
-TEST(CstringModel, CopiesShareBorrowsDoNotOwn) {
+TEST(cstring, CopiesShareBorrowsDoNotOwn) {
   const char literal[] = "hello";
   const cstring borrowed(literal);
   EXPECT_EQ(borrowed.c_str(), literal);
@@ -69,7 +69,7 @@ TEST(CstringModel, CopiesShareBorrowsDoNotOwn) {
   EXPECT_EQ(owned.useCount(), 1);
 }
 
-TEST(CstringModel, AdoptsHeapBuffers) {
+TEST(cstring, AdoptsHeapBuffers) {
   char* heap = new char[4]{'x', 'y', 'z', 0};
   cstring adopted(heap, true);
   EXPECT_TRUE(adopted.owns());
@@ -84,7 +84,7 @@ TEST(CstringModel, AdoptsHeapBuffers) {
   EXPECT_EQ(text(counted), "ab");
 }
 
-TEST(CstringModel, MakeUniqueAndCopyOnWrite) {
+TEST(cstring, MakeUniqueAndCopyOnWrite) {
   cstring a("abc", 3);
   cstring b = a;
   b.makeUnique();
@@ -105,7 +105,7 @@ TEST(CstringModel, MakeUniqueAndCopyOnWrite) {
   EXPECT_EQ(shared.getBuffer(), buffer);  // now private: the same buffer again
 }
 
-TEST(CstringModel, GetBufferNeverHandsOutSharedEmptyText) {
+TEST(cstring, GetBufferNeverHandsOutSharedEmptyText) {
   cstring null;
   char* b = null.getBuffer();
   ASSERT_NE(b, nullptr);
@@ -132,7 +132,7 @@ TEST(CstringModel, GetBufferNeverHandsOutSharedEmptyText) {
   EXPECT_EQ(text(literal), "zbc");
 }
 
-TEST(CstringCompare, EmptySortsLastAndBytesAreUnsigned) {
+TEST(cstring, EmptySortsLastAndBytesAreUnsigned) {
   struct Case {
     const char* a;
     const char* b;
@@ -157,7 +157,7 @@ TEST(CstringCompare, EmptySortsLastAndBytesAreUnsigned) {
   EXPECT_TRUE(ordered.rbegin()->first.empty());
 }
 
-TEST(CstringSearch, CharacterSearchesAndAt) {
+TEST(cstring, CharacterSearchesAndAt) {
   const cstring s("abcabc");
   EXPECT_EQ(s.find('c'), 2u);
   EXPECT_EQ(s.find('c', 3), 5u);
@@ -176,7 +176,7 @@ TEST(CstringSearch, CharacterSearchesAndAt) {
   EXPECT_EQ(cstring().at(0), '\0');
 }
 
-TEST(CstringSearch, SubstringSearches) {
+TEST(cstring, SubstringSearches) {
   const cstring s("abcabc");
   EXPECT_EQ(s.find(cstring("bc")), 1u);
   EXPECT_EQ(s.find(cstring("bc"), 2), 4u);
@@ -198,7 +198,7 @@ TEST(CstringSearch, SubstringSearches) {
   EXPECT_EQ(cstring("ab").findFirstNotOf(cstring("a"), 5), 3u);
 }
 
-TEST(CstringSearch, FindWithNeedleLongerThanTextStaysInsideBuffer) {
+TEST(cstring, FindWithNeedleLongerThanTextStaysInsideBuffer) {
   // The haystacks are exact-size heap buffers, so a scan past their end shows under the
   // address sanitizer.
   const cstring needle("a much longer needle than the text");
@@ -211,7 +211,7 @@ TEST(CstringSearch, FindWithNeedleLongerThanTextStaysInsideBuffer) {
   EXPECT_EQ(cstring("xy", 2).find(cstring("xy")), 0u);  // exactly as long: found
 }
 
-TEST(CstringSearch, FindMatchingAndCount) {
+TEST(cstring, FindMatchingAndCount) {
   const cstring s("[a[b]c]d");
   EXPECT_EQ(s.findMatching(']', 0), 6u);
   EXPECT_EQ(s.findMatching(']', 2), 4u);
@@ -231,7 +231,7 @@ TEST(CstringSearch, FindMatchingAndCount) {
   EXPECT_EQ(cstring("abc").count('b', 3, 2), 0u);
 }
 
-TEST(CstringBuild, Substrings) {
+TEST(cstring, Substrings) {
   const cstring s("abcdef");
   EXPECT_EQ(text(s.substr(2, 4)), "cde");
   EXPECT_EQ(text(s.substr(0, 6)), "abcdef");  // last = length(): the terminator is copied too
@@ -241,7 +241,7 @@ TEST(CstringBuild, Substrings) {
   EXPECT_TRUE(s.substr(1, 1).owns());
 }
 
-TEST(CstringBuild, ConcatenationSharesWhenOneSideIsEmpty) {
+TEST(cstring, ConcatenationSharesWhenOneSideIsEmpty) {
   const cstring a("abc", 3);
   const cstring empty("");
   const cstring joined = empty + a;
@@ -261,7 +261,7 @@ TEST(CstringBuild, ConcatenationSharesWhenOneSideIsEmpty) {
   EXPECT_EQ(text(a), "abc");
 }
 
-TEST(CstringBuild, Replace) {
+TEST(cstring, Replace) {
   cstring s("hello world", 11);
   const char* buffer = s.c_str();
   EXPECT_TRUE(s.replace(0, 4, cstring("HI")));
@@ -287,7 +287,7 @@ TEST(CstringBuild, Replace) {
   EXPECT_EQ(text(sharedB), "Qyz");
 }
 
-TEST(CstringBuild, ReplaceReachingTheTerminatorStaysInsideBuffer) {
+TEST(cstring, ReplaceReachingTheTerminatorStaysInsideBuffer) {
   // Exact-size owned buffers: a write past the end shows under the address sanitizer.
   cstring s("abc", 3);
   EXPECT_TRUE(s.replace(2, 3, cstring("Y")));  // in place, the terminator stays the last byte
@@ -303,14 +303,14 @@ TEST(CstringBuild, ReplaceReachingTheTerminatorStaysInsideBuffer) {
   EXPECT_EQ(text(null), "new");
 }
 
-TEST(CstringBuild, ReplaceByAPieceOfItsOwnBuffer) {
+TEST(cstring, ReplaceByAPieceOfItsOwnBuffer) {
   cstring s("abcdefgh", 8);
   const cstring tail(s.c_str() + 2);  // borrows "cdefgh" inside s's buffer
   EXPECT_TRUE(s.replace(0, 6, tail));  // in place; source and target overlap
   EXPECT_EQ(text(s), "cdefghh");
 }
 
-TEST(CstringRegex, PatternElementsAndAnchors) {
+TEST(cstring, PatternElementsAndAnchors) {
   struct Case {
     const char* text;
     const char* pattern;
@@ -361,7 +361,7 @@ TEST(CstringRegex, PatternElementsAndAnchors) {
   EXPECT_FALSE(cstring("ab", 2).regexFind("[b]*x", start, end));
 }
 
-TEST(CstringRegex, FindsTaskHeaderLine) {
+TEST(cstring, FindsTaskHeaderLine) {
   const cstring script(
       "Resolution := { Min(0,0) Max(100,100) };\n"
       "//@Task T:3 V:1 I:2 \"Line crossing\" {\n"
@@ -374,7 +374,7 @@ TEST(CstringRegex, FindsTaskHeaderLine) {
   EXPECT_EQ(text(script.substr(start, end)), "//@Task T:3 V:1 I:2 \"Line crossing\"");
 }
 
-TEST(CstringNumbers, FromIntAndFromLong) {
+TEST(cstring, FromIntAndFromLong) {
   EXPECT_EQ(text(cstring::fromInt(0)), "0");
   EXPECT_EQ(text(cstring::fromInt(-7)), "-7");
   EXPECT_EQ(text(cstring::fromInt(INT_MAX)), "2147483647");
@@ -384,7 +384,7 @@ TEST(CstringNumbers, FromIntAndFromLong) {
   EXPECT_EQ(text(cstring::fromLong(std::numeric_limits<long>::min())), "-9223372036854775808");
 }
 
-TEST(CstringNumbers, FromFloatRoundsHalfUpAndDropsTrailingZeros) {
+TEST(cstring, FromFloatRoundsHalfUpAndDropsTrailingZeros) {
   struct Case {
     float value;
     unsigned int digits, maxDecimals;
@@ -405,7 +405,7 @@ TEST(CstringNumbers, FromFloatRoundsHalfUpAndDropsTrailingZeros) {
   EXPECT_EQ(cstring::fromFloat(1.5f, 0, 2).size(), 0u);
 }
 
-TEST(CstringNumbers, FromFloatTerminatesOnInfinityAndHugeValues) {
+TEST(cstring, FromFloatTerminatesOnInfinityAndHugeValues) {
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(text(cstring::fromFloat(inf, 5, 2)), "inf");
   EXPECT_EQ(text(cstring::fromFloat(-inf, 5, 2)), "-inf");
@@ -417,14 +417,14 @@ TEST(CstringNumbers, FromFloatTerminatesOnInfinityAndHugeValues) {
   EXPECT_EQ(text(cstring::fromFloat(std::numeric_limits<float>::denorm_min(), 8, 8)), "0");
 }
 
-TEST(CstringNumbers, FromDoubleFormatsWithTheCallersFormat) {
+TEST(cstring, FromDoubleFormatsWithTheCallersFormat) {
   EXPECT_EQ(text(cstring::fromDouble(2.5f, "%.2f")), "2.50");
   EXPECT_EQ(text(cstring::fromDouble(1e20f, "%.3e")), "1.000e+20");
   EXPECT_EQ(cstring::fromDouble(1.0f, "%040.1f").length(), 31u);  // at most 31 characters
   EXPECT_EQ(cstring::fromDouble(1.0f, nullptr).size(), 0u);
 }
 
-TEST(CstringNumbers, NumberTextIgnoresTheProcessLocale) {
+TEST(cstring, NumberTextIgnoresTheProcessLocale) {
   if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no locale with a decimal comma";
   EXPECT_EQ(text(cstring::fromFloat(1.25f, 3, 2)), "1.25");
   EXPECT_EQ(text(cstring::fromDouble(2.5f, "%.2f")), "2.50");
@@ -434,7 +434,7 @@ TEST(CstringNumbers, NumberTextIgnoresTheProcessLocale) {
   test_locale::restoreNumericLocale();
 }
 
-TEST(CstringConvert, Utf16ToUtf8) {
+TEST(cstring, Utf16ToUtf8) {
   EXPECT_EQ(text(cstring(u"\u00E4\u20AC\U0001F600")), "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
   const cstring empty(u"");
   EXPECT_EQ(empty.size(), 1u);  // an owned empty string, not a null one

@@ -7,13 +7,13 @@
 #include <limits>
 #include <string>
 
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 
 namespace {
 std::u16string text(const cwstring& s) { return s.c_str(); }
 }  // namespace
 
-TEST(Cwstring, SharesBorrowsAndCopiesLikeCstring) {
+TEST(cwstring, SharesBorrowsAndCopiesLikeCstring) {
   const cwstring null;
   EXPECT_EQ(null.size(), 0u);
   EXPECT_NE(null.c_str(), nullptr);
@@ -41,7 +41,7 @@ TEST(Cwstring, SharesBorrowsAndCopiesLikeCstring) {
   EXPECT_EQ(text(cwstring(u"abcdef").substr(2, 4)), u"cde");
 }
 
-TEST(Cwstring, CapacityBufferHasZeroEnds) {
+TEST(cwstring, CapacityBufferHasZeroEnds) {
   const cwstring room(8);
   ASSERT_EQ(room.size(), 1u);
   EXPECT_EQ(room.get()[0], 0);
@@ -51,7 +51,7 @@ TEST(Cwstring, CapacityBufferHasZeroEnds) {
   EXPECT_EQ(cwstring(-1).size(), 0u);
 }
 
-TEST(Cwstring, Utf8ToUtf16) {
+TEST(cwstring, Utf8ToUtf16) {
   EXPECT_EQ(text(cwstring("Gr\xC3\xBC\xC3\x9F" "e")), u"Gr\u00FC\u00DFe");
   const cwstring empty("");
   EXPECT_EQ(empty.size(), 1u);  // an owned empty string
@@ -61,7 +61,7 @@ TEST(Cwstring, Utf8ToUtf16) {
   EXPECT_EQ(text(cwstring("a\x80" "b")), u"a\uFFFDb");
 }
 
-TEST(Cwstring, NumbersAsText) {
+TEST(cwstring, NumbersAsText) {
   EXPECT_EQ(text(cwstring::fromInt(INT_MIN)), u"-2147483648");
   EXPECT_EQ(cwstring::fromInt(INT_MIN).length(), 11u);
   EXPECT_EQ(text(cwstring::fromInt(42)), u"42");
@@ -70,7 +70,7 @@ TEST(Cwstring, NumbersAsText) {
   EXPECT_EQ(cwstring::fromFloat(1.0f, 0, 2).size(), 0u);
 }
 
-TEST(Cwstring, WcsToFloatReadsPointDecimalsOnly) {
+TEST(cwstring, WcsToFloatReadsPointDecimalsOnly) {
   EXPECT_FLOAT_EQ(wcsToFloat(u"3.25"), 3.25f);
   EXPECT_FLOAT_EQ(wcsToFloat(u"  -1e2"), -100.0f);
   EXPECT_FLOAT_EQ(wcsToFloat(u"12abc"), 12.0f);
@@ -79,7 +79,7 @@ TEST(Cwstring, WcsToFloatReadsPointDecimalsOnly) {
   EXPECT_EQ(wcsToFloat(nullptr), 0.0f);
 }
 
-TEST(Cwstring, NumberTextIgnoresTheProcessLocale) {
+TEST(cwstring, NumberTextIgnoresTheProcessLocale) {
   if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no locale with a decimal comma";
   EXPECT_FLOAT_EQ(wcsToFloat(u"0.5"), 0.5f);
   EXPECT_EQ(text(cwstring::fromFloat(0.5f, 2, 2)), u"0.5");

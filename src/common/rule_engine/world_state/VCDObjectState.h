@@ -52,7 +52,8 @@ using C_VCDWorldPosition = C_VCDHeadProperties;
 constexpr std::uint8_t kWorldPositionMetric = 0x01;
 constexpr std::uint8_t kWorldPositionGeodetic = 0x02;
 
-struct C_VCDObjectState {
+class C_VCDObjectState {
+ public:
   std::uint32_t objectId;      // face id for faces
   std::uint32_t associatedId;  // faces: the object the face belongs to; fill road: split/merge partner
   std::uint32_t objectStateBits;          // bit n - 1 for object state n of the rule script

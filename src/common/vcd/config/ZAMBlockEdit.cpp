@@ -23,31 +23,31 @@ struct Entry {
 class EntryWalk {
  public:
   EntryWalk(const std::uint8_t* block, std::uint32_t capacity)
-      : block_(block), capacity_(capacity), next_(kZamVersionSize) {}
+      : m_block(block), m_capacity(capacity), m_next(kZamVersionSize) {}
 
   // The next entry; false at the end entry, at an entry that does not fit, or at the end.
   bool next(Entry& entry) {
-    if (capacity_ < kZamVersionSize || next_ > capacity_ ||
-        capacity_ - next_ < kZamEntryHeaderSize) {
+    if (m_capacity < kZamVersionSize || m_next > m_capacity ||
+        m_capacity - m_next < kZamEntryHeaderSize) {
       return false;
     }
-    C_VCDBitStreamReader reader(block_ + next_, capacity_ - next_);
+    C_VCDBitStreamReader reader(m_block + m_next, m_capacity - m_next);
     std::uint16_t tag = 0;
     std::uint16_t length = 0;
     if (!reader.readU16(tag) || !reader.readU16(length)) return false;
     if (tag == 0 && length == 0) return false;
     if (reader.getRemainingBytes() < length) return false;
-    entry = {next_, tag, length};
-    next_ += entry.size();
+    entry = {m_next, tag, length};
+    m_next += entry.size();
     return true;
   }
   // The end offset once the walk has stopped.
-  std::uint32_t offset() const { return capacity_ < kZamVersionSize ? 0 : next_; }
+  std::uint32_t offset() const { return m_capacity < kZamVersionSize ? 0 : m_next; }
 
  private:
-  const std::uint8_t* block_;
-  std::uint32_t capacity_;
-  std::uint32_t next_;
+  const std::uint8_t* m_block;
+  std::uint32_t m_capacity;
+  std::uint32_t m_next;
 };
 
 bool inList(std::uint16_t tag, const std::uint16_t* tags, std::uint32_t count) {
@@ -72,9 +72,10 @@ std::uint32_t rebuild(std::uint8_t* block, std::uint32_t capacity, Keep&& keep) 
     int length = keep(entry);
     if (length < 0) continue;
     if (length > entry.length) length = entry.length;
-    std::memmove(block + write, block + entry.offset, kZamEntryHeaderSize + length);
-    vcdStoreU16(block + write + 2, static_cast<std::uint16_t>(length));
-    write += kZamEntryHeaderSize + length;
+    const std::uint32_t kept = static_cast<std::uint32_t>(length);  // at most the entry's u16
+    std::memmove(block + write, block + entry.offset, kZamEntryHeaderSize + kept);
+    vcdStoreU16(block + write + 2, static_cast<std::uint16_t>(kept));
+    write += static_cast<std::uint32_t>(kZamEntryHeaderSize) + kept;
   }
   if (capacity >= kZamVersionSize) zeroTail(block, capacity, write);
   return write;

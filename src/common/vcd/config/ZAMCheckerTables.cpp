@@ -27,6 +27,13 @@ constexpr auto makeD3() {  // tag 18: 33 x 26, grid bytes left out (5, 5, 5, 6)
   e.u8(2).u8(122).u8(0).u8(50).u16(600).u8(50).u8(33).u8(26).setCells(33 * 26);
   return e;
 }
+// D3 where a table demands 116 bytes: the one check entry of the versions whose tamper
+// settings carry a single check (the 117-byte form has two).
+constexpr auto makeD3Single() {  // tag 18: 33 x 26, one check entry, grid bytes left out
+  auto e = zamEntryBytes<4 + 116>(18);
+  e.u8(1).u8(122).u8(50).u16(600).u8(50).u8(33).u8(26).setCells(33 * 26);
+  return e;
+}
 constexpr auto makeD4() {  // tag 8: 176 x 120, 33 x 22 cells of 5 x 5 at (5, 5)
   auto e = zamEntryBytes<4 + 106>(8);
   e.u16(176).u16(120).u8(90).u16(75).u16(4).grid(33, 22, 5, 5, 5, 5).setCells(33 * 22);
@@ -126,6 +133,7 @@ constexpr auto makeD20() {  // tag 26: 176 x 120, 20 x 13 cells of 8 x 8 at (8, 
 constexpr auto kD1 = makeD1();
 constexpr auto kD2 = makeD2();
 constexpr auto kD3 = makeD3();
+constexpr auto kD3Single = makeD3Single();
 constexpr auto kD4 = makeD4();
 constexpr auto kD5 = makeD5();
 constexpr auto kD6 = makeD6();
@@ -147,6 +155,7 @@ constexpr auto kD20 = makeD20();
 template <typename E>
 constexpr bool filled(const E& e) { return e.used == e.bytes.size(); }
 static_assert(filled(kD1) && filled(kD2) && filled(kD3) && filled(kD4) && filled(kD5));
+static_assert(filled(kD3Single));
 static_assert(filled(kD6) && filled(kD7) && filled(kD8) && filled(kD9) && filled(kD10));
 static_assert(filled(kD11) && filled(kD12) && filled(kD13) && filled(kD14) && filled(kD15));
 static_assert(filled(kD16) && filled(kD17) && filled(kD18) && filled(kD19) && filled(kD20));
@@ -154,6 +163,7 @@ static_assert(filled(kD16) && filled(kD17) && filled(kD18) && filled(kD19) && fi
 constexpr const std::uint8_t* D1 = kD1.bytes.data();
 constexpr const std::uint8_t* D2 = kD2.bytes.data();
 constexpr const std::uint8_t* D3 = kD3.bytes.data();
+constexpr const std::uint8_t* D3Single = kD3Single.bytes.data();
 constexpr const std::uint8_t* D4 = kD4.bytes.data();
 constexpr const std::uint8_t* D5 = kD5.bytes.data();
 constexpr const std::uint8_t* D6 = kD6.bytes.data();
@@ -190,7 +200,7 @@ constexpr E SD(std::uint32_t tag, std::uint32_t size, std::uint32_t flags, const
 // motion
 constexpr E kMotion4[] = {SD(8, 123, 0x101, D1), SD(1, 113, 0x101, D2), S(15, 5, 0x102),
                           S(13, 3, 0x102), F(17, 0x20)};
-constexpr E kMotion5[] = {SD(8, 123, 0x101, D1), SD(18, 116, 0x101, D3), S(15, 5, 0x102),
+constexpr E kMotion5[] = {SD(8, 123, 0x101, D1), SD(18, 116, 0x101, D3Single), S(15, 5, 0x102),
                           S(13, 3, 0x102), F(17, 0x20)};
 constexpr E kMotion6Pal[] = {SD(8, 123, 0x101, D1), SD(18, 117, 0x101, D3), S(15, 5, 0x102),
                              S(13, 3, 0x102), F(17, 0x20)};
@@ -228,7 +238,7 @@ constexpr E kMotion610[] = {F(75, 0x2), F(65, 0x2), F(66, 0x2), F(32, 0x2), F(77
 constexpr E kTorvex1_1[] = {SD(0, 142, 0x101, D10), S(14, 36, 0x102), SD(1, 113, 0x101, D2),
                             S(15, 5, 0x102), F(2, 0x2), S(3, 6, 0x102), S(4, 6, 0x102),
                             S(5, 6, 0x102), S(6, 6, 0x102), F(4096, 0x2), F(4097, 0x2)};
-constexpr E kTorvex1_2[] = {SD(0, 142, 0x101, D10), S(14, 36, 0x102), SD(18, 116, 0x101, D3),
+constexpr E kTorvex1_2[] = {SD(0, 142, 0x101, D10), S(14, 36, 0x102), SD(18, 116, 0x101, D3Single),
                             S(15, 5, 0x102), F(2, 0x2), S(3, 6, 0x102), S(4, 6, 0x102),
                             S(5, 6, 0x102), S(6, 6, 0x102), F(4096, 0x2), F(4097, 0x2)};
 constexpr E kTorvex1_3[] = {SD(0, 142, 0x101, D10), S(14, 36, 0x102), SD(18, 117, 0x101, D3),
@@ -239,9 +249,9 @@ constexpr E kTorvex2[] = {SD(0, 142, 0x101, D10), S(14, 36, 0x102), SD(1, 113, 0
                           S(5, 6, 0x102), S(6, 6, 0x102), F(4096, 0x2), F(4097, 0x2),
                           S(9, 3, 0x101), S(10, 6, 0x102), S(11, 2, 0x102), S(12, 2, 0x102),
                           S(13, 3, 0x102)};
-constexpr E kTorvex3[] = {SD(0, 142, 0x301, D10), S(14, 36, 0x102), SD(18, 116, 0x101, D3),
+constexpr E kTorvex3[] = {SD(0, 142, 0x301, D10), S(14, 36, 0x102), SD(18, 116, 0x101, D3Single),
                           S(15, 5, 0x102), SD(9, 4, 0x101, D11), S(13, 3, 0x102), F(17, 0x10)};
-constexpr E kTorvex35[] = {SD(0, 142, 0x301, D10), S(14, 36, 0x102), SD(18, 116, 0x101, D3),
+constexpr E kTorvex35[] = {SD(0, 142, 0x301, D10), S(14, 36, 0x102), SD(18, 116, 0x101, D3Single),
                            S(15, 5, 0x102), SD(9, 4, 0x101, D11), S(13, 3, 0x102), F(17, 0x10),
                            S(23, 4, 0x300)};
 constexpr E kTorvex4[] = {SD(0, 142, 0x301, D10), S(14, 36, 0x102), SD(18, 117, 0x101, D3),

@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/config/ZAMSplitConfig.h"
 #include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
 constexpr const char* kSource = "ZAMConfigManager";
+// A tag 16 entry holding a whole container: header, sub-type and 2028 bytes.
+constexpr std::uint32_t kNestedEntryCapacity = 5 + kZamBlockSize;
 
 bool isPresent(const C_ZAMContainer* c) { return c && c->version() != 0; }
 
@@ -35,25 +38,37 @@ bool C_ZAMCompoundConfig::allocate(std::uint32_t capacity) {
 C_ZAMCompoundConfig::C_ZAMCompoundConfig(const C_ZAMContainer* analysis,
                                          const C_ZAMContainer* ruleScript,
                                          const C_ZAMContainer* options) {
-  const bool has1 = isPresent(ruleScript);
-  const bool has2 = isPresent(options);
-  if (!isPresent(analysis)) {
-    allocate(8);
+  const C_ZAMContainer* present[] = {isPresent(analysis) ? analysis : nullptr,
+                                     isPresent(ruleScript) ? ruleScript : nullptr,
+                                     isPresent(options) ? options : nullptr};
+  const C_ZAMContainer* first = nullptr;
+  unsigned count = 0;
+  for (const C_ZAMContainer* c : present) {
+    if (!c) continue;
+    if (!first) first = c;
+    ++count;
+  }
+  if (!first) {
+    allocate(kZamEmptyBlockSize);
     return;
   }
-  if (!has1 && !has2) {
+  // The analysis or the rule-script block alone is handed over as it stands: the splitter
+  // sorts a single block into one of these two by its family. The options block is sorted
+  // only as a nested block.
+  if (count == 1 && first != present[C_ZAMSplitConfig::kOptions]) {
     if (!allocate(kZamBlockSize)) return;
-    m_length = analysis->getUsedLength();
-    std::memcpy(m_data, analysis->getBlock(), m_length);
+    m_length = first->getUsedLength();
+    std::memcpy(m_data, first->getBlock(), m_length);
     return;
   }
-  if (!allocate(2041 + (has1 ? 2033 : 0) + (has2 ? 2033 : 0))) return;
-  std::memcpy(m_data, analysis->getBlock(), kZamVersionSize);
+  if (!allocate(static_cast<std::uint32_t>(kZamEmptyBlockSize) + count * kNestedEntryCapacity)) return;
+  // The version of the first present block, the analysis block's when there is one.
+  std::memcpy(m_data, first->getBlock(), kZamVersionSize);
   std::uint32_t offset = kZamVersionSize;
-  offset += putNested(m_data + offset, *analysis);
-  if (has1) offset += putNested(m_data + offset, *ruleScript);
-  if (has2) offset += putNested(m_data + offset, *options);
-  m_length = offset + kZamEndEntrySize;  // the end entry is already zero
+  for (const C_ZAMContainer* c : present) {
+    if (c) offset += putNested(m_data + offset, *c);
+  }
+  m_length = offset + static_cast<std::uint32_t>(kZamEndEntrySize);  // the end entry is already zero
 }
 
 C_ZAMCompoundConfig::~C_ZAMCompoundConfig() { vcdFree(kSource, 92, m_data); }

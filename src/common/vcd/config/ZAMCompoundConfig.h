@@ -1,7 +1,9 @@
 // C_ZAMCompoundConfig joins up to three containers (analysis, rule script, options) into one
-// block: the analysis block's version, then one tag 16 entry (sub-type 0) per present
-// container holding its used bytes, then the end entry. With the analysis block alone the
-// result is that block; without it the result is empty.
+// block that C_ZAMSplitConfig::setFromBuffer splits back into the same containers: the version
+// of the first present block (the analysis block's when it is there), then one tag 16 entry
+// (sub-type 0) per present container holding its used bytes, then the end entry. The analysis
+// block or the rule-script block alone is the result as it stands; with no block present the
+// result is empty.
 #pragma once
 
 #include <cstdint>

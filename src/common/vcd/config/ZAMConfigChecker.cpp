@@ -7,6 +7,7 @@
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
+#include "common/vcd/config/ZAMEntryReader.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
 
 namespace {
@@ -211,7 +212,15 @@ bool C_ZAMConfigChecker::checkSplit(C_ZAMSplitConfig& split) {
                                std::memcmp(block1 + kZamVersionSize, kNoEntry, sizeof kNoEntry) != 0;
   if (scriptTakesPart && !checkAllowedTags(block1, kScriptAllowed)) return false;
 
-  return fillRequiredAndShared(block0, block1, scriptTakesPart);
+  if (!fillRequiredAndShared(block0, block1, scriptTakesPart)) return false;
+  // A block passes only with entries that their readers accept.
+  std::uint16_t unreadable = 0;
+  if (!zamBlockReadable(block0, kZamBlockSize, &unreadable) ||
+      (scriptTakesPart && !zamBlockReadable(block1, kZamBlockSize, &unreadable))) {
+    if (traceEnabled(kTraceErrors)) tracePrintf("tag %02x cannot be read\n", unreadable);
+    return false;
+  }
+  return true;
 }
 
 bool C_ZAMConfigChecker::check(C_ZAMConfiguration& configuration) {

@@ -45,7 +45,8 @@ class C_ZAMConfigChecker : public C_ZAMConfigVersionManager {
   bool setDeviceCapabilities(std::uint32_t capabilities) override;
   // `configuration` must lead to a split configuration (a chameleon over one, or the split
   // configuration itself); containers 0 and 1 are edited in place. False when a repair is
-  // impossible; repairs made before the failure stay.
+  // impossible or an entry of a checked block is one that its own reader refuses; repairs made
+  // before the failure stay. A second check of a checked configuration changes nothing.
   bool check(C_ZAMConfiguration& configuration) override;
   // The same on a split configuration directly.
   bool checkSplit(C_ZAMSplitConfig& split);

@@ -6,6 +6,7 @@
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
 #include "common/vcd/config/ZAMScriptText.h"
+#include "common/vcd/config/ZAMStoredScript.h"
 #include "common/vcd/stream/VCDBitStreamWriter.h"
 
 namespace {
@@ -28,7 +29,10 @@ std::uint32_t unitsOf(std::uint16_t tag) {
 
 double hundredths(std::uint16_t v) { return v / 100.0; }
 double on256(std::uint16_t v) { return v / 256.0; }
-double seconds(std::uint32_t ticks) { return ticks / static_cast<double>(kZamTicksPerSecond); }
+double seconds(std::uint32_t ticks, double maxSeconds) {
+  return zamScriptSeconds(ticks / static_cast<double>(kZamTicksPerSecond), maxSeconds);
+}
+
 
 // A direction record (centre and half-width in 1/65536 turn) as a range of degrees, computed in
 // single precision.
@@ -214,17 +218,28 @@ bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeFields(C_ZAMScriptText& t
     record.id = static_cast<std::uint16_t>(++number);
     record.field.id = record.id;
   }
+  // The script language numbers definitions 1 to 32, and a field has at least three points.
+  if (number > static_cast<int>(kZamScriptMaxDefinitionNumber)) {
+    if (traceEnabled(kTraceLevel)) tracePuts("too many fields of Tarok2.0\n");
+    return false;
+  }
   for (std::size_t i = 0; i < m_entryCount; ++i) {
     const Record& record = m_entries[i];
     if (record.kind != Kind::Field) continue;
     const ImageArea& field = record.field;
+    if (field.pointCount < kZamFieldMinPoints) {
+      if (traceEnabled(kTraceLevel)) tracePrintf("field %u of Tarok2.0 has fewer than 3 points\n", field.id);
+      return false;
+    }
     if (!text.append("Field #%d := { ", field.id)) return false;
     const unsigned points = field.pointCount < kZamFieldMaxPoints ? field.pointCount
                                                                   : kZamFieldMaxPoints;
     for (unsigned p = 0; p < points; ++p) {
       if (!text.append("Point(%d, %d) ", field.x[p], field.y[p])) return false;
     }
-    if (!text.append("DebounceTime(%.2f) ", seconds(field.debounceTime))) return false;
+    if (!text.append("DebounceTime(%.2f) ", seconds(field.debounceTime, kZamMaxScriptDebounceSeconds))) {
+      return false;
+    }
     if (!text.append("};\n")) return false;
   }
   return true;
@@ -311,7 +326,7 @@ bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeTask(C_ZAMScriptText& tex
     loitering.id = static_cast<std::uint16_t>(n);
     slot.loitering->id = loitering.id;
     const double radius = hundredths(loitering.radius);
-    const double time = seconds(loitering.time);
+    const double time = seconds(loitering.time, kZamMaxScriptTimeSeconds);
     return text.append("//@Task T:3 V:0 I:%d \"object loitered #%d\" {\n", n, n) &&
            text.append("//[1.a=%d;1.b=%d;2.a=(i:%d,r:%.2f,s:%.2f);3.a=(", f, n, n, radius, time) &&
            writeAnnotation(text, slot) && text.append(");]\n") &&
@@ -355,6 +370,11 @@ bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeTask(C_ZAMScriptText& tex
 bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeScriptBlock(std::uint8_t* buffer,
                                                                    std::uint32_t& length) {
   if (!buffer) return false;
+  // Limits whose minimum lies above their maximum give an empty range, which the rule language
+  // refuses.
+  const auto ordered = [](const Record* limits) {
+    return !limits || limits->limits.first <= limits->limits.second;
+  };
   C_ZAMScriptText text(m_text, kTextSize);
   if (!writeFields(text)) {
     if (traceEnabled(kTraceLevel)) tracePuts("no more space for Tarok2.0 fields\n");
@@ -365,6 +385,10 @@ bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeScriptBlock(std::uint8_t*
     if (!slot.field) {
       if (traceEnabled(kTraceLevel)) tracePuts("impossible rule of Tarok2.0!\n");
       continue;
+    }
+    if (!ordered(slot.size) || !ordered(slot.aspect) || !ordered(slot.velocity)) {
+      if (traceEnabled(kTraceLevel)) tracePrintf("empty limits in Tarok2.0 rule %u\n", slot.n);
+      return false;
     }
     if (!writeTask(text, slot)) {
       if (traceEnabled(kTraceLevel)) tracePrintf("no more space for Tarok2.0 rule %u\n", slot.n);
@@ -381,17 +405,13 @@ bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeScriptBlock(std::uint8_t*
     return false;
   }
   if (!text.empty()) {
+    // A script longer than one plain record is stored compressed.
     ZamScriptRecord script;
     script.language = 1;
     script.value = 0;
-    script.encoding = kZamScriptPlain;
-    const std::size_t size = text.length() + 1;  // with its terminating zero
-    bool written = false;
-    if (size <= kZamScriptDataMax) {
-      script.dataLength = static_cast<std::uint16_t>(size);
-      std::memcpy(script.data, text.text(), size);
-      written = encoder.encodeScriptTag(script);
-    }
+    const bool written =
+        storeScript(script, text.text(), text.length(), E_ZamScriptStorage::PlainIfItFits) &&
+        encoder.encodeScriptTag(script);
     if (!written) {
       if (traceEnabled(kTraceLevel)) {
         tracePuts("script did not fit into configuration!\n");

@@ -4,8 +4,11 @@
 // task per old rule, with the wizard annotations that let the task editors reopen the tasks.
 //
 // Use once: loadSettings, then writeScriptBlock. Both fail instead of leaving parts out: a
-// record that cannot be read or kept, a piece of text that does not fit the text buffer and a
-// script that does not fit the block all make the operation return false.
+// record that cannot be read or kept, a record that the rule language cannot express (more
+// than 32 fields, a field of fewer than three points, limits of a rule whose minimum exceeds
+// their maximum), a piece of text that does not fit the text buffer and a script that does not
+// fit the block all make the operation return false. The script text compiles with the rule
+// engine.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +34,9 @@ class C_ZAMConfigConverter_torvex2_to_ruleengine3 : public C_ZAMConfigConverter 
   // when a record cannot be read, or when the records overflow the store or the entry list.
   bool loadSettings(const std::uint8_t* block, std::uint32_t length) override;
   // Writes the rule-script block (version 0x08000001): the camera record as tag 0 and the
-  // script as tag 17. False, with `length` unchanged, when a field or task does not fit the
-  // text, the script exceeds one stored script record (2000 bytes) or the block does not fit.
+  // script as tag 17, as plain text when it fits one record (2000 bytes) and compressed
+  // otherwise. False, with `length` unchanged, when the records cannot be expressed, a field or
+  // task does not fit the text, or the script or the block does not fit.
   bool writeScriptBlock(std::uint8_t* buffer, std::uint32_t& length) override;
 
  private:

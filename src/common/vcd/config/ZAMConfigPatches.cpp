@@ -44,7 +44,8 @@ bool appendEncoded(std::uint8_t* block, Write&& write) {
   C_ZAMConfigEncoder encoder(scratch, sizeof scratch);
   if (!encoder.beginConfiguration(0) || !write(encoder)) return false;
   const std::uint32_t length = encoder.getStream()->getLength();
-  return appendConfigEntry(block, kZamBlockSize, scratch + kZamVersionSize, length - kZamVersionSize);
+  return appendConfigEntry(block, kZamBlockSize, scratch + kZamVersionSize,
+                           length - static_cast<std::uint32_t>(kZamVersionSize));
 }
 
 // Removes every entry of `tag` and appends the new payload.

@@ -12,6 +12,16 @@ bool writePoint(Writer& w, std::uint16_t x, std::uint16_t y) {
   return w.writeU16(x) && w.writeU16(y);
 }
 
+// A value in an n-bit field; false (nothing written) when it does not fit.
+bool writeBitsFitting(Writer& w, std::uint32_t value, std::uint32_t n) {
+  return (n >= 32 || value < (1u << n)) && w.writeBits(value, n);
+}
+
+// A debounce time (ticks) as 1/256 s in 16 bits; false when it does not fit.
+bool writeDebounceTime(Writer& w, std::uint32_t ticks) {
+  return ticks <= kZamMaxDebounceTicks && w.writeU16(static_cast<std::uint16_t>(zamTicksToTime(ticks)));
+}
+
 bool writeU32s(Writer& w, const std::uint32_t* values, unsigned count) {
   for (unsigned i = 0; i < count; ++i) {
     if (!w.writeU32(values[i])) return false;
@@ -20,12 +30,13 @@ bool writeU32s(Writer& w, const std::uint32_t* values, unsigned count) {
 }
 
 // The focal value in 16.16 pixels that a scale (8.24) of an image side stands for: the
-// quotient in single precision, then scaled by 65536 and truncated.
-std::uint32_t focalFromScale(std::uint16_t side, std::uint32_t scale) {
+// quotient in single precision, then scaled by 65536 and truncated; false when it does not fit
+// the 32-bit field.
+bool writeFocalFromScale(Writer& w, std::uint16_t side, std::uint32_t scale) {
   const float quotient = static_cast<float>(side / (scale * (1.0 / 16777216.0)));
   const double focal = static_cast<double>(quotient) * 65536.0;
-  if (!(focal >= 0.0) || focal >= 18446744073709551616.0) return 0;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(focal));
+  if (!(focal >= 0.0) || focal >= 4294967296.0) return false;
+  return w.writeU32(static_cast<std::uint32_t>(focal));
 }
 
 }  // namespace
@@ -68,7 +79,7 @@ bool encodeZamPolygonList(Writer& writer, const ZamPolygonList& list) {
                                      : polygon.countMinus3;
     if (!writer.writeFlag(polygon.firstFlag) || !writer.writeFlag(polygon.secondFlag) ||
         !writer.writeBits(countMinus3, 6) || !writer.writeFlag(polygon.thirdFlag) ||
-        !writer.writeBitsMasked(polygon.value, 7)) {
+        !writeBitsFitting(writer, polygon.value, 7)) {
       return false;
     }
     for (unsigned i = 0; i < countMinus3 + 3; ++i) {
@@ -105,8 +116,8 @@ bool encodeZamCameraParametersV1(Writer& writer, const ZamCameraParameters& r) {
   return writer.writeU16(r.imageWidth) && writer.writeU16(r.imageHeight) &&
          writer.writeU16(r.firstExtra) && writer.writeU16(r.secondExtra) &&
          writer.writeU32(r.tilt) && writer.writeU32(r.roll) && writer.writeU32(r.cameraHeight) &&
-         writer.writeU32(focalFromScale(r.imageWidth, r.horizontalScale)) &&
-         writer.writeU32(focalFromScale(r.imageHeight, r.verticalScale)) &&
+         writeFocalFromScale(writer, r.imageWidth, r.horizontalScale) &&
+         writeFocalFromScale(writer, r.imageHeight, r.verticalScale) &&
          encodeZamSensitivityMask(writer, r.mask) && writer.alignToByte(false);
 }
 
@@ -183,7 +194,7 @@ bool encodeZamScriptRecord(Writer& writer, const ZamScriptRecord& r) {
 
 bool encodeZamImageArea(Writer& writer, const ImageArea& r) {
   if (r.pointCount < kZamFieldMinPoints || r.pointCount > kZamFieldMaxPoints) return false;
-  if (!writer.writeU16(r.id) || !writer.writeU16(zamTicksToTime(r.debounceTime)) ||
+  if (!writer.writeU16(r.id) || !writeDebounceTime(writer, r.debounceTime) ||
       !writer.writeU8(r.objectSet) || !writer.writeU8(r.secondOption) ||
       !writer.writeU8(r.pointCount) || !writer.writeU8(0)) {
     return false;
@@ -196,14 +207,14 @@ bool encodeZamImageArea(Writer& writer, const ImageArea& r) {
 
 bool encodeZamLineSettings(Writer& writer, const LineSettings& r) {
   if (r.pointCount != kZamLinePoints) return false;
-  return writer.writeU16(r.id) && writer.writeU16(zamTicksToTime(r.debounceTime)) &&
+  return writer.writeU16(r.id) && writeDebounceTime(writer, r.debounceTime) &&
          writer.writeU8(r.direction) && writer.writeU8(r.pointCount) && writer.writeU16(0) &&
          writePoint(writer, r.x[0], r.y[0]) && writePoint(writer, r.x[1], r.y[1]);
 }
 
 bool encodeZamTrackSettings(Writer& writer, const TrackSettings& r) {
   if (r.pointCount < kZamRouteMinPoints || r.pointCount > kZamRouteMaxPoints) return false;
-  if (!writer.writeU16(r.id) || !writer.writeU16(zamTicksToTime(r.debounceTime)) ||
+  if (!writer.writeU16(r.id) || !writeDebounceTime(writer, r.debounceTime) ||
       !writer.writeU8(r.directionMode) || !writer.writeU8(r.maxGap) ||
       !writer.writeU8(r.minCoverage) || !writer.writeU8(r.pointCount)) {
     return false;
@@ -298,8 +309,8 @@ bool encodeZamTag24(Writer& writer, const ZamTag24Settings& r) {
 
 bool encodeZamFlowSettings(Writer& writer, const ZamFlowSettings& r) {
   return writer.writeU8(r.value) && writer.writeFlag(r.firstSwitch) &&
-         writer.writeBitsMasked(r.firstValue, 15) && writer.writeFlag(r.secondSwitch) &&
-         writer.writeBitsMasked(r.secondValue, 15);
+         writeBitsFitting(writer, r.firstValue, 15) && writer.writeFlag(r.secondSwitch) &&
+         writeBitsFitting(writer, r.secondValue, 15);
 }
 
 bool encodeZamDeviceCapabilities(Writer& writer, const ZamDeviceCapabilities& r) {
@@ -346,7 +357,7 @@ bool encodeZamTag65(Writer& writer, const ZamTag65Settings& r) {
   for (std::uint8_t s : r.switches) {
     if (!writer.writeFlag(s)) return false;
   }
-  if (!writer.writeBits(0, 2) || !writer.writeBitsMasked(r.value, 3) || !writer.writeBits(0, 5)) {
+  if (!writer.writeBits(0, 2) || !writeBitsFitting(writer, r.value, 3) || !writer.writeBits(0, 5)) {
     return false;
   }
   return (!r.switches[1] || writeU32s(writer, r.pose, 3)) &&
@@ -389,7 +400,7 @@ bool encodeZamLensSettings(Writer& writer, const ZamLensSettings& r) {
     if (!writer.writeFlag(s)) return false;
   }
   if (!writer.alignToByte(false)) return false;
-  if (r.switches[2] && !(writer.writeBitsMasked(r.value, 3) && writer.alignToByte(false))) {
+  if (r.switches[2] && !(writeBitsFitting(writer, r.value, 3) && writer.alignToByte(false))) {
     return false;
   }
   return (!r.switches[0] || writeU32s(writer, r.lens, 2)) &&
@@ -399,9 +410,8 @@ bool encodeZamLensSettings(Writer& writer, const ZamLensSettings& r) {
 }
 
 bool encodeZamTag79(Writer& writer, const ZamTag79Settings& r) {
-  const std::uint8_t first =
-      static_cast<std::uint8_t>(((r.flag ? 1 : 0) << 7) | ((r.value & 3) << 5));
-  return writer.writeU8(first) && writer.writeU16(r.wordValue) && writer.writeU8(r.byteValue);
+  return writer.writeFlag(r.flag) && writeBitsFitting(writer, r.value, 2) &&
+         writer.writeBits(0, 5) && writer.writeU16(r.wordValue) && writer.writeU8(r.byteValue);
 }
 
 bool encodeZamTag81(Writer& writer, const ZamTag81List& r) {
@@ -413,15 +423,15 @@ bool encodeZamTag81(Writer& writer, const ZamTag81List& r) {
                                      ? kZamPolygonMaxCountField
                                      : record.countMinus3;
     // The items must fit the 64-byte area, as the reader demands.
+    if (record.value > 15 || record.itemCount > 15) return false;
     unsigned itemBytes = 0;
-    for (unsigned i = 0; i < (record.itemCount & 15u); ++i) {
+    for (unsigned i = 0; i < record.itemCount; ++i) {
       if (itemBytes >= kZamTag81ItemBytes) return false;
       itemBytes += 1 + (record.items[itemBytes] & 15u);
       if (itemBytes > kZamTag81ItemBytes) return false;
     }
-    if (!writer.writeU8(static_cast<std::uint8_t>(countMinus3 & 63)) ||
-        !writer.writeU8(static_cast<std::uint8_t>(((record.value & 15) << 4) |
-                                                  (record.itemCount & 15)))) {
+    if (!writer.writeU8(static_cast<std::uint8_t>(countMinus3)) ||
+        !writer.writeBits(record.value, 4) || !writer.writeBits(record.itemCount, 4)) {
       return false;
     }
     for (unsigned i = 0; i < countMinus3 + 3; ++i) {

@@ -17,18 +17,18 @@ ZamCalibrationElementList& ZamCalibrationElementList::operator=(
   if (this == &other) return *this;
   fixedParameters = other.fixedParameters;
   sensorFormat = other.sensorFormat;
-  if (!allocate(other.count_)) return *this;
-  for (unsigned i = 0; i < other.count_; ++i) {
-    if (other.elements_[i]) setElement(i, *other.elements_[i]);
+  if (!allocate(other.m_count)) return *this;
+  for (unsigned i = 0; i < other.m_count; ++i) {
+    if (other.m_elements[i]) setElement(i, *other.m_elements[i]);
   }
   return *this;
 }
 
 void ZamCalibrationElementList::clear() {
-  for (unsigned i = 0; i < count_; ++i) vcdFree(kSource, 393, elements_[i]);
-  vcdFree(kSource, 380, elements_);
-  elements_ = nullptr;
-  count_ = 0;
+  for (unsigned i = 0; i < m_count; ++i) vcdFree(kSource, 393, m_elements[i]);
+  vcdFree(kSource, 380, m_elements);
+  m_elements = nullptr;
+  m_count = 0;
 }
 
 bool ZamCalibrationElementList::allocate(int n) {
@@ -39,17 +39,17 @@ bool ZamCalibrationElementList::allocate(int n) {
                            kVcdAllocDefaultAlignment, kVcdAllocKindCore, kVcdAllocFlagsCore);
   if (!memory) return false;
   std::memset(memory, 0, count * sizeof(ZamCalibrationElement*));
-  elements_ = static_cast<ZamCalibrationElement**>(memory);
-  count_ = count;
+  m_elements = static_cast<ZamCalibrationElement**>(memory);
+  m_count = count;
   return true;
 }
 
 bool ZamCalibrationElementList::setElement(unsigned index, const ZamCalibrationElement& element) {
-  if (index >= count_) return false;
-  if (!elements_[index]) {
-    elements_[index] = vcdNew<ZamCalibrationElement>(kSource, element.kind == 5 ? 407 : 393);
-    if (!elements_[index]) return false;
+  if (index >= m_count) return false;
+  if (!m_elements[index]) {
+    m_elements[index] = vcdNew<ZamCalibrationElement>(kSource, element.kind == 5 ? 407 : 393);
+    if (!m_elements[index]) return false;
   }
-  *elements_[index] = element;
+  *m_elements[index] = element;
   return true;
 }

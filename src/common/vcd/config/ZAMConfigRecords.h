@@ -186,21 +186,21 @@ class ZamCalibrationElementList {
   // the element cannot be allocated.
   bool setElement(unsigned index, const ZamCalibrationElement& element);
 
-  std::uint8_t count() const { return count_; }
+  std::uint8_t count() const { return m_count; }
   // The element in slot index, or null (empty slot or out of range).
   const ZamCalibrationElement* element(unsigned index) const {
-    return index < count_ ? elements_[index] : nullptr;
+    return index < m_count ? m_elements[index] : nullptr;
   }
   ZamCalibrationElement* element(unsigned index) {
-    return index < count_ ? elements_[index] : nullptr;
+    return index < m_count ? m_elements[index] : nullptr;
   }
 
   std::uint8_t fixedParameters = 0;  // first value byte: parameters held fixed
   std::uint8_t sensorFormat = 0;     // second value byte
 
  private:
-  std::uint8_t count_ = 0;
-  ZamCalibrationElement** elements_ = nullptr;
+  std::uint8_t m_count = 0;
+  ZamCalibrationElement** m_elements = nullptr;
 };
 using ZamCalibrationElements = ZamCalibrationElementList;
 

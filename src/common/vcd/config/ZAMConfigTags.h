@@ -129,9 +129,15 @@ enum : std::uint16_t {
 // ---------------------------------------------------------------------------------------------
 // Version ids: family in bits 31-16, resolution class in bits 15-8, revision in bits 7-0.
 
-constexpr std::uint16_t zamFamily(std::uint32_t version) { return static_cast<std::uint16_t>(version >> 16); }
-constexpr std::uint8_t zamResolutionClass(std::uint32_t version) { return (version >> 8) & 0xFF; }
-constexpr std::uint8_t zamRevision(std::uint32_t version) { return version & 0xFF; }
+constexpr std::uint16_t zamFamily(std::uint32_t version) {
+  return static_cast<std::uint16_t>(version >> 16);
+}
+constexpr std::uint8_t zamResolutionClass(std::uint32_t version) {
+  return static_cast<std::uint8_t>((version >> 8) & 0xFF);
+}
+constexpr std::uint8_t zamRevision(std::uint32_t version) {
+  return static_cast<std::uint8_t>(version & 0xFF);
+}
 constexpr std::uint32_t zamFamilyBits(std::uint32_t version) { return version & 0xFFFF0000u; }
 
 namespace zamfamily {
@@ -276,3 +282,8 @@ constexpr std::uint32_t zamTicksToTime(std::uint32_t ticks) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(ticks) * 16 + 2812) / 5625);
 }
 constexpr std::uint32_t kZamTicksPerSecond = 90000;
+// The longest debounce time (ticks) whose wire value fits the 16 bits of tags 2, 20 and 21:
+// just under 256 seconds. Writers refuse longer ones.
+constexpr std::uint32_t kZamMaxDebounceTicks = 23039824;
+static_assert(zamTicksToTime(kZamMaxDebounceTicks) == 0xFFFF &&
+              zamTicksToTime(kZamMaxDebounceTicks + 1) == 0x10000);

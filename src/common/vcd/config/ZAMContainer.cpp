@@ -41,7 +41,7 @@ std::uint32_t C_ZAMContainer::findUsedLength(const std::uint8_t* block, std::uin
     const std::uint32_t entryLength = vcdLoadU16(block + offset + 2);
     if (entryLength == 0) return offset + kZamEntryHeaderSize;
     if (length - offset - kZamEntryHeaderSize < entryLength) return 0;
-    offset += kZamEntryHeaderSize + entryLength;
+    offset += static_cast<std::uint32_t>(kZamEntryHeaderSize) + entryLength;
   }
   return 0;
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kTraceLevel = 70;
 constexpr std::uint16_t kTagMotionDebounce = 53;  // options block: debounce in 1/10 s
-constexpr std::size_t kScriptLengthField = 2;     // u16 text length before a gzip member
 
 // Replaces one tag 17 entry by its text behind a resolution statement, stored compressed;
 // an entry whose script states a resolution already is copied bit for bit.
@@ -46,19 +45,11 @@ bool rewriteScript(C_ZAMConfigDecoder& decoder, C_ZAMConfigEncoder& encoder,
   if (std::string_view(old, oldLength).find("Resolution := ") != std::string_view::npos) {
     return encoder.writeTag(zamtag::ScriptRecord, payload.getData(), length);
   }
-  const std::size_t total = resolution.length() + oldLength + 1;  // with the terminating zero
   ZamScriptRecord stored;
   stored.language = record.language;
   stored.value = record.value;
-  stored.encoding = kZamScriptGzip;
-  vcdStoreU16(stored.data, static_cast<std::uint16_t>(total));
-  unsigned int compressed = kZamScriptDataMax - kScriptLengthField;
-  if (gzipCompress(stored.data + kScriptLengthField, &compressed,
-                   reinterpret_cast<const std::uint8_t*>(text), static_cast<unsigned int>(total)) != 1) {
-    return false;
-  }
-  stored.dataLength = static_cast<std::uint16_t>(kScriptLengthField + compressed);
-  return encoder.encodeScriptTag(stored);
+  return storeScript(stored, text, resolution.length() + oldLength, E_ZamScriptStorage::Compressed) &&
+         encoder.encodeScriptTag(stored);
 }
 
 // The rule-script block that takes the place of an old motion configuration's block: one motion
@@ -107,10 +98,11 @@ bool buildMotionScript(std::uint8_t* script, const SettingsBlockBasedVMD& vmd, s
 }
 
 // Moves the points of a calibration payload to the normalised space of a frame four times the
-// image (the points are in quarter pixels). Elements that cannot be walked stay as they are.
-void normaliseCalibration(std::uint8_t* p, std::uint16_t length, std::uint32_t width,
+// image (the points are in quarter pixels). Elements that cannot be walked stay as they are;
+// false when a point lies so far out that its normalised value does not fit 16 bits.
+bool normaliseCalibration(std::uint8_t* p, std::uint16_t length, std::uint32_t width,
                           std::uint32_t height) {
-  if (length < 2) return;
+  if (length < 2) return true;
   const unsigned count = p[1];
   std::size_t pos = 2;
   for (unsigned i = 0; i < count && pos < length; ++i) {
@@ -122,18 +114,19 @@ void normaliseCalibration(std::uint8_t* p, std::uint16_t length, std::uint32_t w
       points = 3;
     } else {
       if (traceEnabled(kTraceLevel)) tracePrintf("Unknown calibration element %u\n", kind);
-      return;
+      return true;
     }
-    if (pos + 4u * points > length) return;
+    if (pos + 4u * points > length) return true;
     for (unsigned k = 0; k < points; ++k, pos += 4) {
       std::uint16_t x = vcdLoadU16(p + pos);
       std::uint16_t y = vcdLoadU16(p + pos + 2);
-      scaleToNormalised(x, y, 4 * width, 4 * height);
+      if (!scaleToNormalised(x, y, 4 * width, 4 * height)) return false;
       vcdStoreU16(p + pos, x);
       vcdStoreU16(p + pos + 2, y);
     }
     if (kind != 4) pos += 4;  // the element's u32 value
   }
+  return true;
 }
 
 std::uint16_t imageShare(std::uint16_t area, std::uint32_t width, std::uint32_t height) {
@@ -168,9 +161,13 @@ bool onCopy(C_ZAMConfiguration* configuration, Step&& step) {
 
 }  // namespace
 
-void scaleToNormalised(std::uint16_t& x, std::uint16_t& y, std::uint32_t width, std::uint32_t height) {
-  x = static_cast<std::uint16_t>((x * 32768u + width / 2 - 1) / width);
-  y = static_cast<std::uint16_t>((y * 32768u + height / 2 - 1) / height);
+bool scaleToNormalised(std::uint16_t& x, std::uint16_t& y, std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t nx = (std::uint64_t{x} * 32768u + width / 2 - 1) / width;
+  const std::uint64_t ny = (std::uint64_t{y} * 32768u + height / 2 - 1) / height;
+  if (nx > 0xFFFF || ny > 0xFFFF) return false;
+  x = static_cast<std::uint16_t>(nx);
+  y = static_cast<std::uint16_t>(ny);
+  return true;
 }
 
 int motionSensitivityStep(std::uint16_t s) {
@@ -201,6 +198,142 @@ bool addScriptResolution(C_ZAMSplitConfig& split, std::uint32_t width, std::uint
   return true;
 }
 
+namespace {
+
+// What the conversion of one analysis block works with: the old block's decoder standing on
+// the entry to convert, the encoder of the new block, the image size of the old version, and
+// what the entries of the block share.
+struct T_BlockTo6x {
+  C_ZAMConfigDecoder& decoder;
+  C_ZAMConfigEncoder& encoder;
+  std::uint32_t width;
+  std::uint32_t height;
+  bool hasCalibration;            // the block holds calibration elements (tag 32)
+  std::uint8_t motionDebounce;    // tenths of a second, from the options block
+  std::uint8_t* script;           // the rule-script block an old tag 8 makes
+  bool scriptRewritten = false;
+};
+
+// Tag 8: the cell mask as tag 77, the sensitivity as tag 72 and a motion task script.
+bool convertMotionSettings(T_BlockTo6x& step) {
+  SettingsBlockBasedVMD vmd;
+  if (!step.decoder.decodeSettingsBlockBasedVMD(vmd)) return false;
+  const int level = 101 - motionSensitivityStep(vmd.secondSetting);
+  step.scriptRewritten = true;
+  return step.encoder.encodeTag77(cellMasks(vmd.mask, vmd.imageWidth, vmd.imageHeight)) &&
+         step.encoder.encodeTag72(static_cast<std::uint8_t>(level < 0 ? 0 : level)) &&
+         buildMotionScript(step.script, vmd, step.motionDebounce, step.width, step.height);
+}
+
+// Tag 9: the object switches as tag 69, the calibration mode as tag 70, bit 0 as tag 71.
+bool convertAnalysisFlags(T_BlockTo6x& step) {
+  ZamAnalysisFlags flags;
+  if (!step.decoder.decodeTag9(flags)) return false;
+  ZamTag69Settings objects;
+  const std::uint8_t on = (flags.flags & 0xC0) != 0;
+  objects.switches[0] = objects.switches[1] = objects.switches[2] = on;
+  objects.value = flags.value;
+  const std::uint8_t mode = (flags.flags & 0x02) && step.hasCalibration
+                                ? static_cast<std::uint8_t>(2 + ((flags.flags >> 2) & 1))
+                                : static_cast<std::uint8_t>(flags.thirdExtra >> 7);
+  return step.encoder.encodeTag69(objects) && step.encoder.encodeTag70(mode) &&
+         step.encoder.encodeTag71(flags.flags & 0x01);
+}
+
+// Tag 18: the same tamper head and mask as tag 78, with the image size.
+bool convertTamperSettings(T_BlockTo6x& step) {
+  ZamTamperSettings tamper;
+  if (!step.decoder.decodeTag1Or18(tamper)) return false;
+  ZamTamperCombinedSettings combined;
+  combined.head = tamper.head;
+  combined.masks = cellMasks(tamper.mask, step.width, step.height);
+  return step.encoder.encodeTag78(combined);
+}
+
+// Tag 26: the crowd mask as tag 77.
+bool convertCrowdAnalysis(T_BlockTo6x& step) {
+  SettingsCrowdAnalysis crowd;
+  return step.decoder.decodeSettingsCrowdAnalysis(crowd) &&
+         step.encoder.encodeTag77(cellMasks(crowd.mask, crowd.imageWidth, crowd.imageHeight));
+}
+
+// Tag 32: the elements' points in the normalised space.
+bool convertCalibration(T_BlockTo6x& step) {
+  std::uint8_t elements[kZamBlockSize];
+  const std::uint16_t size = step.decoder.getTagLength();
+  std::memcpy(elements, step.decoder.getTagStream().getData(), size);
+  return normaliseCalibration(elements, size, step.width, step.height) &&
+         step.encoder.writeTag(zamtag::CalibrationElements, elements, size);
+}
+
+// Tag 34: the crowd fields as tag 74, their points in the normalised space.
+bool convertCrowdFields(T_BlockTo6x& step) {
+  ZamCrowdDensityEstimatorSettings fields;
+  if (!step.decoder.decodeZAMConfigCrowdDensityEstimatorSettings(fields)) return false;
+  for (unsigned f = 0; f < fields.count && f < kZamCrowdMaxFields; ++f) {
+    for (unsigned k = 0; k < fields.pointCount[f] && k < kZamCrowdFieldMaxPoints; ++k) {
+      if (!scaleToNormalised(fields.x[f][k], fields.y[f][k], step.width, step.height)) return false;
+    }
+  }
+  return step.encoder.encodeTag74(fields);
+}
+
+// Tag 36: the camera mask (or an empty polygon list) as tag 77, the pose as tag 65 and the
+// object sizes as tag 64.
+bool convertCameraParameters(T_BlockTo6x& step) {
+  ZamCameraParameters camera;
+  if (!step.decoder.decodeCameraParameters(camera)) return false;
+  ZamMasks masks;
+  if (camera.flags & kZamCameraHasMask) {
+    masks = cellMasks(camera.mask, camera.imageWidth, camera.imageHeight);
+  } else {
+    masks.kind = 1;
+  }
+  ZamTag65Settings pose;
+  pose.switches[0] = step.hasCalibration;
+  pose.switches[1] = pose.switches[2] = pose.switches[3] = pose.switches[4] = 1;
+  pose.pose[0] = camera.tilt;
+  pose.pose[1] = camera.roll;
+  pose.pose[2] = camera.cameraHeight;
+  pose.scales[0] = camera.horizontalScale;
+  pose.scales[1] = camera.verticalScale;
+  pose.fourth[0] = camera.trailingValues[1];
+  pose.lens[0] = camera.trailingValues[2];
+  pose.lens[1] = camera.trailingValues[3];
+  ZamTag64Settings sizes;
+  sizes.firstValue = camera.firstExtra;
+  sizes.secondValue = camera.secondExtra;
+  sizes.hasOptional = 1;
+  sizes.thirdValue = imageShare(camera.firstExtra, step.width, step.height);
+  sizes.fourthValue = imageShare(camera.secondExtra, step.width, step.height);
+  return step.encoder.encodeTag77(masks) && step.encoder.encodeTag65(pose) &&
+         step.encoder.encodeTag64(sizes);
+}
+
+// One entry of the old block into the new one; false when its record is refused or the new
+// entries do not fit.
+bool convertEntryTo6x(T_BlockTo6x& step) {
+  const std::uint16_t tag = step.decoder.getTagId();
+  switch (tag) {
+    case zamtag::SettingsBlockBasedVMD: return convertMotionSettings(step);
+    case zamtag::AnalysisFlags: return convertAnalysisFlags(step);
+    case zamtag::TamperSettings: return convertTamperSettings(step);
+    case zamtag::SettingsCrowdAnalysis: return convertCrowdAnalysis(step);
+    case zamtag::CalibrationElements: return convertCalibration(step);
+    case zamtag::CrowdDensityEstimatorSettings: return convertCrowdFields(step);
+    case zamtag::CameraParameters: return convertCameraParameters(step);
+    case zamtag::Tag14: case zamtag::Tag15: case zamtag::HSVHistogramSettings:
+    case zamtag::Tag24: case zamtag::Tag28: case zamtag::DeviceCapabilities:
+    case zamtag::Tag37: case zamtag::Tag39:
+      return copyEntry(step.decoder, step.encoder);
+    default:
+      if (traceEnabled(kTraceLevel)) tracePrintf("Not converted tag %02x \n", tag);
+      return true;
+  }
+}
+
+}  // namespace
+
 bool convertAnalysisBlockTo6x(C_ZAMSplitConfig& split, std::uint32_t toVersion, std::uint32_t width,
                               std::uint32_t height) {
   if (width == 0 || height == 0) return false;
@@ -208,137 +341,31 @@ bool convertAnalysisBlockTo6x(C_ZAMSplitConfig& split, std::uint32_t toVersion, 
   std::uint8_t* options = split.getBlock(C_ZAMSplitConfig::kOptions);
 
   // The motion debounce of the options block (tenths of a second), taken out of it.
-  std::uint8_t d = 0;
   std::uint8_t* debounce = nullptr;
   const std::uint8_t* payload = nullptr;
   std::uint16_t length = 0;
   if (findConfigTag(options, kZamBlockSize, kTagMotionDebounce, &payload, &length) && length > 0) {
     debounce = options + (payload - options);
-    d = *debounce;
   }
-  const bool hasCalibration = findConfigTag(block0, kZamBlockSize, zamtag::CalibrationElements, &payload, &length);
 
   std::uint8_t out[kZamBlockSize] = {};
   std::uint8_t script[kZamBlockSize];
-  bool scriptRewritten = false;
   C_ZAMConfigEncoder encoder(out, sizeof out);
   if (!encoder.beginConfiguration(toVersion)) return false;
-
   C_ZAMConfigDecoder decoder;
+  T_BlockTo6x step{decoder, encoder, width, height,
+                   findConfigTag(block0, kZamBlockSize, zamtag::CalibrationElements, &payload, &length),
+                   debounce ? *debounce : std::uint8_t{0}, script};
   if (decoder.setBuffer(block0, kZamBlockSize)) {
     for (; decoder.isTagValid(); decoder.nextTag()) {
-      const std::uint16_t tag = decoder.getTagId();
-      bool ok = true;
-      switch (tag) {
-        case zamtag::SettingsBlockBasedVMD: {
-          SettingsBlockBasedVMD vmd;
-          ok = decoder.decodeSettingsBlockBasedVMD(vmd);
-          if (!ok) break;
-          const int level = 101 - motionSensitivityStep(vmd.secondSetting);
-          ok = encoder.encodeTag77(cellMasks(vmd.mask, vmd.imageWidth, vmd.imageHeight)) &&
-               encoder.encodeTag72(static_cast<std::uint8_t>(level < 0 ? 0 : level)) &&
-               buildMotionScript(script, vmd, d, width, height);
-          scriptRewritten = true;
-          break;
-        }
-        case zamtag::AnalysisFlags: {
-          ZamAnalysisFlags flags;
-          ok = decoder.decodeTag9(flags);
-          if (!ok) break;
-          ZamTag69Settings objects;
-          const std::uint8_t on = (flags.flags & 0xC0) != 0;
-          objects.switches[0] = objects.switches[1] = objects.switches[2] = on;
-          objects.value = flags.value;
-          const std::uint8_t mode = (flags.flags & 0x02) && hasCalibration
-                                        ? static_cast<std::uint8_t>(2 + ((flags.flags >> 2) & 1))
-                                        : static_cast<std::uint8_t>(flags.thirdExtra >> 7);
-          ok = encoder.encodeTag69(objects) && encoder.encodeTag70(mode) &&
-               encoder.encodeTag71(flags.flags & 0x01);
-          break;
-        }
-        case zamtag::TamperSettings: {
-          ZamTamperSettings tamper;
-          ok = decoder.decodeTag1Or18(tamper);
-          if (!ok) break;
-          ZamTamperCombinedSettings combined;
-          combined.head = tamper.head;
-          combined.masks = cellMasks(tamper.mask, width, height);
-          ok = encoder.encodeTag78(combined);
-          break;
-        }
-        case zamtag::SettingsCrowdAnalysis: {
-          SettingsCrowdAnalysis crowd;
-          ok = decoder.decodeSettingsCrowdAnalysis(crowd) &&
-               encoder.encodeTag77(cellMasks(crowd.mask, crowd.imageWidth, crowd.imageHeight));
-          break;
-        }
-        case zamtag::CalibrationElements: {
-          std::uint8_t elements[kZamBlockSize];
-          const std::uint16_t size = decoder.getTagLength();
-          std::memcpy(elements, decoder.getTagStream().getData(), size);
-          normaliseCalibration(elements, size, width, height);
-          ok = encoder.writeTag(tag, elements, size);
-          break;
-        }
-        case zamtag::CrowdDensityEstimatorSettings: {
-          ZamCrowdDensityEstimatorSettings fields;
-          ok = decoder.decodeZAMConfigCrowdDensityEstimatorSettings(fields);
-          if (!ok) break;
-          for (unsigned f = 0; f < fields.count && f < kZamCrowdMaxFields; ++f) {
-            for (unsigned k = 0; k < fields.pointCount[f] && k < kZamCrowdFieldMaxPoints; ++k) {
-              scaleToNormalised(fields.x[f][k], fields.y[f][k], width, height);
-            }
-          }
-          ok = encoder.encodeTag74(fields);
-          break;
-        }
-        case zamtag::CameraParameters: {
-          ZamCameraParameters camera;
-          ok = decoder.decodeCameraParameters(camera);
-          if (!ok) break;
-          ZamMasks masks;
-          if (camera.flags & kZamCameraHasMask) {
-            masks = cellMasks(camera.mask, camera.imageWidth, camera.imageHeight);
-          } else {
-            masks.kind = 1;
-          }
-          ZamTag65Settings pose;
-          pose.switches[0] = hasCalibration;
-          pose.switches[1] = pose.switches[2] = pose.switches[3] = pose.switches[4] = 1;
-          pose.pose[0] = camera.tilt;
-          pose.pose[1] = camera.roll;
-          pose.pose[2] = camera.cameraHeight;
-          pose.scales[0] = camera.horizontalScale;
-          pose.scales[1] = camera.verticalScale;
-          pose.fourth[0] = camera.trailingValues[1];
-          pose.lens[0] = camera.trailingValues[2];
-          pose.lens[1] = camera.trailingValues[3];
-          ZamTag64Settings sizes;
-          sizes.firstValue = camera.firstExtra;
-          sizes.secondValue = camera.secondExtra;
-          sizes.hasOptional = 1;
-          sizes.thirdValue = imageShare(camera.firstExtra, width, height);
-          sizes.fourthValue = imageShare(camera.secondExtra, width, height);
-          ok = encoder.encodeTag77(masks) && encoder.encodeTag65(pose) && encoder.encodeTag64(sizes);
-          break;
-        }
-        case zamtag::Tag14: case zamtag::Tag15: case zamtag::HSVHistogramSettings:
-        case zamtag::Tag24: case zamtag::Tag28: case zamtag::DeviceCapabilities:
-        case zamtag::Tag37: case zamtag::Tag39:
-          ok = copyEntry(decoder, encoder);
-          break;
-        default:
-          if (traceEnabled(kTraceLevel)) tracePrintf("Not converted tag %02x \n", tag);
-          break;
-      }
-      if (!ok) return false;
+      if (!convertEntryTo6x(step)) return false;
     }
   }
   if (!encoder.endConfiguration()) return false;
 
   std::memcpy(block0, out, sizeof out);
   if (debounce) *debounce = 0;
-  if (scriptRewritten) std::memcpy(split.getBlock(C_ZAMSplitConfig::kRuleScript), script, kZamBlockSize);
+  if (step.scriptRewritten) std::memcpy(split.getBlock(C_ZAMSplitConfig::kRuleScript), script, kZamBlockSize);
   return true;
 }
 

@@ -43,8 +43,9 @@ bool convertAnalysisBlockTo6x(C_ZAMSplitConfig& split, std::uint32_t toVersion, 
 bool convertAnalysisBlockWithin6x(C_ZAMSplitConfig& split, std::uint32_t toVersion);
 
 // Pixels of a width x height image to the normalised space (unsigned arithmetic, kept as
-// u16). Width and height must not be 0.
-void scaleToNormalised(std::uint16_t& x, std::uint16_t& y, std::uint32_t width, std::uint32_t height);
+// u16); false, with both unchanged, for a point so far outside the image that its normalised
+// value does not fit 16 bits. Width and height must not be 0.
+bool scaleToNormalised(std::uint16_t& x, std::uint16_t& y, std::uint32_t width, std::uint32_t height);
 // The slider step n of a motion sensitivity s (s = 0.4945 n^2 + 0.5 n + 4; s read as a signed
 // 16-bit value). Values below the curve's start give step 0.
 int motionSensitivityStep(std::uint16_t s);

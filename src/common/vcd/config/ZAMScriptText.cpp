@@ -1,7 +1,8 @@
 #include "common/vcd/config/ZAMScriptText.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "platform/crt.h"
 
 C_ZAMScriptText::C_ZAMScriptText(char* buffer, std::size_t capacity)
     : m_buffer(buffer), m_capacity(buffer ? capacity : 0) {
@@ -11,7 +12,8 @@ C_ZAMScriptText::C_ZAMScriptText(char* buffer, std::size_t capacity)
 bool C_ZAMScriptText::appendV(const char* format, va_list args) {
   if (m_capacity == 0) return false;
   const std::size_t room = m_capacity - m_length;
-  const int needed = std::vsnprintf(m_buffer + m_length, room, format, args);
+  // Numbers in script text always take "." as the decimal point, whatever the process locale.
+  const int needed = platform::vformatClassic(m_buffer + m_length, room, format, args);
   if (needed <= 0 || static_cast<std::size_t>(needed) >= room) {
     m_buffer[m_length] = '\0';
     return false;

@@ -1,10 +1,29 @@
 // Bounded building of rule-script text in a caller's fixed buffer. Every piece is formatted
-// with a bounded formatter; a piece that does not fit is refused whole (nothing of it stays)
-// instead of being cut, and the text always ends with a zero byte.
+// with a bounded formatter that ignores the process locale ("." is the decimal point); a piece
+// that does not fit is refused whole (nothing of it stays) instead of being cut, and the text
+// always ends with a zero byte.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
+
+// Limits of the rule language that generated script text keeps to.
+constexpr std::uint32_t kZamScriptMaxDefinitionNumber = 32;  // "Field #n", "Line #n", ...
+constexpr std::uint32_t kZamScriptMaxExternalNumber = 16;    // external events and states
+
+// The longest debounce time that script text gives with two decimals and that still fits the
+// 16-bit field of 1/256 s: a longer one would print as 256.00.
+constexpr double kZamMaxScriptDebounceSeconds = 255.99;
+// The longest time of ticks in 32 bits that script text gives with two decimals (the rule
+// language turns seconds into milliseconds and then into ticks).
+constexpr double kZamMaxScriptTimeSeconds = 47721.85;
+
+// Seconds as script text gives them ("%.2f"), held to the largest value that the option takes
+// back without exceeding its field.
+constexpr double zamScriptSeconds(double seconds, double maxSeconds) {
+  return seconds > maxSeconds ? maxSeconds : seconds;
+}
 
 class C_ZAMScriptText {
  public:

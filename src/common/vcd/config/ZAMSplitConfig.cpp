@@ -1,6 +1,7 @@
 #include "common/vcd/config/ZAMSplitConfig.h"
 
 #include "common/vcd/config/ZAMConfigDecoder.h"
+#include "common/vcd/stream/VCDByteOrder.h"
 
 namespace {
 
@@ -13,6 +14,13 @@ int nestedTarget(std::uint32_t version) {
     return C_ZAMSplitConfig::kAnalysis;
   }
   return -1;
+}
+
+// A block that holds only its version (non-zero) and the end entry: the decoder finds no entry
+// in it, but it is a configuration all the same (a compound writes such a container so).
+bool isBlockWithoutEntries(const std::uint8_t* data, std::uint32_t length) {
+  return data && length >= kZamEmptyBlockSize && vcdLoadU32(data) != 0 &&
+         vcdLoadU32(data + kZamVersionSize) == 0;
 }
 
 // Copies a block into the container, by its used length when it is longer than a container.
@@ -47,20 +55,24 @@ bool C_ZAMSplitConfig::setFromBuffer(const std::uint8_t* data, std::uint32_t len
   clear();
   if (!data) return false;
   C_ZAMConfigDecoder decoder;
-  if (!decoder.setBuffer(data, length)) return false;
+  const bool hasEntries = decoder.setBuffer(data, length);
+  if (!hasEntries && !isBlockWithoutEntries(data, length)) return false;
   bool nestedSeen = false;
-  do {
+  for (bool more = hasEntries; more; more = decoder.nextTag()) {
     if (decoder.getTagId() != zamtag::NestedBlock) continue;
     nestedSeen = true;
     C_VCDBitStreamReader nested;
     decoder.decodeNestedBlockData(nested);
     C_ZAMConfigDecoder nestedDecoder;
-    if (!nestedDecoder.setBuffer(nested)) return false;
-    const int target = nestedTarget(nestedDecoder.getVersion());
+    if (!nestedDecoder.setBuffer(nested) &&
+        !isBlockWithoutEntries(nested.getData(), nested.getSize())) {
+      return false;
+    }
+    const int target = nestedTarget(vcdLoadU32(nested.getData()));
     if (target < 0) continue;
     if (!takeBlock(m_containers[target], nested.getData(), nested.getSize())) return false;
-  } while (decoder.nextTag());
+  }
   if (nestedSeen) return true;
-  const bool script = zamFamily(decoder.getVersion()) == zamfamily::RuleScript;
+  const bool script = zamFamily(vcdLoadU32(data)) == zamfamily::RuleScript;
   return takeBlock(m_containers[script ? kRuleScript : kAnalysis], data, length);
 }

@@ -36,7 +36,8 @@ class C_ZAMSplitConfig : public C_ZAMConfiguration {
   // container 0, others are skipped; a later one of the same target replaces an earlier one.
   // A block without nested blocks goes to container 1 for family 0x0800, else to container 0.
   // A block (single or nested) longer than 2028 bytes is taken by its used length when that
-  // fits. False when the block or a nested block cannot be walked, or a block does not fit
+  // fits. A block (single or nested) that holds only its version and end entry is taken like
+  // any other. False when the block or a nested block cannot be walked, or a block does not fit
   // even by its used length.
   bool setFromBuffer(const std::uint8_t* data, std::uint32_t length);
   // Copies the 2028 data bytes of each container from other.

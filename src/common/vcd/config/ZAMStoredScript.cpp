@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::size_t kLengthField = 2;  // u16 text length before a gzip member
+
 // Ends the text of n bytes with a zero: a stored terminator counts as part of the data.
 bool terminate(char* text, std::uint32_t capacity, std::uint32_t n, std::uint32_t* length) {
   const char* zero = static_cast<const char*>(std::memchr(text, 0, n));
@@ -48,5 +50,29 @@ bool expandStoredScript(const ZamScriptRecord& record, char* text, std::uint32_t
     *length = 0;
     return false;
   }
+  return true;
+}
+
+bool storeScript(ZamScriptRecord& record, const char* text, std::size_t length,
+                 E_ZamScriptStorage storage) {
+  const std::size_t total = length + 1;  // with the terminating zero
+  if (!text || text[length] != 0 || total > 0xFFFF) return false;
+  if (storage == E_ZamScriptStorage::PlainIfItFits && total <= kZamScriptDataMax) {
+    std::memcpy(record.data, text, total);
+    record.dataLength = static_cast<std::uint16_t>(total);
+    record.encoding = kZamScriptPlain;
+    return true;
+  }
+  std::uint8_t packed[kZamScriptDataMax];
+  unsigned int compressed = static_cast<unsigned int>(kZamScriptDataMax - kLengthField);
+  if (gzipCompress(packed + kLengthField, &compressed, reinterpret_cast<const std::uint8_t*>(text),
+                   static_cast<unsigned int>(total)) != 1) {
+    return false;
+  }
+  vcdStoreU16(packed, static_cast<std::uint16_t>(total));
+  const std::size_t dataLength = kLengthField + compressed;
+  std::memcpy(record.data, packed, dataLength);
+  record.dataLength = static_cast<std::uint16_t>(dataLength);
+  record.encoding = kZamScriptGzip;
   return true;
 }

@@ -44,8 +44,9 @@ std::uint32_t C_VCDBitStreamWriter::getRemainingBits() const {
 
 bool C_VCDBitStreamWriter::writeBits(std::uint32_t value, std::uint32_t n) {
   if (n > 32 || n > bitsLeft(m_size, m_bytePosition, m_bitPosition)) return false;
+  if (n < 32 && (value >> n) != 0) return false;
   if (n == 0) return true;
-  std::uint64_t bits = n == 32 ? value : (value & ((1u << n) - 1));
+  const std::uint64_t bits = value;
   std::uint32_t pos = m_bytePosition;
   const std::uint32_t avail = 8 - m_bitPosition;
   if (n < avail) {
@@ -73,6 +74,14 @@ bool C_VCDBitStreamWriter::writeBits(std::uint32_t value, std::uint32_t n) {
   return true;
 }
 
+bool C_VCDBitStreamWriter::writeSignedBits(std::int32_t value, std::uint32_t n) {
+  if (n == 0 || n > 32) return false;
+  const std::int64_t limit = std::int64_t{1} << (n - 1);
+  if (value < -limit || value >= limit) return false;
+  const std::uint32_t field = static_cast<std::uint32_t>(value);
+  return writeBits(n == 32 ? field : field & ((1u << n) - 1), n);
+}
+
 bool C_VCDBitStreamWriter::writeBitsMasked(std::uint32_t value, std::uint32_t n) {
   if (n < 32) value &= (1u << n) - 1;
   return writeBits(value, n);
@@ -81,7 +90,7 @@ bool C_VCDBitStreamWriter::writeBitsMasked(std::uint32_t value, std::uint32_t n)
 bool C_VCDBitStreamWriter::alignToByte(bool fillOnes) {
   if (m_bitPosition == 0) return true;
   const std::uint32_t n = 8 - m_bitPosition;
-  return writeBits(fillOnes ? 0xFFu : 0u, n);
+  return writeBits(fillOnes ? (1u << n) - 1 : 0u, n);
 }
 
 bool C_VCDBitStreamWriter::writeByte(std::uint8_t b) {

@@ -24,9 +24,14 @@ class C_VCDBitStreamWriter {
   // Drops the whole bytes written: data and size move on by the byte position, which becomes 0.
   void discardWritten();
 
-  // The n <= 32 low bits of value, MSB first; fails when fewer than n bits remain.
+  // The value in an n-bit field (n <= 32), MSB first. Fails, writing nothing, when fewer than
+  // n bits remain or the value does not fit in n bits: a field never receives a wrapped value.
   bool writeBits(std::uint32_t value, std::uint32_t n);
-  // writeBits of value masked to n bits (all 32 kept for n = 32).
+  // The value in an n-bit field (1 <= n <= 32) as a two's-complement number; fails, writing
+  // nothing, when it lies outside -2^(n-1) .. 2^(n-1) - 1 or fewer than n bits remain.
+  bool writeSignedBits(std::int32_t value, std::uint32_t n);
+  // writeBits of value masked to n bits (all 32 kept for n = 32), for callers that cut a value
+  // into chunks on purpose.
   bool writeBitsMasked(std::uint32_t value, std::uint32_t n);
   // One bit, 1 when b is true.
   bool writeFlag(bool b) { return writeBits(b ? 1u : 0u, 1); }

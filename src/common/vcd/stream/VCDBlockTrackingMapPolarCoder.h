@@ -6,25 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/vcd/stream/VCDBitStreamReader.h"
-#include "common/vcd/stream/VCDBitStreamWriter.h"
-#include "common/vcd/stream/VCDMapRecords.h"
+#include "common/vcd/stream/VCDMapCoderBase.h"
 
-class C_VCDBlockTrackingMapPolarCoder {
+class C_VCDBlockTrackingMapPolarCoder : public C_VCDMapCoderBase {
  public:
   C_VCDBlockTrackingMapPolarCoder() = default;
-  virtual ~C_VCDBlockTrackingMapPolarCoder() = default;
-  C_VCDBlockTrackingMapPolarCoder(const C_VCDBlockTrackingMapPolarCoder&) = delete;
-  C_VCDBlockTrackingMapPolarCoder& operator=(const C_VCDBlockTrackingMapPolarCoder&) = delete;
+  ~C_VCDBlockTrackingMapPolarCoder() override = default;
 
-  // Heap objects come from vcdMalloc and go back through vcdFree; null when none can be had.
+  // Heap objects come from vcdMalloc as "VCDPolarMapCoder" and go back through vcdFree; null
+  // when none can be had.
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* pointer) noexcept;
-
-  // Sets the grid that the coder codes; false (nothing changed) for more than 128 columns or
-  // rows or for a word that does not fit 16 bits.
-  bool init(const VCDMapHeader& header);
-  VCDMapHeader getHeader() const;
 
   // Decodes a body into `map`, whose columns and rows must equal the coder's (else false). The
   // cells and second plane are cleared first; a body whose runs do not end exactly at the last
@@ -45,11 +37,15 @@ class C_VCDBlockTrackingMapPolarCoder {
 
  private:
   std::uint32_t analyseBits(const BlockTrackingMapPolar& map);
+  // The residuals of every present cell: against its prediction where it has present
+  // neighbours, against the cheapest defaults (chosen here) where it has none; the bits that
+  // the defaults and residuals take.
+  std::uint32_t chooseResiduals(const BlockTrackingMapPolar& map);
+  // Applies the decoded residuals to the present cells of `map`.
+  void applyResiduals(BlockTrackingMapPolar& map, std::uint8_t defaultDirection,
+                      std::uint8_t defaultMagnitude);
 
-  std::uint16_t m_header[6] = {};
-  std::uint16_t m_runs[kVcdMapCells] = {};
   std::uint32_t m_presentCount = 0;
-  std::uint32_t m_runCount = 0;
   std::uint32_t m_chunkWidth = 0;
   std::uint8_t m_defaultDirection = 0;
   std::uint8_t m_defaultMagnitude = 0;

@@ -17,25 +17,25 @@ void releaseBoxes(C_VCDBox* boxes) {
 }
 }  // namespace
 
-C_VCDDetectionInfo::~C_VCDDetectionInfo() { releaseBoxes(overflow); }
+C_VCDDetectionInfo::~C_VCDDetectionInfo() { releaseBoxes(m_overflow); }
 
 C_VCDDetectionInfo::C_VCDDetectionInfo(const C_VCDDetectionInfo& other) { *this = other; }
 
 C_VCDDetectionInfo& C_VCDDetectionInfo::operator=(const C_VCDDetectionInfo& other) {
   if (this == &other) return *this;
-  std::memcpy(boxes, other.boxes, sizeof(boxes));
-  setBoxCount(*this, other.count);
-  if (count > kVcdInlineBoxes && other.overflow != nullptr)
-    std::memcpy(overflow, other.overflow, (count - kVcdInlineBoxes) * sizeof(C_VCDBox));
+  std::memcpy(m_boxes, other.m_boxes, sizeof(m_boxes));
+  setBoxCount(*this, other.m_count);
+  if (m_count > kVcdInlineBoxes && other.m_overflow != nullptr)
+    std::memcpy(m_overflow, other.m_overflow, (m_count - kVcdInlineBoxes) * sizeof(C_VCDBox));
   return *this;
 }
 
 bool C_VCDDetectionInfo::setCount(std::uint8_t n) { return setBoxCount(*this, n); }
 
 C_VCDBox* C_VCDDetectionInfo::getBox(std::uint32_t i) {
-  if (i >= count) return nullptr;
-  if (i < kVcdInlineBoxes) return &boxes[i];
-  return overflow != nullptr ? &overflow[i - kVcdInlineBoxes] : nullptr;
+  if (i >= m_count) return nullptr;
+  if (i < kVcdInlineBoxes) return &m_boxes[i];
+  return m_overflow != nullptr ? &m_overflow[i - kVcdInlineBoxes] : nullptr;
 }
 
 const C_VCDBox* C_VCDDetectionInfo::getBox(std::uint32_t i) const {
@@ -43,17 +43,17 @@ const C_VCDBox* C_VCDDetectionInfo::getBox(std::uint32_t i) const {
 }
 
 bool setBoxCount(C_VCDDetectionInfo& record, std::uint8_t count) {
-  releaseBoxes(record.overflow);
-  record.overflow = nullptr;
+  releaseBoxes(record.m_overflow);
+  record.m_overflow = nullptr;
   if (count <= kVcdInlineBoxes) {
-    record.count = count;
+    record.m_count = count;
     return true;
   }
-  record.overflow = allocateBoxes(count - kVcdInlineBoxes);
-  if (record.overflow == nullptr) {
-    record.count = static_cast<std::uint8_t>(kVcdInlineBoxes);
+  record.m_overflow = allocateBoxes(count - kVcdInlineBoxes);
+  if (record.m_overflow == nullptr) {
+    record.m_count = static_cast<std::uint8_t>(kVcdInlineBoxes);
     return false;
   }
-  record.count = count;
+  record.m_count = count;
   return true;
 }

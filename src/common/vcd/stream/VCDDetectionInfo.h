@@ -22,16 +22,21 @@ class C_VCDDetectionInfo {
   C_VCDDetectionInfo(const C_VCDDetectionInfo& other);
   C_VCDDetectionInfo& operator=(const C_VCDDetectionInfo& other);
 
-  std::uint8_t getCount() const { return count; }
+  std::uint8_t getCount() const { return m_count; }
   // setBoxCount on this record.
   bool setCount(std::uint8_t n);
   // Box i, or null for an index at or above the count.
   C_VCDBox* getBox(std::uint32_t i);
   const C_VCDBox* getBox(std::uint32_t i) const;
+  // True while the boxes beyond the 16th have an array of their own.
+  bool hasOverflowArray() const { return m_overflow != nullptr; }
 
-  std::uint8_t count = 0;
-  C_VCDBox boxes[kVcdInlineBoxes] = {};
-  C_VCDBox* overflow = nullptr;  // count - 16 boxes when count > 16, else null
+ private:
+  friend bool setBoxCount(C_VCDDetectionInfo& record, std::uint8_t count);
+
+  std::uint8_t m_count = 0;
+  C_VCDBox m_boxes[kVcdInlineBoxes] = {};
+  C_VCDBox* m_overflow = nullptr;  // count - 16 boxes when count > 16, else null
 };
 
 // Sizes the record for `count` boxes: for at most 16 the overflow array is released; for more a

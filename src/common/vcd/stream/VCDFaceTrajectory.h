@@ -18,5 +18,5 @@ class C_VCDFaceTrajectory : public C_VCDTrajectoryBase<C_VCDFaceTrajectoryContro
   // Expands the control points into one point per frame (see C_VCDTrajectory::interpolate).
   bool interpolate();
   // The inverse of interpolate on per-frame points (see C_VCDTrajectory::simplify).
-  bool simplify(float tolerance);
+  bool simplify(float allowedDeviation);
 };

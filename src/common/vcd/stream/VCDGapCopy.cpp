@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-std::uint32_t sizeWithGaps(std::uint32_t n, std::uint32_t block, std::uint32_t gap) {
+std::uint64_t sizeWithGaps(std::uint32_t n, std::uint32_t block, std::uint32_t gap) {
   if (n == 0 || block == 0) return n;
-  return n + gap * ((n + block - 1) / block - 1);
+  const std::uint64_t blocks = (std::uint64_t{n} + block - 1) / block;
+  return std::uint64_t{n} + std::uint64_t{gap} * (blocks - 1);
 }
 
 std::uint32_t copyWithGaps(const std::uint8_t* src, std::uint32_t n, std::uint8_t* dst,

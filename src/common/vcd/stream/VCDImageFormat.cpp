@@ -32,10 +32,7 @@ C_VCDImageFormat::C_VCDImageFormat() { setConfigVersion(0x70003u); }
 void C_VCDImageFormat::setConfigVersion(std::uint32_t versionId) {
   formatWord = 4;
   if ((versionId & kFamilyMask) == kRuleScriptFamily) {
-    width = 176;
-    height = 144;
-    columns = 33;
-    rows = 21;
+    setGrid(176, 144, 33, 21);
     cellWidth = cellHeight = offsetX = offsetY = 8;
     return;
   }
@@ -46,86 +43,76 @@ void C_VCDImageFormat::setConfigVersion(std::uint32_t versionId) {
     cellWidth = cellHeight = 5;
   }
   normalized = 0;
-  const std::uint32_t resolution = (versionId >> 8) & 0xFFu;
+  if (!setResolutionClass((versionId >> 8) & 0xFFu, eight)) {
+    setGrid(176, 144, 33, 26);
+    cellWidth = cellHeight = 5;
+    setOffsets(5, 6);
+    if (traceEnabled(0)) tracePrintf("Format of torvex id 0x%x not supported\n", versionId);
+  }
+}
+
+bool C_VCDImageFormat::setResolutionClass(std::uint32_t resolution, bool eightPixelCells) {
   switch (resolution) {
     case 0:
-      width = 176;
-      height = 144;
-      if (eight) {
-        columns = 20;
-        rows = 16;
+      if (eightPixelCells) {
+        setGrid(176, 144, 20, 16);
       } else {
-        columns = 33;
-        rows = 26;
-        offsetX = 5;
-        offsetY = 6;
+        setGrid(176, 144, 33, 26);
+        setOffsets(5, 6);
       }
-      break;
+      return true;
     case 1:
-      width = 176;
-      height = 120;
-      if (eight) {
-        columns = 20;
-        rows = 14;
+      if (eightPixelCells) {
+        setGrid(176, 120, 20, 14);
       } else {
-        columns = 33;
-        rows = 21;
-        offsetX = 5;
-        offsetY = 7;
+        setGrid(176, 120, 33, 21);
+        setOffsets(5, 7);
       }
-      break;
+      return true;
     case 2:
-      width = 160;
-      height = 120;
-      columns = 29;
-      rows = 21;
-      offsetX = offsetY = 7;
-      break;
+      setGrid(160, 120, 29, 21);
+      setOffsets(7, 7);
+      return true;
     case 3:
-      width = 320;
-      height = 180;
-      columns = 38;
-      rows = 21;
-      offsetX = offsetY = 7;
-      break;
+      setGrid(320, 180, 38, 21);
+      setOffsets(7, 7);
+      return true;
     case 4:
-      width = 320;
-      height = 240;
-      columns = 38;
-      rows = 28;
-      break;
+      setGrid(320, 240, 38, 28);  // the offsets stay as the cell family left them
+      return true;
     case 5:
-      width = 160;
-      height = 90;
-      columns = 29;
-      rows = 15;
-      offsetX = offsetY = 7;
-      break;
+      setGrid(160, 90, 29, 15);
+      setOffsets(7, 7);
+      return true;
     case 6:
       width = 176;
       height = 144;
       cellWidth = 4;
-      offsetX = 4;
-      offsetY = cellHeight;
-      break;
+      setOffsets(4, cellHeight);
+      return true;
     case 0x0F:
       if (width == 0) {
         width = kVcdNormalizedSize;
         height = kVcdNormalizedSize;
       }
       normalized = 1;
-      break;
+      return true;
     default:
-      width = 176;
-      height = 144;
-      columns = 33;
-      rows = 26;
-      cellWidth = cellHeight = 5;
-      offsetX = 5;
-      offsetY = 6;
-      if (traceEnabled(0)) tracePrintf("Format of torvex id 0x%x not supported\n", versionId);
-      break;
+      return false;
   }
+}
+
+void C_VCDImageFormat::setGrid(std::uint32_t imageWidth, std::uint32_t imageHeight,
+                               std::uint8_t gridColumns, std::uint8_t gridRows) {
+  width = imageWidth;
+  height = imageHeight;
+  columns = gridColumns;
+  rows = gridRows;
+}
+
+void C_VCDImageFormat::setOffsets(std::uint8_t x, std::uint8_t y) {
+  offsetX = x;
+  offsetY = y;
 }
 
 void C_VCDImageFormat::setImageSize(std::int32_t newWidth, std::int32_t newHeight) {

@@ -43,4 +43,12 @@ class C_VCDImageFormat {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint8_t normalized = 0;
+
+ private:
+  // The image size, grid and offsets of a resolution class (bits 15-8 of a version id) over the
+  // cell family already set; false for a class that no version has.
+  bool setResolutionClass(std::uint32_t resolution, bool eightPixelCells);
+  void setGrid(std::uint32_t imageWidth, std::uint32_t imageHeight, std::uint8_t gridColumns,
+               std::uint8_t gridRows);
+  void setOffsets(std::uint8_t x, std::uint8_t y);
 };

@@ -87,12 +87,55 @@ bool C_VCDLayerDecoder::appendData(const void* data, std::uint32_t size, bool di
   }
 }
 
+// The framing steps run once per tag of every packet: inlined into nextTag.
+[[gnu::always_inline]] inline void C_VCDLayerDecoder::takeFirstFragment(std::uint32_t header, const C_VCDBitStreamReader& at) {
+  // A first or only fragment: an unfinished tag before it is dropped.
+  if (m_gathering) m_errorFlags |= CONTINUATION_ERROR;
+  std::uint8_t* data = m_buffer.getData();
+  const std::uint32_t length = vcdTagHeaderLength(header);
+  const std::uint32_t start = at.getBytePosition();
+  const std::uint32_t held = m_input.getSize() - start;
+  std::memmove(data, data + start, held);
+  m_buffer.rewind();
+  m_buffer.skipBytes(held);
+  m_input.init(data, held);
+  m_input.skipBytes(length);
+  m_payload.rewind();
+  m_payload.skipBytes(length);
+  m_tagId = vcdTagHeaderId(header);
+  m_layer = vcdTagHeaderLayer(header);
+  const bool more = vcdTagHeaderMore(header);
+  m_tagComplete = !more;
+  m_gathering = more;
+}
+
+[[gnu::always_inline]] inline bool C_VCDLayerDecoder::appendContinuation(std::uint32_t header, C_VCDBitStreamReader at) {
+  const std::uint32_t length = vcdTagHeaderLength(header);
+  if (m_gathering && (vcdTagHeaderId(header) != m_tagId || vcdTagHeaderLayer(header) != m_layer)) {
+    m_errorFlags |= CONTINUATION_ERROR;
+    m_payload.rewind();
+    m_gathering = 0;
+  }
+  if (!m_gathering) {
+    m_errorFlags |= CONTINUATION_ERROR;
+    at.skipBytes(length);
+    m_input = at;
+    return false;
+  }
+  m_payload.writeBytes(m_buffer.getData() + at.getBytePosition(), length);
+  at.skipBytes(length);
+  m_input = at;
+  const bool more = vcdTagHeaderMore(header);
+  m_tagComplete = !more;
+  m_gathering = more;
+  return true;
+}
+
 bool C_VCDLayerDecoder::nextTag() {
   if (m_tagComplete) {
     m_tagComplete = 0;
     m_payload.rewind();
   }
-  std::uint8_t* data = m_buffer.getData();
   // Every fragment of the tag that is already held is taken in this one call, so that a tag
   // whose fragments share a packet is complete as soon as the packet is in.
   bool taken = false;
@@ -100,53 +143,14 @@ bool C_VCDLayerDecoder::nextTag() {
     C_VCDBitStreamReader peek = m_input;
     std::uint32_t header = 0;
     if (!peek.readU32(header)) return taken;
-    const std::uint32_t length = vcdTagHeaderLength(header);
-    if (peek.getRemainingBytes() < length) return taken;
-    const std::uint16_t id = vcdTagHeaderId(header);
-    const std::uint8_t layer = vcdTagHeaderLayer(header);
-    const bool more = vcdTagHeaderMore(header);
-
+    if (peek.getRemainingBytes() < vcdTagHeaderLength(header)) return taken;
     if (!vcdTagHeaderContinuation(header)) {
-      // A first or only fragment: an unfinished tag before it is dropped.
-      if (m_gathering) m_errorFlags |= CONTINUATION_ERROR;
-      const std::uint32_t start = peek.getBytePosition();
-      const std::uint32_t held = m_input.getSize() - start;
-      std::memmove(data, data + start, held);
-      m_buffer.rewind();
-      m_buffer.skipBytes(held);
-      m_input.init(data, held);
-      m_input.skipBytes(length);
-      m_payload.rewind();
-      m_payload.skipBytes(length);
-      m_tagId = id;
-      m_layer = layer;
-      m_tagComplete = !more;
-      m_gathering = more;
-      taken = true;
-      if (m_tagComplete) return true;
-      continue;
+      takeFirstFragment(header, peek);
+    } else if (!appendContinuation(header, peek)) {
+      continue;  // a continuation with no tag begun: skipped
     }
-
-    if (m_gathering && (id != m_tagId || layer != m_layer)) {
-      m_errorFlags |= CONTINUATION_ERROR;
-      m_payload.rewind();
-      m_gathering = 0;
-    }
-    if (m_gathering) {
-      const std::uint32_t from = peek.getBytePosition();
-      m_payload.writeBytes(data + from, length);
-      peek.skipBytes(length);
-      m_input = peek;
-      m_tagComplete = !more;
-      m_gathering = more;
-      taken = true;
-      if (m_tagComplete) return true;
-      continue;
-    }
-    // A continuation with no tag begun: skipped.
-    m_errorFlags |= CONTINUATION_ERROR;
-    peek.skipBytes(length);
-    m_input = peek;
+    taken = true;
+    if (m_tagComplete) return true;
   }
 }
 

@@ -97,6 +97,11 @@ class C_VCDLayerDecoder : public C_VCDLayerDecoder_RTP_Base {
  private:
   // Moves unread input down behind the current body so that a payload can be appended.
   void compactInput();
+  // Starts a tag with the first fragment whose header was read at `at` (the body follows it).
+  void takeFirstFragment(std::uint32_t header, const C_VCDBitStreamReader& at);
+  // Appends a continuation fragment to the tag being gathered; false (skipped, flagged) when
+  // there is none or it belongs to another tag.
+  bool appendContinuation(std::uint32_t header, C_VCDBitStreamReader at);
   // A reader over the body when the current tag has the id; false otherwise.
   bool payloadIf(std::uint16_t tagId, C_VCDBitStreamReader& reader) const;
 

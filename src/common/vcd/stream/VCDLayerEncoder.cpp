@@ -1,5 +1,6 @@
 #include "common/vcd/stream/VCDLayerEncoder.h"
 
+#include "common/util/BitLength.h"
 #include "common/vcd/stream/VCDGapCopy.h"
 #include "common/vcd/stream/VCDMapRecords.h"
 #include "common/vcd/stream/VCDObjectTags.h"
@@ -7,12 +8,6 @@
 #include "common/vcd/stream/VCDTags.h"
 
 namespace {
-std::uint32_t hexDigits(std::uint32_t v) {
-  std::uint32_t digits = 0;
-  for (; v != 0; v >>= 4) ++digits;
-  return digits;
-}
-
 // The low `n` bits of value, bit 0 first.
 bool writeBitsLsbFirst(C_VCDBitStreamWriter* writer, std::uint32_t value, std::uint32_t n) {
   for (std::uint32_t i = 0; i < n; ++i)
@@ -26,7 +21,7 @@ bool encodeVCDMotionMap(C_VCDBitStreamWriter* writer, const MotionMapRecord& map
   if (writer == nullptr || !h.fitsPlanes()) return false;
   std::uint32_t all = 0;
   for (int i = 0; i < 6; ++i) all |= h.word(i);
-  const std::uint32_t n = hexDigits(all) == 0 ? 1 : hexDigits(all);
+  const std::uint32_t n = all == 0 ? 1 : hexDigitCount(all);
   bool ok = writer->writeFlag(map.byteCells != 0) && writer->writeBits(n - 1, 3);
   for (int i = 0; i < 6 && ok; ++i) ok = writer->writeBits(h.word(i), 4 * n);
   if (ok && map.byteCells) ok = writer->alignToByte(false);
@@ -44,10 +39,8 @@ bool encodeVCDBlockTrackingMap(C_VCDBitStreamWriter* writer, const BlockTracking
   for (std::uint32_t y = 0; y < h.rows && ok; ++y) {
     for (std::uint32_t x = 0; x < h.columns && ok; ++x) {
       const std::uint32_t i = cellIndex(x, y);
-      ok = writer->writeFlag(map.flags[i] != 0) &&
-           writer->writeBitsMasked(static_cast<std::uint32_t>(map.dx[i]), 9) &&
-           writer->writeBitsMasked(static_cast<std::uint32_t>(map.dy[i]), 9) &&
-           writer->writeBitsMasked(map.value[i], 13);
+      ok = writer->writeFlag(map.flags[i] != 0) && writer->writeSignedBits(map.dx[i], 9) &&
+           writer->writeSignedBits(map.dy[i], 9) && writer->writeBits(map.value[i], 13);
     }
   }
   return ok && writer->alignToByte(false);
@@ -58,7 +51,7 @@ bool encodeVCDCrowdDensity(C_VCDBitStreamWriter* writer, const C_VCDCrowdDensity
   if (writer == nullptr || record.count > kVcdMaxCrowdDensityEntries) return false;
   bool ok = writer->writeU8(record.count);
   for (std::uint32_t i = 0; i < record.count && ok; ++i)
-    ok = writer->writeFlag(record.flags[i] != 0) && writer->writeBitsMasked(record.levels[i], 7);
+    ok = writer->writeFlag(record.flags[i] != 0) && writer->writeBits(record.levels[i], 7);
   return ok && writer->alignToByte(false);
 }
 
@@ -76,7 +69,7 @@ bool C_VCDLayerEncoder::putScratch(std::uint16_t tagId, const C_VCDBitStreamWrit
 bool C_VCDLayerEncoder::putTag(std::uint16_t tagId, const std::uint8_t* data, std::uint32_t length) {
   if (length == 0) return true;
   if (data == nullptr) return false;
-  const std::uint32_t room = sizeWithGaps(length, kVcdMaxFragmentLength, kVcdTagHeaderSize) +
+  const std::uint64_t room = sizeWithGaps(length, kVcdMaxFragmentLength, kVcdTagHeaderSize) +
                              kVcdTagHeaderSize;
   if (m_writer.getRemainingBytes() < room) return false;
   if (copyWithGaps(data, length, m_writer.getCurrentPointer() + kVcdTagHeaderSize,

@@ -42,7 +42,8 @@ class C_VCDLayerEncoder_RTP_Base {
   virtual bool putFrameInfo(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) = 0;
   // AlarmFlags (2): 16 bits, bit 0 of flags first.
   virtual bool putAlarmFlags(std::uint16_t flags) = 0;
-  // MotionMap (3) and BlockTrackingMap (49); false for a grid above 128 x 128.
+  // MotionMap (3) and BlockTrackingMap (49); false for a grid above 128 x 128, and for a
+  // tracking-map vector outside -256..255 or a cell value above 13 bits.
   virtual bool putMotionMap(const MotionMapRecord& map) = 0;
   virtual bool putBlockTrackingMap(const BlockTrackingMap& map) = 0;
   // EventState (5): the significant bytes of states, bit 0 first; no tag for 0.
@@ -115,7 +116,8 @@ class C_VCDLayerEncoder : public C_VCDLayerEncoder_RTP_Base {
   bool putConfigName(const char16_t* name);
   // BlockTrackingMapPolar (52).
   bool putBlockTrackingMapPolar(const BlockTrackingMapPolar& map);
-  // CrowdDensity (56): u8 count (at most 3), then per entry its flag bit and 7-bit level.
+  // CrowdDensity (56): u8 count, then per entry its flag bit and 7-bit level; false for a count
+  // above 3 or a level above 127.
   bool putCrowdDensity(const C_VCDCrowdDensity& record);
   // FaceObjectProperties (62): the record written in the object encoder.
   bool putFaceObject(const C_VCDObjectEncoderIfc& object);

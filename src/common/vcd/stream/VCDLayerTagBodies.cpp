@@ -163,7 +163,7 @@ bool decodeVCDAlarmEvent(C_VCDBitStreamReader reader, C_VCDAlarmEvent& record) {
   record.deleted = deleted;
   record.stateValue = stateValue;
   record.moreInfo = moreInfo;
-  record.kind = static_cast<std::uint8_t>(((w >> 13) << 4) + v);
+  record.kind = static_cast<std::uint8_t>(((static_cast<std::uint32_t>(w) >> 13) << 4) + v);
   record.extra = extra;
   std::uint32_t n = reader.getRemainingBytes() / 2;
   if (n > kVcdAlarmEventNameSize) n = kVcdAlarmEventNameSize;

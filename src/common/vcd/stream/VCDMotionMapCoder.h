@@ -5,25 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/vcd/stream/VCDBitStreamReader.h"
-#include "common/vcd/stream/VCDBitStreamWriter.h"
-#include "common/vcd/stream/VCDMapRecords.h"
+#include "common/vcd/stream/VCDMapCoderBase.h"
 
-class C_VCDMotionMapCoder {
+class C_VCDMotionMapCoder : public C_VCDMapCoderBase {
  public:
   C_VCDMotionMapCoder() = default;
-  virtual ~C_VCDMotionMapCoder() = default;
-  C_VCDMotionMapCoder(const C_VCDMotionMapCoder&) = delete;
-  C_VCDMotionMapCoder& operator=(const C_VCDMotionMapCoder&) = delete;
+  ~C_VCDMotionMapCoder() override = default;
 
-  // Heap objects come from vcdMalloc and go back through vcdFree; null when none can be had.
+  // Heap objects come from vcdMalloc as "VCDMotionMapCoder" and go back through vcdFree; null
+  // when none can be had.
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* pointer) noexcept;
-
-  // Sets the grid that the coder codes; false (nothing changed) for more than 128 columns or
-  // rows or for a word that does not fit 16 bits.
-  bool init(const VCDMapHeader& header);
-  VCDMapHeader getHeader() const;
 
   // Decodes a body into `map`, whose columns and rows must equal the coder's (else false). The
   // cells are cleared first and then get 0 or 1; runs that do not end exactly at the last cell
@@ -38,10 +30,7 @@ class C_VCDMotionMapCoder {
  private:
   std::uint32_t analyseBits(const MotionMapRecord& map);
 
-  std::uint16_t m_header[6] = {};
-  std::uint16_t m_runs[kVcdMapCells] = {};
   std::uint32_t m_setCount = 0;
-  std::uint32_t m_runCount = 0;
   std::uint32_t m_evenWidth = 0;
   std::uint32_t m_oddWidth = 0;
 };

@@ -42,8 +42,9 @@ constexpr bool vcdChunkMore(std::uint16_t header) { return (header & 0x40) != 0;
 constexpr std::uint32_t vcdChunkLength(std::uint16_t header) { return header & 0x3Fu; }
 constexpr std::uint16_t makeVCDChunkHeader(std::uint8_t type, bool continuation, bool more,
                                            std::uint32_t length) {
-  return static_cast<std::uint16_t>(type << 8 | (continuation ? 0x80 : 0) | (more ? 0x40 : 0) |
-                                    (length & 0x3F));
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(type) << 8 |
+                                    (continuation ? 0x80u : 0u) | (more ? 0x40u : 0u) |
+                                    (length & 0x3Fu));
 }
 
 // Limits of a shape record.

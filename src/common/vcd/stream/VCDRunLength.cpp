@@ -1,6 +1,6 @@
 #include "common/vcd/stream/VCDRunLength.h"
 
-#include <bit>
+#include "common/util/BitLength.h"
 
 bool readVCDRunLength(C_VCDBitStreamReader& reader, std::uint32_t width, std::uint32_t limit,
                       std::uint32_t& run) {
@@ -23,7 +23,7 @@ bool readVCDRunLength(C_VCDBitStreamReader& reader, std::uint32_t width, std::ui
 }
 
 std::uint32_t vcdRunLengthBits(std::uint32_t width, std::uint32_t run) {
-  const std::uint32_t length = static_cast<std::uint32_t>(std::bit_width(run));
+  const std::uint32_t length = bitLength(run);
   const std::uint32_t chunks = length == 0 ? 1 : (length + width - 1) / width;
   return chunks * (width + 1);
 }

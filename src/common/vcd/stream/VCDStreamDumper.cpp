@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "common/util/HexDigits.h"
 #include "common/util/Time64.h"
 #include "common/vcd/stream/VCDMapRecords.h"
 #include "common/vcd/stream/VCDObjectDecoder.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr std::uint32_t kSeparatorLength = 60;
-constexpr int kNameWidth = 25;
+constexpr std::size_t kNameWidth = 25;
 constexpr std::uint32_t kTimeTextSize = 32;
 
 // The name of an object attribute type as the dump prints it, or null.
@@ -80,18 +81,17 @@ class Text {
     if (r.ec == std::errc()) m_out.append(buffer, r.ptr);
     return *this;
   }
-  Text& padded(const char* s, int width) {
+  Text& padded(const char* s, std::size_t width) {
     const std::size_t n = std::strlen(s);
     m_out += s;
-    if (n < static_cast<std::size_t>(width)) m_out.append(width - n, ' ');
+    if (n < width) m_out.append(width - n, ' ');
     return *this;
   }
   Text& bytes(const std::uint8_t* data, std::uint32_t n) {
-    static const char kDigits[] = "0123456789abcdef";
     for (std::uint32_t i = 0; i < n; ++i) {
-      m_out += kDigits[data[i] >> 4];
-      m_out += kDigits[data[i] & 0xF];
-      m_out += ' ';
+      char digits[3] = {0, 0, ' '};
+      hexByte(data[i], digits);
+      m_out.append(digits, 3);
     }
     return *this;
   }
@@ -217,288 +217,304 @@ void C_VCDStreamDumper::dumpPacket(const void* packet, std::uint32_t size) {
 }
 
 void C_VCDStreamDumper::dumpTag(Context& c) {
-  Text t(c.text);
-  const std::uint32_t flags = getErrorFlags();
-  if (flags != 0 && c.on(kVcdDumpErrors)) {
-    t << "VCD Stream Error: 0x";
-    t.hex(flags);
-    if (flags & BUFFER_LIMIT_REACHED) t << " BUFFER_LIMIT_REACHED";
-    if (flags & CONTINUATION_ERROR) t << " CONTINUATION_ERROR";
-    if (flags & INCOMPLETE_INPUT) t << " INCOMPLETE_INPUT";
-    t.line();
-  }
-
+  dumpStreamErrors(c, getErrorFlags(), true);
   const std::uint8_t layer = getLayer();
   const std::uint32_t layerMask = c.options >> kVcdDumpLayerMaskShift;
   if (layer < 16 && (layerMask == 0 ? layer != 0 : (layerMask & (1u << layer)) == 0)) return;
 
+  Text t(c.text);
   const std::uint16_t id = getTagId();
-  const char* name = getVCDTagName(id);
   if (c.on(kVcdDumpTagLines)) {
-    t << " Layer" << layer;
-    if (name != nullptr) {
-      t << " ";
-      t.padded(name, kNameWidth);
-    } else {
-      t << " Tag 0x";
-      t.hex(id);
-    }
+    t << " Layer" << layer << (getVCDTagName(id) != nullptr ? " " : "");
+    putTagName(c, id);
     t << " size: " << getTagLength() << " Bytes";
     t.line();
   }
-
-  const bool contents = c.on(kVcdDumpContents);
-  const bool errors = c.on(kVcdDumpErrors);
-  if (contents && getTagLength() != 0) {
+  if (c.on(kVcdDumpContents) && getTagLength() != 0) {
     t.bytes(getTagData(), getTagLength());
     t.line();
   }
-  auto incorrect = [&](const char* constant) {
-    if (errors) t << "Incorrect Tag " << constant << " " << kNewline;
-  };
 
   switch (id) {
-    case VCD_LayerInfoTag: {
-      std::uint16_t counter = 0;
-      std::uint64_t start = 0, end = 0;
-      if (!getLayerInfo64(counter, start, end)) {
-        incorrect("VCD_LayerInfoTag");
-      } else if (contents) {
-        t << " packetCounter: " << counter << " startTime: 0x";
-        t.hex(start) << " endTime: 0x";
-        t.hex(end).line();
-      }
-      break;
-    }
-    case VCD_FrameInfoTag: {
-      std::uint16_t skip = 0, width = 0, height = 0;
-      if (!getFrameInfo(skip, width, height)) {
-        incorrect("VCD_FrameInfoTag");
-        break;
-      }
-      if (contents) {
-        t << width << "x" << height << " skip: " << skip;
-        if (c.frameState & 1u) t << " Error: Frame not closed!";
-        t.line();
-      }
-      if (layer == 0) {
-        c.frameState |= 1u;
-        c.objectCount = 0;
-        c.motionPermille = 0;
-      }
-      break;
-    }
-    case VCD_MotionMapTag: {
-      if (!getMotionMap(c.motionMap)) {
-        incorrect("VCD_MotionMapTag");
-        break;
-      }
-      const VCDMapHeader& h = c.motionMap.header;
-      std::uint32_t set = 0;
-      for (std::uint32_t y = 0; y < h.rows; ++y)
-        for (std::uint32_t x = 0; x < h.columns; ++x) set += c.motionMap.cell(x, y) != 0;
-      const std::uint32_t cells = h.columns * h.rows;
-      c.motionPermille = cells != 0 ? 1000u * set / cells : 0;
-      break;
-    }
+    case VCD_LayerInfoTag: dumpLayerInfo(c); break;
+    case VCD_FrameInfoTag: dumpFrameInfo(c, layer); break;
+    case VCD_MotionMapTag: dumpMotionMap(c); break;
     case VCD_ObjectPropTag:
       dumpObject(c);
       ++c.objectCount;
       break;
-    case VCD_EventStateTag: {
-      std::uint32_t mask = 0;
-      if (!getEventState(mask)) {
-        incorrect("VCD_EventStateTag");
-      } else if (contents && mask != 0) {
-        t << "Alarm triggered:";
-        for (int bit = 31; bit >= 0; --bit)
-          if (mask & (1u << bit)) t << " " << static_cast<std::uint32_t>(32 - bit);
-        t.line();
-      }
-      break;
-    }
-    case VCD_SyncInfoTag: {
-      std::uint32_t rtpTime = 0;
-      Time64 utc = 0;
-      if (!getSyncInfo(rtpTime, utc)) {
-        if (errors) t << "Error: Incorrect Tag VCD_SyncInfoTag " << kNewline;
-        break;
-      }
-      if (contents) {
-        if (!(c.frameState & 1u)) t << "Error: Frame not opened! ";
-        char stamp[kTimeTextSize];
-        formatTime64Stamp(utc, stamp, sizeof stamp);
-        t << " rtpTime: " << rtpTime << " utcTime: " << stamp;
-        t.line();
-      }
-      if (layer == 0) c.frameState &= ~1u;
-      break;
-    }
-    case VCD_TransparentDataTag:
-      break;
+    case VCD_EventStateTag: dumpEventState(c); break;
+    case VCD_SyncInfoTag: dumpSyncInfo(c, layer); break;
+    case VCD_TransparentDataTag: break;
     case VCD_ZAMConfigInfoTag:
-    case VCD_ConfigHashTag: {
-      std::uint8_t configId = 0;
-      std::uint8_t hash[kVcdConfigHashSize];
-      const bool ok = id == VCD_ConfigHashTag ? getConfigHash(configId, hash)
-                                              : getConfigInfo(configId, hash);
-      if (!ok) {
-        incorrect(id == VCD_ConfigHashTag ? "VCD_ConfigHashTag" : "VCD_ZAMConfigInfoTag");
-      } else if (contents) {
-        t << "Id:";
-        if (id == VCD_ConfigHashTag) t << (configId == 0 ? " RuleEngineScript" : " Other");
-        else t << configId;
-        if (hasHash(hash)) (t << " : ").bytes(hash, kVcdConfigHashSize);
-        t.line();
-      }
-      break;
-    }
-    case VCD_AlarmEventTag: {
-      C_VCDAlarmEvent event;
-      if (!getAlarmEvent(event)) {
-        incorrect("VCD_AlarmEventTag");
-      } else if (contents) {
-        const cstring eventName(event.name);
-        t << "  timestamp:" << event.timestamp << " id: " << event.id << " " << eventName.c_str();
-        if (event.isState) t << " State" << (event.stateValue ? " True" : " False");
-        else t << " Event";
-        if (event.deleted) t << " deleted";
-        if (event.moreInfo) t << " more info available";
-        t.line();
-      }
-      break;
-    }
+    case VCD_ConfigHashTag: dumpConfigInfo(c, id); break;
+    case VCD_AlarmEventTag: dumpAlarmEvent(c); break;
     case VCD_FlameDetectionInfo2Tag:
-    case VCD_SmokeDetectionInfo2Tag: {
-      if (!getDetectionInfo2(c.detection)) {
-        incorrect(id == VCD_FlameDetectionInfo2Tag ? "VCD_FlameDetectionInfo2Tag"
-                                                   : "VCD_SmokeDetectionInfo2Tag");
-      } else if (contents) {
-        const std::uint32_t n = c.detection.getCount();
-        if (n == 0) t << "\tno alarm areas";
-        else t << "\t" << n << " bounding boxes: ";
-        for (std::uint32_t i = 0; i < n; ++i) {
-          const C_VCDBox* box = c.detection.getBox(i);
-          t << "(" << box->x0 << ", " << box->y0 << " - " << box->x1 << ", " << box->y1 << ") ";
-        }
-        t.line();
-      }
-      break;
-    }
-    case VCD_GOCStreamIdTag: {
-      std::uint32_t stream = 0;
-      if (!getGOCStreamId(stream)) incorrect("VCD_GOCStreamIdTag");
-      else if (contents) t << " stream id: " << stream << kNewline;
-      break;
-    }
+    case VCD_SmokeDetectionInfo2Tag: dumpDetectionInfo(c, id); break;
+    case VCD_GOCStreamIdTag: dumpStreamId(c); break;
     default:
       if (c.on(kVcdDumpUnanalyzed)) {
-        if (name != nullptr) {
-          t.padded(name, kNameWidth);
-        } else {
-          t << " Tag 0x";
-          t.hex(id);
-        }
-        t << " not analyzed";
-        t.line();
+        putTagName(c, id);
+        Text(c.text) << " not analyzed" << kNewline;
       }
       break;
   }
 }
 
-void C_VCDStreamDumper::dumpObject(Context& c) {
+void C_VCDStreamDumper::dumpStreamErrors(Context& c, std::uint32_t flags, bool framing) {
+  if (flags == 0 || !c.on(kVcdDumpErrors)) return;
   Text t(c.text);
-  const bool contents = c.on(kVcdDumpContents);
-  const bool values = c.on(kVcdDumpUnanalyzed);
-  const bool errors = c.on(kVcdDumpErrors);
-  auto incorrect = [&](const char* constant) {
-    if (errors) t << "Incorrect Tag " << constant << " " << kNewline;
-  };
+  t << "VCD Stream Error: 0x";
+  t.hex(flags);
+  if (framing && (flags & BUFFER_LIMIT_REACHED)) t << " BUFFER_LIMIT_REACHED";
+  if (flags & CONTINUATION_ERROR) t << " CONTINUATION_ERROR";
+  if (flags & INCOMPLETE_INPUT) t << " INCOMPLETE_INPUT";
+  t.line();
+}
+
+void C_VCDStreamDumper::putTagName(Context& c, std::uint16_t id) {
+  Text t(c.text);
+  const char* name = getVCDTagName(id);
+  if (name != nullptr) {
+    t.padded(name, kNameWidth);
+  } else {
+    t << " Tag 0x";
+    t.hex(id);
+  }
+}
+
+void C_VCDStreamDumper::incorrect(Context& c, const char* constant) {
+  if (c.on(kVcdDumpErrors)) Text(c.text) << "Incorrect Tag " << constant << " " << kNewline;
+}
+
+void C_VCDStreamDumper::dumpLayerInfo(Context& c) {
+  std::uint16_t counter = 0;
+  std::uint64_t start = 0, end = 0;
+  if (!getLayerInfo64(counter, start, end)) {
+    incorrect(c, "VCD_LayerInfoTag");
+  } else if (c.on(kVcdDumpContents)) {
+    Text t(c.text);
+    t << " packetCounter: " << counter << " startTime: 0x";
+    t.hex(start) << " endTime: 0x";
+    t.hex(end).line();
+  }
+}
+
+void C_VCDStreamDumper::dumpFrameInfo(Context& c, std::uint8_t layer) {
+  std::uint16_t skip = 0, width = 0, height = 0;
+  if (!getFrameInfo(skip, width, height)) {
+    incorrect(c, "VCD_FrameInfoTag");
+    return;
+  }
+  if (c.on(kVcdDumpContents)) {
+    Text t(c.text);
+    t << width << "x" << height << " skip: " << skip;
+    if (c.frameState & 1u) t << " Error: Frame not closed!";
+    t.line();
+  }
+  if (layer == 0) {
+    c.frameState |= 1u;
+    c.objectCount = 0;
+    c.motionPermille = 0;
+  }
+}
+
+void C_VCDStreamDumper::dumpMotionMap(Context& c) {
+  if (!getMotionMap(c.motionMap)) {
+    incorrect(c, "VCD_MotionMapTag");
+    return;
+  }
+  const VCDMapHeader& h = c.motionMap.header;
+  std::uint32_t set = 0;
+  for (std::uint32_t y = 0; y < h.rows; ++y)
+    for (std::uint32_t x = 0; x < h.columns; ++x) set += c.motionMap.cell(x, y) != 0;
+  const std::uint32_t cells = h.columns * h.rows;
+  c.motionPermille = cells != 0 ? 1000u * set / cells : 0;
+}
+
+void C_VCDStreamDumper::dumpEventState(Context& c) {
+  std::uint32_t mask = 0;
+  if (!getEventState(mask)) {
+    incorrect(c, "VCD_EventStateTag");
+  } else if (c.on(kVcdDumpContents) && mask != 0) {
+    Text t(c.text);
+    t << "Alarm triggered:";
+    for (int bit = 31; bit >= 0; --bit)
+      if (mask & (1u << bit)) t << " " << static_cast<std::uint32_t>(32 - bit);
+    t.line();
+  }
+}
+
+void C_VCDStreamDumper::dumpSyncInfo(Context& c, std::uint8_t layer) {
+  std::uint32_t rtpTime = 0;
+  Time64 utc = 0;
+  if (!getSyncInfo(rtpTime, utc)) {
+    if (c.on(kVcdDumpErrors)) Text(c.text) << "Error: Incorrect Tag VCD_SyncInfoTag " << kNewline;
+    return;
+  }
+  if (c.on(kVcdDumpContents)) {
+    Text t(c.text);
+    if (!(c.frameState & 1u)) t << "Error: Frame not opened! ";
+    char stamp[kTimeTextSize];
+    formatTime64Stamp(utc, stamp, sizeof stamp);
+    t << " rtpTime: " << rtpTime << " utcTime: " << stamp;
+    t.line();
+  }
+  if (layer == 0) c.frameState &= ~1u;
+}
+
+void C_VCDStreamDumper::dumpConfigInfo(Context& c, std::uint16_t id) {
+  std::uint8_t configId = 0;
+  std::uint8_t hash[kVcdConfigHashSize];
+  const bool hashTag = id == VCD_ConfigHashTag;
+  if (!(hashTag ? getConfigHash(configId, hash) : getConfigInfo(configId, hash))) {
+    incorrect(c, hashTag ? "VCD_ConfigHashTag" : "VCD_ZAMConfigInfoTag");
+  } else if (c.on(kVcdDumpContents)) {
+    Text t(c.text);
+    t << "Id:";
+    if (hashTag) t << (configId == 0 ? " RuleEngineScript" : " Other");
+    else t << configId;
+    if (hasHash(hash)) (t << " : ").bytes(hash, kVcdConfigHashSize);
+    t.line();
+  }
+}
+
+void C_VCDStreamDumper::dumpAlarmEvent(Context& c) {
+  C_VCDAlarmEvent event;
+  if (!getAlarmEvent(event)) {
+    incorrect(c, "VCD_AlarmEventTag");
+  } else if (c.on(kVcdDumpContents)) {
+    Text t(c.text);
+    const cstring eventName(event.name);
+    t << "  timestamp:" << event.timestamp << " id: " << event.id << " " << eventName.c_str();
+    if (event.isState) t << " State" << (event.stateValue ? " True" : " False");
+    else t << " Event";
+    if (event.deleted) t << " deleted";
+    if (event.moreInfo) t << " more info available";
+    t.line();
+  }
+}
+
+void C_VCDStreamDumper::dumpDetectionInfo(Context& c, std::uint16_t id) {
+  if (!getDetectionInfo2(c.detection)) {
+    incorrect(c, id == VCD_FlameDetectionInfo2Tag ? "VCD_FlameDetectionInfo2Tag"
+                                                  : "VCD_SmokeDetectionInfo2Tag");
+  } else if (c.on(kVcdDumpContents)) {
+    Text t(c.text);
+    const std::uint32_t n = c.detection.getCount();
+    if (n == 0) t << "\tno alarm areas";
+    else t << "\t" << n << " bounding boxes: ";
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const C_VCDBox* box = c.detection.getBox(i);
+      t << "(" << box->x0 << ", " << box->y0 << " - " << box->x1 << ", " << box->y1 << ") ";
+    }
+    t.line();
+  }
+}
+
+void C_VCDStreamDumper::dumpStreamId(Context& c) {
+  std::uint32_t stream = 0;
+  if (!getGOCStreamId(stream)) incorrect(c, "VCD_GOCStreamIdTag");
+  else if (c.on(kVcdDumpContents)) Text(c.text) << " stream id: " << stream << kNewline;
+}
+
+void C_VCDStreamDumper::dumpObject(Context& c) {
   // The decoder gathers attributes in place, so it walks a copy of the record.
   const std::uint32_t length = getTagLength();
   std::memcpy(c.record, getTagData(), length);
   C_VCDObjectDecoder& decoder = c.objectDecoder;
   decoder.setObject(c.record, length);
-  if (c.on(kVcdDumpTagLines) || contents) t << "  Object id: " << decoder.getObjectId() << kNewline;
+  Text t(c.text);
+  if (c.on(kVcdDumpTagLines) || c.on(kVcdDumpContents))
+    t << "  Object id: " << decoder.getObjectId() << kNewline;
 
   bool currentShape = false;
   for (; decoder.hasAttribute(); decoder.nextAttribute()) {
     const std::uint8_t type = decoder.getAttributeType();
-    if (contents) {
+    if (c.on(kVcdDumpContents)) {
       const char* name = attributeName(type);
       t << "  ObjectTag[0x";
       t.hex(type) << "]" << (name != nullptr ? name : "") << " size: "
                   << decoder.getAttributePayload().getSize() << " bytes";
       t.line();
     }
-    switch (type) {
-      case VCD_ObjectMotionTag: {
-        std::uint16_t m1 = 0, m2 = 0;
-        std::uint32_t m3 = 0;
-        if (!decoder.getObjectMotion(m1, m2, m3)) {
-          incorrect("VCD_ObjectMotionTag");
-        } else if (values) {
-          const double dx = static_cast<std::int16_t>(m1) / 16.0;
-          const double dy = static_cast<std::int16_t>(m2) / 16.0;
-          t << "   (" << static_cast<std::int32_t>(static_cast<std::int16_t>(m1)) << ","
-            << static_cast<std::int32_t>(static_cast<std::int16_t>(m2)) << ") ";
-          // Without a time span the speed is unknown.
-          if (m3 != 0) (t << "   speed px/s ").fixed(std::sqrt(dx * dx + dy * dy) * 90000.0 / m3);
-          else t << "   speed px/s unknown";
-          t.line();
-        }
-        break;
-      }
-      case VCD_ObjectStatisticsTag: {
-        std::uint16_t signal = 0, texture = 0;
-        if (!decoder.getObjectStatistics(signal, texture)) incorrect("VCD_ObjectStatisticsTag");
-        else if (values) t << " signalDeviation: " << signal << "    textureDeviation: " << texture << kNewline;
-        break;
-      }
-      case VCD_ObjectFirstShapeTag:
-      case VCD_ObjectFirstPolygonShapeTag: {
-        std::uint32_t first = 0;
-        if (!decoder.getFirstShapeBounds(c.shape, first)) {
-          incorrect("VCD_ObjectFirstShapeTag");
-        } else if (values) {
-          t << " firstOccurrence: " << first << " 0x";
-          t.hex(first).line();
-        }
-        break;
-      }
-      case VCD_ObjectCurrentShapeTag:
-      case VCD_ObjectCurrentPolygonShapeTag: {
-        currentShape = true;
-        if (!decoder.getCurrentShape(c.shape)) {
-          incorrect(type == VCD_ObjectCurrentShapeTag ? "VCD_ObjectCurrentShapeTag"
-                                                      : "VCD_ObjectCurrentPolygonShapeTag");
-        } else if (contents) {
-          const C_VCDObjectShape& s = c.shape;
-          t << "    BoundingBox=(" << s.boxMin.x << "," << s.boxMin.y << ";" << s.boxMax.x << ","
-            << s.boxMax.y << ") Center: (" << s.centre.x << "," << s.centre.y << ") Base: ("
-            << s.basePoint.x << "," << s.basePoint.y << ") Start: (" << s.startPoint.x << ","
-            << s.startPoint.y << ")";
-          t.line();
-        }
-        break;
-      }
-      case VCD_ObjectGlobalPositionTag: {
-        C_VCDGlobalPosition position;
-        if (!decoder.getGlobalPosition(position)) incorrect("VCD_ObjectGlobalPosition");
-        break;
-      }
-      default:
-        if (values) (t << "Object Tag 0x").hexUpper(type) << " not analyzed" << kNewline;
-        break;
-    }
+    currentShape = currentShape || type == VCD_ObjectCurrentShapeTag ||
+                   type == VCD_ObjectCurrentPolygonShapeTag;
+    dumpAttribute(c, type);
   }
-  if (decoder.getErrorFlags() != 0 && errors) {
-    t << "VCD Stream Error: 0x";
-    t.hex(decoder.getErrorFlags());
-    if (decoder.getErrorFlags() & CONTINUATION_ERROR) t << " CONTINUATION_ERROR";
-    if (decoder.getErrorFlags() & INCOMPLETE_INPUT) t << " INCOMPLETE_INPUT";
-    t.line();
-  }
+  dumpStreamErrors(c, decoder.getErrorFlags(), false);
   if (!currentShape && c.on(kVcdDumpShapeNote))
     t << "Object " << decoder.getObjectId() << " without current shape." << kNewline;
+}
+
+void C_VCDStreamDumper::dumpAttribute(Context& c, std::uint8_t type) {
+  switch (type) {
+    case VCD_ObjectMotionTag: dumpObjectMotion(c); break;
+    case VCD_ObjectStatisticsTag: {
+      std::uint16_t signal = 0, texture = 0;
+      if (!c.objectDecoder.getObjectStatistics(signal, texture)) {
+        incorrect(c, "VCD_ObjectStatisticsTag");
+      } else if (c.on(kVcdDumpUnanalyzed)) {
+        Text(c.text) << " signalDeviation: " << signal << "    textureDeviation: " << texture
+                     << kNewline;
+      }
+      break;
+    }
+    case VCD_ObjectFirstShapeTag:
+    case VCD_ObjectFirstPolygonShapeTag: {
+      std::uint32_t first = 0;
+      if (!c.objectDecoder.getFirstShapeBounds(c.shape, first)) {
+        incorrect(c, "VCD_ObjectFirstShapeTag");
+      } else if (c.on(kVcdDumpUnanalyzed)) {
+        Text t(c.text);
+        t << " firstOccurrence: " << first << " 0x";
+        t.hex(first).line();
+      }
+      break;
+    }
+    case VCD_ObjectCurrentShapeTag:
+    case VCD_ObjectCurrentPolygonShapeTag: dumpCurrentShape(c, type); break;
+    case VCD_ObjectGlobalPositionTag: {
+      C_VCDGlobalPosition position;
+      if (!c.objectDecoder.getGlobalPosition(position)) incorrect(c, "VCD_ObjectGlobalPosition");
+      break;
+    }
+    default:
+      if (c.on(kVcdDumpUnanalyzed)) {
+        (Text(c.text) << "Object Tag 0x").hexUpper(type) << " not analyzed" << kNewline;
+      }
+      break;
+  }
+}
+
+void C_VCDStreamDumper::dumpObjectMotion(Context& c) {
+  std::uint16_t m1 = 0, m2 = 0;
+  std::uint32_t m3 = 0;
+  if (!c.objectDecoder.getObjectMotion(m1, m2, m3)) {
+    incorrect(c, "VCD_ObjectMotionTag");
+    return;
+  }
+  if (!c.on(kVcdDumpUnanalyzed)) return;
+  Text t(c.text);
+  const double dx = static_cast<std::int16_t>(m1) / 16.0;
+  const double dy = static_cast<std::int16_t>(m2) / 16.0;
+  t << "   (" << static_cast<std::int32_t>(static_cast<std::int16_t>(m1)) << ","
+    << static_cast<std::int32_t>(static_cast<std::int16_t>(m2)) << ") ";
+  // Without a time span the speed is unknown.
+  if (m3 != 0) (t << "   speed px/s ").fixed(std::sqrt(dx * dx + dy * dy) * 90000.0 / m3);
+  else t << "   speed px/s unknown";
+  t.line();
+}
+
+void C_VCDStreamDumper::dumpCurrentShape(Context& c, std::uint8_t type) {
+  if (!c.objectDecoder.getCurrentShape(c.shape)) {
+    incorrect(c, type == VCD_ObjectCurrentShapeTag ? "VCD_ObjectCurrentShapeTag"
+                                                   : "VCD_ObjectCurrentPolygonShapeTag");
+  } else if (c.on(kVcdDumpContents)) {
+    const C_VCDObjectShape& s = c.shape;
+    Text(c.text) << "    BoundingBox=(" << s.boxMin.x << "," << s.boxMin.y << ";" << s.boxMax.x
+                 << "," << s.boxMax.y << ") Center: (" << s.centre.x << "," << s.centre.y
+                 << ") Base: (" << s.basePoint.x << "," << s.basePoint.y << ") Start: ("
+                 << s.startPoint.x << "," << s.startPoint.y << ")" << kNewline;
+  }
 }

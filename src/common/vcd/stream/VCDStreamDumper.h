@@ -30,7 +30,7 @@ cstring makeVCDDumpFileName(const char* folder, std::time_t when);
 
 class C_VCDStreamDumper : public C_VCDLayerDecoder_RTP {
  public:
-  // Its own 4000-byte buffer, no file name, no stream, options 0xFFFFFFFF.
+  // Its own reassembly buffer, no file name, no stream, options 0xFFFFFFFF.
   C_VCDStreamDumper();
   ~C_VCDStreamDumper() override;
   C_VCDStreamDumper(const C_VCDStreamDumper&) = delete;
@@ -56,8 +56,24 @@ class C_VCDStreamDumper : public C_VCDLayerDecoder_RTP {
   struct Context;
 
  private:
+  // One step per kind of tag and of object attribute; each appends its lines to the context.
   void dumpTag(Context& context);
+  void dumpStreamErrors(Context& context, std::uint32_t flags, bool framing);
+  void putTagName(Context& context, std::uint16_t id);
+  void incorrect(Context& context, const char* constant);
+  void dumpLayerInfo(Context& context);
+  void dumpFrameInfo(Context& context, std::uint8_t layer);
+  void dumpMotionMap(Context& context);
+  void dumpEventState(Context& context);
+  void dumpSyncInfo(Context& context, std::uint8_t layer);
+  void dumpConfigInfo(Context& context, std::uint16_t id);
+  void dumpAlarmEvent(Context& context);
+  void dumpDetectionInfo(Context& context, std::uint16_t id);
+  void dumpStreamId(Context& context);
   void dumpObject(Context& context);
+  void dumpAttribute(Context& context, std::uint8_t type);
+  void dumpObjectMotion(Context& context);
+  void dumpCurrentShape(Context& context, std::uint8_t type);
 
   std::uint8_t m_storage[kVcdReassemblyBufferSize];
   std::uint32_t m_options = kVcdDumpEverything;

@@ -1,8 +1,8 @@
 #include "common/vcd/stream/VCDTagWriter.h"
 
-#include <bit>
-
+#include "common/util/BitLength.h"
 #include "common/vcd/stream/VCDHuffman.h"
+#include "common/vcd/stream/VCDTags.h"
 
 namespace {
 
@@ -19,10 +19,11 @@ bool writeCodedBins(C_VCDBitStreamWriter* writer, int code, const std::uint8_t* 
 
 bool writeVCDTagHeader(C_VCDBitStreamWriter* writer, std::uint32_t tagId, std::uint32_t layer,
                        std::uint32_t length, std::uint32_t continuation, std::uint32_t more) {
-  if (writer == nullptr) return false;
-  const std::uint32_t word = (continuation != 0 ? 0x80000000u : 0) | (more != 0 ? 0x40000000u : 0) |
-                             (tagId & 0x3FFF) << 16 | (layer & 0xF) << 12 | (length & 0xFFF);
-  return writer->writeU32(word);
+  if (writer == nullptr || tagId > kVcdTagIdMask || layer > kVcdLayerMask ||
+      length > kVcdMaxFragmentLength) {
+    return false;
+  }
+  return writer->writeU32(makeVCDTagHeader(tagId, layer, length, continuation != 0, more != 0));
 }
 
 bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header) {
@@ -30,8 +31,7 @@ bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header)
   std::uint32_t all = 0;
   for (int i = 0; i < 6; ++i) all |= header.word(i);
   if (all > 0xFFFF) return false;
-  const std::uint32_t digits =
-      all == 0 ? 1 : (static_cast<std::uint32_t>(std::bit_width(all)) + 3) / 4;
+  const std::uint32_t digits = all == 0 ? 1 : hexDigitCount(all);
   if (!writer->writeBits(digits - 1, 2)) return false;
   for (int i = 0; i < 6; ++i) {
     if (!writer->writeBits(header.word(i), 4 * digits)) return false;
@@ -42,8 +42,8 @@ bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header)
 bool encodeVCDBlockTrackingMapPolar(C_VCDBitStreamWriter* writer,
                                     const BlockTrackingMapPolar& map) {
   if (writer == nullptr || !map.header.fitsPlanes()) return false;
-  bool ok = writeVCDMapHeader(writer, map.header) && writer->writeBitsMasked(map.w1, 4) &&
-            writer->writeBitsMasked(map.w2, 4) && writer->writeBitsMasked(map.value, 14);
+  bool ok = writeVCDMapHeader(writer, map.header) && writer->writeBits(map.w1, 4) &&
+            writer->writeBits(map.w2, 4) && writer->writeBits(map.value, 14);
   if (!ok) return false;
   writer->alignToByte(false);
   for (std::uint32_t y = 0; y < map.header.rows; ++y) {
@@ -53,9 +53,9 @@ bool encodeVCDBlockTrackingMapPolar(C_VCDBitStreamWriter* writer,
         if (!writer->writeBits(0, 1)) return false;
         continue;
       }
+      // A magnitude or direction wider than the record's field widths is refused.
       if (!writer->writeBits(1, 1) || !writer->writeFlag(map.secondBit(x, y)) ||
-          !writer->writeBitsMasked((c >> 5) & 3, map.w1) ||
-          !writer->writeBitsMasked(c & 31, map.w2)) {
+          !writer->writeBits((c >> 5) & 3u, map.w1) || !writer->writeBits(c & 31u, map.w2)) {
         return false;
       }
     }

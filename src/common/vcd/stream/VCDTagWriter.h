@@ -23,8 +23,8 @@ constexpr int kVcdHistogramCode = 1;
 constexpr int kVcdHistogramSmallCode = 2;
 
 // One 32-bit tag header: bit 31 continuation, bit 30 more, bits 29-16 tag id, bits 15-12 layer,
-// bits 11-0 length. Wider values are cut to their fields. False when fewer than 4 bytes of room
-// remain.
+// bits 11-0 length. False, nothing written, for a value wider than its field (a tag id above
+// 0x3FFF, a layer above 15, a length above 4095) and when fewer than 4 bytes of room remain.
 bool writeVCDTagHeader(C_VCDBitStreamWriter* writer, std::uint32_t tagId, std::uint32_t layer,
                        std::uint32_t length, std::uint32_t continuation, std::uint32_t more);
 
@@ -36,7 +36,8 @@ bool writeVCDMapHeader(C_VCDBitStreamWriter* writer, const VCDMapHeader& header)
 // A BlockTrackingMapPolar (tag 52) body: the grid header, the field widths (4 bits each) and
 // the 14-bit value, 0 bits to the byte boundary, then per cell of the grid its present bit and,
 // for a present cell, its second-plane bit, magnitude class and direction; 0 bits to the byte
-// boundary.
+// boundary. False for a width above 15, a value above 14 bits, or a present cell whose magnitude
+// or direction does not fit the record's widths.
 bool encodeVCDBlockTrackingMapPolar(C_VCDBitStreamWriter* writer, const BlockTrackingMapPolar& map);
 
 // The colour histogram attribute: format byte 0, byte 1, the 128 bins in Huffman code 1, byte 2,

@@ -16,9 +16,19 @@ constexpr std::uint32_t kVcdRtpPacketSize = 1436;       // largest packet the pa
 constexpr std::uint32_t kVcdRtpPayloadSize = kVcdRtpPacketSize - kVcdRtpHeaderSize;  // 1424
 constexpr std::uint32_t kVcdMaxPacketSize = 1500;       // largest packet the plug-in passes on
 
-// Reassembly buffers of the stream's consumers.
-constexpr std::uint32_t kVcdReassemblyBufferSize = 4000;  // plug-in, dumper, search, unzipper
-constexpr std::uint32_t kVcdWorldStateBufferSize = 3000;  // world state
+// The largest tag that a stream of the configurations' image formats carries: the
+// block-tracking map (tag 49) of the 38 x 28 grid, a map header of 2 + 6 x 8 bits padded to
+// 7 bytes and 4 bytes a cell.
+constexpr std::uint32_t kVcdLargestGridColumns = 38;
+constexpr std::uint32_t kVcdLargestGridRows = 28;
+constexpr std::uint32_t kVcdLargestFormatTag = 7 + 4 * kVcdLargestGridColumns * kVcdLargestGridRows;
+static_assert(kVcdLargestFormatTag == 4263);
+
+// Reassembly buffers of the stream's consumers (plug-in, dumper, forensic search, unzipper and
+// world state): the body of the largest tag while it is gathered, and beside it the whole packet
+// that brings its last fragment.
+constexpr std::uint32_t kVcdReassemblyBufferSize = kVcdLargestFormatTag + kVcdMaxPacketSize;
+constexpr std::uint32_t kVcdWorldStateBufferSize = kVcdReassemblyBufferSize;
 
 // True for the payload types that carry the metadata stream.
 constexpr bool isVCDPayloadType(std::uint32_t type) {
@@ -43,6 +53,7 @@ constexpr std::uint8_t vcdTagHeaderLayer(std::uint32_t header) {
   return static_cast<std::uint8_t>((header >> 12) & kVcdLayerMask);
 }
 constexpr std::uint32_t vcdTagHeaderLength(std::uint32_t header) { return header & 0xFFFu; }
+// The header word of the fields, each cut to its field; the checked writer is writeVCDTagHeader.
 constexpr std::uint32_t makeVCDTagHeader(std::uint32_t tagId, std::uint32_t layer,
                                          std::uint32_t length, bool continuation, bool more) {
   return (continuation ? 0x80000000u : 0u) | (more ? 0x40000000u : 0u) |

@@ -30,12 +30,12 @@ class C_VCDTrajectory : public C_VCDTrajectoryBase<C_VCDTrajectoryControlPoint> 
   // The same for Trajectory2 (also x2, y2 and extra).
   bool interpolateTrajectory2();
   // The inverse of interpolate on per-frame points (all gaps 0): keeps as control points only
-  // the frames that interpolation needs to come within `tolerance` of every frame; points
-  // without a motion pair of their own take the last pair given. False when a gap is not 0
-  // (list unchanged) or when an item cannot be had (traced; the points stay, with their motion
-  // pairs filled in).
-  bool simplify(float tolerance);
-  bool simplifyTrajectory2(float tolerance);
+  // the frames that interpolation needs to come within `allowedDeviation` of every frame (kept,
+  // rounded up, as the tolerance); points without a motion pair of their own take the last pair
+  // given. False when a gap is not 0 (list unchanged) or when an item cannot be had (traced;
+  // the points stay, with their motion pairs filled in).
+  bool simplify(float allowedDeviation);
+  bool simplifyTrajectory2(float allowedDeviation);
 
   std::uint8_t coordinateBits = 4;
 };

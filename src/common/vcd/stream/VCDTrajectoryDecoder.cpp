@@ -152,73 +152,73 @@ bool readChunk(C_VCDBitStreamReader& reader, std::uint32_t bits, std::uint32_t s
   return true;
 }
 
-// Reads the deltas of a later control point; false when any field is missing.
-bool readDeltas(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, const Parameters& c,
-                VCDTrajectoryDeltas& d) {
+// Pass r of a later control point: one chunk of every delta whose field still has bits at this
+// shift, ORed into the deltas; false when a chunk is missing.
+bool readPass(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, const Parameters& c,
+              std::uint32_t r, VCDTrajectoryDeltas& d) {
   const std::uint8_t f = c.flags;
-  const bool face = body == VCDTrajectoryBody::Face;
   const bool second = body == VCDTrajectoryBody::Trajectory2;
-  if (!face && (f & kVcdTrajectoryMotion) && !readChunk(reader, 1, 0, d.motionPresent))
-    return false;
-  std::uint32_t passes = 0;
-  for (std::uint32_t r = 0;; ++r) {
-    bool ok = true;
-    if (r * c.timeChunk < 32) ok = ok && readChunk(reader, c.timeChunk, r * c.timeChunk, d.time);
-    if (c.gapChunk != 0 && r * c.gapChunk < 8)
-      ok = ok && readChunk(reader, c.gapChunk, r * c.gapChunk, d.gap);
-    if (r * c.positionChunk < 16) {
-      const std::uint32_t s = r * c.positionChunk;
-      if (f & kVcdTrajectoryPosition) {
-        ok = ok && readChunk(reader, c.positionChunk, s, d.x) &&
-             readChunk(reader, c.positionChunk, s, d.y);
-        if (second) {
-          ok = ok && readChunk(reader, c.positionChunk, s, d.x2) &&
-               readChunk(reader, c.positionChunk, s, d.y2);
-        }
-      }
-      if (f & kVcdTrajectoryCorner) {
-        ok = ok && readChunk(reader, c.positionChunk, s, d.left) &&
-             readChunk(reader, c.positionChunk, s, d.top);
+  bool ok = true;
+  if (r * c.timeChunk < 32) ok = ok && readChunk(reader, c.timeChunk, r * c.timeChunk, d.time);
+  if (c.gapChunk != 0 && r * c.gapChunk < 8)
+    ok = ok && readChunk(reader, c.gapChunk, r * c.gapChunk, d.gap);
+  if (r * c.positionChunk < 16) {
+    const std::uint32_t s = r * c.positionChunk;
+    if (f & kVcdTrajectoryPosition) {
+      ok = ok && readChunk(reader, c.positionChunk, s, d.x) &&
+           readChunk(reader, c.positionChunk, s, d.y);
+      if (second) {
+        ok = ok && readChunk(reader, c.positionChunk, s, d.x2) &&
+             readChunk(reader, c.positionChunk, s, d.y2);
       }
     }
-    if ((f & kVcdTrajectorySize) && r * c.sizeChunk < 16) {
-      ok = ok && readChunk(reader, c.sizeChunk, r * c.sizeChunk, d.width) &&
-           readChunk(reader, c.sizeChunk, r * c.sizeChunk, d.height);
-    }
-    if ((f & kVcdTrajectoryOffset) && r * c.offsetChunk < 16) {
-      ok = ok && readChunk(reader, c.offsetChunk, r * c.offsetChunk, d.offsetX) &&
-           readChunk(reader, c.offsetChunk, r * c.offsetChunk, d.offsetY);
-    }
-    if (face) {
-      if (r * c.scoreChunk < 16) {
-        ok = ok && readChunk(reader, c.scoreChunk, r * c.scoreChunk, d.score) &&
-             readChunk(reader, c.scoreChunk, r * c.scoreChunk, d.auxValue);
-      }
-    } else if ((f & kVcdTrajectoryMotion) && d.motionPresent && r * c.motionChunk < 16) {
-      ok = ok && readChunk(reader, c.motionChunk, r * c.motionChunk, d.motionX) &&
-           readChunk(reader, c.motionChunk, r * c.motionChunk, d.motionY);
-    }
-    if (second) ok = ok && readChunk(reader, c.extraWidth, r * c.extraWidth, d.extra);
-    bool more = false;
-    if (!ok || !reader.readFlag(more)) return false;
-    if (!more) {
-      passes = r + 1;
-      break;
+    if (f & kVcdTrajectoryCorner) {
+      ok = ok && readChunk(reader, c.positionChunk, s, d.left) &&
+           readChunk(reader, c.positionChunk, s, d.top);
     }
   }
-  if (f & kVcdTrajectoryObjectFlags) {
+  if ((f & kVcdTrajectorySize) && r * c.sizeChunk < 16) {
+    ok = ok && readChunk(reader, c.sizeChunk, r * c.sizeChunk, d.width) &&
+         readChunk(reader, c.sizeChunk, r * c.sizeChunk, d.height);
+  }
+  if ((f & kVcdTrajectoryOffset) && r * c.offsetChunk < 16) {
+    ok = ok && readChunk(reader, c.offsetChunk, r * c.offsetChunk, d.offsetX) &&
+         readChunk(reader, c.offsetChunk, r * c.offsetChunk, d.offsetY);
+  }
+  if (body == VCDTrajectoryBody::Face) {
+    if (r * c.scoreChunk < 16) {
+      ok = ok && readChunk(reader, c.scoreChunk, r * c.scoreChunk, d.score) &&
+           readChunk(reader, c.scoreChunk, r * c.scoreChunk, d.auxValue);
+    }
+  } else if ((f & kVcdTrajectoryMotion) && d.motionPresent && r * c.motionChunk < 16) {
+    ok = ok && readChunk(reader, c.motionChunk, r * c.motionChunk, d.motionX) &&
+         readChunk(reader, c.motionChunk, r * c.motionChunk, d.motionY);
+  }
+  if (second) ok = ok && readChunk(reader, c.extraWidth, r * c.extraWidth, d.extra);
+  return ok;
+}
+
+// The object flags (and for faces the associated id) after the passes: a bit, then the new
+// value when it is 1.
+bool readChangedValues(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, const Parameters& c,
+                       VCDTrajectoryDeltas& d) {
+  if (c.flags & kVcdTrajectoryObjectFlags) {
     bool changed = false;
     if (!reader.readFlag(changed)) return false;
     if (changed && !readChunk(reader, c.flagsWidth, 0, d.objectFlags)) return false;
     d.newFlags = changed;
   }
-  if (face) {
+  if (body == VCDTrajectoryBody::Face) {
     bool changed = false;
     if (!reader.readFlag(changed)) return false;
     if (changed && !readChunk(reader, 31, 0, d.associatedId)) return false;
     d.newAssociatedId = changed;
   }
-  // Signed groups are two's complement of all the bits their passes carried.
+  return true;
+}
+
+// Signed groups are two's complement of all the bits their passes carried.
+void extendSigns(const Parameters& c, std::uint32_t passes, VCDTrajectoryDeltas& d) {
   const auto extend = [passes](std::uint16_t& v, std::uint32_t chunk) {
     if (chunk * passes < 16) v = signExtend(v, chunk * passes);
   };
@@ -229,6 +229,21 @@ bool readDeltas(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, const Para
   for (std::uint16_t* v : {&d.x, &d.y, &d.x2, &d.y2, &d.left, &d.top}) extend(*v, c.positionChunk);
   extend(d.motionX, c.motionChunk);
   extend(d.motionY, c.motionChunk);
+}
+
+// Reads the deltas of a later control point; false when any field is missing.
+bool readDeltas(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, const Parameters& c,
+                VCDTrajectoryDeltas& d) {
+  if (body != VCDTrajectoryBody::Face && (c.flags & kVcdTrajectoryMotion) &&
+      !readChunk(reader, 1, 0, d.motionPresent)) {
+    return false;
+  }
+  std::uint32_t passes = 0;
+  for (bool more = true; more; ++passes) {
+    if (!readPass(reader, body, c, passes, d) || !reader.readFlag(more)) return false;
+  }
+  if (!readChangedValues(reader, body, c, d)) return false;
+  extendSigns(c, passes, d);
   return true;
 }
 
@@ -242,11 +257,12 @@ bool decodeBody(C_VCDBitStreamReader& reader, VCDTrajectoryBody body, bool signe
   while (reader.getRemainingBytes() != 0) {
     VCDTrajectoryDeltas d;
     if (!readDeltas(reader, body, c, d)) {
+      // A body cut inside its last point: that point is lost, the complete ones are the path.
       if (traceEnabled(0)) {
         tracePrintf("ERROR trajectory %u: control point %u incomplete, dropped\n", t.objectId,
                     t.points.size());
       }
-      return false;
+      return true;
     }
     const Point p = applyVCDTrajectoryDeltas(body, c.flags, t.points.back(), d);
     if (!t.points.push_back(p)) return false;

@@ -6,9 +6,10 @@
 // (a field that cannot be read keeps its default) and then one further control point while a
 // whole unread byte remains. New points start zeroed.
 //
-// False when a control point cannot be allocated, or when a further control point ends before
-// all its fields are read: that point is dropped (traced), and the points decoded before it
-// stay in the list.
+// A further control point that ends before all its fields are read (a body cut inside its last
+// point) is dropped and traced; the points decoded before it are the result, and the decode
+// succeeds. False when a control point cannot be allocated; the points decoded before it stay
+// in the list.
 #pragma once
 
 #include "common/vcd/stream/VCDBitStreamReader.h"

@@ -1,6 +1,5 @@
 #include "common/vcd/stream/VCDTrajectoryMath.h"
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -18,20 +17,6 @@ std::uint32_t mulDivRounded(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   if (c == 0) return 0;
   const double r = std::floor(static_cast<double>(a) * static_cast<double>(b) / c + 0.5);
   return r >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(r);
-}
-
-std::uint32_t floorLog2(std::uint32_t v) {
-  return v < 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(v)) - 1;
-}
-
-std::uint32_t floorLog2(std::uint16_t v) { return floorLog2(static_cast<std::uint32_t>(v)); }
-
-std::uint32_t bitLength(std::uint32_t v) { return static_cast<std::uint32_t>(std::bit_width(v)); }
-
-std::uint32_t signedBitLength(std::int32_t v) {
-  const std::uint32_t magnitude =
-      v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-  return 1 + bitLength(magnitude);
 }
 
 std::uint16_t signExtend(std::uint16_t v, std::uint32_t n) {

@@ -1,8 +1,10 @@
-// Small integer helpers of the trajectory coders: rounded scaling, bit lengths and sign
-// extension.
+// Small integer helpers of the trajectory coders: rounded scaling and sign extension (the bit
+// lengths they use are in common/util/BitLength.h).
 #pragma once
 
 #include <cstdint>
+
+#include "common/util/BitLength.h"
 
 // (v * num + den / 2) / den, truncating toward zero.
 std::int32_t scaleRounded(std::int32_t v, std::uint32_t num, std::uint32_t den);
@@ -10,13 +12,6 @@ std::int32_t scaleRounded(std::int32_t v, std::uint32_t num, std::uint32_t den);
 std::int32_t scaleUp(std::int32_t v, std::uint32_t num, std::uint32_t den);
 // floor(a * b / c + 0.5) in double precision, the three taken as unsigned 32-bit numbers.
 std::uint32_t mulDivRounded(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-// Position of the highest set bit, 0 for v < 2.
-std::uint32_t floorLog2(std::uint32_t v);
-std::uint32_t floorLog2(std::uint16_t v);
-// Significant bits of v, 0 for 0.
-std::uint32_t bitLength(std::uint32_t v);
-// 1 + the significant bits of |v| (1 for 0): the width that holds v in two's complement.
-std::uint32_t signedBitLength(std::int32_t v);
 // For n < 16 with bit n - 1 set: v with bits n to 15 set; otherwise v unchanged.
 std::uint16_t signExtend(std::uint16_t v, std::uint32_t n);
 // The smallest integral value not less than x.

@@ -288,23 +288,23 @@ bool simplifyTrajectory(C_VCDTrajectory& t, float tolerance, bool second) {
 
 }  // namespace
 
-bool C_VCDTrajectory::simplify(float tolerance) {
-  return simplifyTrajectory(*this, tolerance, false);
+bool C_VCDTrajectory::simplify(float allowedDeviation) {
+  return simplifyTrajectory(*this, allowedDeviation, false);
 }
 
-bool C_VCDTrajectory::simplifyTrajectory2(float tolerance) {
-  return simplifyTrajectory(*this, tolerance, true);
+bool C_VCDTrajectory::simplifyTrajectory2(float allowedDeviation) {
+  return simplifyTrajectory(*this, allowedDeviation, true);
 }
 
 void C_VCDFaceTrajectory::reset() { resetBase(); }
 
 bool C_VCDFaceTrajectory::interpolate() { return interpolatePoints(points, false); }
 
-bool C_VCDFaceTrajectory::simplify(float tolerance) {
+bool C_VCDFaceTrajectory::simplify(float allowedDeviation) {
   if (!allGapsZero(points)) return false;
   if (points.size() <= 2) return true;
-  const std::uint16_t tol = roundedTolerance(tolerance);
+  const std::uint16_t tol = roundedTolerance(allowedDeviation);
   if (!simplifyPoints(points, tol, false)) return false;
-  this->tolerance = tol;
+  tolerance = tol;
   return true;
 }

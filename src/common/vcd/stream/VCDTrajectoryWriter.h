@@ -8,8 +8,16 @@
 // sent points back exactly, except where the box rules cannot express a box (an odd size whose
 // corner lies left of or above 0). The body ends with 1 bits up to the byte boundary.
 //
+// The decoder starts the first point at time 0, so a first point's own time is folded into the
+// base time (baseTime + timeUnit * time) and the later times are sent relative to it. A
+// Trajectory body's position is sent in two's complement, for decoders whose signed-coordinates
+// flag is on.
+//
 // False when the list is empty, the tolerance exceeds 15, a chunk width of 0 is given for a
-// group whose deltas are not all 0, or the body does not fit the writer's room.
+// group whose deltas are not all 0, a value does not fit its field (a negative first-point value
+// in a field the body sends unsigned: a face's position, the corner of Trajectory and
+// FaceTrajectory; an associated id above 31 bits; a folded base time above 32 bits, or a later
+// time before the first point's), or the body does not fit the writer's room.
 #pragma once
 
 #include <cstdint>

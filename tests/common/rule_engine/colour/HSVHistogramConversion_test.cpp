@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "common/util/VCDAlloc.h"
 #include "support/python_reference.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

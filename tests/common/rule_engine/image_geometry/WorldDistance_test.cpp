@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

@@ -91,7 +91,7 @@ TEST(MD5, AgreesWithMd5sumOnALargerInput) {
   EXPECT_EQ(hex(digest), std::string(line, 32));
 }
 
-TEST(HmacMD5, Rfc2202TestCases) {
+TEST(MD5, HmacMatchesRfc2202TestCases) {
   struct Case {
     std::string key;
     std::string data;

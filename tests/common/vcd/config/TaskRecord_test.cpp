@@ -1,16 +1,11 @@
-// Task headers, their binary records and the text writers; the text of stored scripts.
+// Task headers and the binary records of the tasks of a script.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/util/GzipWrapper.h"
 #include "common/vcd/config/TaskRecord.h"
-#include "common/vcd/config/TaskText.h"
-#include "common/vcd/config/ZAMTaskDecoder.h"
-#include "common/vcd/config/ZAMStoredScript.h"
 
 namespace {
 
@@ -18,7 +13,7 @@ std::vector<std::uint8_t> optionBytes(const ZamTaskRecord& r) {
   return std::vector<std::uint8_t>(r.options, r.options + r.optionLength);
 }
 
-TEST(TaskHeader, FieldsOfAnInFieldTask) {
+TEST(TaskRecord, FieldsOfAnInFieldTask) {
   const char* text =
       "//@Task T:1 V:0 I:3 \"object in field\" {\n//[1.a=5;1.3=4;3.a=i:1;]\n"
       "external ObjectState #3 := InsideField #5;\n//@}\n";
@@ -33,7 +28,7 @@ TEST(TaskHeader, FieldsOfAnInFieldTask) {
   EXPECT_EQ(r.encodedLength, 8u + 16u);
 }
 
-TEST(TaskHeader, Cases) {
+TEST(TaskRecord, Cases) {
   struct Case {
     const char* text;
     int result;
@@ -74,7 +69,7 @@ TEST(TaskHeader, Cases) {
   }
 }
 
-TEST(TaskHeader, LongNamesAreRefused) {
+TEST(TaskRecord, LongNamesAreRefused) {
   for (std::size_t length : {std::size_t{180}, std::size_t{181}}) {
     const std::string text = "//@Task T:1 V:0 I:2 \"" + std::string(length, 'n') +
                              "\" {\n//[1.b=2;]\n//@}";
@@ -83,7 +78,7 @@ TEST(TaskHeader, LongNamesAreRefused) {
   }
 }
 
-TEST(TaskHeader, DetectorOptions) {
+TEST(TaskRecord, DetectorOptions) {
   ZamTaskRecord motion;
   ASSERT_EQ(parseTaskHeader(motion,
                             "//@Task T:42 V:0 I:1 \"motion in field\" {\n"
@@ -102,7 +97,7 @@ TEST(TaskHeader, DetectorOptions) {
   EXPECT_EQ(optionBytes(flow), (std::vector<std::uint8_t>{0, 2, 0, 4, 0x01, 0x5E, 0x01, 0x72}));
 }
 
-TEST(TaskHeader, OversizedSizeValuesAreHeldToTheirField) {
+TEST(TaskRecord, OversizedSizeValuesAreHeldToTheirField) {
   const std::string text = "//@Task T:42 V:0 I:1 \"m\" {\n//[1.b=1;2.b=(h2:" + std::string(60, '9') +
                            ",h3:300);]\n//@}";
   ZamTaskRecord r;
@@ -110,7 +105,7 @@ TEST(TaskHeader, OversizedSizeValuesAreHeldToTheirField) {
   EXPECT_EQ(optionBytes(r), (std::vector<std::uint8_t>{0, 3, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
-TEST(TaskHeader, OptionsThatDoNotFitAreLeftOut) {
+TEST(TaskRecord, OptionsThatDoNotFitAreLeftOut) {
   std::string annotation = "//[1.b=1;";
   for (int i = 0; i < 40; ++i) annotation += "2.a=(e2:1,e3:2);";
   const std::string text = "//@Task T:40 V:0 I:1 \"f\" {\n" + annotation + "]\n//@}";
@@ -119,7 +114,7 @@ TEST(TaskHeader, OptionsThatDoNotFitAreLeftOut) {
   EXPECT_EQ(r.optionLength, 200u);  // 25 entries of 8 bytes
 }
 
-TEST(TaskHeader, ParsingStaysInsideTheGivenLength) {
+TEST(TaskRecord, ParsingStaysInsideTheGivenLength) {
   const std::string text = "//@Task T:1 V:0 I:2 \"c\" {\n//[1.b=2;]\n//@}";
   ZamTaskRecord r;
   EXPECT_EQ(parseTaskHeader(r, text.data(), text.size() - 1), -1);  // "//@" without "}"
@@ -129,7 +124,7 @@ TEST(TaskHeader, ParsingStaysInsideTheGivenLength) {
   EXPECT_EQ(findTaskHeader(text.data(), text.data() + 6), nullptr);
 }
 
-TEST(TaskRecordEncoding, LayoutAndRoom) {
+TEST(TaskRecord, LayoutAndRoom) {
   ZamTaskRecord r;
   ASSERT_EQ(parseTaskHeader(r, "//@Task T:40 V:0 I:513 \"ab\" {\n//[1.a=3;1.b=1;2.b=(g2:4,g3:5);]\n//@}"),
             -1);  // I:513 breaks the skip
@@ -145,207 +140,6 @@ TEST(TaskRecordEncoding, LayoutAndRoom) {
 
   C_VCDBitStreamWriter small(out, sizeof expected - 1);
   EXPECT_FALSE(encodeTaskRecord(small, r));
-}
-
-TEST(TaskText, WrittenTasksParseBackToTheirRecords) {
-  struct Case {
-    std::uint16_t type;
-    std::uint16_t reference;
-    std::vector<std::uint8_t> options;
-    std::uint32_t flags;
-  };
-  const std::vector<Case> cases = {
-      {1, 4, {}, kZamTaskActive},
-      {1, kZamTaskNoGeometry, {}, 0},
-      {2, 7, {}, kZamTaskActive},
-      {6, 3, {}, kZamTaskActive},
-      {40, 5, {0, 1, 0, 2, 10, 90, 0, 2, 0, 4, 0, 45, 0, 90}, kZamTaskActive},
-      {42, kZamTaskNoGeometry, {0, 3, 0, 4, 1, 128, 100, 0}, kZamTaskActive},
-  };
-  for (const Case& c : cases) {
-    ZamTaskRecord record;
-    record.taskType = c.type;
-    record.taskId = 8;
-    record.geometryReference = c.reference;
-    record.flags = c.flags;
-    std::strcpy(record.name, "task name");
-    record.nameLength = 10;
-    if (!c.options.empty()) std::memcpy(record.options, c.options.data(), c.options.size());
-    record.optionLength = static_cast<std::uint16_t>(c.options.size());
-    char text[1024];
-    const std::size_t length = writeTaskText(record, text, sizeof text);
-    ASSERT_EQ(length, std::strlen(text));
-    ZamTaskRecord parsed;
-    ASSERT_EQ(parseTaskHeader(parsed, text), 0) << text;
-    EXPECT_EQ(parsed.taskType, c.type) << text;
-    EXPECT_EQ(parsed.taskId, 8) << text;
-    EXPECT_EQ(parsed.geometryReference, c.reference) << text;
-    EXPECT_EQ(parsed.flags, c.flags) << text;
-    EXPECT_STREQ(parsed.name, "task name");
-    if (c.type == 40) {
-      EXPECT_EQ(optionBytes(parsed), c.options) << text;
-    } else if (c.type == 42) {
-      // The size group also names the activity range 0 to 100.
-      EXPECT_EQ(optionBytes(parsed),
-                (std::vector<std::uint8_t>{0, 1, 0, 2, 0, 100, 0, 3, 0, 4, 1, 128, 100, 0}))
-          << text;
-    }
-  }
-}
-
-TEST(TaskText, OutputIsBoundedByTheRoom) {
-  ZamTaskRecord record;
-  record.taskType = 1;
-  record.taskId = 1;
-  record.geometryReference = 2;
-  record.flags = kZamTaskActive;
-  char text[40];
-  std::memset(text, 'Z', sizeof text);
-  const std::size_t length = writeTaskText(record, text, 32);
-  EXPECT_LT(length, 32u);
-  EXPECT_EQ(text[length], 0);
-  EXPECT_EQ(text[33], 'Z');
-}
-
-// A record whose lengths claim more than its areas hold is written from those areas only.
-TEST(TaskText, RecordLengthsBeyondTheirAreasAreBounded) {
-  auto record = std::make_unique<ZamTaskRecord>();  // on the heap, so that overreads show
-  record->taskType = 40;
-  record->taskId = 3;
-  record->geometryReference = 5;
-  record->flags = kZamTaskActive;
-  std::memset(record->name, 'n', sizeof record->name);  // no terminator
-  const std::uint8_t direction[] = {0, 2, 0, 4, 0, 10, 0, 20};  // fills the area exactly
-  for (std::size_t at = 0; at < kZamTaskOptionsSize; at += sizeof direction) {
-    std::memcpy(record->options + at, direction, sizeof direction);
-  }
-  record->optionLength = 0xFFFF;
-  std::vector<char> text(8192);
-  writeTaskText(*record, text.data(), text.size());
-  const std::string out(text.data());
-  EXPECT_EQ(out.find("\"" + std::string(kZamTaskNameSize - 1, 'n') + "\" {"), 21u) << out;
-  std::size_t groups = 0;
-  for (std::size_t at = out.find("2.a=(e1:1"); at != std::string::npos;
-       at = out.find("2.a=(e1:1", at + 1)) {
-    ++groups;
-  }
-  EXPECT_EQ(groups, kZamTaskOptionsSize / sizeof direction);
-}
-
-TEST(GeometryText, LineFieldAndRoute) {
-  ZamScriptFrame frame;
-  frame.maxX = 176;
-  frame.maxY = 144;
-  LineSettings line;
-  line.id = 3;
-  line.pointCount = 2;
-  line.x[1] = 16384;
-  line.y[1] = 32768 / 4;
-  line.direction = 1;
-  line.debounceTime = 90000;
-  char text[256];
-  writeLineText(line, frame, text, sizeof text);
-  EXPECT_STREQ(text, "Line #3 := { Point(0.00, 0.00) Point(88.00, 36.00) Direction(1) "
-                     "DebounceTime(1.00) };\n");
-
-  ImageArea field;
-  field.id = 1;
-  field.pointCount = 3;
-  field.x[1] = 32768;
-  field.y[2] = 32768;
-  field.objectSet = 3;
-  writeFieldText(field, frame, text, sizeof text);
-  EXPECT_STREQ(text, "Field #1 := { Point(0.00, 0.00) Point(176.00, 0.00) Point(0.00, 144.00) "
-                     "ObjectSet(BoundingBox) SetRelation(Covering) };\n");
-
-  TrackSettings route;
-  route.id = 2;
-  route.pointCount = 2;
-  route.width[0] = route.width[1] = 16384;
-  route.minCoverage = 80;
-  writeRouteText(route, frame, text, sizeof text);
-  EXPECT_STREQ(text, "Route #2 := { Point(0.00, 0.00) Distance(88.00) Point(0.00, 0.00) "
-                     "Distance(88.00) MinPercentage(80) };\n");
-}
-
-TEST(TaskDecoder, IteratesOverTheTasksOfAScript) {
-  const char* script =
-      "Field #1 := { Point(0,0) Point(1,0) Point(1,1) };\n"
-      "//@Task T:1 V:0 I:1 \"a\" {\n//[1.a=1;1.1=4;3.a=i:1;]\n//@}\n"
-      "//@Task T:2 V:0 I:2 \"b\" {\n//[1.a=s1:4;1.b=2;]\n//@}\n";
-  C_ZAMTaskDecoderIfc* decoder = make_ZAMTaskDecoder(script, 0);
-  ASSERT_NE(decoder, nullptr);
-  ASSERT_TRUE(decoder->next());
-  EXPECT_EQ(decoder->getRecord().taskId, 1);
-  ASSERT_TRUE(decoder->next());
-  EXPECT_EQ(decoder->getRecord().geometryReference, 4);
-  EXPECT_FALSE(decoder->next());
-  delete decoder;
-
-  C_ZAMGeoDecoderIfc* geo = make_ZAMGeoDecoder(nullptr, 0);
-  ASSERT_NE(geo, nullptr);
-  EXPECT_TRUE(geo->decode());
-  delete geo;
-}
-
-ZamScriptRecord compressedRecord(const std::string& text, std::uint16_t announced) {
-  ZamScriptRecord record;
-  record.language = 1;
-  record.encoding = kZamScriptGzip;
-  record.data[0] = static_cast<std::uint8_t>(announced >> 8);
-  record.data[1] = static_cast<std::uint8_t>(announced);
-  unsigned int size = kZamScriptDataMax - 2;
-  EXPECT_EQ(gzipCompress(record.data + 2, &size, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                         static_cast<unsigned int>(text.size() + 1)),
-            1);
-  record.dataLength = static_cast<std::uint16_t>(size + 2);
-  return record;
-}
-
-TEST(ScriptText, PlainAndCompressedScripts) {
-  ZamScriptRecord plain;
-  const char text[] = "Resolution := {Min(0,0) Max(176,144)};\n";
-  std::memcpy(plain.data, text, sizeof text);
-  plain.dataLength = sizeof text;
-  char out[128];
-  std::uint32_t length = 0;
-  ASSERT_TRUE(expandStoredScript(plain, out, sizeof out, &length));
-  EXPECT_STREQ(out, text);
-  EXPECT_EQ(length, sizeof text - 1);
-
-  const std::string script(3000, 'x');  // larger than a record's data area when plain
-  const ZamScriptRecord packed = compressedRecord(script, 3001);
-  std::vector<char> big(4000);
-  ASSERT_TRUE(expandStoredScript(packed, big.data(), 4000, &length));
-  EXPECT_EQ(length, 3000u);
-  EXPECT_EQ(std::string(big.data()), script);
-
-  plain.encoding = 2;
-  EXPECT_FALSE(expandStoredScript(plain, out, sizeof out, &length));
-}
-
-// The expansion of a stored script never writes past the buffer, whatever the record claims.
-TEST(ScriptText, ExpansionIsBoundedByTheBuffer) {
-  const std::string script(3000, 'y');
-  std::vector<char> out(3100, 'Z');
-  std::uint32_t length = 0;
-  // The announced size is larger than the buffer.
-  EXPECT_FALSE(expandStoredScript(compressedRecord(script, 3001), out.data(), 2000, &length));
-  // The announced size fits, the expanded text is larger.
-  EXPECT_FALSE(expandStoredScript(compressedRecord(script, 1000), out.data(), 2000, &length));
-  for (std::size_t i = 2000; i < out.size(); ++i) ASSERT_EQ(out[i], 'Z');
-  // A damaged member.
-  ZamScriptRecord broken = compressedRecord(script, 3001);
-  broken.data[20] ^= 0xFF;
-  EXPECT_FALSE(expandStoredScript(broken, out.data(), 3100, &length));
-  EXPECT_EQ(out[0], 0);
-  // A plain text without terminator that fills the buffer has no room for one.
-  ZamScriptRecord plain;
-  plain.dataLength = 16;
-  std::memset(plain.data, 'p', 16);
-  EXPECT_FALSE(expandStoredScript(plain, out.data(), 16, &length));
-  EXPECT_TRUE(expandStoredScript(plain, out.data(), 17, &length));
-  EXPECT_EQ(length, 16u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/vcd/config/ZAMBlockEdit.h"
-#include "zam_test_blocks.h"
+#include "support/zam_test_blocks.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool tailIsZero(const Bytes& b, std::size_t from) {
   return true;
 }
 
-TEST(ZamBlockEdit, RemoveKeepsTheOrderOfTheOthers) {
+TEST(ZAMBlockEdit, RemoveKeepsTheOrderOfTheOthers) {
   Bytes b = container({entry(9, {1, 2, 3}), entry(18, {4}), entry(9, {5}), entry(24, {6, 7})});
   const std::uint16_t remove[] = {9, 77};
   removeConfigTags(b.data(), kZamBlockSize, remove, 2);
@@ -47,7 +47,7 @@ TEST(ZamBlockEdit, RemoveKeepsTheOrderOfTheOthers) {
 
 // A block filled to its last byte has no end entry; removing from it must still leave a
 // block that ends where its entries end.
-TEST(ZamBlockEdit, RemoveFromAFullBlockLeavesNoStaleEntries) {
+TEST(ZAMBlockEdit, RemoveFromAFullBlockLeavesNoStaleEntries) {
   Bytes b = {0, 0x0A, 0, 1};
   Bytes first = entry(9, Bytes(10, 1));
   Bytes last = entry(35, Bytes(kZamBlockSize - 4 - first.size() - 4, 2));
@@ -60,7 +60,7 @@ TEST(ZamBlockEdit, RemoveFromAFullBlockLeavesNoStaleEntries) {
   EXPECT_TRUE(tailIsZero(b, 4 + last.size()));
 }
 
-TEST(ZamBlockEdit, AppendChecksTheCapacity) {
+TEST(ZAMBlockEdit, AppendChecksTheCapacity) {
   Bytes b = container({entry(7, Bytes(2020 - 8, 0))});
   ASSERT_EQ(zamBlockEndOffset(b.data(), kZamBlockSize), 2020u);
   const Bytes eight = entry(35, {1, 2, 3, 4});
@@ -74,7 +74,7 @@ TEST(ZamBlockEdit, AppendChecksTheCapacity) {
   EXPECT_TRUE(appendDefaultEntry(b.data(), kZamBlockSize, nullptr));
 }
 
-TEST(ZamBlockEdit, CopyAppendsEveryMatchOfEveryListElement) {
+TEST(ZAMBlockEdit, CopyAppendsEveryMatchOfEveryListElement) {
   const Bytes source = container({entry(9, {1}), entry(24, {2, 3}), entry(9, {4})});
   Bytes destination = container({entry(35, {5})});
   const std::uint16_t list[] = {9, 9};
@@ -87,7 +87,7 @@ TEST(ZamBlockEdit, CopyAppendsEveryMatchOfEveryListElement) {
   EXPECT_EQ(tags(tiny), (Tags{9}));  // the first append fitted
 }
 
-TEST(ZamBlockEdit, ResizeShortensListedEntriesOnly) {
+TEST(ZAMBlockEdit, ResizeShortensListedEntriesOnly) {
   Bytes b = container({entry(3, {1, 2, 3, 4, 5, 6, 7, 8}), entry(4, {9, 9})});
   const ZamTagLength list[] = {{3, 6}, {4, 10}};  // tag 4 is never grown
   resizeConfigTags(b.data(), kZamBlockSize, list, 2);
@@ -100,7 +100,7 @@ TEST(ZamBlockEdit, ResizeShortensListedEntriesOnly) {
   EXPECT_TRUE(tailIsZero(empty, 4));
 }
 
-TEST(ZamBlockEdit, ExtendAddsOrGrowsAndMovesToTheEnd) {
+TEST(ZAMBlockEdit, ExtendAddsOrGrowsAndMovesToTheEnd) {
   const std::uint8_t defaults[] = {12, 17};
   Bytes without = container({entry(9, {1})});
   ASSERT_TRUE(extendConfigTag(without.data(), kZamBlockSize, 24, defaults, 2));
@@ -112,7 +112,7 @@ TEST(ZamBlockEdit, ExtendAddsOrGrowsAndMovesToTheEnd) {
 }
 
 // A refused extension leaves the block exactly as it was, never with the tag removed.
-TEST(ZamBlockEdit, RefusedExtensionChangesNothing) {
+TEST(ZAMBlockEdit, RefusedExtensionChangesNothing) {
   const std::uint8_t defaults[61] = {};
   Bytes longer = container({entry(9, {1}), entry(24, {1, 2, 3}), entry(35, {4})});
   const Bytes before = longer;
@@ -127,7 +127,7 @@ TEST(ZamBlockEdit, RefusedExtensionChangesNothing) {
   EXPECT_EQ(full, fullBefore);
 }
 
-TEST(ZamBlockEdit, FindAndMark) {
+TEST(ZAMBlockEdit, FindAndMark) {
   const Bytes b = container({entry(9, {1}), entry(24, {2, 3})});
   const std::uint8_t* payload = nullptr;
   std::uint16_t length = 0;
@@ -143,7 +143,7 @@ TEST(ZamBlockEdit, FindAndMark) {
   EXPECT_EQ(list[2], 0x80010009u);
 }
 
-TEST(ZamBlockEdit, WalksStopAtTheCapacity) {
+TEST(ZAMBlockEdit, WalksStopAtTheCapacity) {
   // The entry's length runs past the capacity: the walk ends before it.
   Bytes b = block(kVersion, {entry(9, {1}), entry(24, Bytes(40, 1))});
   const std::uint32_t capacity = 4 + 5 + 20;
@@ -152,7 +152,7 @@ TEST(ZamBlockEdit, WalksStopAtTheCapacity) {
   EXPECT_FALSE(findConfigTag(b.data(), capacity, 24, nullptr, nullptr));
 }
 
-TEST(ZamBlockEdit, MaskRecordAndStreamTags) {
+TEST(ZAMBlockEdit, MaskRecordAndStreamTags) {
   SensitivityMask mask;
   mask.columns = 5;
   mask.rows = 3;

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 
 using namespace zamtest;
 

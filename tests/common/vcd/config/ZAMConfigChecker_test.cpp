@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
+#include "common/vcd/config/ZAMEntryReader.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 
@@ -38,6 +40,70 @@ TEST(ZAMConfigChecker, EveryVersionAcceptsItsRepresentativeConfiguration) {
         EXPECT_EQ(payload.size(), e.size) << std::hex << info.version;
       }
     }
+  }
+}
+
+// A block that holds nothing but its version gets the table's defaults; every table accepts
+// what it filled in, so a second check changes nothing. Every default reads with its reader.
+TEST(ZAMConfigChecker, EveryTableAcceptsItsOwnDefaults) {
+  for (const ZAMCheckerTableInfo& info : zamCheckerTables()) {
+    for (const ZAMCheckerTableEntry& e : info.entries) {
+      if (!e.defaultEntry) continue;
+      if (e.flags & kZamCheckSize) {
+        EXPECT_EQ(zamEntrySize(e.defaultEntry), e.size + 4) << std::hex << info.version << " tag " << e.tag;
+      }
+      std::uint8_t block[kZamBlockSize];
+      startBlock(block, info.version);
+      ASSERT_TRUE(appendDefaultEntry(block, kZamBlockSize, e.defaultEntry));
+      std::uint16_t failed = 0;
+      EXPECT_TRUE(zamBlockReadable(block, kZamBlockSize, &failed)) << std::hex << info.version << " tag " << failed;
+    }
+    C_ZAMSplitConfig split;
+    startBlock(analysis(split), info.version);
+    if (!checkerFor(info.version).checkSplit(split)) continue;  // a required tag without default
+    const C_ZAMSplitConfig checked = split;
+    EXPECT_TRUE(checkerFor(info.version).checkSplit(split)) << std::hex << info.version;
+    EXPECT_EQ(0, std::memcmp(split.getBlock(0), checked.getBlock(0), kZamBlockSize))
+        << std::hex << info.version;
+  }
+}
+
+// Checking a checked configuration again changes nothing, in every version.
+TEST(ZAMConfigChecker, SecondCheckChangesNothing) {
+  for (const ZAMCheckerTableInfo& info : zamCheckerTables()) {
+    C_ZAMSplitConfig split = representativeConfig(info.version);
+    ASSERT_TRUE(checkerFor(info.version).checkSplit(split)) << std::hex << info.version;
+    const C_ZAMSplitConfig checked = split;
+    ASSERT_TRUE(checkerFor(info.version).checkSplit(split)) << std::hex << info.version;
+    for (unsigned c = 0; c < C_ZAMSplitConfig::kContainerCount; ++c) {
+      EXPECT_EQ(0, std::memcmp(split.getBlock(c), checked.getBlock(c), kZamBlockSize))
+          << std::hex << info.version << " container " << c;
+    }
+  }
+}
+
+// A check never passes a block with an entry that its own reader refuses.
+TEST(ZAMConfigChecker, EntriesTheirReadersRefuseFailTheCheck) {
+  struct Case {
+    std::uint32_t version;
+    std::uint16_t tag;
+    std::vector<std::uint8_t> payload;
+  };
+  const Case cases[] = {
+      {0x000A0001, 34, {4}},                       // four crowd fields
+      {0x000A0F04, 75, {0, 176}},                  // tag 75 cut short
+      {0x000A0F04, 77, {0x00, 64, 64, 8, 8, 8, 8}},  // a mask of 4096 cells
+      {0x00070001, 32, {0, 1, 6, 0}},              // a calibration element of kind 6
+  };
+  for (const Case& c : cases) {
+    C_ZAMSplitConfig split = representativeConfig(c.version);
+    removeConfigTags(analysis(split), kZamBlockSize, &c.tag, 1);
+    ASSERT_TRUE(appendEntry(analysis(split), c.tag, c.payload));
+    C_VCDTraceCapture trace;
+    EXPECT_FALSE(checkerFor(c.version).checkSplit(split)) << std::hex << c.version << " tag " << c.tag;
+    char text[32];
+    std::snprintf(text, sizeof text, "tag %02x cannot be read\n", c.tag);
+    EXPECT_TRUE(trace.contains(text)) << trace.text();
   }
 }
 
@@ -175,7 +241,6 @@ TEST(ZAMConfigChecker, SharedTagsAreKeptEqualWithTheAnalysisCopyWinning) {
      // filled in from its default and then copied over.
     C_ZAMSplitConfig split;
     startBlock(analysis(split), 0x00060001);
-    appendDefault(analysis(split), 3);
     startBlock(script(split), 0x08000001);
     appendEntry(script(split), 23, {4, 10, 20, 30});
     ASSERT_TRUE(checkerFor(0x00060001).checkSplit(split));

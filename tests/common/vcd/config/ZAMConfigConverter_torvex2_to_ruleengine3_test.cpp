@@ -5,8 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/config/ZAMConfigDecoder.h"
+#include "common/vcd/config/ZAMStoredScript.h"
+#include "support/CommaLocale.h"
+#include "support/script_compiles.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 
@@ -43,8 +48,26 @@ struct Converted {
   bool written = false;
   std::uint8_t block[kZamBlockSize] = {};
   std::uint32_t length = 0;
-  std::string script;  // the tag 17 text
+  std::uint8_t encoding = 0;  // of the tag 17 record
+  std::string script;         // the tag 17 text
 };
+
+// The text of the block's script record, expanded when it is stored compressed.
+void readScript(Converted& out) {
+  C_ZAMConfigDecoder decoder;
+  if (!decoder.setBuffer(out.block, out.length)) return;
+  for (; decoder.isTagValid(); decoder.nextTag()) {
+    if (decoder.getTagId() != 17) continue;
+    ZamScriptRecord record;
+    ASSERT_TRUE(decoder.decodeScriptTag(record));
+    EXPECT_EQ(record.language, 1);
+    out.encoding = record.encoding;
+    std::vector<char> text(C_ZAMConfigConverter_torvex2_to_ruleengine3::kTextSize + 1);
+    std::uint32_t length = 0;
+    ASSERT_TRUE(expandStoredScript(record, text.data(), static_cast<std::uint32_t>(text.size()), &length));
+    out.script.assign(text.data(), length);
+  }
+}
 
 // Runs the converter over an old block of the given entries.
 Converted convert(const std::vector<std::pair<std::uint16_t, Bytes>>& entries, bool camera = false) {
@@ -58,13 +81,9 @@ Converted convert(const std::vector<std::pair<std::uint16_t, Bytes>>& entries, b
   out.length = sizeof out.block;
   out.written = out.loaded && converter->writeScriptBlock(out.block, out.length);
   if (out.written) {
-    const Bytes payload = payloadOf(out.block, 17);
-    if (payload.size() > 4) {
-      EXPECT_EQ(payload[0], 1);  // language
-      EXPECT_EQ(payload[3], 0);  // plain text
-      EXPECT_EQ(payload.back(), 0);
-      out.script.assign(payload.begin() + 4, payload.end() - 1);
-    }
+    readScript(out);
+    // What the converter writes, the rule engine compiles.
+    EXPECT_TRUE(ryl_test::scriptCompiles(out.script));
   }
   return out;
 }
@@ -73,7 +92,7 @@ const char* kField1 = "Field #1 := { Point(10, 20) Point(30, 40) Point(50, 60) D
 
 }  // namespace
 
-TEST(OldRuleConverter, FieldsWithoutRulesGiveFieldDefinitionsOnly) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, FieldsWithoutRulesGiveFieldDefinitionsOnly) {
   const Converted c = convert({{2, field(40, 0, kTriangle)},
                                {2, field(41, 0, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 128)}},
                               true);
@@ -90,7 +109,7 @@ TEST(OldRuleConverter, FieldsWithoutRulesGiveFieldDefinitionsOnly) {
             Bytes(zamCheckerDefaultEntry(10) + 4, zamCheckerDefaultEntry(10) + 16));
 }
 
-TEST(OldRuleConverter, EachKindOfRuleBecomesItsTask) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, EachKindOfRuleBecomesItsTask) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::uint16_t, Bytes>> entries;
@@ -130,7 +149,7 @@ TEST(OldRuleConverter, EachKindOfRuleBecomesItsTask) {
   }
 }
 
-TEST(OldRuleConverter, DirectionsJoinWithOrAndAThirdIsIgnored) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, DirectionsJoinWithOrAndAThirdIsIgnored) {
   C_VCDTraceCapture trace;
   const Converted c = convert({{2, field(20, 0, kTriangle)}, {5, triple(21, 0, 16384)},
                                {5, triple(22, 32768, 8192)}, {5, triple(23, 1, 1)},
@@ -143,7 +162,7 @@ TEST(OldRuleConverter, DirectionsJoinWithOrAndAThirdIsIgnored) {
   EXPECT_TRUE(trace.contains("same attribute used twice in rule!\n"));
 }
 
-TEST(OldRuleConverter, RulesWithoutFieldGiveNoTaskAndLeaveGaps) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RulesWithoutFieldGiveNoTaskAndLeaveGaps) {
   C_VCDTraceCapture trace;
   const Converted c = convert({{3, triple(21, 1, 2)}, {2, field(20, 0, kTriangle)},
                                {4096, rule(0, {21})}, {4096, rule(1, {20})}, {4096, rule(2, {99})}});
@@ -155,7 +174,7 @@ TEST(OldRuleConverter, RulesWithoutFieldGiveNoTaskAndLeaveGaps) {
   EXPECT_TRUE(trace.contains("configuration corrupt: event id not found!\n"));
 }
 
-TEST(OldRuleConverter, RuleRecordsNamingEachOtherAreCollectedOnce) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RuleRecordsNamingEachOtherAreCollectedOnce) {
   // Rules 0 and 1 name each other, rule 2 names itself; every rule finds the field.
   const Converted c = convert({{2, field(20, 0, kTriangle)}, {4096, rule(0, {1})}, {4096, rule(1, {0, 20})},
                                {4097, rule(2, {2, 2, 20})}});
@@ -172,7 +191,7 @@ TEST(OldRuleConverter, RuleRecordsNamingEachOtherAreCollectedOnce) {
   EXPECT_NE(deep.script.find("I:16 \"object in field #16\""), std::string::npos);
 }
 
-TEST(OldRuleConverter, RecordsThatCannotBeKeptFailTheLoad) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RecordsThatCannotBeKeptFailTheLoad) {
   {  // More records than the entry list holds.
     std::vector<std::pair<std::uint16_t, Bytes>> idle;
     for (std::uint16_t i = 0; i < 300; ++i) idle.push_back({11, u16(static_cast<std::uint16_t>(100 + i))});
@@ -200,20 +219,70 @@ TEST(OldRuleConverter, RecordsThatCannotBeKeptFailTheLoad) {
   EXPECT_FALSE(converter.loadSettings(three, 3));
 }
 
-TEST(OldRuleConverter, ScriptThatDoesNotFitFailsTheWrite) {
+// Ten and more field rules give a script longer than one plain record: it is stored compressed.
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, LongScriptsAreStoredCompressed) {
+  std::vector<std::pair<std::uint16_t, Bytes>> entries;
+  for (std::uint16_t i = 0; i < 16; ++i) {
+    const std::uint16_t f = static_cast<std::uint16_t>(100 + i);
+    entries.push_back({2, field(f, static_cast<std::uint8_t>(i % 3), kTriangle, 100)});
+    entries.push_back({3, triple(static_cast<std::uint16_t>(200 + i), 100, static_cast<std::uint16_t>(250 + i))});
+    entries.push_back({4096, rule(i, {f, static_cast<std::uint16_t>(200 + i)})});
+  }
+  const Converted c = convert(entries);
+  ASSERT_TRUE(c.written);
+  EXPECT_EQ(c.encoding, kZamScriptGzip);
+  EXPECT_GT(c.script.size(), kZamScriptDataMax);
+  for (const char* task : {"I:1 \"object in field #1\"", "I:14 \"object entered field #14\"", "I:16 \"object in field #16\""}) {
+    EXPECT_NE(c.script.find(task), std::string::npos) << task;
+  }
+  // A script that fits one record stays plain.
+  EXPECT_EQ(convert({{2, field(40, 0, kTriangle)}}).encoding, kZamScriptPlain);
+}
+
+// Records that the rule language cannot express fail the conversion instead of giving a script
+// that does not compile.
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, RecordsTheLanguageCannotExpressFailTheWrite) {
+  std::vector<std::pair<std::uint16_t, Bytes>> fields;
+  for (std::uint16_t i = 0; i < 33; ++i) fields.push_back({2, field(static_cast<std::uint16_t>(100 + i), 0, kTriangle)});
+  const std::vector<std::pair<std::uint16_t, Bytes>> cases[] = {
+      fields,
+      {{2, field(40, 0, {{1, 2}, {3, 4}})}},
+      {{2, field(40, 0, kTriangle)}, {3, triple(41, 300, 100)}, {4096, rule(0, {40, 41})}},
+      {{2, field(40, 0, kTriangle)}, {6, triple(41, 300, 100)}, {4096, rule(0, {40, 41})}},
+  };
+  for (const auto& entries : cases) {
+    const Converted c = convert(entries);
+    EXPECT_TRUE(c.loaded);
+    EXPECT_FALSE(c.written) << entries.size();
+  }
+  // Times and radii at the top of their fields are written so that they compile.
+  const Converted top = convert({{2, field(40, 1, kTriangle, 0xFFFF)},
+                                 {10, cat({u16(25), u16(0xFFFF), u16(0xFFFF), u16(0xFFFF)})},
+                                 {4096, rule(0, {40, 25})}});
+  ASSERT_TRUE(top.written);
+  EXPECT_NE(top.script.find("DebounceTime(255.99)"), std::string::npos) << top.script;
+  EXPECT_NE(top.script.find("Radius(655.35) Time (47721.85)"), std::string::npos) << top.script;
+}
+
+// Numbers keep "." as the decimal point under a locale whose separator is a comma.
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, NumbersIgnoreTheProcessLocale) {
+  const std::vector<std::pair<std::uint16_t, Bytes>> entries = {
+      {2, field(20, 1, kTriangle, 128)}, {4, triple(22, 128, 512)}, {4096, rule(2, {20, 22})}};
+  const std::string expected = convert(entries).script;
+  if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no decimal-comma locale";
+  const std::string script = convert(entries).script;
+  test_locale::restoreNumericLocale();
+  EXPECT_EQ(script, expected);
+  EXPECT_NE(script.find("AspectRatio within (0.50,2.00)"), std::string::npos) << script;
+}
+
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, ScriptThatDoesNotFitFailsTheWrite) {
   std::initializer_list<Point> sixteen = {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000},
                                           {1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000},
                                           {1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000},
                                           {1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}};
   std::vector<std::pair<std::uint16_t, Bytes>> entries;
   for (std::uint16_t i = 0; i < 16; ++i) entries.push_back({2, field(static_cast<std::uint16_t>(100 + i), 0, sixteen)});
-  {  // Longer than one stored script record.
-    C_VCDTraceCapture trace;
-    const Converted c = convert(entries);
-    EXPECT_TRUE(c.loaded);
-    EXPECT_FALSE(c.written);
-    EXPECT_TRUE(trace.contains("script did not fit into configuration!\n"));
-  }
   {  // Longer than the text buffer.
     entries.push_back({3, triple(200, 100, 200)});
     entries.push_back({4, triple(201, 100, 200)});
@@ -240,7 +309,7 @@ TEST(OldRuleConverter, ScriptThatDoesNotFitFailsTheWrite) {
   }
 }
 
-TEST(OldRuleConverter, EmptyBlockGivesAnEmptyScriptBlock) {
+TEST(ZAMConfigConverter_torvex2_to_ruleengine3, EmptyBlockGivesAnEmptyScriptBlock) {
   const Converted c = convert({});
   ASSERT_TRUE(c.written);
   EXPECT_EQ(c.length, 8u);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConfigChecker.h"
@@ -12,6 +12,7 @@
 #include "common/vcd/config/ZAMConfigConverters_motion.h"
 #include "common/vcd/config/ZAMConfigConverters_torvex.h"
 #include "common/vcd/config/ZAMConfigPatches.h"
+#include "support/VCDTraceCapture.h"
 
 using namespace zamtest;
 

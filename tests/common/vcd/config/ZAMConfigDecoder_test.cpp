@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
-#include "zam_test_blocks.h"
+#include "support/zam_test_blocks.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ Bytes maskBytes(std::uint8_t columns, std::uint8_t rows, bool set) {
   return out;
 }
 
-TEST(ZamConfigDecoderWalk, VisitsEntriesInOrderAndStopsAtTheEndEntry) {
+TEST(ZAMConfigDecoder, VisitsEntriesInOrderAndStopsAtTheEndEntry) {
   OnEntry on(block(0x000A0001, {entry(35, {1}), entry(0, {9, 9}), entry(7, {}), entry(37, {2})}));
   ASSERT_TRUE(on.started);
   EXPECT_EQ(on.decoder.getVersion(), 0x000A0001u);
@@ -46,7 +46,7 @@ TEST(ZamConfigDecoderWalk, VisitsEntriesInOrderAndStopsAtTheEndEntry) {
   EXPECT_FALSE(on.decoder.isTagValid());
 }
 
-TEST(ZamConfigDecoderWalk, EmptyShortAndOverlongBlocks) {
+TEST(ZAMConfigDecoder, EmptyShortAndOverlongBlocks) {
   OnEntry empty(block(0x000A0001, {}));
   EXPECT_FALSE(empty.started);
   EXPECT_FALSE(empty.decoder.isTagValid());
@@ -67,7 +67,7 @@ TEST(ZamConfigDecoderWalk, EmptyShortAndOverlongBlocks) {
   EXPECT_FALSE(overlong.decoder.isTagValid());
 }
 
-TEST(ZamConfigDecoderWalk, FailedReaderDoesNotMoveTheWalk) {
+TEST(ZAMConfigDecoder, FailedReaderDoesNotMoveTheWalk) {
   OnEntry on(block(1, {entry(20, {0, 1, 0, 0, 0, 3, 0, 0}), entry(35, {5})}));
   LineSettings line;
   EXPECT_FALSE(on.decoder.decodeLineSettings(line));  // three points
@@ -77,7 +77,7 @@ TEST(ZamConfigDecoderWalk, FailedReaderDoesNotMoveTheWalk) {
   EXPECT_EQ(value, 5);
 }
 
-TEST(ZamConfigDecoderReaders, ReadersRefuseOtherTags) {
+TEST(ZAMConfigDecoder, ReadersRefuseOtherTags) {
   OnEntry on(block(1, {entry(37, {5})}));
   std::uint8_t value = 0;
   EXPECT_FALSE(on.decoder.decodeTag35(value));
@@ -87,7 +87,7 @@ TEST(ZamConfigDecoderReaders, ReadersRefuseOtherTags) {
   EXPECT_TRUE(on.decoder.decodeTag37(value));
 }
 
-TEST(ZamConfigDecoderReaders, GeometryPointLimits) {
+TEST(ZAMConfigDecoder, GeometryPointLimits) {
   struct Case {
     std::uint16_t tag;
     unsigned points;
@@ -121,7 +121,7 @@ TEST(ZamConfigDecoderReaders, GeometryPointLimits) {
   }
 }
 
-TEST(ZamConfigDecoderReaders, LoiteringTimeInSecondsOrTicks) {
+TEST(ZAMConfigDecoder, LoiteringTimeInSecondsOrTicks) {
   OnEntry sixBytes(block(1, {entry(10, {0, 4, 0, 3, 0, 50})}));
   LoiterintSettings loiter;
   ASSERT_TRUE(sixBytes.decoder.decodeLoiteringSettings(loiter));
@@ -133,7 +133,7 @@ TEST(ZamConfigDecoderReaders, LoiteringTimeInSecondsOrTicks) {
   EXPECT_EQ(loiter.time, 0x00010002u);
 }
 
-TEST(ZamConfigDecoderReaders, MaskOfFourThousandNinetySixCellsIsRefused) {
+TEST(ZAMConfigDecoder, MaskOfFourThousandNinetySixCellsIsRefused) {
   OnEntry big(block(1, {entry(67, maskBytes(64, 64, true))}));
   SensitivityMask mask;
   EXPECT_FALSE(big.decoder.decodeSensitivityMask(mask));
@@ -147,7 +147,7 @@ TEST(ZamConfigDecoderReaders, MaskOfFourThousandNinetySixCellsIsRefused) {
 
 // Tags 1 and 18 take their grid from the record or the payload; neither may write cell bits
 // beyond the 512-byte cell area.
-TEST(ZamConfigDecoderReaders, TamperGridsBeyondTheCellAreaAreRefused) {
+TEST(ZAMConfigDecoder, TamperGridsBeyondTheCellAreaAreRefused) {
   Bytes payload18 = {1, 122, 50, 0x02, 0x58, 50, 255, 255};
   payload18.resize(payload18.size() + 255 * 255 / 8 + 1, 0xFF);
   OnEntry on18(block(1, {entry(18, payload18)}));
@@ -165,7 +165,7 @@ TEST(ZamConfigDecoderReaders, TamperGridsBeyondTheCellAreaAreRefused) {
   EXPECT_TRUE(old.mask.isEmpty());
 }
 
-TEST(ZamConfigDecoderReaders, Tag18GridBytesDefaultWhenAbsent) {
+TEST(ZAMConfigDecoder, Tag18GridBytesDefaultWhenAbsent) {
   Bytes payload = {2, 122, 0, 50, 0x02, 0x58, 50, 3, 2, 0xFC};  // 3 x 2 cells, all set
   OnEntry without(block(1, {entry(18, payload)}));
   ZamTamperSettings tamper;
@@ -184,7 +184,7 @@ TEST(ZamConfigDecoderReaders, Tag18GridBytesDefaultWhenAbsent) {
   EXPECT_EQ(tamper.mask.offsetY, 128);
 }
 
-TEST(ZamConfigDecoderReaders, PolygonWithTwentyPointsKeepsSixteen) {
+TEST(ZAMConfigDecoder, PolygonWithTwentyPointsKeepsSixteen) {
   Bytes payload = {1, 0xC0 | 17, 0x80};  // first and second flag, 17 + 3 points, third flag
   for (unsigned i = 0; i < 20; ++i) {
     appendU16(payload, i);
@@ -201,7 +201,7 @@ TEST(ZamConfigDecoderReaders, PolygonWithTwentyPointsKeepsSixteen) {
   EXPECT_EQ(on.decoder.getTagStream().getRemainingBytes(), 1u);  // all 20 points consumed
 }
 
-TEST(ZamConfigDecoderReaders, PolygonListOfMoreThanSixteenFails) {
+TEST(ZAMConfigDecoder, PolygonListOfMoreThanSixteenFails) {
   Bytes payload = {17};
   for (unsigned p = 0; p < 17; ++p) {
     payload.insert(payload.end(), {0, 0});
@@ -213,7 +213,7 @@ TEST(ZamConfigDecoderReaders, PolygonListOfMoreThanSixteenFails) {
   EXPECT_EQ(list.count, 16);
 }
 
-TEST(ZamConfigDecoderReaders, CalibrationElementOfUnknownKindFailsTheList) {
+TEST(ZAMConfigDecoder, CalibrationElementOfUnknownKindFailsTheList) {
   for (std::uint8_t kind : {0, 6}) {
     Bytes payload = {0, 2, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 5, kind, 0, 0, 0, 0, 0, 0, 0, 0, 7};
     OnEntry on(block(1, {entry(32, payload)}));
@@ -233,7 +233,7 @@ TEST(ZamConfigDecoderReaders, CalibrationElementOfUnknownKindFailsTheList) {
   EXPECT_EQ(list.fixedParameters, 3);
 }
 
-TEST(ZamConfigDecoderReaders, ConfigInfoTextIsCutToSixtyThreeCharacters) {
+TEST(ZAMConfigDecoder, ConfigInfoTextIsCutToSixtyThreeCharacters) {
   Bytes payload = {0, 7, 0, 0, 0x12, 0x34, 200};
   payload.resize(payload.size() + 200, 'a');
   OnEntry on(block(1, {entry(54, payload)}));
@@ -245,7 +245,7 @@ TEST(ZamConfigDecoderReaders, ConfigInfoTextIsCutToSixtyThreeCharacters) {
   EXPECT_EQ(std::strlen(info.text), 63u);
 }
 
-TEST(ZamConfigDecoderReaders, ScriptDataLimit) {
+TEST(ZAMConfigDecoder, ScriptDataLimit) {
   for (std::size_t data : {std::size_t{2000}, std::size_t{2001}}) {
     Bytes payload = {1, 0, 0, 0};
     payload.resize(payload.size() + data, 'x');
@@ -258,7 +258,7 @@ TEST(ZamConfigDecoderReaders, ScriptDataLimit) {
   }
 }
 
-TEST(ZamConfigDecoderReaders, Tag65ValueGroupsFollowTheirSwitches) {
+TEST(ZAMConfigDecoder, Tag65ValueGroupsFollowTheirSwitches) {
   // Switches 4 and 5 set, the others clear; value 3.
   Bytes payload = {0b00011000, 0b01100000};
   for (std::uint32_t v = 1; v <= 4; ++v) appendU32(payload, v);
@@ -280,7 +280,7 @@ TEST(ZamConfigDecoderReaders, Tag65ValueGroupsFollowTheirSwitches) {
   EXPECT_EQ(fourthOnly.decoder.getTagStream().getRemainingBytes(), 8u);
 }
 
-TEST(ZamConfigDecoderReaders, Tag63RefusesOne) {
+TEST(ZAMConfigDecoder, Tag63RefusesOne) {
   for (std::uint8_t byte : {0x01, 0x81, 0x02}) {
     OnEntry on(block(1, {entry(63, {byte})}));
     std::uint8_t value = 0;
@@ -290,7 +290,7 @@ TEST(ZamConfigDecoderReaders, Tag63RefusesOne) {
 }
 
 // The count byte of tag 23 counts itself, so 0 is no count at all.
-TEST(ZamConfigDecoderReaders, Tag23CountIncludesItself) {
+TEST(ZAMConfigDecoder, Tag23CountIncludesItself) {
   HSVHistogramSettings limits;
   OnEntry zero(block(1, {entry(23, {0})}));
   EXPECT_FALSE(zero.decoder.decodeHSVHistogramSettings(limits));
@@ -301,7 +301,7 @@ TEST(ZamConfigDecoderReaders, Tag23CountIncludesItself) {
   EXPECT_FALSE(shortLimits.decoder.decodeHSVHistogramSettings(limits));
 }
 
-TEST(ZamConfigDecoderReaders, CameraParametersFromTag0) {
+TEST(ZAMConfigDecoder, CameraParametersFromTag0) {
   Bytes payload;
   for (std::uint32_t v : {176u, 144u, 0u, 50000u}) appendU16(payload, v);
   for (std::uint32_t v : {0x40000000u, 0u, 0x00640000u, 0x03E80000u, 0x03E80000u}) {
@@ -325,7 +325,7 @@ TEST(ZamConfigDecoderReaders, CameraParametersFromTag0) {
   EXPECT_EQ(plain.flags & kZamCameraHasMask, 0);
 }
 
-TEST(ZamConfigDecoderReaders, CapabilityBytesChangeOnlyTheirBits) {
+TEST(ZAMConfigDecoder, CapabilityBytesChangeOnlyTheirBits) {
   OnEntry on(block(1, {entry(31, {2, (1 << 1) | 0, (100 << 1) | 1})}));
   ZamDeviceCapabilities flags;
   flags.words[0] = 0x70000000;  // flags 1, 2, 3
@@ -336,7 +336,7 @@ TEST(ZamConfigDecoderReaders, CapabilityBytesChangeOnlyTheirBits) {
   EXPECT_EQ(flags.words[3], 0x08000000u);
 }
 
-TEST(ZamConfigDecoderReaders, Tag81ItemsMustFitTheirArea) {
+TEST(ZAMConfigDecoder, Tag81ItemsMustFitTheirArea) {
   // One record of 3 points with five 15-byte items (80 bytes): more than the 64-byte area.
   Bytes payload = {1, 0, 5};
   payload.resize(payload.size() + 12, 0);
@@ -351,7 +351,7 @@ TEST(ZamConfigDecoderReaders, Tag81ItemsMustFitTheirArea) {
 
 // Tags without a writer: three u16 (3 to 6), one u16 (11, 12), and a u16 followed by u16
 // values to the end of the payload (4096, 4097; 16 of them kept).
-TEST(ZamConfigDecoderReaders, ReaderOnlyTags) {
+TEST(ZAMConfigDecoder, ReaderOnlyTags) {
   for (std::uint16_t tag : {3, 4, 5, 6}) {
     OnEntry on(block(1, {entry(tag, {0, 1, 0x02, 0x03, 0xFF, 0xFE})}));
     ZamIdValuePair pair;
@@ -398,7 +398,7 @@ TEST(ZamConfigDecoderReaders, ReaderOnlyTags) {
 
 // Tag 9: flags and value are required; each missing optional byte reads as 0, and the
 // presence of the second is remembered.
-TEST(ZamConfigDecoderReaders, Tag9OptionalBytes) {
+TEST(ZAMConfigDecoder, Tag9OptionalBytes) {
   struct Case {
     Bytes payload;
     bool ok;
@@ -428,7 +428,7 @@ TEST(ZamConfigDecoderReaders, Tag9OptionalBytes) {
 }
 
 // The block editor's mask keeps the bits that lie beyond the grid it reads.
-TEST(ZamConfigDecoderReaders, MaskBitsBeyondTheGridKeepTheirValue) {
+TEST(ZAMConfigDecoder, MaskBitsBeyondTheGridKeepTheirValue) {
   OnEntry on(block(1, {entry(67, {3, 3, 8, 8, 8, 8, 0x00, 0x00})}));
   SensitivityMask mask;
   mask.fill(false);
@@ -440,7 +440,7 @@ TEST(ZamConfigDecoderReaders, MaskBitsBeyondTheGridKeepTheirValue) {
   EXPECT_FALSE(mask.isEmpty());
 }
 
-TEST(ZamConfigDecoderMemory, FactoryAllocatesThroughTheTrackedAllocator) {
+TEST(ZAMConfigDecoder, FactoryAllocatesThroughTheTrackedAllocator) {
   C_VCDAllocSpy spy;
   C_ZAMConfigDecoder* decoder = make_ZAMConfigDecoder();
   ASSERT_NE(decoder, nullptr);

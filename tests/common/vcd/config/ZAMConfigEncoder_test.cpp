@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
-#include "zam_test_blocks.h"
+#include "support/zam_test_blocks.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ LineSettings lineWith(std::uint8_t points) {
   return line;
 }
 
-TEST(ZamConfigEncoderFraming, RefusedEntryLeavesThePositionWhereItWas) {
+TEST(ZAMConfigEncoder, RefusedEntryLeavesThePositionWhereItWas) {
   std::uint8_t out[64];
   std::memset(out, 0xCC, sizeof out);
   C_ZAMConfigEncoder encoder(out, sizeof out);
@@ -33,7 +33,7 @@ TEST(ZamConfigEncoderFraming, RefusedEntryLeavesThePositionWhereItWas) {
   EXPECT_EQ(0, std::memcmp(out, expected.data(), expected.size()));
 }
 
-TEST(ZamConfigEncoderFraming, EndEntryThatDoesNotFitFails) {
+TEST(ZAMConfigEncoder, EndEntryThatDoesNotFitFails) {
   std::uint8_t out[8];
   C_ZAMConfigEncoder encoder(out, sizeof out);
   ASSERT_TRUE(encoder.beginConfiguration(1));
@@ -44,7 +44,7 @@ TEST(ZamConfigEncoderFraming, EndEntryThatDoesNotFitFails) {
 
 // An entry's length field has 16 bits: longer data are refused, never written with a cut
 // length.
-TEST(ZamConfigEncoderFraming, EntriesLongerThanTheirLengthFieldAreRefused) {
+TEST(ZAMConfigEncoder, EntriesLongerThanTheirLengthFieldAreRefused) {
   std::vector<std::uint8_t> out(70000, 0);
   const std::vector<std::uint8_t> data(65536, 0x5A);
   C_ZAMConfigEncoder encoder(out.data(), static_cast<std::uint32_t>(out.size()));
@@ -59,7 +59,7 @@ TEST(ZamConfigEncoderFraming, EntriesLongerThanTheirLengthFieldAreRefused) {
   EXPECT_EQ(encoder.getStream()->getLength(), 4u + 5 + 65534);
 }
 
-TEST(ZamConfigEncoderFraming, DebounceTicksAreWrittenIn256thsOfASecond) {
+TEST(ZAMConfigEncoder, DebounceTicksAreWrittenIn256thsOfASecond) {
   std::uint8_t out[64] = {};
   C_ZAMConfigEncoder encoder(out, sizeof out);
   LineSettings line = lineWith(2);
@@ -72,7 +72,7 @@ TEST(ZamConfigEncoderFraming, DebounceTicksAreWrittenIn256thsOfASecond) {
   EXPECT_EQ(zamTicksToTime(90000), 256u);
 }
 
-TEST(ZamConfigEncoderWriters, CountsOutOfRangeWriteNothing) {
+TEST(ZAMConfigEncoder, CountsOutOfRangeWriteNothing) {
   ImageArea field;
   field.pointCount = 2;
   TrackSettings route;
@@ -106,7 +106,69 @@ TEST(ZamConfigEncoderWriters, CountsOutOfRangeWriteNothing) {
   }
 }
 
-TEST(ZamConfigEncoderWriters, Tag18OmitsTheDefaultGridBytes) {
+// A value that its wire field cannot carry is refused by the writer, never wrapped.
+TEST(ZAMConfigEncoder, ValuesBeyondTheirFieldWriteNothing) {
+  constexpr std::uint32_t k256Seconds = 256 * kZamTicksPerSecond;
+  LineSettings line = lineWith(2);
+  line.debounceTime = k256Seconds;
+  ImageArea field;
+  field.pointCount = 3;
+  field.debounceTime = 300 * kZamTicksPerSecond;
+  TrackSettings route;
+  route.pointCount = 2;
+  route.debounceTime = kZamMaxDebounceTicks + 1;
+  ZamFlowSettings flow;
+  flow.firstValue = 0x8000;  // 15 bits
+  ZamTag65Settings lensKind;
+  lensKind.value = 8;  // 3 bits
+  ZamLensSettings lens;
+  lens.switches[2] = 1;
+  lens.value = 9;
+  ZamTag79Settings t79;
+  t79.value = 4;  // 2 bits
+  ZamTag81List t81;
+  t81.count = 1;
+  t81.records[0].itemCount = 16;  // 4 bits
+  ZamPolygonList polygons;
+  polygons.count = 1;
+  polygons.polygons[0].value = 128;  // 7 bits
+  ZamCameraParameters camera;  // a scale so small that the focal value passes 32 bits
+  camera.imageWidth = 65535;
+  camera.imageHeight = 100;
+  camera.horizontalScale = 1;
+  camera.verticalScale = 1u << 24;
+
+  const std::vector<std::pair<std::string, std::function<bool(C_ZAMConfigEncoder&)>>> cases = {
+      {"line debounce of 256 s", [&](C_ZAMConfigEncoder& e) { return e.encodeLineSettings(line); }},
+      {"field debounce of 300 s", [&](C_ZAMConfigEncoder& e) { return e.encodeImageArea(field); }},
+      {"route debounce past 16 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTrackSettings(route); }},
+      {"tag 27 value past 15 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag27(flow); }},
+      {"tag 65 value past 3 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag65(lensKind); }},
+      {"tag 76 value past 3 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag76(lens); }},
+      {"tag 79 value past 2 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag79(t79); }},
+      {"tag 81 item count past 4 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag81(t81); }},
+      {"polygon value past 7 bits", [&](C_ZAMConfigEncoder& e) { return e.encodeTag68(polygons); }},
+      {"tag 0 focal value past 32 bits",
+       [&](C_ZAMConfigEncoder& e) { return e.encodeCameraParametersV1(camera); }},
+  };
+  for (const auto& [name, write] : cases) {
+    std::uint8_t out[kZamBlockSize] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    EXPECT_FALSE(write(encoder)) << name;
+    EXPECT_EQ(encoder.getStream()->getLength(), 4u) << name;
+  }
+  // The longest debounce time that fits is written as 65535.
+  route.debounceTime = kZamMaxDebounceTicks;
+  std::uint8_t out[64] = {};
+  C_ZAMConfigEncoder encoder(out, sizeof out);
+  ASSERT_TRUE(encoder.beginConfiguration(1));
+  ASSERT_TRUE(encoder.encodeTrackSettings(route));
+  EXPECT_EQ(out[10], 0xFF);
+  EXPECT_EQ(out[11], 0xFF);
+}
+
+TEST(ZAMConfigEncoder, Tag18OmitsTheDefaultGridBytes) {
   ZamTamperSettings tamper;
   tamper.mask.columns = 20;
   tamper.mask.rows = 16;
@@ -126,7 +188,7 @@ TEST(ZamConfigEncoderWriters, Tag18OmitsTheDefaultGridBytes) {
   EXPECT_EQ(lengths[0] + 4, lengths[1]);
 }
 
-TEST(ZamConfigEncoderWriters, Tag31WritesIndicesOneToFive) {
+TEST(ZAMConfigEncoder, Tag31WritesIndicesOneToFive) {
   ZamDeviceCapabilities flags;
   flags.set(2, true);
   flags.set(5, true);
@@ -141,7 +203,7 @@ TEST(ZamConfigEncoderWriters, Tag31WritesIndicesOneToFive) {
 
 // Writers that once returned nothing: each reports an entry that does not fit and leaves the
 // block as it was.
-TEST(ZamConfigEncoderWriters, WritersReportEntriesThatDoNotFit) {
+TEST(ZAMConfigEncoder, WritersReportEntriesThatDoNotFit) {
   ZamTamperSettings tamper;
   tamper.mask.columns = 20;
   tamper.mask.rows = 16;
@@ -183,7 +245,7 @@ TEST(ZamConfigEncoderWriters, WritersReportEntriesThatDoNotFit) {
 
 // The reader of tag 81 refuses items that overflow the record's 64-byte area, so the writer
 // must not produce them.
-TEST(ZamConfigEncoderWriters, Tag81WriterRefusesItemsItsReaderRejects) {
+TEST(ZAMConfigEncoder, Tag81WriterRefusesItemsItsReaderRejects) {
   ZamTag81List list;
   list.count = 1;
   list.records[0].itemCount = 5;
@@ -197,7 +259,7 @@ TEST(ZamConfigEncoderWriters, Tag81WriterRefusesItemsItsReaderRejects) {
   EXPECT_TRUE(encoder.encodeTag81(list));
 }
 
-TEST(ZamConfigEncoderWriters, NeverWritesPastTheCapacity) {
+TEST(ZAMConfigEncoder, NeverWritesPastTheCapacity) {
   SensitivityMask mask;
   mask.columns = 63;
   mask.rows = 65;
@@ -252,7 +314,7 @@ ZamTamperHead smallHead() {
 
 // The payload bytes of every bit-packed or reordered tag, written from the documented layout;
 // the round-trip tests then hold the readers to the same bytes.
-TEST(ZamConfigEncoderWriters, PayloadsFollowTheDocumentedLayout) {
+TEST(ZAMConfigEncoder, PayloadsFollowTheDocumentedLayout) {
   using zamtest::Bytes;
   const Bytes mask = {3, 2, 1, 2, 3, 4, 0x84};
   const Bytes head = {1, 9, 2, 3, 4, 5};
@@ -544,7 +606,7 @@ TEST(ZamConfigEncoderWriters, PayloadsFollowTheDocumentedLayout) {
   }
 }
 
-TEST(ZamConfigEncoderMemory, FactoriesAllocateThroughTheTrackedAllocator) {
+TEST(ZAMConfigEncoder, FactoriesAllocateThroughTheTrackedAllocator) {
   C_VCDAllocSpy spy;
   std::uint8_t out[16];
   C_ZAMConfigEncoder* encoder = make_ZAMConfigEncoder(out, sizeof out);

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
+#include "support/VCDTraceCapture.h"
+#include "support/VCDAllocSpy.h"
 
 using namespace zamtest;
 
@@ -31,7 +33,7 @@ std::vector<std::uint32_t> marked(C_ZAMConversionGraph& graph) {
   return versions;
 }
 
-class GraphTest : public ::testing::Test {
+class ZAMConversionGraph : public ::testing::Test {
  protected:
   std::unique_ptr<C_ZAMConversionGraph_Wrapper> graph{make_ZAMConversionGraph_Wrapper()};
 };
@@ -63,7 +65,7 @@ class LoggingStep : public C_ZAMConfigVersionManager {
 
 }  // namespace
 
-TEST_F(GraphTest, WrapperHoldsEveryVersionAndConverterInOrder) {
+TEST_F(ZAMConversionGraph, WrapperHoldsEveryVersionAndConverterInOrder) {
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->edgeCount(), 48u);
   ASSERT_EQ(graph->nodeCount(), std::size(kNodeOrder));
@@ -71,13 +73,13 @@ TEST_F(GraphTest, WrapperHoldsEveryVersionAndConverterInOrder) {
   EXPECT_TRUE(graph->setDeviceCapabilities(0x001F001F));
 }
 
-TEST_F(GraphTest, WrapperAllocationFailureGivesNull) {
+TEST_F(ZAMConversionGraph, WrapperAllocationFailureGivesNull) {
   C_VCDAllocSpy spy;
   spy.failAll();
   EXPECT_EQ(make_ZAMConversionGraph_Wrapper(), nullptr);
 }
 
-TEST_F(GraphTest, MarksFollowTheNewestInEdge) {
+TEST_F(ZAMConversionGraph, MarksFollowTheNewestInEdge) {
   // From 0x00010001 to 0x00070001 there are two ways; the one through 1.2 and 1.3 wins, whose
   // last step writes a fresh rule-script block (version 0x08000001).
   ASSERT_TRUE(graph->findConversionPath(0x00010001, 0x00070001));
@@ -92,7 +94,7 @@ TEST_F(GraphTest, MarksFollowTheNewestInEdge) {
   EXPECT_FALSE(graph->findConversionPath(0x12345678, 0x000A0F04));
 }
 
-TEST_F(GraphTest, CanConvertToMarksExactlyTheVersionsThatReachIt) {
+TEST_F(ZAMConversionGraph, CanConvertToMarksExactlyTheVersionsThatReachIt) {
   ASSERT_TRUE(graph->canConvertTo(0xB0C20F0B));
   EXPECT_EQ(marked(*graph), (std::vector<std::uint32_t>{0xB0C20F0A, 0xB0C20F0B, 0xB0C20309, 0xB0C20208,
                                                         0xB0C20508, 0xB0C20206, 0xB0C20506, 0xB0C20307}));
@@ -109,7 +111,7 @@ TEST_F(GraphTest, CanConvertToMarksExactlyTheVersionsThatReachIt) {
   EXPECT_TRUE(trace.contains("no conversion path exists from version b0c20009\n"));
 }
 
-TEST_F(GraphTest, ReachesEveryTargetFromEveryVersionItLists) {
+TEST_F(ZAMConversionGraph, ReachesEveryTargetFromEveryVersionItLists) {
   std::size_t conversions = 0;
   for (const std::uint32_t target : kNodeOrder) {
     ASSERT_TRUE(graph->canConvertTo(target));
@@ -126,7 +128,7 @@ TEST_F(GraphTest, ReachesEveryTargetFromEveryVersionItLists) {
   EXPECT_GT(conversions, 62u + 48u);
 }
 
-TEST_F(GraphTest, SameVersionRunsOnlyItsChecker) {
+TEST_F(ZAMConversionGraph, SameVersionRunsOnlyItsChecker) {
   C_ZAMSplitConfig split = representativeConfig(0xB0C20F0B);
   appendEntry(split.getBlock(0), 79, {1});
   C_ZAMConfigChameleon view(split);
@@ -136,7 +138,7 @@ TEST_F(GraphTest, SameVersionRunsOnlyItsChecker) {
   EXPECT_FALSE(hasTag(split.getBlock(0), 79));
 }
 
-TEST_F(GraphTest, UnknownVersionFailsEvenAsItsOwnTarget) {
+TEST_F(ZAMConversionGraph, UnknownVersionFailsEvenAsItsOwnTarget) {
   C_ZAMSplitConfig split;
   startBlock(split.getBlock(0), 0x00090001);
   C_ZAMConfigChameleon view(split);
@@ -147,7 +149,7 @@ TEST_F(GraphTest, UnknownVersionFailsEvenAsItsOwnTarget) {
   EXPECT_FALSE(graph->check(view));
 }
 
-TEST_F(GraphTest, FailedConversionLeavesTheConfigurationIntact) {
+TEST_F(ZAMConversionGraph, FailedConversionLeavesTheConfigurationIntact) {
   // A 5.9 configuration whose script cannot be read: the step into 6.1 fails.
   C_ZAMSplitConfig split = representativeConfig(0x000A0302);
   C_ZAMConfigChameleon view(split);
@@ -164,7 +166,7 @@ TEST_F(GraphTest, FailedConversionLeavesTheConfigurationIntact) {
   }
 }
 
-TEST(ConversionGraph, ChecksBeforeTheFirstStepAndAfterEveryStep) {
+TEST_F(ZAMConversionGraph, ChecksBeforeTheFirstStepAndAfterEveryStep) {
   std::vector<std::string> log;
   LoggingStep checkA("A", 0, 0, log), checkB("B", 0, 0, log), checkC("C", 0, 0, log);
   LoggingStep ab("AB", 0x00010001, 0x00010002, log), bc("BC", 0x00010002, 0x00010003, log);
@@ -198,7 +200,7 @@ TEST(ConversionGraph, ChecksBeforeTheFirstStepAndAfterEveryStep) {
   }
 }
 
-TEST(ConversionGraph, CapacityIsBounded) {
+TEST_F(ZAMConversionGraph, CapacityIsBounded) {
   std::vector<std::string> log;
   std::vector<std::unique_ptr<LoggingStep>> steps;
   C_ZAMConversionGraph graph;

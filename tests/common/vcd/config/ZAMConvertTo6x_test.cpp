@@ -5,10 +5,12 @@
 
 #include <string>
 
-#include "ZAMVersionsTestSupport.h"
+#include "support/zam_versions.h"
 #include "common/util/GzipWrapper.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
+#include "support/CommaLocale.h"
+#include "support/script_compiles.h"
 
 using namespace zamtest;
 
@@ -76,7 +78,7 @@ SettingsBlockBasedVMD motionSettings() {
 
 }  // namespace
 
-TEST(ConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
+TEST(ZAMConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
   struct Case {
     std::uint16_t x, y;
     std::uint32_t width, height;
@@ -85,10 +87,17 @@ TEST(ConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
   for (const Case& c : {Case{0, 0, 176, 144, 0, 0}, Case{176, 144, 176, 144, 32768, 32768},
                         Case{88, 1, 176, 144, 16384, 228}, Case{1, 1, 4 * 320, 4 * 180, 26, 46}}) {
     std::uint16_t x = c.x, y = c.y;
-    scaleToNormalised(x, y, c.width, c.height);
+    EXPECT_TRUE(scaleToNormalised(x, y, c.width, c.height));
     EXPECT_EQ(x, c.nx);
     EXPECT_EQ(y, c.ny);
   }
+  // A point whose normalised value does not fit 16 bits is refused, never wrapped.
+  std::uint16_t x = 352, y = 10;
+  EXPECT_FALSE(scaleToNormalised(x, y, 176, 144));
+  EXPECT_EQ(x, 352);
+  x = 351;
+  EXPECT_TRUE(scaleToNormalised(x, y, 176, 144));
+  EXPECT_EQ(x, 65350);
   // The step is the inverse of the slider curve s = 0.4945 n^2 + 0.5 n + 4.
   for (int n = 0; n <= 100; ++n) {
     const auto s = static_cast<std::uint16_t>(0.4945 * n * n + 0.5 * n + 4 + 0.5);
@@ -96,11 +105,11 @@ TEST(ConvertTo6x, HelpersScaleAndInvertTheSliderCurve) {
   }
 }
 
-TEST(ConvertTo6x, MotionSensitivityStepNeverTakesTheRootOfANegativeValue) {
+TEST(ZAMConvertTo6x, MotionSensitivityStepNeverTakesTheRootOfANegativeValue) {
   for (std::uint16_t s : {0, 1, 3, 0xFFFF, 0x8000}) EXPECT_EQ(motionSensitivityStep(s), 0) << s;
 }
 
-TEST(ConvertTo6x, ScriptsGainTheirResolution) {
+TEST(ZAMConvertTo6x, ScriptsGainTheirResolution) {
   {  // A script that states its resolution keeps its entry bit for bit.
     C_ZAMSplitConfig split = withScript(0x000A0302, plainScript("Resolution := {Min(0,0) Max(1,1)};\nx"));
     const C_ZAMSplitConfig before = split;
@@ -112,9 +121,15 @@ TEST(ConvertTo6x, ScriptsGainTheirResolution) {
     appendEntry(split.getBlock(1), 34, {0});
     ASSERT_TRUE(addScriptResolution(split, 320, 180));
     EXPECT_EQ(versionOf(split.getBlock(1)), 0x08000102u);
-    EXPECT_EQ(compressedText(readScript(split.getBlock(1))),
-              std::string("Resolution := {Min(0,0) Max(320,180)};\n") + kSampleScript + '\0');
+    const std::string text = compressedText(readScript(split.getBlock(1)));
+    EXPECT_EQ(text, std::string("Resolution := {Min(0,0) Max(320,180)};\n") + kSampleScript + '\0');
+    EXPECT_TRUE(ryl_test::scriptCompiles(text.c_str()));
     EXPECT_EQ(payloadOf(split.getBlock(1), 34), Bytes{0});
+  }
+  {  // A script without definitions still compiles behind its statement.
+    C_ZAMSplitConfig split = withScript(0x000A0302, plainScript("// nothing yet\n"));
+    ASSERT_TRUE(addScriptResolution(split, 320, 180));
+    EXPECT_TRUE(ryl_test::scriptCompiles(compressedText(readScript(split.getBlock(1))).c_str()));
   }
   {  // A compressed one is expanded first.
     const std::string text = std::string(kSampleScript) + kSampleScript;
@@ -159,7 +174,7 @@ TEST(ConvertTo6x, ScriptsGainTheirResolution) {
   }
 }
 
-TEST(ConvertTo6x, ScriptsThatCannotBeReadOrStoredFail) {
+TEST(ZAMConvertTo6x, ScriptsThatCannotBeReadOrStoredFail) {
   ZamScriptRecord unknown = plainScript("x");
   unknown.encoding = 2;
   ZamScriptRecord corrupt = plainScript("not a gzip member");
@@ -192,7 +207,7 @@ TEST(ConvertTo6x, ScriptsThatCannotBeReadOrStoredFail) {
   EXPECT_TRUE(convertTo6x(&split, 0x000A0F04, 320, 180));
 }
 
-TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
+TEST(ZAMConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
   for (const std::uint8_t d : {0, 15}) {
     C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
     appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
@@ -220,6 +235,7 @@ TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
     EXPECT_EQ(script.encoding, kZamScriptPlain);
     const std::string text(reinterpret_cast<const char*>(script.data), script.dataLength - 1u);
     EXPECT_EQ(script.data[script.dataLength - 1], 0);
+    EXPECT_TRUE(ryl_test::scriptCompiles(text));
     if (d == 0) {
       EXPECT_EQ(text,
                 "Resolution := {Min(0,0) Max(320,180)};\n"
@@ -239,7 +255,26 @@ TEST(ConvertTo6x, MotionSettingsBecomeMasksAndAMotionTask) {
   }
 }
 
-TEST(ConvertTo6x, RecordsMoveToTheir6xTags) {
+// Numbers of the motion task keep "." as the decimal point under a decimal-comma locale.
+TEST(ZAMConvertTo6x, MotionTaskIgnoresTheProcessLocale) {
+  auto motionText = [] {
+    C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
+    appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
+    startBlock(split.getBlock(2), 0x04000001);
+    appendEntry(split.getBlock(2), 53, {15, 7});
+    EXPECT_TRUE(convertTo6x(&split, 0xB0C20F0B, 320, 180));
+    const ZamScriptRecord script = readScript(split.getBlock(1));
+    return std::string(reinterpret_cast<const char*>(script.data));
+  };
+  const std::string expected = motionText();
+  if (!test_locale::setCommaNumericLocale()) GTEST_SKIP() << "no decimal-comma locale";
+  const std::string text = motionText();
+  test_locale::restoreNumericLocale();
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.find("DebounceTime(1.50)"), std::string::npos) << text;
+}
+
+TEST(ZAMConvertTo6x, RecordsMoveToTheir6xTags) {
   C_ZAMSplitConfig split;
   std::uint8_t* block = split.getBlock(0);
   startBlock(block, 0x000A0302);
@@ -320,7 +355,7 @@ TEST(ConvertTo6x, RecordsMoveToTheir6xTags) {
   EXPECT_EQ(payloadOf(plain.getBlock(0), 70), Bytes{1});
 }
 
-TEST(ConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
+TEST(ZAMConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
   // A sensitivity beyond the slider's last step gives level 0, not a wrapped byte.
   C_ZAMSplitConfig motion;
   startBlock(motion.getBlock(0), 0xB0C20309);
@@ -346,7 +381,27 @@ TEST(ConvertTo6x, SliderLevelAndImageSharesStayInsideTheirFields) {
   EXPECT_EQ(sizes.fourthValue, 65535);
 }
 
-TEST(ConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
+// Points so far out of the old image that the normalised space cannot hold them fail the
+// conversion instead of wrapping around.
+TEST(ZAMConvertTo6x, PointsBeyondTheNormalisedSpaceFailTheConversion) {
+  C_ZAMSplitConfig split;
+  startBlock(split.getBlock(0), 0x000A0302);
+  ZamCrowdDensityEstimatorSettings fields;
+  fields.count = 1;
+  fields.pointCount[0] = 3;
+  fields.x[0][2] = 60000;  // beyond twice the image width
+  appendEncoded(split.getBlock(0), [&](C_ZAMConfigEncoder& e) { return e.encodeZAMConfigCrowdDensityEstimatorSettings(fields); });
+  const C_ZAMSplitConfig before = split;
+  EXPECT_FALSE(convertTo6x(&split, 0x000A0F04, 320, 180));
+  EXPECT_TRUE(sameBlocks(split, before));
+  // Calibration points are quarter pixels.
+  C_ZAMSplitConfig calibration;
+  startBlock(calibration.getBlock(0), 0x000A0302);
+  appendEntry(calibration.getBlock(0), 32, {0, 1, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_FALSE(convertTo6x(&calibration, 0x000A0F04, 320, 180));
+}
+
+TEST(ZAMConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
   C_ZAMSplitConfig split = withScript(0xB0C20309, plainScript(kSampleScript));
   appendEncoded(split.getBlock(0), [](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(motionSettings()); });
   appendEntry(split.getBlock(0), 18, {2, 122, 0, 50, 2, 88, 50, 64, 64});  // a 4096-cell mask
@@ -366,7 +421,7 @@ TEST(ConvertTo6x, RefusedRecordLeavesTheConfigurationAsItWas) {
   EXPECT_FALSE(convertTo6x(&sizeless, 0xB0C20F0B, 320, 180));
 }
 
-TEST(ConvertTo6x, WithinThe6xGenerationPolygonTagsBecomeCombined) {
+TEST(ZAMConvertTo6x, WithinThe6xGenerationPolygonTagsBecomeCombined) {
   ZamPolygonList polygons;
   polygons.count = 1;
   polygons.polygons[0].countMinus3 = 1;

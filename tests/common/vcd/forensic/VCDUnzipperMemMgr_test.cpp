@@ -7,6 +7,8 @@
 
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/stream/VCDObjectTags.h"
+#include "support/VCDTraceCapture.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "support/condensed_recording.h"
 #include "support/recording_unzipper.h"
 #include "support/synthetic_recording.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDRecordsTestUtil.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDTrajectoryControlPoint.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Image format of a configuration version: grid, size, normalisation.
 #include <gtest/gtest.h>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDImageFormat.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Layer encoders: every tag writer read back by the layer decoder, fragmenting into one buffer
-// and into RTP packets.
+// The layer encoder: every tag writer read back by the layer decoder, and fragments of at most
+// 4095 bytes in one buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VCDFramingTestUtil.h"
+#include "support/VCDFramingTestUtil.h"
 #include "common/vcd/stream/VCDLayerEncoder_RTP.h"
 #include "common/vcd/stream/VCDMapDecoder.h"
 #include "common/vcd/stream/VCDMapRecords.h"
@@ -20,31 +20,10 @@ namespace {
 
 using namespace vcd_framing_test;
 
-// The plain layer encoder writing into one buffer.
-class BufferEncoder : public C_VCDLayerEncoder {
- public:
-  explicit BufferEncoder(const C_VCDBitStreamWriter& w) : C_VCDLayerEncoder(w) {}
-  bool beginFrame(std::uint32_t, std::uint8_t layer) override {
-    m_layer = layer;
-    return true;
-  }
-  void setPacketSink(C_VCDPacketSinkIfc*) override {}
-  void setSequenceNumber(std::uint16_t) override {}
-  std::uint16_t getSequenceNumber() const override { return 0; }
-};
-
-// Collects the packets of an RTP encoder.
-struct PacketLog : C_VCDPacketSinkIfc {
-  void deliverPacket(const std::uint8_t* data, std::uint32_t length) override {
-    packets.emplace_back(data, data + length);
-  }
-  std::vector<Bytes> packets;
-};
-
 // Writes tags with a plain encoder, then decodes them from that one buffer.
-class TagRoundTrip : public ::testing::Test {
+class VCDLayerEncoder : public ::testing::Test {
  protected:
-  TagRoundTrip() : storage(64 * 1024), encoder(C_VCDBitStreamWriter(storage.data(), 64 * 1024)) {}
+  VCDLayerEncoder() : storage(64 * 1024), encoder(C_VCDBitStreamWriter(storage.data(), 64 * 1024)) {}
   // Makes the next tag written the decoder's current tag.
   C_VCDLayerDecoder_RTP& decode() {
     const C_VCDBitStreamWriter w = encoder.getWriter();
@@ -63,7 +42,7 @@ class TagRoundTrip : public ::testing::Test {
   std::unique_ptr<C_VCDLayerDecoder_RTP> decoder;
 };
 
-TEST_F(TagRoundTrip, FrameLayerAndEventTags) {
+TEST_F(VCDLayerEncoder, FrameLayerAndEventTags) {
   encoder.beginFrame(0, 3);
   ASSERT_TRUE(encoder.putFrameInfo(1, 176, 144, 0));
   C_VCDLayerDecoder_RTP& d = decode();
@@ -105,7 +84,7 @@ TEST_F(TagRoundTrip, FrameLayerAndEventTags) {
   EXPECT_EQ(e, 10u);
 }
 
-TEST_F(TagRoundTrip, BitListTags) {
+TEST_F(VCDLayerEncoder, BitListTags) {
   ASSERT_TRUE(encoder.putAlarmFlags(0x8001));
   std::uint32_t mask = 0;
   ASSERT_TRUE(decode().getAlarmFlags(mask));
@@ -132,7 +111,7 @@ TEST_F(TagRoundTrip, BitListTags) {
   EXPECT_EQ(flags, 0x8005);
 }
 
-TEST_F(TagRoundTrip, RecordTags) {
+TEST_F(VCDLayerEncoder, RecordTags) {
   C_VCDAlarmChanges changes;
   changes.count = 3;
   for (std::uint32_t i = 0; i < 3; ++i) {
@@ -172,7 +151,7 @@ TEST_F(TagRoundTrip, RecordTags) {
   EXPECT_EQ(std::u16string(name), u"Lobby cam");
 }
 
-TEST_F(TagRoundTrip, CrowdDensityEntriesKeepTheirByteWhenFlagIsClear) {
+TEST_F(VCDLayerEncoder, CrowdDensityEntriesKeepTheirByteWhenFlagIsClear) {
   C_VCDCrowdDensity record;
   record.count = 3;
   record.flags[0] = 0;  // a clear flag still carries its 7-bit level
@@ -194,7 +173,39 @@ TEST_F(TagRoundTrip, CrowdDensityEntriesKeepTheirByteWhenFlagIsClear) {
   EXPECT_FALSE(encoder.putCrowdDensity(record)) << "the reader refuses more than three entries";
 }
 
-TEST_F(TagRoundTrip, MapTags) {
+TEST_F(VCDLayerEncoder, MapAndCrowdWritersRefuseValuesWiderThanTheirFields) {
+  const std::uint32_t before = encoder.getWriter().getLength();
+  C_VCDCrowdDensity crowd;
+  crowd.count = 1;
+  crowd.flags[0] = 1;
+  crowd.levels[0] = 128;  // 7-bit level
+  EXPECT_FALSE(encoder.putCrowdDensity(crowd));
+
+  auto tracking = std::make_unique<BlockTrackingMap>();
+  tracking->header = {2, 1, 8, 8, 0, 0};
+  tracking->vectorX(0, 0) = 256;  // 9-bit two's-complement vectors
+  EXPECT_FALSE(encoder.putBlockTrackingMap(*tracking));
+  tracking->vectorX(0, 0) = -257;
+  EXPECT_FALSE(encoder.putBlockTrackingMap(*tracking));
+  tracking->vectorX(0, 0) = -256;
+  tracking->cellValue(1, 0) = 8192;  // 13-bit value
+  EXPECT_FALSE(encoder.putBlockTrackingMap(*tracking));
+
+  auto polar = std::make_unique<BlockTrackingMapPolar>();
+  polar->header = {2, 1, 8, 8, 0, 0};
+  polar->value = 0x4000;  // 14-bit value
+  EXPECT_FALSE(encoder.putBlockTrackingMapPolar(*polar));
+  polar->value = 0;
+  polar->setPresent(0, 0, true);
+  polar->setMagnitude(0, 0, 3);
+  polar->w1 = 1;  // a magnitude class of 3 needs two bits
+  EXPECT_FALSE(encoder.putBlockTrackingMapPolar(*polar));
+  polar->w1 = 16;  // the width field has 4 bits
+  EXPECT_FALSE(encoder.putBlockTrackingMapPolar(*polar));
+  EXPECT_EQ(encoder.getWriter().getLength(), before) << "no refused tag leaves anything behind";
+}
+
+TEST_F(VCDLayerEncoder, MapTags) {
   auto motion = std::make_unique<MotionMapRecord>();
   motion->header = {20, 16, 8, 8, 8, 8};
   motion->cell(0, 0) = 1;
@@ -245,7 +256,7 @@ TEST_F(TagRoundTrip, MapTags) {
   EXPECT_EQ(polarBack->value, 0x1234);
 }
 
-TEST_F(TagRoundTrip, ObjectTags) {
+TEST_F(VCDLayerEncoder, ObjectTags) {
   std::uint8_t recordBuffer[256];
   C_VCDObjectEncoder object{C_VCDBitStreamWriter(recordBuffer, sizeof recordBuffer)};
   ASSERT_TRUE(object.beginObject(17, 0, 0));
@@ -297,7 +308,7 @@ TEST_F(TagRoundTrip, ObjectTags) {
   EXPECT_EQ(fd.getScore(), 30);
 }
 
-TEST_F(TagRoundTrip, ListTagsWriteTheirWords) {
+TEST_F(VCDLayerEncoder, ListTagsWriteTheirWords) {
   const std::uint32_t ids[] = {7, 8};
   ASSERT_TRUE(encoder.putMergeList(1, 2, ids, 2));
   C_VCDLayerDecoder_RTP& d = decode();
@@ -357,7 +368,7 @@ void expectSamePath(const Trajectory& sent, const Trajectory& back) {
   }
 }
 
-TEST_F(TagRoundTrip, TrajectoryTags) {
+TEST_F(VCDLayerEncoder, TrajectoryTags) {
   C_VCDStaticListAllocator2 pool, facePool;
   ASSERT_TRUE(List<C_VCDTrajectoryControlPoint>::createPool(pool, 32));
   ASSERT_TRUE(List<C_VCDFaceTrajectoryControlPoint>::createPool(facePool, 32));
@@ -387,7 +398,7 @@ TEST_F(TagRoundTrip, TrajectoryTags) {
   EXPECT_FALSE(encoder.putTrajectory(empty));
 }
 
-TEST(VCDLayerEncoder, LongTagBecomesFragmentsOf4095) {
+TEST_F(VCDLayerEncoder, LongTagBecomesFragmentsOf4095) {
   Bytes storage(20000, 0);
   BufferEncoder encoder{C_VCDBitStreamWriter(storage.data(), 20000)};
   Bytes body = filled(10000, 3);
@@ -419,123 +430,24 @@ TEST(VCDLayerEncoder, LongTagBecomesFragmentsOf4095) {
   EXPECT_TRUE(tight.putTag(VCD_XmlDataTag, body.data(), 0));
 }
 
-// The RTP encoder with a packet log, and a decoder fed with every packet it sends.
-struct RtpFixture {
-  RtpFixture() : scratch(8192), encoder(C_VCDBitStreamWriter(scratch.data(), 8192)) {
-    encoder.setPacketSink(&log);
+TEST_F(VCDLayerEncoder, LengthWhoseFragmentsWouldPassFourGigabytesIsRefused) {
+  // The smallest length whose fragments, with their headers, need 2^32 bytes or more: counted in
+  // 32 bits its room would wrap to a few bytes.
+  const auto room = [](std::uint64_t n) { return n + 4 * ((n + 4094) / 4095 - 1) + 4; };
+  std::uint64_t low = 1, high = 0xFFFFFFFFu;
+  while (low < high) {
+    const std::uint64_t middle = (low + high) / 2;
+    if (room(middle) >= (std::uint64_t{1} << 32)) high = middle;
+    else low = middle + 1;
   }
-  std::vector<Seen> decodeAll() {
-    std::vector<Seen> seen;
-    for (const Bytes& packet : log.packets) {
-      const auto more = feedAndCollect(decoder, packet);
-      seen.insert(seen.end(), more.begin(), more.end());
-    }
-    return seen;
-  }
-  Bytes scratch;
-  C_VCDLayerEncoder_RTP encoder;
-  PacketLog log;
-  Decoder decoder;
-};
-
-TEST(VCDLayerEncoderRTP, PacketsCarryHeaderSequenceAndMarker) {
-  RtpFixture f;
-  ASSERT_TRUE(f.encoder.beginFrame(0xABCDEF01, 2));
-  ASSERT_TRUE(f.encoder.putFrameInfo(0, 176, 144, 0));
-  EXPECT_TRUE(f.log.packets.empty());
-  ASSERT_TRUE(f.encoder.endFrame());
-  ASSERT_EQ(f.log.packets.size(), 1u);
-  const Bytes& p = f.log.packets[0];
-  ASSERT_EQ(p.size(), 12u + 4 + 6);
-  const Bytes header = {0x80, 0x80 | 98, 0x00, 0x01, 0xAB, 0xCD, 0xEF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(Bytes(p.begin(), p.begin() + 12), header);
-  EXPECT_EQ(p[12 + 2], 0x20) << "layer 2 in the tag header";
-  EXPECT_TRUE(f.encoder.endFrame());
-  EXPECT_EQ(f.log.packets.size(), 1u) << "nothing pending, nothing sent";
-
-  f.encoder.setSequenceNumber(65534);
-  f.encoder.putFrameInfo(0, 1, 1, 0);
-  f.encoder.endFrame();
-  f.encoder.putFrameInfo(0, 1, 1, 0);
-  f.encoder.endFrame();
-  ASSERT_EQ(f.log.packets.size(), 3u);
-  EXPECT_EQ(f.log.packets[1][2] << 8 | f.log.packets[1][3], 65535);
-  EXPECT_EQ(f.log.packets[2][2] << 8 | f.log.packets[2][3], 0);
-  EXPECT_EQ(f.encoder.getSequenceNumber(), 0);
-}
-
-TEST(VCDLayerEncoderRTP, FullPayloadIsSentWholeAndTagsSpanPackets) {
-  RtpFixture f;
-  f.encoder.beginFrame(1, 0);
-  Bytes exact = filled(kVcdRtpPayloadSize - 4);
-  ASSERT_TRUE(f.encoder.putTag(VCD_XmlDataTag, exact.data(), static_cast<std::uint32_t>(exact.size())));
-  ASSERT_TRUE(f.encoder.endFrame());
-  ASSERT_EQ(f.log.packets.size(), 1u);
-  EXPECT_EQ(f.log.packets[0].size(), kVcdRtpPacketSize);
-
-  Bytes big = filled(3000, 9);
-  f.encoder.beginFrame(2, 1);
-  ASSERT_TRUE(f.encoder.putFrameInfo(0, 176, 144, 0));
-  ASSERT_TRUE(f.encoder.putTag(VCD_XmlDataTag, big.data(), 3000));
-  ASSERT_TRUE(f.encoder.putSyncInfo(5, 6, 7));
-  ASSERT_TRUE(f.encoder.endFrame());
-  ASSERT_EQ(f.log.packets.size(), 4u);
-  for (std::size_t i = 1; i < 4; ++i) {
-    EXPECT_LE(f.log.packets[i].size(), kVcdRtpPacketSize);
-    EXPECT_EQ((f.log.packets[i][1] & 0x80) != 0, i == 3) << "the marker is on the last packet only";
-  }
-  const auto seen = f.decodeAll();
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[2].id, VCD_XmlDataTag);
-  EXPECT_EQ(seen[2].layer, 1);
-  EXPECT_EQ(seen[2].body, big);
-  EXPECT_EQ(seen[3].id, VCD_SyncInfoTag);
-  EXPECT_EQ(f.decoder.decoder.getErrorFlags(), 0u);
-}
-
-TEST(VCDLayerEncoderRTP, SyncInfoIsNeverCutAcrossPackets) {
-  RtpFixture f;
-  f.encoder.beginFrame(1, 0);
-  Bytes filler = filled(kVcdRtpPayloadSize - 4 - 10);  // leaves 10 bytes of room
-  ASSERT_TRUE(f.encoder.putTag(VCD_XmlDataTag, filler.data(), static_cast<std::uint32_t>(filler.size())));
-  ASSERT_TRUE(f.encoder.putSyncInfo(1, 2, 3));
-  ASSERT_TRUE(f.encoder.endFrame());
-  ASSERT_EQ(f.log.packets.size(), 2u);
-  EXPECT_EQ(f.log.packets[1].size(), 12u + 16);
-  const auto seen = f.decodeAll();
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].id, VCD_SyncInfoTag);
-}
-
-TEST(VCDLayerEncoderRTP, ResetPacketDropsPendingPayload) {
-  RtpFixture f;
-  f.encoder.beginFrame(1, 0);
-  f.encoder.putFrameInfo(0, 1, 1, 0);
-  ASSERT_TRUE(f.encoder.resetPacket());
-  ASSERT_TRUE(f.encoder.endFrame());
-  EXPECT_TRUE(f.log.packets.empty());
-}
-
-TEST(VCDLayerEncoderRTP, SendLayerShipsAnotherEncodersBytes) {
-  RtpFixture f;
-  Bytes other(5000);
-  BufferEncoder layer{C_VCDBitStreamWriter(other.data(), 5000)};
-  layer.beginFrame(0, 0);
-  Bytes body = filled(2000, 1);
-  ASSERT_TRUE(layer.putTag(VCD_XmlDataTag, body.data(), 2000));
-  ASSERT_TRUE(layer.putFrameInfo(0, 2, 2, 0));
-  f.encoder.beginFrame(77, 0);
-  f.encoder.putFrameInfo(0, 1, 1, 0);  // pending: goes out first
-  ASSERT_TRUE(f.encoder.sendLayer(layer));
-  ASSERT_EQ(f.log.packets.size(), 3u);
-  EXPECT_EQ(f.log.packets[0][1] & 0x80, 0);
-  EXPECT_EQ(f.log.packets[1].size(), kVcdRtpPacketSize);
-  EXPECT_NE(f.log.packets[2][1] & 0x80, 0);
-  const auto seen = f.decodeAll();
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[1].body, body);
-  C_VCDLayerEncoder_RTP unsunk{C_VCDBitStreamWriter(other.data(), 100)};
-  EXPECT_FALSE(unsunk.sendLayer(layer));
+  ASSERT_LT(room(low) - (std::uint64_t{1} << 32), 16u);
+  Bytes small(64);
+  BufferEncoder tiny{C_VCDBitStreamWriter(small.data(), 64)};
+  EXPECT_FALSE(tiny.putTag(VCD_XmlDataTag, small.data(), static_cast<std::uint32_t>(low)));
+  EXPECT_EQ(tiny.getWriter().getLength(), 0u);
+  C_VCDObjectEncoder object{C_VCDBitStreamWriter(small.data(), 64)};
+  EXPECT_FALSE(object.putAttribute(VCD_ObjectClassTag, small.data(), 0xFFFFFFFFu));
+  EXPECT_EQ(object.getWriter().getLength(), 0u);
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "VCDFramingTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDFramingTestUtil.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/stream/VCDLayerTagBodies.h"
 
 namespace {
 
 using namespace vcd_framing_test;
 
-class TagBodies : public ::testing::Test {
+class VCDLayerTagBodies : public ::testing::Test {
  protected:
   // Makes `body` the current tag `id` of the decoder.
   void load(std::uint32_t id, const Bytes& body) { ASSERT_TRUE(d.load(id, body)); }
@@ -19,7 +19,7 @@ class TagBodies : public ::testing::Test {
   Decoder d;
 };
 
-TEST_F(TagBodies, ReadersRefuseOtherTagIds) {
+TEST_F(VCDLayerTagBodies, ReadersRefuseOtherTagIds) {
   load(VCD_FrameInfoTag, filled(6));
   std::uint32_t a = 0, b = 0, c = 0;
   std::uint16_t u = 0;
@@ -34,7 +34,7 @@ TEST_F(TagBodies, ReadersRefuseOtherTagIds) {
   EXPECT_TRUE(dec().getFrameInfo(skip, w, h));
 }
 
-TEST_F(TagBodies, LayerInfoTimes) {
+TEST_F(VCDLayerTagBodies, LayerInfoTimes) {
   Bytes body;
   appendU16(body, 3);
   appendU32(body, 100);
@@ -66,7 +66,7 @@ TEST_F(TagBodies, LayerInfoTimes) {
   EXPECT_FALSE(dec().getLayerInfo64(counter, start, end));
 }
 
-TEST_F(TagBodies, FrameInfoFourthValueIsOptional) {
+TEST_F(VCDLayerTagBodies, FrameInfoFourthValueIsOptional) {
   Bytes body;
   for (std::uint32_t v : {2u, 176u, 144u}) appendU16(body, v);
   load(VCD_FrameInfoTag, body);
@@ -84,7 +84,7 @@ TEST_F(TagBodies, FrameInfoFourthValueIsOptional) {
   EXPECT_FALSE(dec().getFrameInfo(skip, w, h));
 }
 
-TEST_F(TagBodies, BitMasks) {
+TEST_F(VCDLayerTagBodies, BitMasks) {
   std::uint32_t mask = 1;
   load(VCD_AlarmFlagsTag, {0x80, 0x01});
   ASSERT_TRUE(dec().getAlarmFlags(mask));
@@ -109,7 +109,7 @@ TEST_F(TagBodies, BitMasks) {
   EXPECT_FALSE(dec().getObjectState(id, flags));
 }
 
-TEST_F(TagBodies, SyncInfoTakesLowWordFirst) {
+TEST_F(VCDLayerTagBodies, SyncInfoTakesLowWordFirst) {
   Bytes body;
   for (std::uint32_t w : {1000u, 0x89ABCDEFu, 0x01234567u}) appendU32(body, w);
   load(VCD_SyncInfoTag, body);
@@ -123,7 +123,7 @@ TEST_F(TagBodies, SyncInfoTakesLowWordFirst) {
   EXPECT_FALSE(dec().getSyncInfo(rtp, utc));
 }
 
-TEST_F(TagBodies, TransparentDataHandsOutRest) {
+TEST_F(VCDLayerTagBodies, TransparentDataHandsOutRest) {
   Bytes body;
   appendU32(body, 0xCAFEBABE);
   appendU16(body, 0x1234);
@@ -140,7 +140,7 @@ TEST_F(TagBodies, TransparentDataHandsOutRest) {
   EXPECT_EQ(rest.getData()[0], 9);
 }
 
-TEST_F(TagBodies, AlarmChangesToggleAndStoreOnlyOnSuccess) {
+TEST_F(VCDLayerTagBodies, AlarmChangesToggleAndStoreOnlyOnSuccess) {
   Bytes body;
   appendU32(body, 5);
   body.push_back(3);
@@ -176,7 +176,7 @@ TEST_F(TagBodies, AlarmChangesToggleAndStoreOnlyOnSuccess) {
   EXPECT_EQ(record.count, 128u);
 }
 
-TEST_F(TagBodies, EventWords) {
+TEST_F(VCDLayerTagBodies, EventWords) {
   Bytes body;
   for (std::uint32_t w : {1u, 2u, 3u, 4u}) appendU32(body, w);
   std::uint32_t a = 0, b = 0, c = 0, e = 0;
@@ -194,7 +194,7 @@ TEST_F(TagBodies, EventWords) {
   EXPECT_FALSE(dec().getSystemEvent(a, b, c));
 }
 
-TEST_F(TagBodies, ConfigInfoAndHash) {
+TEST_F(VCDLayerTagBodies, ConfigInfoAndHash) {
   std::uint8_t id = 9;
   std::uint8_t hash[16];
   std::memset(hash, 0xEE, sizeof hash);
@@ -219,7 +219,7 @@ TEST_F(TagBodies, ConfigInfoAndHash) {
   EXPECT_TRUE(dec().getConfigInfo(id, nullptr)) << "without a hash buffer only the id counts";
 }
 
-TEST_F(TagBodies, AlarmEventFieldsAndName) {
+TEST_F(VCDLayerTagBodies, AlarmEventFieldsAndName) {
   Bytes body;
   appendU32(body, 1234);
   appendU16(body, 0xA005);                    // kind bits 101, id 5
@@ -250,7 +250,7 @@ TEST_F(TagBodies, AlarmEventFieldsAndName) {
   EXPECT_FALSE(dec().getAlarmEvent(record));
 }
 
-TEST_F(TagBodies, ConfigNameAlwaysTerminated) {
+TEST_F(VCDLayerTagBodies, ConfigNameAlwaysTerminated) {
   Bytes body;
   for (char16_t c : std::u16string(u"Camera")) appendU16(body, c);
   load(VCD_ZAMConfigNameTag, body);
@@ -262,7 +262,7 @@ TEST_F(TagBodies, ConfigNameAlwaysTerminated) {
   EXPECT_EQ(std::u16string(wide), u"Camera");
 }
 
-TEST_F(TagBodies, CrowdDensity) {
+TEST_F(VCDLayerTagBodies, CrowdDensity) {
   load(VCD_CrowdDensityTag, {2, 0x85, 0x7F});
   C_VCDCrowdDensity record;
   ASSERT_TRUE(dec().getCrowdDensity(record));
@@ -278,7 +278,7 @@ TEST_F(TagBodies, CrowdDensity) {
   EXPECT_FALSE(dec().getCrowdDensity(record));
 }
 
-TEST_F(TagBodies, DomeInfoKeepsValuesNotSent) {
+TEST_F(VCDLayerTagBodies, DomeInfoKeepsValuesNotSent) {
   C_VCDDomeInfo record;
   record.values[0] = 11;
   load(VCD_DomeInfoTag, {0x40, 0x12, 0x34, 7});
@@ -295,7 +295,7 @@ TEST_F(TagBodies, DomeInfoKeepsValuesNotSent) {
   EXPECT_FALSE(dec().getDomeInfo(record));
 }
 
-TEST_F(TagBodies, AlarmEventExt) {
+TEST_F(VCDLayerTagBodies, AlarmEventExt) {
   Bytes body;
   appendU16(body, 4096 + 17);
   body.push_back(0x80);
@@ -319,7 +319,7 @@ TEST_F(TagBodies, AlarmEventExt) {
   EXPECT_FALSE(dec().getAlarmEventExt(record));
 }
 
-TEST_F(TagBodies, GridTagsRespectLimitsAndCapacity) {
+TEST_F(VCDLayerTagBodies, GridTagsRespectLimitsAndCapacity) {
   // c = 0: six 4-bit header words, header word 1 = 2 -> a 2 x 2 grid.
   // 00 | 0001 0010 0011 0100 0101 0110 | 14-bit value 5 | pad
   C_VCDBitStreamWriter w;
@@ -388,7 +388,7 @@ TEST_F(TagBodies, GridTagsRespectLimitsAndCapacity) {
   EXPECT_FALSE(dec().getTag72Grid(grid72));
 }
 
-TEST_F(TagBodies, GOCStreamId) {
+TEST_F(VCDLayerTagBodies, GOCStreamId) {
   load(VCD_GOCStreamIdTag, {0, 0, 1, 2});
   std::uint32_t id = 0;
   ASSERT_TRUE(dec().getGOCStreamId(id));
@@ -402,28 +402,28 @@ Bytes boxesBody(std::uint32_t count) {
   return body;
 }
 
-TEST_F(TagBodies, DetectionBoxesInlineAndOverflow) {
+TEST_F(VCDLayerTagBodies, DetectionBoxesInlineAndOverflow) {
   Bytes body = {18};
   append(body, boxesBody(18));
   load(VCD_FlameDetectionInfo2Tag, body);
   C_VCDDetectionInfo record;
   ASSERT_TRUE(dec().getDetectionInfo2(record));
   ASSERT_EQ(record.getCount(), 18);
-  ASSERT_NE(record.overflow, nullptr);
+  ASSERT_TRUE(record.hasOverflowArray());
   const C_VCDBox* first = record.getBox(0);
   EXPECT_EQ(first->x0, 10);
   EXPECT_EQ(first->y0, 20);
   EXPECT_EQ(first->x1, 15);
   EXPECT_EQ(first->y1, 26);
   EXPECT_EQ(record.getBox(17)->x0, 27);
-  EXPECT_EQ(record.getBox(17), &record.overflow[1]);
+  EXPECT_EQ(record.getBox(17), record.getBox(16) + 1) << "beyond the 16th: one array";
   EXPECT_EQ(record.getBox(18), nullptr);
   ASSERT_TRUE(dec().getFlameDetectionInfo(record));
   EXPECT_FALSE(dec().getSmokeDetectionInfo(record));
 
   C_VCDDetectionInfo copy = record;
   EXPECT_EQ(copy.getBox(17)->x0, 27);
-  EXPECT_NE(copy.overflow, record.overflow);
+  EXPECT_NE(copy.getBox(17), record.getBox(17)) << "the copy has an array of its own";
 
   Bytes flame(20, 0xAB);
   appendU16(flame, 1);
@@ -431,7 +431,7 @@ TEST_F(TagBodies, DetectionBoxesInlineAndOverflow) {
   load(VCD_FlameDetectionInfoTag, flame);
   ASSERT_TRUE(dec().getFlameDetectionInfo(record));
   EXPECT_EQ(record.getCount(), 1);
-  EXPECT_EQ(record.overflow, nullptr);
+  EXPECT_FALSE(record.hasOverflowArray());
   Bytes tooMany(20, 0);
   appendU16(tooMany, 256);
   load(VCD_FlameDetectionInfoTag, tooMany);
@@ -454,16 +454,16 @@ TEST_F(TagBodies, DetectionBoxesInlineAndOverflow) {
   EXPECT_FALSE(dec().getSmokeDetectionInfo(record));
 }
 
-TEST(VCDDetectionInfo, FailedOverflowAllocationLeavesSixteenBoxes) {
+TEST_F(VCDLayerTagBodies, DetectionReaderKeepsSixteenBoxesWhenTheOverflowArrayFails) {
   C_VCDDetectionInfo record;
   ASSERT_TRUE(setBoxCount(record, 20));
-  ASSERT_NE(record.overflow, nullptr);
+  ASSERT_TRUE(record.hasOverflowArray());
   {
     C_VCDAllocSpy spy;
     spy.failAll();
     EXPECT_FALSE(setBoxCount(record, 40));
     EXPECT_EQ(record.getCount(), 16);
-    EXPECT_EQ(record.overflow, nullptr);
+    EXPECT_FALSE(record.hasOverflowArray());
     EXPECT_NE(record.getBox(15), nullptr);
     EXPECT_EQ(record.getBox(16), nullptr);
 
@@ -479,7 +479,7 @@ TEST(VCDDetectionInfo, FailedOverflowAllocationLeavesSixteenBoxes) {
   }
   ASSERT_TRUE(setBoxCount(record, 3));
   EXPECT_EQ(record.getCount(), 3);
-  EXPECT_EQ(record.overflow, nullptr);
+  EXPECT_FALSE(record.hasOverflowArray());
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDRecordsTestUtil.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 

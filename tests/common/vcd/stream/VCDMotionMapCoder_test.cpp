@@ -6,8 +6,8 @@
 #include <memory>
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDRecordsTestUtil.h"
+#include "support/VCDAllocSpy.h"
 
 namespace {
 
@@ -94,14 +94,14 @@ TEST(VCDMotionMapCoder, RoundTripsThroughTheDecoder) {
   }
 }
 
-TEST(VCDMotionMapCoder, GridLimitsAndTrackedAllocation) {
+TEST(VCDMotionMapCoder, GridLimitsAndAllocationsUnderItsOwnName) {
   C_VCDMotionMapCoder coder;
   EXPECT_FALSE(coder.init({1, 129, 5, 5, 0, 0}));
   C_VCDAllocSpy spy;
   auto* heap = new C_VCDMotionMapCoder;
   ASSERT_NE(heap, nullptr);
   delete heap;
-  EXPECT_EQ(spy.calls().at(0).file, "VCDPolarMapCoder");
+  EXPECT_EQ(spy.calls().at(0).file, "VCDMotionMapCoder") << "not the polar coder's name";
   spy.failAll();
   EXPECT_EQ(new C_VCDMotionMapCoder, nullptr);
 }

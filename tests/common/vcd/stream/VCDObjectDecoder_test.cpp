@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDRecordsTestUtil.h"
+#include "support/VCDAllocSpy.h"
 #include "common/vcd/stream/VCDFaceObjectDecoder.h"
 #include "common/vcd/stream/VCDObjectExtensionDecoder.h"
 #include "common/vcd/stream/VCDObjectTags.h"

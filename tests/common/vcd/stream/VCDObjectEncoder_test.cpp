@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDAllocSpy.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDFaceObjectDecoder.h"
 #include "common/vcd/stream/VCDDecoder.h"
 #include "common/vcd/stream/VCDObjectDecoder.h"
@@ -188,7 +189,7 @@ TEST(VCDObjectEncoder, PolygonShapesRoundTrip) {
             Bytes(r.buffer, r.buffer + again.length()));
 }
 
-TEST(VCDPolygonShape, EncoderWritesOneDeltaPerPointAsTheReaderReads) {
+TEST(VCDObjectEncoder, EncoderWritesOneDeltaPerPointAsTheReaderReads) {
   // Start (3, 4), points (4, 4), (4, 5), (3, 5): n = 3 points give 3 deltas, each of 2 bits
   // (one bit and the sign), exactly what the reader takes.
   C_VCDObjectShape shape;
@@ -232,7 +233,7 @@ TEST(VCDPolygonShape, EncoderWritesOneDeltaPerPointAsTheReaderReads) {
   expectSameShape(shape, back);
 }
 
-TEST(VCDPolygonShape, RefusesWhatTheFieldsCannotCarry) {
+TEST(VCDObjectEncoder, RefusesWhatTheFieldsCannotCarry) {
   C_VCDTraceCapture trace;
   std::uint8_t buffer[512];
   C_VCDBitStreamWriter w(buffer, sizeof buffer);
@@ -313,27 +314,6 @@ TEST(VCDObjectEncoder, GlobalPositionRoundTrip) {
   std::uint8_t tiny[4];
   C_VCDBitStreamWriter small(tiny, sizeof tiny);
   EXPECT_FALSE(writeVCDGlobalPosition(&small, precise));
-}
-
-TEST(VCDDecoderFactory, ObjectDecodersComeFromTrackedAllocator) {
-  {
-    C_VCDAllocSpy spy;
-    C_VCDObjectDecoder* object = createVCDObjectDecoder();
-    C_VCDObjectExtensionDecoder* extension = createVCDObjectExtensionDecoder();
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(extension, nullptr);
-    ASSERT_EQ(spy.calls().size(), 2u);
-    EXPECT_EQ(spy.calls()[0].file, "VCDDecoder");
-    EXPECT_EQ(spy.calls()[0].line, 357);
-    EXPECT_EQ(spy.calls()[1].line, 511);
-    delete object;
-    delete extension;
-    EXPECT_EQ(spy.live(), 0u);
-  }
-  C_VCDAllocSpy failing;
-  failing.failAll();
-  EXPECT_EQ(createVCDObjectDecoder(), nullptr);
-  EXPECT_EQ(createVCDObjectExtensionDecoder(), nullptr);
 }
 
 }  // namespace

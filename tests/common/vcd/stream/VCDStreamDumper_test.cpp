@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "VCDFramingTestUtil.h"
+#include "support/VCDFramingTestUtil.h"
 #include "common/vcd/stream/VCDObjectEncoder.h"
 #include "common/vcd/stream/VCDStreamDumper.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 using namespace vcd_framing_test;
 
-class StreamDump : public ::testing::Test {
+class VCDStreamDumper : public ::testing::Test {
  protected:
-  StreamDump() { dumper.attachOutput(&out); }
+  VCDStreamDumper() { dumper.attachOutput(&out); }
   // Dumps one packet of the given payload and returns what it wrote.
   std::string dump(const Bytes& payload, std::uint32_t options = kVcdDumpEverything) {
     dumper.setOptions(options);
@@ -41,13 +41,13 @@ Bytes syncInfo() {
   return fragment(VCD_SyncInfoTag, 0, body);
 }
 
-TEST_F(StreamDump, OptionsZeroWritesNothing) {
+TEST_F(VCDStreamDumper, OptionsZeroWritesNothing) {
   EXPECT_EQ(dump(frameInfo(), 0), "");
   EXPECT_EQ(dump(frameInfo(), kVcdDumpTagLines | kVcdDumpContents), "") << "dumping is off";
   EXPECT_EQ(dumper.getSequenceNumber(), 102) << "the packets were still decoded";
 }
 
-TEST_F(StreamDump, EverythingWritesHeaderTagAndContents) {
+TEST_F(VCDStreamDumper, EverythingWritesHeaderTagAndContents) {
   const std::string text = dump(frameInfo());
   EXPECT_NE(text.find(std::string(60, '-') + "\nssrc 0x11223344, seq 101 M ts: 270544960\n"),
             std::string::npos)
@@ -56,7 +56,7 @@ TEST_F(StreamDump, EverythingWritesHeaderTagAndContents) {
   EXPECT_NE(text.find("00 00 00 b0 00 90 \n176x144 skip: 0\n"), std::string::npos) << text;
 }
 
-TEST_F(StreamDump, ShortPacketsAreNotedAndNoHeaderIsReadFromThem) {
+TEST_F(VCDStreamDumper, ShortPacketsAreNotedAndNoHeaderIsReadFromThem) {
   dumper.setOptions(kVcdDumpEverything);
   const Bytes header = rtpPacket(1, {});
   dumper.dumpPacket(header.data(), 12);
@@ -71,13 +71,13 @@ TEST_F(StreamDump, ShortPacketsAreNotedAndNoHeaderIsReadFromThem) {
   EXPECT_EQ(out.str(), std::string(60, '-') + "\nsmall packet\n");
 }
 
-TEST_F(StreamDump, EventStateListsAlarmNumbers) {
+TEST_F(VCDStreamDumper, EventStateListsAlarmNumbers) {
   const std::string text = dump(fragment(VCD_EventStateTag, 0, {0x80, 0, 0, 0x01}));
   EXPECT_NE(text.find("Alarm triggered: 1 32\n"), std::string::npos) << text;
   EXPECT_EQ(dump(fragment(VCD_EventStateTag, 0, {0})).find("Alarm triggered"), std::string::npos);
 }
 
-TEST_F(StreamDump, FrameOpeningAndClosingAreChecked) {
+TEST_F(VCDStreamDumper, FrameOpeningAndClosingAreChecked) {
   EXPECT_NE(dump(syncInfo()).find("Error: Frame not opened!"), std::string::npos);
   Bytes good = frameInfo();
   append(good, syncInfo());
@@ -93,7 +93,7 @@ TEST_F(StreamDump, FrameOpeningAndClosingAreChecked) {
   EXPECT_EQ(dump(syncInfo()).find("Error:"), std::string::npos) << "the open frame closes";
 }
 
-TEST_F(StreamDump, ConfigHashNamesTheScript) {
+TEST_F(VCDStreamDumper, ConfigHashNamesTheScript) {
   Bytes body = {0};
   append(body, filled(16, 1));
   const std::string script = dump(fragment(VCD_ConfigHashTag, 0, body));
@@ -103,7 +103,7 @@ TEST_F(StreamDump, ConfigHashNamesTheScript) {
             std::string::npos);
 }
 
-TEST_F(StreamDump, LayerMaskSelectsLayers) {
+TEST_F(VCDStreamDumper, LayerMaskSelectsLayers) {
   const Bytes tag = fragment(VCD_StdEvent1Tag, 2, filled(12));
   EXPECT_EQ(dump(tag, kVcdDumpEverything & ~0xFFFF0000u).find("Layer2"), std::string::npos)
       << "no layer bits: layer 0 only";
@@ -111,7 +111,7 @@ TEST_F(StreamDump, LayerMaskSelectsLayers) {
   EXPECT_NE(dump(tag, 0x0004FFFFu).find(" Layer2 StdEvent1"), std::string::npos);
 }
 
-TEST_F(StreamDump, UnnamedAndUnanalyzedTags) {
+TEST_F(VCDStreamDumper, UnnamedAndUnanalyzedTags) {
   const std::string text = dump(fragment(71, 0, {1, 2}));
   EXPECT_NE(text.find(" Layer0 Tag 0x47 size: 2 Bytes\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" Tag 0x47 not analyzed\n"), std::string::npos) << text;
@@ -119,7 +119,7 @@ TEST_F(StreamDump, UnnamedAndUnanalyzedTags) {
             std::string::npos);
 }
 
-TEST_F(StreamDump, StreamErrorsAreNamed) {
+TEST_F(VCDStreamDumper, StreamErrorsAreNamed) {
   Bytes payload = fragment(VCD_ObjectPropTag, 0, filled(4), true, false);
   append(payload, frameInfo());
   const std::string text = dump(payload);
@@ -152,7 +152,7 @@ Bytes objectTag(bool withShape, bool withTimeSpan) {
   return fragment(VCD_ObjectPropTag, 0, Bytes(w.getData(), w.getData() + w.getLength()));
 }
 
-TEST_F(StreamDump, ObjectRecordsShowAttributes) {
+TEST_F(VCDStreamDumper, ObjectRecordsShowAttributes) {
   const std::string text = dump(objectTag(true, true));
   EXPECT_NE(text.find("  Object id: 42\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  ObjectTag[0x0]ObjectMotion size: 6 bytes\n   (48,64)    speed px/s 5.00\n"),
@@ -165,13 +165,13 @@ TEST_F(StreamDump, ObjectRecordsShowAttributes) {
   EXPECT_EQ(text.find("without current shape"), std::string::npos);
 }
 
-TEST_F(StreamDump, MotionWithoutTimeSpanHasNoSpeed) {
+TEST_F(VCDStreamDumper, MotionWithoutTimeSpanHasNoSpeed) {
   const std::string text = dump(objectTag(false, false));
   EXPECT_NE(text.find("   (48,64)    speed px/s unknown\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Object 42 without current shape.\n"), std::string::npos) << text;
 }
 
-TEST_F(StreamDump, ContentLinesOfTheOtherTags) {
+TEST_F(VCDStreamDumper, ContentLinesOfTheOtherTags) {
   Bytes layerInfo;
   appendU16(layerInfo, 3);
   appendU32(layerInfo, 100);
@@ -211,7 +211,7 @@ TEST_F(StreamDump, ContentLinesOfTheOtherTags) {
   }
 }
 
-TEST_F(StreamDump, ObjectAttributeValuesAndRefusals) {
+TEST_F(VCDStreamDumper, ObjectAttributeValuesAndRefusals) {
   std::uint8_t buffer[512];
   C_VCDObjectEncoder object{C_VCDBitStreamWriter(buffer, sizeof buffer)};
   ASSERT_TRUE(object.beginObject(9, 0, 0));
@@ -240,7 +240,7 @@ TEST_F(StreamDump, ObjectAttributeValuesAndRefusals) {
       << "a refused current shape still counts";
 }
 
-TEST_F(StreamDump, DetectionBoxesAndStreamId) {
+TEST_F(VCDStreamDumper, DetectionBoxesAndStreamId) {
   Bytes boxes = {2};
   for (std::uint32_t v : {1u, 2u, 3u, 4u, 10u, 20u, 5u, 5u}) appendU16(boxes, v);
   const std::string text = dump(fragment(VCD_FlameDetectionInfo2Tag, 0, boxes));
@@ -249,7 +249,7 @@ TEST_F(StreamDump, DetectionBoxesAndStreamId) {
   EXPECT_NE(dump(fragment(VCD_GOCStreamIdTag, 0, {0, 0, 0, 9})).find(" stream id: 9\n"), std::string::npos);
 }
 
-TEST(VCDStreamDumper, LogFileNameAndOpening) {
+TEST_F(VCDStreamDumper, LogFileNameAndOpening) {
   std::tm when{};
   when.tm_year = 2024 - 1900;
   when.tm_mon = 2;

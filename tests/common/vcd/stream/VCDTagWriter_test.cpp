@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "common/vcd/stream/VCDHuffman.h"
 #include "common/vcd/stream/VCDMapDecoder.h"
 #include "common/vcd/stream/VCDObjectAttributes.h"
@@ -25,8 +25,7 @@ TEST(VCDTagWriter, TagHeaderLayout) {
   const Case cases[] = {
       {52, 0, 100, 0, 0, {0x00, 0x34, 0x00, 0x64}},
       {52, 0, 100, 1, 1, {0xC0, 0x34, 0x00, 0x64}},
-      {0x4001, 0, 0, 0, 0, {0x00, 0x01, 0x00, 0x00}},  // bits above the 14-bit id are dropped
-      {16, 0x1F, 0x1FFF, 0, 1, {0x40, 0x10, 0xFF, 0xFF}},
+      {0x3FFF, 0xF, 0xFFF, 0, 1, {0x7F, 0xFF, 0xFF, 0xFF}},  // every field at its largest
   };
   for (const Case& c : cases) {
     Bytes buffer(4, 0xEE);
@@ -35,13 +34,28 @@ TEST(VCDTagWriter, TagHeaderLayout) {
     EXPECT_EQ(buffer, c.expected) << c.tagId;
     const std::uint32_t word =
         static_cast<std::uint32_t>(buffer[0]) << 24 | buffer[1] << 16 | buffer[2] << 8 | buffer[3];
-    EXPECT_EQ(vcdTagHeaderId(word), c.tagId & 0x3FFF);
-    EXPECT_EQ(vcdTagHeaderLength(word), c.length & 0xFFF);
+    EXPECT_EQ(vcdTagHeaderId(word), c.tagId);
+    EXPECT_EQ(vcdTagHeaderLength(word), c.length);
   }
   Bytes small(3);
   C_VCDBitStreamWriter writer(small.data(), 3);
   EXPECT_FALSE(writeVCDTagHeader(&writer, 1, 0, 1, 0, 0));
   EXPECT_FALSE(writeVCDTagHeader(nullptr, 1, 0, 1, 0, 0));
+}
+
+TEST(VCDTagWriter, TagHeaderRefusesValuesWiderThanTheirFields) {
+  struct Case {
+    std::uint32_t tagId, layer, length;
+  };
+  // A tag id above 14 bits, a layer above 4 bits, a fragment longer than 4095 bytes.
+  const Case cases[] = {{0x4001, 0, 0}, {16, 0x10, 1}, {16, 0, 4096}, {16, 0, 0x1FFF}};
+  for (const Case& c : cases) {
+    Bytes buffer(4, 0xEE);
+    C_VCDBitStreamWriter writer(buffer.data(), 4);
+    EXPECT_FALSE(writeVCDTagHeader(&writer, c.tagId, c.layer, c.length, 0, 0)) << c.tagId;
+    EXPECT_EQ(writer.getBytePosition(), 0u);
+    EXPECT_EQ(buffer, Bytes(4, 0xEE));
+  }
 }
 
 TEST(VCDTagWriter, MapHeaderSizesItsFieldsAndRoundTrips) {

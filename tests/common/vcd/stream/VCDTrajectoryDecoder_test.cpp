@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "VCDRecordsTestUtil.h"
-#include "common/util/VCDAlloc.h"
+#include "support/VCDRecordsTestUtil.h"
+#include "support/VCDTraceCapture.h"
 
 namespace {
 
@@ -341,14 +341,14 @@ TEST(VCDTrajectoryDecoder, FaceKeepsItsAssociatedId) {
   EXPECT_EQ(f.points.back().time, 3u);
 }
 
-TEST(VCDTrajectoryDecoder, TruncatedLastPointIsDroppedAndReported) {
+TEST(VCDTrajectoryDecoder, CutLastPointIsDroppedAndTracedAndTheCompletePointsAreASuccess) {
   Bytes body = fivePassBody().bytes(true);
   body.resize(body.size() - 2);  // the second point loses its last passes
   Pool pool;
   C_VCDTrajectory t;
   t.setAllocator(&pool.trajectoryPool);
   C_VCDTraceCapture capture;
-  EXPECT_FALSE(decodeVCDTrajectory(readerOver(body), t, true));
+  EXPECT_TRUE(decodeVCDTrajectory(readerOver(body), t, true)) << "callers keep the path";
   ASSERT_EQ(t.points.size(), 1u);
   EXPECT_EQ(t.points.front().x, 50);
   EXPECT_TRUE(capture.contains("incomplete, dropped"));

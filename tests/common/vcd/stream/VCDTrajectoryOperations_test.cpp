@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "common/util/VCDAlloc.h"
+#include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDFaceTrajectory.h"
 #include "common/vcd/stream/VCDTrajectory.h"
 

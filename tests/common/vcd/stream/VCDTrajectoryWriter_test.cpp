@@ -5,8 +5,9 @@
 
 #include <random>
 
-#include "VCDRecordsTestUtil.h"
+#include "support/VCDRecordsTestUtil.h"
 #include "common/vcd/stream/VCDTrajectoryDecoder.h"
+#include "common/vcd/stream/VCDTrajectorySyntax.h"
 
 namespace {
 
@@ -264,6 +265,115 @@ TEST(VCDTrajectoryWriter, WriteFailures) {
   for (const auto& p : t.points) anyGap = anyGap || p.gap != 0;
   ASSERT_TRUE(anyGap);
   EXPECT_FALSE(writeVCDTrajectory(&writer, t, coding));
+}
+
+// The absolute times of a trajectory's points (baseTime + timeUnit * time).
+template <typename Traj>
+std::vector<std::uint64_t> absoluteTimes(const Traj& t) {
+  std::vector<std::uint64_t> times;
+  for (const auto& p : t.points) times.push_back(std::uint64_t{t.baseTime} + std::uint64_t{t.timeUnit} * p.time);
+  return times;
+}
+
+TEST(VCDTrajectoryWriter, FirstPointTimeIsFoldedIntoTheBaseTime) {
+  Pool pool;
+  for (const bool second : {false, true}) {
+    C_VCDTrajectory t;
+    t.setAllocator(&pool.trajectories);
+    fillPath(t, 5, 12, second);
+    t.baseTime = 1000;
+    t.timeUnit = 5;
+    for (auto& p : t.points) p.time += 3;  // the first point no longer starts at 0
+    Bytes buffer(4000);
+    C_VCDBitStreamWriter writer(buffer.data(), 4000);
+    ASSERT_TRUE(second ? encodeVCDTrajectory2(&writer, t) : encodeVCDTrajectory(&writer, t));
+    C_VCDTrajectory back;
+    back.setAllocator(&pool.trajectories);
+    const Bytes body = written(buffer, writer);
+    ASSERT_TRUE(second ? decodeVCDTrajectory2(readerOver(body), back)
+                       : decodeVCDTrajectory(readerOver(body), back, true));
+    EXPECT_EQ(back.baseTime, 1015u);
+    EXPECT_EQ(back.points.front().time, 0u);
+    EXPECT_EQ(absoluteTimes(back), absoluteTimes(t)) << "second " << second;
+  }
+  C_VCDFaceTrajectory f;
+  f.setAllocator(&pool.faces);
+  f.baseTime = 90000;
+  f.timeUnit = 3600;
+  C_VCDFaceTrajectoryControlPoint p;
+  p.right = 10;
+  p.bottom = 10;
+  for (std::uint32_t time : {2u, 3u, 7u}) {
+    p.time = time;
+    ASSERT_TRUE(f.appendControlPoint(p));
+  }
+  Bytes buffer(256);
+  C_VCDBitStreamWriter writer(buffer.data(), 256);
+  ASSERT_TRUE(encodeVCDFaceTrajectory(&writer, f));
+  C_VCDFaceTrajectory back;
+  back.setAllocator(&pool.faces);
+  ASSERT_TRUE(decodeVCDFaceTrajectory(readerOver(written(buffer, writer)), back));
+  EXPECT_EQ(absoluteTimes(back), absoluteTimes(f));
+}
+
+TEST(VCDTrajectoryWriter, FirstPointTimeThatCannotBeFoldedIsRefused) {
+  Pool pool;
+  Bytes buffer(4000);
+  C_VCDTrajectory t;
+  t.setAllocator(&pool.trajectories);
+  fillPath(t, 6, 5, false);
+  t.points.front().time = 1;
+  t.baseTime = 0xFFFFFFF0u;
+  t.timeUnit = 16;  // the folded base time needs 33 bits
+  C_VCDBitStreamWriter writer(buffer.data(), 4000);
+  EXPECT_FALSE(encodeVCDTrajectory(&writer, t));
+  t.baseTime = 0;
+  t.points.front().time = t.points.back().time + 1;  // a later point before the first
+  EXPECT_FALSE(encodeVCDTrajectory(&writer, t));
+}
+
+TEST(VCDTrajectoryWriter, NegativeValueInAnUnsignedFieldIsRefused) {
+  Pool pool;
+  Bytes buffer(256);
+  // A face's position is sent unsigned.
+  C_VCDFaceTrajectory f;
+  f.setAllocator(&pool.faces);
+  C_VCDFaceTrajectoryControlPoint face;
+  face.x = -1;
+  face.left = -6;
+  face.right = 4;
+  ASSERT_TRUE(f.appendControlPoint(face));
+  C_VCDBitStreamWriter writer(buffer.data(), 256);
+  EXPECT_FALSE(encodeVCDFaceTrajectory(&writer, f));
+  f.points.front().x = 1;
+  EXPECT_TRUE(encodeVCDFaceTrajectory(&writer, f)) << "a derived corner may be negative";
+  // So is an associated id beyond its 31 bits.
+  f.points.front().associatedId = 0x80000000u;
+  EXPECT_FALSE(encodeVCDFaceTrajectory(&writer, f));
+
+  // The corner of a Trajectory body is unsigned; that of Trajectory2 is two's complement.
+  C_VCDTrajectoryCoding coding;
+  coding.flags = static_cast<std::uint8_t>(kVcdTrajectoryCorner | kVcdTrajectorySize |
+                                          kVcdTrajectoryObjectFlags);
+  for (const bool second : {false, true}) {
+    C_VCDTrajectory t;
+    t.setAllocator(&pool.trajectories);
+    C_VCDTrajectoryControlPoint p;
+    p.left = -5;
+    p.top = 3;
+    p.right = 5;
+    p.bottom = 9;
+    ASSERT_TRUE(t.appendControlPoint(p));
+    C_VCDBitStreamWriter w(buffer.data(), 256);
+    const bool ok = second ? writeVCDTrajectory2(&w, t, coding) : writeVCDTrajectory(&w, t, coding);
+    EXPECT_EQ(ok, second);
+    if (!ok) continue;
+    C_VCDTrajectory back;
+    back.setAllocator(&pool.trajectories);
+    ASSERT_TRUE(decodeVCDTrajectory2(readerOver(written(buffer, w)), back));
+    EXPECT_EQ(back.points.front().left, -5);
+    EXPECT_EQ(back.points.front().right, 5);
+  }
 }
 
 TEST(VCDTrajectoryWriter, ChosenParameters) {

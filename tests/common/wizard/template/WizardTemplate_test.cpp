@@ -10,7 +10,7 @@
 
 #include "common/rule_engine/RuleEngine.h"
 #include "common/rule_engine/fake_geometry_component.h"
-#include "platform/test_comma_locale.h"
+#include "support/CommaLocale.h"
 #include "support/wizard_elements.h"
 
 namespace {

@@ -1,0 +1,252 @@
+// The plug-in core's per-frame paths: the effect history's lookups at each frame (current time,
+// alarm mask, the colours of the frame's objects) over an hour of alarms, the main lock entered
+// and left with its intercom notifier (the cost every host entry pays), an effect record's trip
+// through the intercom channel, and the scene-graph proxy forwarding to a level-4 host and
+// imitating level-4 operations on a level-1 host. Reports the heap allocations per operation,
+// which must be 0 on the frame path.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+#include "alloc_counter.h"
+#include "plugin_ryl/CriticalSection.h"
+#include "plugin_ryl/EffectFormat.h"
+#include "plugin_ryl/EffectHistory.h"
+#include "plugin_ryl/PluginComObject.h"
+#include "plugin_ryl/SGBuilderProxy.h"
+
+namespace {
+
+constexpr Time64 kSecond = kTime64TicksPerSecond;
+constexpr Time64 kStart = Time64{800000000} * kSecond;
+constexpr Time64 kFrame = kSecond / 25;
+constexpr std::uint32_t kObjectsPerFrame = 20;
+
+void reportAllocations(benchmark::State& state, std::uint64_t allocations) {
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocs/op"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// An hour of one-second alarms, one every two seconds, of objects 0 to 99.
+void fillHour(EffectHistory& history) {
+  for (Time64 t = 0; t < 3600 * kSecond; t += 2 * kSecond) {
+    const Time64 now = kStart + t;
+    history.setCurrentTime(now);
+    history.addEffect(
+        EffectObjColor(now, now + kSecond, static_cast<std::uint32_t>(t / kSecond % 100),
+                       1 + static_cast<std::uint32_t>(t / kSecond % 15), 2, kEffectColorAlarm));
+  }
+}
+
+void BM_EffectHistoryFrame(benchmark::State& state) {
+  EffectHistory history;
+  fillHour(history);
+  Time64 now = kStart + 3000 * kSecond;
+  const std::uint64_t before = ryl_bench::heapAllocations();
+  for (auto _ : state) {
+    history.setCurrentTime(now);
+    std::uint32_t mask = history.getAlarmMask();
+    for (std::uint32_t object = 0; object < kObjectsPerFrame; ++object) {
+      std::uint32_t color = 0;
+      std::uint8_t level = 0;
+      mask += history.getObjectColor(object, &color, &level) ? color : 0;
+    }
+    benchmark::DoNotOptimize(mask);
+    benchmark::DoNotOptimize(history.getCurrentEntry());
+    now += kFrame;
+    if (now > kStart + 3599 * kSecond) now = kStart + 3000 * kSecond;
+  }
+  reportAllocations(state, ryl_bench::heapAllocations() - before);
+}
+BENCHMARK(BM_EffectHistoryFrame);
+
+// A live stream: the history takes an alarm every two seconds and prunes as time moves on.
+void BM_EffectHistoryAlarmStream(benchmark::State& state) {
+  EffectHistory history;
+  fillHour(history);
+  Time64 now = kStart + 3600 * kSecond;
+  std::uint32_t object = 0;
+  for (auto _ : state) {
+    history.setCurrentTime(now);
+    history.addEffect(EffectObjColor(now, now + kSecond, object++ % 100, 1, 2, kEffectColorAlarm));
+    now += 2 * kSecond;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["effects held"] = static_cast<double>(history.ownedCount());
+}
+BENCHMARK(BM_EffectHistoryAlarmStream);
+
+void BM_MainLockWithNotifier(benchmark::State& state) {
+  CriticalSection mainLock;
+  PluginComNotifier notifier;
+  mainLock.setReleaseHook(&notifier);
+  const std::uint64_t before = ryl_bench::heapAllocations();
+  for (auto _ : state) {
+    CriticalSectionLock lock(mainLock);
+    benchmark::DoNotOptimize(&lock);
+  }
+  reportAllocations(state, ryl_bench::heapAllocations() - before);
+}
+BENCHMARK(BM_MainLockWithNotifier);
+
+void BM_IntercomRecordTrip(benchmark::State& state) {
+  PluginComObject* channel = createPluginComObject();
+  const EffectObjColor effect(kStart, kStart + kSecond, 7, 3, 2, kEffectColorAlarm);
+  const std::uint64_t before = ryl_bench::heapAllocations();
+  for (auto _ : state) {
+    channel->pushEffect(&effect);
+    benchmark::DoNotOptimize(channel->popEffect());
+  }
+  reportAllocations(state, ryl_bench::heapAllocations() - before);
+  channel->Release();
+}
+BENCHMARK(BM_IntercomRecordTrip);
+
+// A host builder that answers every operation with one shared node and allocates nothing.
+class NullNode : public SG::Node {
+ public:
+  void addRef() override { ++refs; }
+  void release() override { --refs; }
+  long refs = 0;
+};
+
+class NullBuilder : public SG::Builder4 {
+ public:
+  explicit NullBuilder(std::uint32_t id) : m_id(id) {}
+  std::uint32_t interfaceId() override { return m_id; }
+  std::uint32_t present(float, float, const SG::NodeRef&) override { return 0; }
+  void beginGroup() override {}
+  void addNode(const SG::NodeRef&) override {}
+  SG::NodeRef endGroup() override { return node(); }
+  SG::NodeRef translate(const SG::PointF&, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef rotate(const SG::PointF&, float, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef scale(float, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef op9(SG::Word, SG::Word) override { return node(); }
+  SG::NodeRef fillColor(std::uint32_t, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef lineColor(std::uint32_t, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef opacity(float, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef floatAttribute13(float, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef fontSize(float, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef op15(SG::Word, SG::Word, SG::Word) override { return node(); }
+  SG::NodeRef dashPattern(float, const float*, std::uint32_t, const SG::NodeRef&) override {
+    return node();
+  }
+  void pushStyle(const SG::NodeRef&) override {}
+  void popStyle() override {}
+  SG::NodeRef line(const SG::PointF&, const SG::PointF&, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef arc(const SG::PointF&, const SG::PointF&, float, float, float,
+                  const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef filledArc(const SG::PointF&, const SG::PointF&, float, float, float,
+                        const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef fillPolygon(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef polyline(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef text(const char16_t*, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef op25(SG::Word, SG::Word) override { return node(); }
+  SG::NodeRef op26(SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
+  SG::NodeRef op27(SG::Word) override { return node(); }
+  SG::NodeRef op28(SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
+  SG::NodeRef op29(SG::Word, SG::Word, SG::Word, SG::Word, SG::Word, SG::Word) override {
+    return node();
+  }
+  SG::NodeRef timeWindow(const SG::Time&, const SG::Time&, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef placeRotated(float, const SG::PointF&, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef triangleStrip(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef op33(SG::Word, SG::Word, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef op34(SG::Word, SG::Word, SG::Word, SG::Word, const SG::NodeRef&) override {
+    return node();
+  }
+  SG::NodeRef op35(SG::Word, const SG::NodeRef&, SG::Word, SG::Word, SG::Word, SG::Word,
+                   SG::Word) override {
+    return node();
+  }
+  SG::NodeRef timeSequence(const SG::Time*, const SG::Time*, const SG::Time*, const SG::NodeRef*,
+                           const SG::NodeRef*, const SG::NodeRef&) override {
+    return node();
+  }
+  void op37(SG::Word) override {}
+  SG::NodeRef dashedOutline(SG::Word, const SG::PointF*, const SG::PointF*,
+                            std::uint32_t) override {
+    return node();
+  }
+  SG::NodeRef directionLine(SG::Word, const SG::PointF&, const SG::PointF&, std::uint32_t,
+                            std::uint32_t) override {
+    return node();
+  }
+  SG::NodeRef objectMarker(SG::Word, const SG::PointF*, const SG::PointF*, std::uint8_t,
+                           std::uint8_t, SG::Word, const SG::PointF*, const SG::PointF*, SG::Word,
+                           SG::Word) override {
+    return node();
+  }
+  SG::NodeRef levelArrow(SG::Word, SG::Word, SG::Word, std::uint8_t, std::uint8_t) override {
+    return node();
+  }
+  SG::NodeRef track(const std::uint8_t*, const std::uint8_t*, bool) override { return node(); }
+  SG::NodeRef op43(SG::Word, const SG::NodeRef&) override { return node(); }
+
+ private:
+  SG::NodeRef node() { return SG::NodeRef(&m_node); }
+  std::uint32_t m_id;
+  NullNode m_node;
+};
+
+class OneBuilderProvider : public SG::Provider {
+ public:
+  explicit OneBuilderProvider(SG::Interface* builder) : m_builder(builder) {}
+  void releaseInterface(SG::Interface*) override {}
+  SG::Interface* getInterface(std::uint32_t id) override {
+    return m_builder->interfaceId() == id ? m_builder : nullptr;
+  }
+
+ private:
+  SG::Interface* m_builder;
+};
+
+// One object of a frame: its marker with corner brackets and label, and its track.
+void drawObject(SGBuilderProxy& proxy, const std::array<SG::PointF, 4>& box,
+                const std::array<std::uint8_t, 20 * 32>& track) {
+  proxy.addNode(proxy.objectMarker(0, box.data(), box.data() + 4, 3, 1, 0, nullptr, nullptr, 0, 0));
+  proxy.addNode(proxy.track(track.data(), track.data() + track.size(), false));
+}
+
+void runProxy(benchmark::State& state, std::uint32_t hostLevelId) {
+  NullBuilder builder(hostLevelId);
+  OneBuilderProvider provider(&builder);
+  SGBuilderProxy proxy;
+  if (!proxy.attach(&provider)) {
+    state.SkipWithError("no binding");
+    return;
+  }
+  const std::array<SG::PointF, 4> box{{{10, 10}, {50, 10}, {50, 40}, {10, 40}}};
+  const std::array<std::uint8_t, 20 * 32> track{};
+  const std::uint64_t before = ryl_bench::heapAllocations();
+  for (auto _ : state) drawObject(proxy, box, track);
+  reportAllocations(state, ryl_bench::heapAllocations() - before);
+}
+
+void BM_SceneGraphObjectForwarded(benchmark::State& state) {
+  runProxy(state, SG::kBuilder4Id);
+}
+BENCHMARK(BM_SceneGraphObjectForwarded);
+
+void BM_SceneGraphObjectImitated(benchmark::State& state) {
+  runProxy(state, SG::kBuilder1Id);
+}
+BENCHMARK(BM_SceneGraphObjectImitated);
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The whole plug-in as a host drives it, through libplugin_ryl.so's exported entry points: one
+// frame of the sample scene through processZamData (the packets of the frame, then the alarm
+// entries polled) with eight tasks in force, and configure with a full compound block (analysis,
+// rule-script and options block). Reports the heap allocations per frame, which must be 0.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "support/plugin_host.h"
+#include "support/sample_capture.h"
+
+namespace {
+
+using pluginhost::Bytes;
+using pluginhost::Plugin;
+
+// Eight tasks over the sample scene (320 x 240): two fields with an object state each, entry and
+// exit events, three lines, and a simple state counting the objects in a field.
+const char* const kEightTasks =
+    "Resolution := { Min(0,0) Max(320,240) };\n"
+    "Field #1 := { Point(176.5,20) Point(304,20) Point(304,236) Point(176.5,236) };\n"
+    "Field #2 := { Point(10,100) Point(150,100) Point(150,230) Point(10,230) };\n"
+    "Field #3 := { Point(60,30) Point(260,30) Point(260,120) Point(60,120) };\n"
+    "Line #1 := { Point(143,0) Point(143,240) };\n"
+    "Line #2 := { Point(0,130) Point(320,130) Direction(1) };\n"
+    "Line #3 := { Point(40,0) Point(300,240) };\n"
+    "//@Task T:1 V:0 I:1 \"Right field\" {\n//[1.a=1;1.1=4;3.a=i:1;]\n"
+    "external ObjectState #1 := InsideField #1;\nexternal Event #1 := OnSet ObjectState #1;\n//@}\n"
+    "//@Task T:2 V:0 I:2 \"Middle line\" {\n//[1.a=s1:1;1.b=2;1.c=32;1.d=31;4.a=i:1;]\n"
+    "external Event #2 := {CrossedLine #1};\n//@}\n"
+    "//@Task T:1 V:0 I:3 \"Lower left field\" {\n//[1.a=2;1.3=4;3.a=i:1;]\n"
+    "external ObjectState #3 := InsideField #2;\nexternal Event #3 := OnSet ObjectState #3;\n//@}\n"
+    "//@Task T:0 V:0 I:4 \"Entering the top\" {\nexternal Event #4 := EnteredField #3;\n//@}\n"
+    "//@Task T:0 V:0 I:5 \"Leaving the top\" {\nexternal Event #5 := LeftField #3;\n//@}\n"
+    "//@Task T:2 V:0 I:6 \"Horizon\" {\n//[1.a=s1:2;1.b=6;1.c=32;1.d=31;4.a=i:1;]\n"
+    "external Event #6 := {CrossedLine #2};\n//@}\n"
+    "//@Task T:2 V:0 I:7 \"Diagonal\" {\n//[1.a=s1:3;1.b=7;1.c=32;1.d=31;4.a=i:1;]\n"
+    "external Event #7 := {CrossedLine #3};\n//@}\n"
+    "//@Task T:0 V:0 I:8 \"Crowded top\" {\nexternal SimpleState #8 := ObjectsInField #3 within (2, *);\n//@}\n";
+
+std::uint32_t readU32(const Bytes& p, std::size_t at) {
+  return static_cast<std::uint32_t>(p[at]) << 24 | static_cast<std::uint32_t>(p[at + 1]) << 16 |
+         static_cast<std::uint32_t>(p[at + 2]) << 8 | p[at + 3];
+}
+void writeU32(Bytes& p, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// The sample's packets grouped by frame (a frame ends with the marker bit).
+std::vector<std::vector<Bytes>> sampleFrames() {
+  std::vector<std::vector<Bytes>> frames(1);
+  for (const Bytes& p : capture::readUdpPayloads(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap")) {
+    frames.back().push_back(p);
+    if ((p[1] & 0x80) != 0) frames.emplace_back();
+  }
+  if (frames.back().empty()) frames.pop_back();
+  return frames;
+}
+
+// Counts the alarm-state calls without allocating.
+void countAlarmState(void* user, std::uint32_t, std::uint32_t, std::uint32_t) { ++*static_cast<std::uint64_t*>(user); }
+
+constexpr std::uint64_t kFrameTicks = 7200;
+constexpr std::uint64_t kStart = 770558400ull * pluginhost::kTicksPerSecond;  // 2024-06-01 12:00 UTC
+
+void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
+  std::vector<std::vector<Bytes>> frames = sampleFrames();
+  Plugin plugin;
+  std::uint64_t calls = 0;
+  plugin->registerAlarmStateCallback(&countAlarmState, &calls);
+  if (frames.empty() || plugin.configureScript(kEightTasks) != 0) {
+    state.SkipWithError("the sample or the tasks cannot be loaded");
+    return;
+  }
+  plugin->setMode(0, 0x00FF, 0);
+  const std::uint32_t firstTimestamp = readU32(frames.front().front(), 4);
+  std::uint16_t sequence = 0;
+  std::uint64_t frame = 0, allocations = 0, alarms = 0, quietFrames = 0, quietAllocations = 0, packetCount = 0;
+  char text[4096];
+  // One lap of the scene warms the plug-in up; the scene then repeats, later in time. A quiet
+  // frame is one in which the plug-in reported no alarm.
+  auto runFrame = [&](std::uint64_t& allocationsOut) {
+    std::vector<Bytes>& packets = frames[frame % frames.size()];
+    const std::uint64_t time = kStart + frame * kFrameTicks;
+    const std::uint64_t before = ryl_bench::heapAllocations();
+    const std::uint64_t callsBefore = calls;
+    packetCount += packets.size();
+    for (Bytes& p : packets) {
+      p[2] = static_cast<std::uint8_t>(sequence >> 8);
+      p[3] = static_cast<std::uint8_t>(sequence);
+      ++sequence;
+      writeU32(p, 4, firstTimestamp + static_cast<std::uint32_t>(frame * kFrameTicks));
+      plugin->processZamData(time, p.data() + 12, static_cast<int>(p.size() - 12), p.data());
+    }
+    while (plugin->getOption("alarmStateInfo", text, sizeof text) > 0) ++alarms;
+    const std::uint64_t made = ryl_bench::heapAllocations() - before;
+    allocationsOut += made;
+    if (calls == callsBefore) {
+      ++quietFrames;
+      quietAllocations += made;
+    }
+    ++frame;
+  };
+  std::uint64_t warmUp = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) runFrame(warmUp);
+  alarms = quietFrames = quietAllocations = packetCount = 0;
+  const std::uint64_t firstMeasured = frame;
+  for (auto _ : state) runFrame(allocations);
+  const double iterations = static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / iterations;
+  state.counters["allocs/quiet frame"] =
+      quietFrames == 0 ? 0.0 : static_cast<double>(quietAllocations) / static_cast<double>(quietFrames);
+  state.counters["packets/frame"] = static_cast<double>(packetCount) / static_cast<double>(frame - firstMeasured);
+  state.counters["alarms/frame"] = static_cast<double>(alarms) / static_cast<double>(frame - firstMeasured);
+}
+BENCHMARK(BM_PluginProcessZamDataPerFrame);
+
+void BM_PluginConfigureCompoundBlock(benchmark::State& state) {
+  // The full compound block: what a configured object gives back, with an options block added.
+  Plugin source;
+  if (source.configureScript(kEightTasks) != 0) {
+    state.SkipWithError("the tasks cannot be configured");
+    return;
+  }
+  std::uint32_t algorithm = 0;
+  const std::string option = std::string("searchlayer") + '\0' + "3" + '\0';
+  std::vector<std::pair<std::uint16_t, Bytes>> nested;
+  for (const Bytes& part : pluginhost::nestedBlocks(source.configuration(&algorithm))) nested.push_back(pluginhost::nested(part));
+  nested.push_back(pluginhost::nested(pluginhost::block(0x04000001, {{50, Bytes(option.begin(), option.end())}})));
+  const Bytes block = pluginhost::block(algorithm, nested);
+
+  Plugin plugin;
+  for (auto _ : state) {
+    const int result = plugin->configure(algorithm, block.data(), static_cast<int>(block.size()));
+    if (result != 0) {
+      state.SkipWithError("the block is refused");
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["block bytes"] = static_cast<double>(block.size());
+}
+BENCHMARK(BM_PluginConfigureCompoundBlock);
+
+}  // namespace

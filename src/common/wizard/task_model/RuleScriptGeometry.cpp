@@ -1,0 +1,181 @@
+// The document's geometry editing: inserting, removing and replacing geometry blocks, the
+// Resolution statement, the editor's extra references and the change list.
+#include <cstring>
+#include <string>
+
+#include "common/wizard/task_model/GeometryText.h"
+#include "common/wizard/task_model/RuleScriptDocument.h"
+
+const CoordinateScaler* RuleScriptDocument::geometryFrame() const {
+  return m_frame.isTransformed() && m_frame.isActive() ? &m_frame : nullptr;
+}
+
+int RuleScriptDocument::findInsertLine(int id) const {
+  int p = m_resolutionSpan.last_offset;
+  for (int i = 0; i < m_geometryCount; ++i) {
+    const GeometryRecord& g = m_geometry[i];
+    if (g.kind == geometrykind::CounterPosition) continue;
+    if (g.id > id) break;
+    p = g.span.last_offset + 1;
+  }
+  return p;
+}
+
+int RuleScriptDocument::addGeometry(const GeometryRecord& record) {
+  // Frame coordinates need the statement that gives the frame (a single-point frame is none).
+  if (geometryFrame() != nullptr && !hasResolution()) insertResolutionLine();
+  if (record.id == 0) return kGeometryBadId;
+  if (m_geometryCount >= kMaxGeometry) return kGeometryFull;
+  if (findGeometryIndex(record.id, record.kind) >= 0) return kGeometryExists;
+  int p = findInsertLine(record.id);
+  if (p < 0) p = 0;
+  if (p > m_script.length) p = m_script.length;
+  char block[kGeometryBufferSize];
+  if (::generateGeometryText(record, block, sizeof block, geometryFrame()) == kGeometryBufferSize) {
+    block[0] = '\0';  // a kind without text is inserted empty
+  }
+  std::string text;
+  if (p == 0) {
+    text = std::string(block) + '\n' + m_script.text;
+  } else if (m_script.text[p] == '\n') {
+    text.assign(m_script.text, static_cast<std::size_t>(p) + 1);
+    text += block;
+    text += '\n';
+    text += m_script.text + p + 1;
+  } else {
+    text.assign(m_script.text, static_cast<std::size_t>(p));
+    text += '\n';
+    text += block;
+    text += '\n';
+    text += m_script.text + p;
+  }
+  if (setScript(text.c_str(), 0) != 0) return kGeometryRefused;
+  // The checker may have dropped the block (a point outside the frame, a kind without text).
+  return findGeometry(record.id, record.kind) != nullptr ? kScriptOk : kGeometryRefused;
+}
+
+int RuleScriptDocument::removeGeometry(int id, int kind) {
+  if (id < 1) return kGeometryBadId;
+  const GeometryRecord* record = findGeometry(id, kind);
+  if (record == nullptr) return kGeometryAbsent;
+  const int first = record->span.first_offset;
+  const int last = record->span.last_offset;
+  // A span that no longer lies inside the text cannot be removed.
+  if (m_script.length <= last || first < 0 || last < first) return kGeometryRefused;
+  std::string text(m_script.text, static_cast<std::size_t>(first));
+  text += m_script.text + last + 1;
+  return setScript(text.c_str(), 0) == kTextTooLong ? kGeometryRefused : kScriptOk;
+}
+
+int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& record) {
+  if (id < 1) return kGeometryBadId;
+  const int index = findGeometryIndex(id, kind);
+  if (index < 0) return kGeometryAbsent;
+  GeometryRecord& old = m_geometry[index];
+  char block[kGeometryBufferSize];
+  const int n = ::generateGeometryText(record, block, sizeof block, geometryFrame());
+  if (n == kGeometryBufferSize) return kGeometryRefused;
+  const int first = old.span.first_offset;
+  const int last = old.span.last_offset;
+  if (first < 0 || first > m_script.length || last >= m_script.length) return kGeometryRefused;
+  if (first + n - 1 == last) {
+    // Same length: overwritten in place; the record follows without a parse.
+    std::memcpy(m_script.text + first, block, static_cast<std::size_t>(n));
+    old.assignContent(record);
+    return kScriptOk;
+  }
+  std::string text(m_script.text, static_cast<std::size_t>(first));
+  if (last < first) text += ' ';
+  text += block;
+  if (last + 1 > first) {
+    text += m_script.text + last + 1;
+  } else {
+    text += m_script.text + first;
+  }
+  return setScript(text.c_str(), 0) == kTextTooLong ? kGeometryRefused : kScriptOk;
+}
+
+int RuleScriptDocument::insertResolutionLine() {
+  char line[128];
+  formatResolutionLine(m_frame, line, sizeof line);
+  std::string text;
+  if (hasResolution()) {
+    int first = 0;
+    int end = 0;
+    clampedSpan(m_resolutionSpan, first, end);
+    text.assign(m_script.text, static_cast<std::size_t>(first));
+    text += line;
+    text += m_script.text + end;
+  } else {
+    text = std::string(line) + m_script.text;
+  }
+  return setScript(text.c_str(), 0) == kTextTooLong ? kTextTooLong : kScriptOk;
+}
+
+// ---- References ----
+
+int RuleScriptDocument::extraReference(const GeometryRecord& record) const {
+  if (m_referenceOwner == 0) return 0;
+  const auto it = m_extraReferences.find(GeometryKey{record.kind, record.id});
+  return it != m_extraReferences.end() ? it->second : 0;
+}
+
+void RuleScriptDocument::resetGeometryRefs(int owner) {
+  m_extraReferences.clear();
+  m_referenceOwner = static_cast<std::uint8_t>(owner >= 0 && owner <= kMaxTasks ? owner : 0);
+}
+
+bool RuleScriptDocument::addGeometryRef(int id, int kind) {
+  const int owner = m_referenceOwner;
+  const int g = findGeometryIndex(id, kind);
+  if (owner == 0 || g < 0) return false;
+  std::int8_t& extra = m_extraReferences[GeometryKey{m_geometry[g].kind, m_geometry[g].id}];
+  if (extra < 127) ++extra;
+  if (m_useCounts[g][owner - 1] + extra <= 0) return false;
+  m_usageMasks[g] |= 1u << (owner - 1);
+  return true;
+}
+
+bool RuleScriptDocument::releaseGeometryRef(int id, int kind) {
+  const int owner = m_referenceOwner;
+  const int g = findGeometryIndex(id, kind);
+  if (owner == 0 || g < 0) return false;
+  std::int8_t& extra = m_extraReferences[GeometryKey{m_geometry[g].kind, m_geometry[g].id}];
+  if (extra > -128) --extra;
+  if (m_useCounts[g][owner - 1] + extra != 0) return false;
+  m_usageMasks[g] &= ~(1u << (owner - 1));
+  return true;
+}
+
+std::uint32_t RuleScriptDocument::getGeometryRefMask(int id, int kind) const {
+  const int g = findGeometryIndex(id, kind);
+  return g >= 0 ? m_usageMasks[g] : 0;
+}
+
+int RuleScriptDocument::collectGeometryChanges(const RuleScriptDocument& newDocument,
+                                               GeometryChangeList& changes) const {
+  bool matched[kMaxGeometry] = {};
+  changes.count = m_geometryCount;
+  for (int j = 0; j < m_geometryCount; ++j) changes.entries[j] = GeometryChange{};
+  for (int k = 0; k < newDocument.m_geometryCount; ++k) {
+    const GeometryRecord& r = newDocument.m_geometry[k];
+    const int j = findGeometryIndex(r.id, r.kind);
+    if (j >= 0 && !matched[j]) {
+      matched[j] = true;
+      const bool same = m_geometry[j].equals(r) && m_usageMasks[j] == newDocument.m_usageMasks[k];
+      changes.entries[j].code = same ? kGeometryUnchanged : kGeometryModified;
+      changes.entries[j].record = r;
+    } else if (changes.count < GeometryChangeList::kCapacity) {
+      changes.entries[changes.count].code = kGeometryNew;
+      changes.entries[changes.count].record = r;
+      ++changes.count;
+    }
+  }
+  for (int j = 0; j < m_geometryCount; ++j) {
+    if (!matched[j]) {
+      changes.entries[j].code = kGeometryRemoved;
+      changes.entries[j].record = m_geometry[j];
+    }
+  }
+  return 0;
+}

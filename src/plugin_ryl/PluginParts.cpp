@@ -1,0 +1,45 @@
+#include "plugin_ryl/PluginParts.h"
+
+#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/wizards/dialog/StandInTaskList.h"
+
+namespace Ryl {
+
+std::unique_ptr<Popup> PanelWindowFactory::createPopup(HWND, PluginUi*) {
+  return std::make_unique<StandInPopup>();
+}
+
+std::unique_ptr<InfoTabs> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi*) {
+  return std::make_unique<StandInInfoTabs>(parent);
+}
+
+std::unique_ptr<TaskListDialog> PanelWindowFactory::createTaskList(HWND parent, PluginUi*) {
+  return std::make_unique<StandInTaskList>(parent);
+}
+
+std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, PluginUi*) {
+  return std::make_unique<StandInConfigTabs>(parent);
+}
+
+PluginUiParts makeStandInUiParts() {
+  PluginUiParts parts;
+  parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
+  parts.normalFont = std::make_unique<StandInApplicationFont>();
+  parts.boldFont = std::make_unique<StandInApplicationFont>();
+  parts.windows = std::make_unique<PanelWindowFactory>();
+  return parts;
+}
+
+PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
+  PluginParts parts;
+  parts.canvas = std::make_unique<StandInGraphicCanvas>(repaint, user);
+  parts.display = std::make_unique<StandInDisplay>();
+  parts.calibEditor = std::make_unique<StandInCalibEditor>();
+  parts.globalSettingsEditor = std::make_unique<StandInGlobalSettingsEditor>();
+  parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);
+  parts.graphicEditor = std::make_unique<StandInGraphicEditor>();
+  parts.ui = makeStandInUiParts();
+  return parts;
+}
+
+}  // namespace Ryl

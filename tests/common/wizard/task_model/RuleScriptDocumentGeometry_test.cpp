@@ -1,0 +1,209 @@
+// Geometry editing, references and the change list of the rule-script document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/wizard/task_model/RuleScriptDocument.h"
+#include "support/geometry_records.h"
+
+namespace {
+
+std::string lineText(int id, int x = 1) {
+  return "Line #" + std::to_string(id) + " := { Point(" + std::to_string(x) + ", 1) Point(2, 2) };";
+}
+
+std::string script(const RuleScriptDocument& d) { return d.scriptText(); }
+
+const std::string kField2 = "Field #2 := { Point(1, 2) Point(50, 3) Point(10, 40) };";
+
+}  // namespace
+
+TEST(RuleScriptDocumentGeometry, NewBlockGoesInIdOrder) {
+  RuleScriptDocument d(176, 144);
+  const std::string text = lineText(1) + "\n" + lineText(2) + "\n" + lineText(5) + "\n";
+  ASSERT_EQ(d.setScript(text.c_str(), 0), 0);
+  const int afterTwo = static_cast<int>(2 * lineText(1).size() + 1);  // the line feed after ";"
+  EXPECT_EQ(d.findInsertLine(3), afterTwo);
+  EXPECT_EQ(d.findInsertLine(255), static_cast<int>(text.size()) - 1);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(3, 7, 8, 9, 10)), 0);
+  EXPECT_EQ(script(d), lineText(1) + "\n" + lineText(2) + "\n" +
+                           "Line #3 := { Point(7, 8) Point(9, 10) };\n" + lineText(5) + "\n");
+  ASSERT_EQ(d.geometryCount(), 4);
+  EXPECT_EQ(d.geometryAt(2)->id, 3);
+  EXPECT_EQ(d.addGeometry(ryl_test::lineRecord(3, 1, 1, 2, 2)), kGeometryExists);
+  EXPECT_EQ(d.addGeometry(ryl_test::lineRecord(0, 1, 1, 2, 2)), kGeometryBadId);
+}
+
+TEST(RuleScriptDocumentGeometry, FirstBlockOfAnEmptyScriptLandsAtTheStart) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(4, 1, 2, 3, 4)), 0);
+  EXPECT_EQ(script(d), "Line #4 := { Point(1, 2) Point(3, 4) };\n");
+  RuleScriptDocument full(176, 144);
+  std::string text;
+  for (int i = 1; i <= 19; ++i) text += lineText(i) + "\n";
+  ASSERT_EQ(full.setScript(text.c_str(), 0), 0);
+  EXPECT_EQ(full.addGeometry(ryl_test::lineRecord(20, 1, 1, 2, 2)), kGeometryFull);
+}
+
+TEST(RuleScriptDocumentGeometry, AddReportsARefusedOrFailingText) {
+  RuleScriptDocument d(176, 144);
+  std::string text = lineText(1) + "\n//";
+  text.resize(16370, 'x');
+  ASSERT_EQ(d.setScript(text.c_str(), 0), 0);
+  EXPECT_EQ(d.addGeometry(ryl_test::lineRecord(2, 1, 1, 2, 2)), kGeometryRefused);
+  EXPECT_EQ(script(d), text);
+  RuleScriptDocument outside(176, 144);
+  EXPECT_EQ(outside.addGeometry(ryl_test::lineRecord(2, 500, 1, 2, 2)), kGeometryRefused);  // beyond the frame
+}
+
+TEST(RuleScriptDocumentGeometry, SameLengthReplaceWorksInPlace) {
+  RuleScriptDocument d(176, 144);
+  const std::string use = "\n//@Task T:1 V:0 I:1 \"t\" {\nexternal Event #1 := CrossedLine #1;\n//@}";
+  ASSERT_EQ(d.setScript((lineText(1) + use).c_str(), 0), 0);
+  ASSERT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 1u);
+  d.resetGeometryRefs(2);
+  d.addGeometryRef(1, geometrykind::Line);
+  ASSERT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 3u);
+  // Same text length: no parse, so the editor's extra bit stays.
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 9, 9, 8, 8)), 0);
+  EXPECT_EQ(script(d), "Line #1 := { Point(9, 9) Point(8, 8) };" + use);
+  EXPECT_EQ(d.findGeometry(1, geometrykind::Line)->line.x[0], 9);
+  EXPECT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 3u);
+  // A longer text is parsed again.
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 100, 9, 8, 8)), 0);
+  EXPECT_EQ(script(d), "Line #1 := { Point(100, 9) Point(8, 8) };" + use);
+  EXPECT_EQ(d.findGeometry(1, geometrykind::Line)->span.last_offset, 40);
+  EXPECT_EQ(d.getGeometryRefMask(1, geometrykind::Line), 1u);
+}
+
+TEST(RuleScriptDocumentGeometry, ReplaceReportsWhatItCannotDo) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.setScript(("CrowdDensityEstimator #1 := { CrowdDensityField #1 };\n" + lineText(1)).c_str(), 0), 0);
+  GeometryRecord crowd;
+  crowd.kind = geometrykind::CrowdField;
+  crowd.setId(1);
+  const std::string before = script(d);
+  EXPECT_EQ(d.replaceGeometry(1, geometrykind::CrowdField, crowd), kGeometryRefused);  // no text form
+  EXPECT_EQ(d.replaceGeometry(0, geometrykind::Line, ryl_test::lineRecord(1, 1, 1, 2, 2)), kGeometryBadId);
+  EXPECT_EQ(d.replaceGeometry(2, geometrykind::Line, ryl_test::lineRecord(2, 1, 1, 2, 2)), kGeometryAbsent);
+  EXPECT_EQ(script(d), before);
+
+  RuleScriptDocument longText(176, 144);
+  std::string text = lineText(1) + "\n//";
+  text.resize(16382, 'x');
+  ASSERT_EQ(longText.setScript(text.c_str(), 0), 0);
+  EXPECT_EQ(longText.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 100, 100, 100, 100)),
+            kGeometryRefused);
+  EXPECT_EQ(script(longText), text);
+}
+
+TEST(RuleScriptDocumentGeometry, RemoveTakesTheSemicolonButNotTheLineFeed) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.setScript((lineText(1) + "\n" + kField2 + "\n").c_str(), 0), 0);
+  EXPECT_EQ(d.removeGeometry(0, geometrykind::Line), kGeometryBadId);
+  EXPECT_EQ(d.removeGeometry(3, geometrykind::Line), kGeometryAbsent);
+  EXPECT_EQ(d.removeGeometry(1, geometrykind::Line), 0);
+  EXPECT_EQ(script(d), "\n" + kField2 + "\n");
+  EXPECT_EQ(d.geometryCount(), 1);
+
+  // A record whose span lies beyond the text (the text was changed without a parse).
+  RuleScriptDocument stale(176, 144);
+  ASSERT_EQ(stale.setScript(lineText(1).c_str(), 0), 0);
+  stale.setScriptText("x");
+  EXPECT_EQ(stale.removeGeometry(1, geometrykind::Line), kGeometryRefused);
+  EXPECT_EQ(script(stale), "x");
+}
+
+TEST(RuleScriptDocumentGeometry, FrameWithoutStatementGetsOneBeforeTheFirstBlock) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.setScript("", 0), 0);
+  d.coordinateFrame().setMin(-1, -1);
+  d.coordinateFrame().setMax(1, 1);
+  ASSERT_EQ(d.addGeometry(ryl_test::lineRecord(1, 88, 72, 176, 144)), 0);
+  EXPECT_EQ(script(d), "Resolution := { Min(-1, -1) Max(1, 1) };\n"
+                       "Line #1 := { Point(0.000, 0.000) Point(1.000, 1.000) };\n");
+  EXPECT_TRUE(d.hasResolution());
+  const GeometryRecord* line = d.findGeometry(1, geometrykind::Line);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->line.x[0], 88);
+  EXPECT_EQ(line->line.y[1], 144);
+  // A statement already there is replaced.
+  d.coordinateFrame().setMax(2, 2);
+  EXPECT_EQ(d.insertResolutionLine(), 0);
+  EXPECT_EQ(script(d).substr(0, 41), "Resolution := { Min(-1, -1) Max(2, 2) };\n");
+}
+
+TEST(RuleScriptDocumentGeometry, ExtraReferencesOfTheOwnerTask) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.setScript(kField2.c_str(), 0), 0);
+  EXPECT_FALSE(d.addGeometryRef(2, geometrykind::Field));  // no owner yet
+  d.resetGeometryRefs(3);
+  EXPECT_TRUE(d.addGeometryRef(2, geometrykind::Field));
+  EXPECT_EQ(d.getGeometryRefMask(2, geometrykind::Field), 1u << 2);
+  EXPECT_TRUE(d.releaseGeometryRef(2, geometrykind::Field));
+  EXPECT_EQ(d.getGeometryRefMask(2, geometrykind::Field), 0u);
+  EXPECT_FALSE(d.releaseGeometryRef(2, geometrykind::Field));  // count -1
+  EXPECT_FALSE(d.addGeometryRef(2, geometrykind::Field));      // back to 0: no bit
+  EXPECT_EQ(d.getGeometryRefMask(2, geometrykind::Field), 0u);
+  EXPECT_FALSE(d.addGeometryRef(9, geometrykind::Field));
+  EXPECT_EQ(d.getGeometryRefMask(9, geometrykind::Field), 0u);
+}
+
+TEST(RuleScriptDocumentGeometry, ChangeListComparesRecordsAndUsage) {
+  RuleScriptDocument before(176, 144);
+  ASSERT_EQ(before.setScript((lineText(1) + "\n" + kField2 + "\n" + lineText(3)).c_str(), 0), 0);
+  RuleScriptDocument after(176, 144);
+  const std::string fieldWithFlag = "Field #2 := { Point(1, 2) Point(50, 3) Point(10, 40) ObjectSet(FootPoint) };";
+  ASSERT_EQ(after.setScript((lineText(1) + "\n" + fieldWithFlag + "\n" + lineText(4)).c_str(), 0), 0);
+  GeometryChangeList changes;
+  EXPECT_EQ(before.collectGeometryChanges(after, changes), 0);
+  ASSERT_EQ(changes.count, 4);
+  EXPECT_EQ(changes.entries[0].code, kGeometryUnchanged);
+  EXPECT_EQ(changes.entries[1].code, kGeometryModified);  // the field's flags differ
+  EXPECT_EQ(changes.entries[2].code, kGeometryRemoved);
+  EXPECT_EQ(changes.entries[2].record.id, 3);
+  EXPECT_EQ(changes.entries[3].code, kGeometryNew);
+  EXPECT_EQ(changes.entries[3].record.id, 4);
+
+  RuleScriptDocument used(176, 144);
+  ASSERT_EQ(used.setScript((lineText(1) + "\n//@Task T:1 V:0 I:2 \"t\" {\nexternal Event #1 := CrossedLine #1;\n//@}").c_str(), 0), 0);
+  RuleScriptDocument unused(176, 144);
+  ASSERT_EQ(unused.setScript(lineText(1).c_str(), 0), 0);
+  unused.collectGeometryChanges(used, changes);
+  ASSERT_EQ(changes.count, 1);
+  EXPECT_EQ(changes.entries[0].code, kGeometryModified);  // equal record, other usage
+}
+
+TEST(RuleScriptDocumentGeometry, CounterWithAnotherTextIsModified) {
+  RuleScriptDocument a(176, 144);
+  ASSERT_EQ(a.setScript("Counter #1 := { Appeared Text(\"in\") TopLeft(5, 6) };", 0), 0);
+  RuleScriptDocument b(176, 144);
+  ASSERT_EQ(b.setScript("Counter #1 := { Appeared Text(\"out\") TopLeft(5, 6) };", 0), 0);
+  GeometryChangeList changes;
+  a.collectGeometryChanges(b, changes);
+  ASSERT_EQ(changes.count, 1);
+  EXPECT_EQ(changes.entries[0].code, kGeometryModified);
+  a.collectGeometryChanges(a, changes);
+  EXPECT_EQ(changes.entries[0].code, kGeometryUnchanged);
+}
+
+TEST(GeometryRecord, EqualityComparesTheContentOfTheKind) {
+  GeometryRecord a;
+  a.kind = geometrykind::Field;
+  a.setId(2);
+  a.field.pointCount = 3;
+  GeometryRecord b = a;
+  b.field.x[5] = 99;  // beyond the point count
+  EXPECT_TRUE(a.equals(b));
+  b.field.flags = kFieldFootPoint;
+  EXPECT_FALSE(a.equals(b));
+  b = a;
+  b.field.colour[1] = 100;
+  EXPECT_FALSE(a.equals(b));
+  b = a;
+  b.setId(3);
+  EXPECT_FALSE(a.equals(b));
+  GeometryRecord crowd;
+  crowd.kind = geometrykind::CrowdField;
+  EXPECT_FALSE(crowd.equals(crowd));
+}

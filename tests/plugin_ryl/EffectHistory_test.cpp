@@ -1,0 +1,244 @@
+#include "plugin_ryl/EffectHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plugin_ryl/EffectFormat.h"
+
+namespace {
+
+// A colour effect of object `object` for event `event` over [begin, end).
+std::unique_ptr<Effect> colour(Time64 begin, Time64 end, std::uint32_t object = 1,
+                               std::uint32_t event = 1, std::uint32_t argb = kEffectColorAlarm,
+                               std::uint8_t level = 2) {
+  return std::make_unique<EffectObjColor>(begin, end, object, event, level, argb);
+}
+
+// The entries as "start:[ids]" texts, e.g. "10:[e]", naming effects by the map.
+std::vector<std::string> layout(const EffectHistory& history,
+                                const std::vector<std::pair<const Effect*, char>>& names) {
+  std::vector<std::string> out;
+  for (const EffectHistoryEntry& entry : history.entries()) {
+    std::string text = std::to_string(entry.start) + ":[";
+    for (const Effect* effect : entry.effects) {
+      for (const auto& [known, name] : names) {
+        if (known == effect) text += name;
+      }
+    }
+    out.push_back(text + "]");
+  }
+  return out;
+}
+
+TEST(EffectHistory, OverlappingEffectsSplitTheChangePoints) {
+  EffectHistory history;
+  auto e = colour(10, 20, 1, 1);
+  auto f = colour(15, 30, 2, 1);
+  const Effect* pe = e.get();
+  const Effect* pf = f.get();
+  ASSERT_TRUE(history.add(std::move(e)));
+  EXPECT_EQ(layout(history, {{pe, 'e'}}), (std::vector<std::string>{"10:[e]", "20:[]"}));
+  ASSERT_TRUE(history.add(std::move(f)));
+  EXPECT_EQ(layout(history, {{pe, 'e'}, {pf, 'f'}}),
+            (std::vector<std::string>{"10:[e]", "15:[ef]", "20:[f]", "30:[]"}));
+}
+
+TEST(EffectHistory, EffectsBeforeAndAroundTheFirstEntryFindTheirPlace) {
+  EffectHistory history;
+  auto a = colour(50, 60, 1);
+  auto b = colour(10, 20, 2);  // wholly before
+  auto c = colour(5, 55, 3);   // from before the first entry into it
+  const Effect* pa = a.get();
+  const Effect* pb = b.get();
+  const Effect* pc = c.get();
+  history.add(std::move(a));
+  history.add(std::move(b));
+  EXPECT_EQ(layout(history, {{pa, 'a'}, {pb, 'b'}}),
+            (std::vector<std::string>{"10:[b]", "20:[]", "50:[a]", "60:[]"}));
+  history.add(std::move(c));
+  EXPECT_EQ(layout(history, {{pa, 'a'}, {pb, 'b'}, {pc, 'c'}}),
+            (std::vector<std::string>{"5:[c]", "10:[bc]", "20:[c]", "50:[ac]", "55:[a]", "60:[]"}));
+}
+
+TEST(EffectHistory, EmptyAndInvertedSpansAreRefused) {
+  EffectHistory history;
+  EXPECT_FALSE(history.add(nullptr));
+  EXPECT_FALSE(history.add(colour(10, 10)));
+  // Flags above the tick part do not make a span: begin and end compare as ticks.
+  EXPECT_FALSE(history.add(colour(10, (Time64{1} << 55) | 10)));
+  EXPECT_FALSE(history.add(colour(30, 20)));
+  EXPECT_FALSE(history.add(colour(1, 2), 5)) << "a position beyond the entries";
+  EXPECT_TRUE(history.entries().empty());
+  EXPECT_EQ(history.ownedCount(), 0u);
+}
+
+TEST(EffectHistory, FindIndexCountsAMiddleEntryAsBegunOnlyAfterItsStart) {
+  EffectHistory history;
+  history.add(colour(10, 20, 1));
+  history.add(colour(30, 40, 2));  // entries start at 10, 20, 30, 40
+  struct Case {
+    Time64 t;
+    std::uint32_t n;
+  };
+  for (const Case c : {Case{5, 0}, Case{10, 1}, Case{15, 1}, Case{20, 1}, Case{21, 2}, Case{30, 2},
+                       Case{39, 3}, Case{40, 4}, Case{99, 4}}) {
+    EXPECT_EQ(history.findIndex(c.t), c.n) << "t = " << c.t;
+  }
+  EXPECT_EQ(EffectHistory().findIndex(5), 0u);
+  EXPECT_EQ(history.entryAt(5), nullptr);
+  history.setCurrentTime(35);
+  EXPECT_EQ(history.getCurrentEntry(), &history.entries()[2]);
+  EXPECT_TRUE(history.hasChanged(15));
+  EXPECT_FALSE(history.hasChanged(39));
+}
+
+TEST(EffectHistory, AddEffectRefusesTheSameEffectAtItsEnd) {
+  EffectHistory history;
+  const EffectObjColor alarm(makeTime64(0, 100), makeTime64(0, 200), 7, 3, 2, kEffectColorAlarm);
+  EXPECT_TRUE(history.addEffect(alarm));
+  const EffectObjColor again(makeTime64(0, 150), makeTime64(0, 190), 7, 3, 2, kEffectColorAlarm);
+  EXPECT_FALSE(history.addEffect(again));
+  const EffectObjColor otherLevel(makeTime64(0, 150), makeTime64(0, 190), 7, 3, 1,
+                                  kEffectColorLeadIn);
+  EXPECT_TRUE(history.addEffect(otherLevel));
+  EXPECT_FALSE(history.addEffect(EffectObjColor(makeTime64(0, 5), makeTime64(0, 5), 7, 3, 2, 0)));
+  EXPECT_EQ(history.ownedCount(), 2u);
+}
+
+TEST(EffectHistory, AlarmMaskTakesOnlyRedColourEffectsOfEventsOneToFifteen) {
+  EffectHistory history;
+  history.add(colour(0, 100, 1, 1));
+  history.add(colour(0, 100, 2, 15));
+  history.add(colour(0, 100, 3, 4, 0xFFFF0001));  // not exactly red
+  history.add(colour(0, 100, 4, 0));
+  history.add(colour(0, 100, 5, 16));
+  history.add(std::make_unique<EffectCounter>(Time64{0}, Time64{100}, 5, 1));
+  EXPECT_EQ(history.getAlarmMask(50), 0x4001);
+  history.setCurrentTime(50);
+  EXPECT_EQ(history.getAlarmMask(), 0x4001);
+  EXPECT_EQ(history.getAlarmMask(100), 0);
+}
+
+TEST(EffectHistory, ObjectColourComesFromTheCurrentEntryOrMarksAPastAlarm) {
+  EffectHistory history;
+  history.add(colour(10, 20, 7, 1, kEffectColorLeadIn, 1));
+  std::uint32_t argb = 0x12345678;
+  std::uint8_t level = 9;
+  history.setCurrentTime(15);
+  ASSERT_TRUE(history.getObjectColor(7, &argb, &level));
+  EXPECT_EQ(argb, kEffectColorLeadIn);
+  EXPECT_EQ(level, 1);
+  history.setCurrentTime(25);
+  ASSERT_TRUE(history.getObjectColor(7, &argb, &level));
+  EXPECT_EQ(argb, kEffectColorAlarmed);
+  EXPECT_EQ(level, 0);
+  argb = 1;
+  level = 1;
+  EXPECT_FALSE(history.getObjectColor(8, &argb, &level));
+  EXPECT_EQ(argb, 1u);
+  EXPECT_EQ(level, 1);
+}
+
+TEST(EffectHistory, RecordsRoundTripAndForeignRecordsAreSkipped) {
+  EffectHistory source;
+  source.add(colour(100, 200, 3, 2));
+  source.add(std::make_unique<EffectCounter>(Time64{150}, Time64{300}, 4, 77));
+  std::vector<std::uint8_t> buffer(source.recordsSize());
+  EXPECT_EQ(buffer.size(), 39u + 35u + 4u);
+  EXPECT_FALSE(source.writeRecords(buffer.data(), static_cast<std::uint32_t>(buffer.size() - 1)));
+  ASSERT_TRUE(source.writeRecords(buffer.data(), static_cast<std::uint32_t>(buffer.size())));
+
+  // A plain effect and a record of an unknown type in front are skipped.
+  std::vector<std::uint8_t> data = {0x00, 0x09, 0x00, 0x01, 0xAB};
+  std::uint8_t plain[27];
+  writeEffectRecord(Effect(), plain, sizeof plain);
+  data.insert(data.end(), plain, plain + sizeof plain);
+  data.insert(data.end(), buffer.begin(), buffer.end());
+  data.push_back(0x55);  // behind the end record: not read
+  EffectHistory copy;
+  EXPECT_TRUE(copy.addRecords(data.data(), static_cast<std::uint32_t>(data.size())));
+  EXPECT_EQ(copy.ownedCount(), 2u);
+  std::vector<std::uint8_t> again(copy.recordsSize());
+  ASSERT_TRUE(copy.writeRecords(again.data(), static_cast<std::uint32_t>(again.size())));
+  EXPECT_EQ(again, buffer);
+
+  // A record cut short stops the reading.
+  EffectHistory cut;
+  EXPECT_FALSE(cut.addRecords(buffer.data(), 30));
+  EXPECT_EQ(cut.ownedCount(), 0u);
+}
+
+TEST(EffectHistory, PrintsOneLinePerEntryAndEffect) {
+  EffectHistory history;
+  history.add(colour(0, 90));
+  std::ostringstream out;
+  history.print(out);
+  const std::string text = out.str();
+  EXPECT_EQ(text.rfind("Timestamp: ", 0), 0u);
+  EXPECT_NE(text.find("\n\ttype: 0x20 "), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+}
+
+TEST(EffectHistory, ClearDeletesEverything) {
+  EffectHistory history;
+  history.add(colour(0, 90, 5));
+  history.clear();
+  EXPECT_TRUE(history.entries().empty());
+  EXPECT_EQ(history.ownedCount(), 0u);
+  std::uint32_t argb = 0;
+  EXPECT_FALSE(history.getObjectColor(5, &argb, nullptr));
+}
+
+// ---- Pruning ----
+
+constexpr Time64 kSecond = kTime64TicksPerSecond;
+
+TEST(EffectHistory, ALongStreamKeepsOnlyTheLastHourOfEffects) {
+  EffectHistory history;
+  const Time64 start = Time64{800000000} * kSecond;  // a time in 2025
+  // Ten hours of one-second alarms of changing objects, one every two seconds.
+  std::size_t largest = 0;
+  for (Time64 t = 0; t < 10 * 3600 * kSecond; t += 2 * kSecond) {
+    const Time64 now = start + t;
+    history.setCurrentTime(now);
+    history.addEffect(EffectObjColor(now, now + kSecond,
+                                     static_cast<std::uint32_t>(t / kSecond % 5000), 1, 2,
+                                     kEffectColorAlarm));
+    largest = std::max(largest, history.ownedCount());
+  }
+  EXPECT_LE(largest, 1800u + 64u) << "one hour holds 1800 alarms";
+  EXPECT_GE(history.ownedCount(), 1790u);
+  const Time64 now = history.currentTime();
+  // Within the hour the history still answers.
+  EXPECT_EQ(history.getAlarmMask(now - 1800 * kSecond + kSecond / 2), 1);
+  EXPECT_EQ(history.getAlarmMask(now + kSecond / 2), 1);
+  // Long before it, nothing is left.
+  EXPECT_EQ(history.entryAt(start + kSecond / 2), nullptr);
+}
+
+TEST(EffectHistory, PruningKeepsEffectsThatAreStillActive) {
+  EffectHistory history;
+  const Time64 base = Time64{800000000} * kSecond;
+  history.add(colour(base, base + 3 * 3600 * kSecond, 1, 2));  // three hours long
+  history.add(colour(base + kSecond, base + 2 * kSecond, 2, 1));
+  history.add(colour(base + 5 * kSecond, base + 6 * kSecond, 3, 1));
+  for (Time64 t = base; t <= base + 2 * 3600 * kSecond; t += 60 * kSecond)
+    history.setCurrentTime(t);
+  EXPECT_EQ(history.ownedCount(), 1u) << "only the long effect is left";
+  EXPECT_EQ(history.getAlarmMask(), 0x2);
+  std::uint32_t argb = 0;
+  std::uint8_t level = 0;
+  EXPECT_TRUE(history.getObjectColor(1, &argb, &level));
+  EXPECT_EQ(argb, kEffectColorAlarm);
+  EXPECT_FALSE(history.getObjectColor(2, &argb, &level)) << "its only effect is gone";
+  // The history still takes new effects in the right place.
+  const Time64 now = history.currentTime();
+  EXPECT_TRUE(history.add(colour(now, now + kSecond, 4, 3)));
+  EXPECT_EQ(history.getAlarmMask(now + kSecond / 2), 0x6);
+}
+
+}  // namespace

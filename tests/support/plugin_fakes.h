@@ -1,0 +1,222 @@
+// Recording parts for the tests of the plug-in object: the canvas, the metadata display, the
+// editors and the windows of the property panel note what the plug-in object asks of them.
+// RecordingParts builds a whole set and keeps a pointer to each for the assertions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/graphics/FaceWidthEditor.h"
+#include "plugin_ryl/Plugin.h"
+#include "plugin_ryl/PluginParts.h"
+#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/wizards/dialog/StandInTaskList.h"
+
+namespace pluginfakes {
+
+class RecordingCanvas : public StandInGraphicCanvas {
+ public:
+  using StandInGraphicCanvas::StandInGraphicCanvas;
+  void setLogicalSize(int width, int height) override {
+    ++logicalSizeCalls;
+    StandInGraphicCanvas::setLogicalSize(width, height);
+  }
+  void invalidate() override { ++invalidations; }
+  void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM) override {
+    messages.push_back(message);
+    wParams.push_back(wParam);
+  }
+  // The image's width without a back buffer of the platform.
+  void setImageWidth(int width) { m_imageWidth = width; }
+  int imageWidth() const override { return m_imageWidth; }
+
+  int logicalSizeCalls = 0;
+  int invalidations = 0;
+  std::vector<std::uint32_t> messages;
+  std::vector<WPARAM> wParams;
+
+ private:
+  int m_imageWidth = 0;
+};
+
+class RecordingDisplay : public StandInDisplay {
+ public:
+  void startFrame() override { ++framesStarted; }
+  void finishFrame() override { ++framesFinished; }
+  void clearOverlays() override { ++overlayClears; }
+  void setResolution(std::uint32_t format, std::uint16_t width, std::uint16_t height) override {
+    ++resolutionCalls;
+    StandInDisplay::setResolution(format, width, height);
+  }
+  void processVcdPacket(C_VCDBitStreamReader) override { ++objects; }
+  void processObjectExtension(C_VCDBitStreamReader) override { ++extensions; }
+  void setAlarmFlags(std::uint32_t flags) override { alarmFlags.push_back(flags); }
+  void setCrowdLevels(const C_VCDCrowdDensity& record) override { crowdCounts.push_back(record.count); }
+  void setConfigInfo(const ZamConfigInfo& element) override { configInfoIds.push_back(element.id); }
+
+  int framesStarted = 0;
+  int framesFinished = 0;
+  int overlayClears = 0;
+  int resolutionCalls = 0;
+  int objects = 0;
+  int extensions = 0;
+  std::vector<std::uint32_t> alarmFlags;
+  std::vector<std::uint8_t> crowdCounts;
+  std::vector<std::uint16_t> configInfoIds;
+};
+
+class RecordingGraphicEditor : public StandInGraphicEditor {
+ public:
+  bool updateFromConfiguration() override {
+    ++refreshes;
+    return refreshResult;
+  }
+  void setAlarmState(std::uint16_t mask, Time64 time) override {
+    alarmStates.push_back(mask);
+    StandInGraphicEditor::setAlarmState(mask, time);
+  }
+  void resetCounters() override { ++counterResets; }
+  void setCounterValue(std::uint8_t id, std::uint32_t value) override { counterValues.push_back({id, value}); }
+  void setCrowdLevels(const C_VCDCrowdDensity& record) override { crowdCounts.push_back(record.count); }
+  void setDetectorTriggered(std::uint16_t id, Time64) override { triggered.push_back(id); }
+
+  bool refreshResult = true;
+  int refreshes = 0;
+  int counterResets = 0;
+  std::vector<std::uint16_t> alarmStates;
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> counterValues;
+  std::vector<std::uint8_t> crowdCounts;
+  std::vector<std::uint16_t> triggered;
+};
+
+class RecordingCalibEditor : public StandInCalibEditor {
+ public:
+  void setCamera(const CalibrationCamera& camera) override {
+    ++cameraCalls;
+    StandInCalibEditor::setCamera(camera);
+  }
+  int cameraCalls = 0;
+};
+
+class RecordingInfoTabs : public StandInInfoTabs {
+ public:
+  struct Value {
+    std::uint32_t channel, key, subkey, kind;
+    float value;
+  };
+  using StandInInfoTabs::StandInInfoTabs;
+  void postValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
+                 float value) override {
+    values.push_back({channel, key, subkey, kind, value});
+  }
+  void resetObjectPage() override { ++objectPageResets; }
+  std::vector<Value> values;
+  int objectPageResets = 0;
+};
+
+class RecordingConfigTabs : public StandInConfigTabs {
+ public:
+  using StandInConfigTabs::StandInConfigTabs;
+  bool activatePage(std::uint32_t page, bool fromTab) override {
+    activations.push_back({page, fromTab});
+    return leaveAllowed;
+  }
+  void applyPendingChanges() override { ++applied; }
+  bool leaveAllowed = true;
+  std::vector<std::pair<std::uint32_t, bool>> activations;
+  int applied = 0;
+};
+
+// Makes the recording page windows and remembers the last of each.
+class RecordingWindows : public Ryl::PanelWindowFactory {
+ public:
+  std::unique_ptr<InfoTabs> createInfoTabs(HWND parent, Ryl::PluginUi*) override {
+    auto window = std::make_unique<RecordingInfoTabs>(parent);
+    info = window.get();
+    return window;
+  }
+  std::unique_ptr<ConfigTabs> createConfigTabs(HWND parent, Ryl::PluginUi*) override {
+    auto window = std::make_unique<RecordingConfigTabs>(parent);
+    config = window.get();
+    return window;
+  }
+  std::unique_ptr<TaskListDialog> createTaskList(HWND parent, Ryl::PluginUi*) override {
+    auto window = std::make_unique<StandInTaskList>(parent);
+    tasks = window.get();
+    return window;
+  }
+  std::unique_ptr<Popup> createPopup(HWND video, Ryl::PluginUi* ui) override {
+    ++popups;
+    auto popup = Ryl::PanelWindowFactory::createPopup(video, ui);
+    lastPopup = popup.get();
+    return popup;
+  }
+  RecordingInfoTabs* info = nullptr;
+  RecordingConfigTabs* config = nullptr;
+  TaskListDialog* tasks = nullptr;
+  Popup* lastPopup = nullptr;
+  int popups = 0;
+};
+
+class RecordingFaceWidthEditor : public FaceWidthEditor {
+ public:
+  void setWidths(std::int32_t minimum, std::int32_t maximum) override { widths.push_back({minimum, maximum}); }
+  std::vector<std::pair<std::int32_t, std::int32_t>> widths;
+};
+
+// A set of recording parts; the pointers stay valid while the plug-in object that took them
+// lives.
+struct RecordingParts {
+  RecordingCanvas* canvas = nullptr;
+  RecordingDisplay* display = nullptr;
+  RecordingGraphicEditor* editor = nullptr;
+  RecordingCalibEditor* calibEditor = nullptr;
+  StandInBlockEditor* blockEditor = nullptr;
+  StandInGlobalSettingsEditor* globalSettings = nullptr;
+  RecordingWindows* windows = nullptr;
+
+  Ryl::PluginParts make(ZamRepaintCallback repaint = nullptr, void* user = nullptr) {
+    Ryl::PluginParts parts = Ryl::makeStandInParts(repaint, user);
+    auto c = std::make_unique<RecordingCanvas>(repaint, user);
+    canvas = c.get();
+    parts.canvas = std::move(c);
+    auto d = std::make_unique<RecordingDisplay>();
+    display = d.get();
+    parts.display = std::move(d);
+    auto e = std::make_unique<RecordingGraphicEditor>();
+    editor = e.get();
+    parts.graphicEditor = std::move(e);
+    auto k = std::make_unique<RecordingCalibEditor>();
+    calibEditor = k.get();
+    parts.calibEditor = std::move(k);
+    blockEditor = static_cast<StandInBlockEditor*>(parts.blockEditor.get());
+    globalSettings = static_cast<StandInGlobalSettingsEditor*>(parts.globalSettingsEditor.get());
+    auto w = std::make_unique<RecordingWindows>();
+    windows = w.get();
+    parts.ui.windows = std::move(w);
+    return parts;
+  }
+};
+
+inline void noRepaint(void*, const ZamRect*) {}
+
+// Hands a whole packet (a 12-byte header and its records) to the plug-in object.
+inline void feed(Ryl::Plugin& plugin, const std::vector<std::uint8_t>& packet, Time64 time = 0) {
+  plugin.processZamData(time, packet.data() + 12, static_cast<int>(packet.size() - 12), packet.data());
+}
+
+// Every alarm-state call: time (low, high) and state.
+struct AlarmCalls {
+  struct Call {
+    std::uint32_t low, high, state;
+    Time64 time() const { return makeTime64(high, low); }
+  };
+  std::vector<Call> calls;
+  static void record(void* user, std::uint32_t low, std::uint32_t high, std::uint32_t state) {
+    static_cast<AlarmCalls*>(user)->calls.push_back({low, high, state});
+  }
+};
+
+}  // namespace pluginfakes

@@ -1,0 +1,259 @@
+// The host tool as a user runs it: the bundled sample capture with the bundled task script gives
+// exactly the alarms that the scene's geometry predicts, as text lines and as JSON Lines that a
+// JSON parser reads; its outgoing capture is read back by vcd_dump and tshark; bad input ends
+// with a clear message and a non-zero exit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/plugin_host.h"
+#include "support/sample_capture.h"
+#include "support/sample_scene_alarms.h"
+#include "support/search_sample_hits.h"
+
+#ifndef RYL_PLUGIN_LIBRARY
+#define RYL_PLUGIN_LIBRARY ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = std::string(RYL_BINARY_DIR) + "/tools/ryl_host/ryl_host";
+const std::string kDump = std::string(RYL_BINARY_DIR) + "/tools/vcd_dump/vcd_dump";
+const std::string kSample = std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap";
+const std::string kTasks = std::string(RYL_SOURCE_DIR) + "/data/tasks/sample_scene.evl";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+class RylHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kTool)) GTEST_SKIP() << "ryl_host is not built";
+    if (!fs::exists(RYL_PLUGIN_LIBRARY)) GTEST_SKIP() << "the plug-in library is not built";
+    m_folder = fs::temp_directory_path() / ("ryl_host_test_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_folder);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) fs::remove_all(m_folder);
+  }
+  std::string file(const std::string& name) const { return (m_folder / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(file(name), std::ios::binary) << bytes;
+  }
+  ToolRun run(const std::string& arguments) const {
+    const std::string err = file("stderr.txt");
+    ToolRun r;
+    FILE* pipe = popen((quoted(kTool) + " " + arguments + " 2>" + quoted(err)).c_str(), "r");
+    if (pipe == nullptr) return r;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) r.out.append(chunk, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = samplealarms::readText(err);
+    return r;
+  }
+
+  fs::path m_folder;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The ISO time of a frame's capture time, worked out from the capture time itself.
+std::string isoTimeOfFrame(int frame) {
+  const std::uint64_t micros = samplescene::captureMicrosOfFrame(frame);
+  const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  char milliseconds[8];
+  std::snprintf(milliseconds, sizeof milliseconds, ".%03u", static_cast<unsigned>(micros / 1000 % 1000));
+  return std::string(text) + milliseconds + "Z";
+}
+
+std::vector<samplealarms::ExpectedAlarm> expectedAlarms() {
+  return samplealarms::expectedAlarms(samplealarms::geometryOf(samplealarms::bundledScript()));
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST_F(RylHost, PrintsTheAlarmsThatTheSceneGeometryGives) {
+  const std::string script = samplealarms::bundledScript();
+  std::vector<std::string> expected;
+  for (const auto& a : expectedAlarms())
+    expected.push_back("alarm " + isoTimeOfFrame(a.beginFrame) + " .. " + isoTimeOfFrame(a.endFrame) + " task " +
+                       std::to_string(a.task) + " \"" + samplealarms::taskName(script, a.task) + "\"");
+  ASSERT_EQ(expected.size(), 5u);
+
+  const ToolRun r = run("--script " + quoted(kTasks) + " " + quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(sorted(lines(r.out)), sorted(expected));
+  EXPECT_NE(r.err.find("5 alarm entries, 11 alarm-state calls"), std::string::npos) << r.err;
+
+  // The same tasks handed over as a configuration block give the same alarms.
+  const pluginhost::Bytes block = pluginhost::scriptBlock(script);
+  write("tasks.ryl", std::string(block.begin(), block.end()));
+  const ToolRun fromBlock = run("--config " + quoted(file("tasks.ryl")) + " " + quoted(kSample));
+  ASSERT_EQ(fromBlock.status, 0) << fromBlock.err;
+  EXPECT_EQ(fromBlock.out, r.out);
+}
+
+TEST_F(RylHost, JsonLinesAreReadByAJsonParser) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  const ToolRun r = run("--json --script " + quoted(kTasks) + " " + quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+  write("alarms.jsonl", r.out);
+  // Python's own JSON reader turns each line back into: start, end, id, name.
+  const std::string command = "python3 -c \"import json,sys\nfor l in open(sys.argv[1]):\n o=json.loads(l)\n "
+                              "print(o['start'], o['end'], o['id'], o['info'], 'oid' in o, 'bb' in o)\" " +
+                              quoted(file("alarms.jsonl"));
+  const std::string text = capture::runCommand(command);
+  const std::string script = samplealarms::bundledScript();
+  std::vector<std::string> expected;
+  for (const auto& a : expectedAlarms())
+    expected.push_back(isoTimeOfFrame(a.beginFrame) + " " + isoTimeOfFrame(a.endFrame) + " " + std::to_string(a.task) +
+                       " " + samplealarms::taskName(script, a.task) + " False False");
+  EXPECT_EQ(sorted(lines(text)), sorted(expected));
+}
+
+// The lines of a dump that show AlarmEvent tags, with the RTP time of the packet they are in.
+std::vector<std::string> alarmEventLines(const std::string& dump) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines(dump))
+    if (line.rfind("  timestamp:", 0) == 0) out.push_back(line);
+  return out;
+}
+
+TEST_F(RylHost, OutgoingCaptureIsReadBackByVcdDumpAndTshark) {
+  const ToolRun r = run("--script " + quoted(kTasks) + " --pcap-out " + quoted(file("out.pcap")) + " " + quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // Each alarm as AlarmEvent tags: a field alarm as a state from its first to its last frame, a
+  // line alarm as an event in its frame.
+  const std::string script = samplealarms::bundledScript();
+  std::vector<std::string> expected;
+  auto rtpTime = [](int frame) {
+    return std::to_string(samplescene::kFirstTimestamp + static_cast<std::uint32_t>(frame) * samplescene::kTicksPerFrame);
+  };
+  for (const auto& a : expectedAlarms()) {
+    const std::string name = samplealarms::taskName(script, a.task).substr(0, 31);
+    const std::string id = " id: " + std::to_string(a.task) + " " + name;
+    if (a.task == 2) {
+      expected.push_back("  timestamp:" + rtpTime(a.beginFrame) + id + " Event");
+    } else {
+      expected.push_back("  timestamp:" + rtpTime(a.beginFrame) + id + " State True");
+      expected.push_back("  timestamp:" + rtpTime(a.endFrame) + id + " State False");
+    }
+  }
+  ASSERT_TRUE(fs::exists(kDump));
+  const std::string dump = capture::runCommand(quoted(kDump) + " " + quoted(file("out.pcap")) + " 2>/dev/null");
+  EXPECT_EQ(sorted(alarmEventLines(dump)), sorted(expected));
+
+  // The input packets all pass on, with the added ones between them.
+  const std::vector<pluginhost::Bytes> in = capture::readUdpPayloads(kSample);
+  const std::vector<pluginhost::Bytes> out = capture::readUdpPayloads(file("out.pcap"));
+  ASSERT_GT(out.size(), in.size());
+
+  if (std::system("command -v tshark >/dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
+  const std::string fields = capture::runCommand("tshark -r " + quoted(file("out.pcap")) +
+                                                 " -d udp.port==5004,rtp -T fields -e rtp.p_type -e rtp.seq"
+                                                 " -E separator=, 2>/dev/null");
+  const std::vector<std::string> rows = lines(fields);
+  ASSERT_EQ(rows.size(), out.size());
+  const int first = std::stoi(rows[0].substr(3));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i], "98," + std::to_string((first + static_cast<int>(i)) % 65536)) << "packet " << i;
+}
+
+// The ISO time of an alarm text's "<seconds since 2000>.<milliseconds>".
+std::string isoTimeOfAlarmTime(const std::string& time) {
+  const std::time_t seconds = static_cast<std::time_t>(std::stoll(time.substr(0, time.find('.')))) + 946684800;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return std::string(text) + time.substr(time.find('.')) + "Z";
+}
+
+TEST_F(RylHost, SearchPrintsTheHitsOfTheBundledRecording) {
+  const searchhits::Scene scene = searchhits::readScene();
+  const std::string script = samplealarms::readText(searchhits::kTasks);
+  std::vector<std::string> expected;
+  for (const searchhits::Hit& h : searchhits::expectedHits(scene, samplealarms::geometryOf(script))) {
+    const auto [start, end] = searchhits::entryTimes(scene, h);
+    expected.push_back(isoTimeOfAlarmTime(start) + " .. " + isoTimeOfAlarmTime(end) + " task " + std::to_string(h.task) +
+                       " \"" + samplealarms::taskName(script, h.task) + "\" object " + std::to_string(h.objectId));
+  }
+  ASSERT_FALSE(expected.empty());
+  const ToolRun r = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(searchhits::kRecording));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Each line: "alarm", the hit without its box, then " box l,t,r,b".
+  std::vector<std::string> hits;
+  for (const std::string& line : lines(r.out)) {
+    ASSERT_EQ(line.rfind("alarm ", 0), 0u) << line;
+    const std::size_t box = line.find(" box ");
+    ASSERT_NE(box, std::string::npos) << line;
+    hits.push_back(line.substr(6, box - 6));
+  }
+  EXPECT_EQ(sorted(hits), sorted(expected));
+}
+
+TEST_F(RylHost, BadInputEndsWithAClearMessage) {
+  write("notes.txt", "This is a text file.\nIt is neither a capture nor a packet file.\n");
+  write("broken.evl", "Field #1 := { Point(1,1) Point(2,2) Point(3,1) };\nexternal Event #1 := EnteredField #7;\n");
+  write("empty.evl", "");
+  write("block.ryl", "not a block at all");
+  const std::string tasks = "--script " + quoted(kTasks) + " ";
+  const struct {
+    std::string arguments;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {tasks + quoted(file("notes.txt")), 1, "neither a pcap or pcapng capture nor a raw packet file"},
+      {tasks + quoted(file("missing.pcap")), 1, "cannot read"},
+      {"--script " + quoted(file("broken.evl")) + " " + quoted(kSample), 1, "refuses the tasks"},
+      {"--script " + quoted(file("empty.evl")) + " " + quoted(kSample), 1, "the task script is empty"},
+      {"--script " + quoted(file("missing.evl")) + " " + quoted(kSample), 1, "cannot open"},
+      {"--config " + quoted(file("block.ryl")) + " " + quoted(kSample), 1, "is not a configuration block"},
+      {"--library " + quoted(file("libnone.so")) + " " + tasks + quoted(kSample), 1, "cannot load the plug-in library"},
+      {"--library " + quoted(file("notes.txt")) + " " + tasks + quoted(kSample), 1, "cannot load the plug-in library"},
+      {tasks + "--option noSuchOption=1 " + quoted(kSample), 1, "refuses the option noSuchOption=1"},
+      {quoted(kSample), 2, "usage:"},
+      {tasks + "--config x " + quoted(kSample), 2, "usage:"},
+      {tasks + "--port 70000 " + quoted(kSample), 2, "bad port"},
+      {tasks + "--search --pcap-out x " + quoted(kSample), 2, "usage:"},
+  };
+  for (const auto& c : kCases) {
+    const ToolRun r = run(c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.arguments;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "HostRun.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "CaptureFiles.h"
+#include "CaptureReader.h"
+#include "HostSession.h"
+#include "OutgoingStream.h"
+#include "PacketTime.h"
+
+namespace {
+
+void fail(const std::string& text) { std::fprintf(stderr, "ryl_host: %s\n", text.c_str()); }
+
+bool readTasks(const HostRunSettings& s, TaskBlock& tasks, std::string& error) {
+  if (!s.scriptFile.empty())
+    return readScriptFile(s.scriptFile, s.algorithm != 0 ? s.algorithm : kDefaultScriptAlgorithm, tasks, error);
+  return readConfigurationFile(s.configFile, s.algorithm, tasks, error);
+}
+
+// Feeds the capture's packets and writes each alarm entry as the plug-in reports it.
+class CaptureFeed {
+ public:
+  CaptureFeed(HostSession& session, const HostRunSettings& settings) : m_session(session), m_settings(settings) {}
+
+  void packet(std::uint64_t number, const std::uint8_t* data, std::uint32_t size, std::int64_t captureMicros) {
+    const Time64 time = hostTimeOf(captureMicros, data);
+    std::vector<AlarmEntry> reported;
+    if (!m_session.processPacket(data, size, time, reported)) {
+      ++m_notRtp;
+      note(number, "not an RTP packet (or shorter than its RTP header): not handed on");
+      return;
+    }
+    ++m_handed;
+    // The reference the plug-in reads the packet's times against: the host's own time when it
+    // gave a full one, else the stream's sync records.
+    std::uint32_t rtp = 0;
+    Time64 utc = 0;
+    if ((time >> 32) != 0)
+      m_out.setTimeReference(time, rtpTimestampOf(data));
+    else if (findSyncInfo(data, size, rtp, utc))
+      m_out.setTimeReference(utc, rtp);
+    const std::uint64_t micros = captureMicros >= 0 ? static_cast<std::uint64_t>(captureMicros) : 0;
+    m_out.addPacket(data, size, micros, reported);
+    write(reported);
+  }
+  void end() {
+    std::vector<AlarmEntry> reported;
+    m_session.endStream(reported);
+    m_out.finish(reported);
+    write(reported);
+  }
+  void note(std::uint64_t number, const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "ryl_host: %s: packet %llu: %s\n", m_settings.capture.c_str(),
+                 static_cast<unsigned long long>(number), text.c_str());
+  }
+
+  std::uint64_t handed() const { return m_handed; }
+  std::uint64_t notRtp() const { return m_notRtp; }
+  std::uint64_t alarms() const { return m_alarms; }
+  OutgoingStream& outgoing() { return m_out; }
+
+ private:
+  void write(const std::vector<AlarmEntry>& reported) {
+    for (const AlarmEntry& e : reported)
+      std::printf("%s\n", (m_settings.json ? alarmJsonLine(e) : alarmTextLine(e)).c_str());
+    m_alarms += reported.size();
+  }
+
+  HostSession& m_session;
+  const HostRunSettings& m_settings;
+  OutgoingStream m_out;
+  std::uint64_t m_handed = 0;
+  std::uint64_t m_notRtp = 0;
+  std::uint64_t m_alarms = 0;
+};
+
+// Feeds every packet of the capture; false (with the message written) when it cannot be read.
+// A damaged tail ends the capture: the packets before it were handed on.
+bool feedCapture(const HostRunSettings& s, CaptureFeed& feed, CaptureSummary& summary, bool& damaged) {
+  CaptureFilter filter;
+  filter.port = s.port;
+  filter.packetFilesOnly = true;
+  std::string error;
+  const bool read = readCaptureFile(
+      s.capture, filter,
+      [&](std::uint64_t n, const std::uint8_t* d, std::uint32_t size, std::int64_t micros) {
+        feed.packet(n, d, size, micros);
+      },
+      [&](std::uint64_t n, const std::string& text) { feed.note(n, text); }, summary, error);
+  if (!read) {
+    fail("cannot read '" + s.capture + "': " + error);
+    return false;
+  }
+  feed.end();
+  std::fflush(stdout);
+  damaged = !error.empty();
+  if (damaged) fail(s.capture + ": " + error + "; the packets before it were handed on");
+  return true;
+}
+
+// What went wrong after the capture was read, the outgoing capture and the summary; the status.
+int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& feed, const CaptureSummary& summary,
+           int status) {
+  if (feed.handed() == 0) {
+    fail("'" + s.capture + "' holds no RTP packets");
+    status = 1;
+  }
+  for (const std::string& text : session.unreadableAlarms()) {
+    fail("an alarm entry that is not of the known form: " + text);
+    status = 1;
+  }
+  if (!s.pcapOut.empty() && !writePcapFile(s.pcapOut, feed.outgoing().packets())) status = 1;
+  std::fprintf(stderr, "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in, %llu alarm entries, %zu alarm-state calls\n",
+               s.capture.c_str(), summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
+               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.alarms()),
+               session.alarmStateCalls().size());
+  if (!s.pcapOut.empty() && status == 0)
+    std::fprintf(stderr, "ryl_host: %zu outgoing packets written to %s\n", feed.outgoing().packets().size(),
+                 s.pcapOut.c_str());
+  return status;
+}
+
+}  // namespace
+
+int runHost(const HostRunSettings& s) {
+  PluginLibrary library;
+  std::string error;
+  if (!library.open(s.library, error)) {
+    fail("cannot load the plug-in library '" + s.library + "': " + error);
+    return 1;
+  }
+  HostSettings host;
+  host.folder = !s.folder.empty() ? s.folder : std::filesystem::path(s.library).parent_path().string();
+  host.language = s.language;
+  host.search = s.search;
+  host.bypass = s.bypass;
+  host.options = s.options;
+  if (!readTasks(s, host.tasks, error)) {
+    fail(error);
+    return 1;
+  }
+  HostSession session(library);
+  if (!session.start(host, error)) {
+    fail(error);
+    return 1;
+  }
+  CaptureFeed feed(session, s);
+  CaptureSummary summary;
+  bool damaged = false;
+  if (!feedCapture(s, feed, summary, damaged)) return 1;
+  return finish(s, session, feed, summary, damaged ? 1 : 0);
+}

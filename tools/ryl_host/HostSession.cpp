@@ -1,0 +1,99 @@
+#include "HostSession.h"
+
+#include <cstring>
+
+#include "common/util/Time64.h"
+
+namespace {
+
+constexpr std::uint32_t kRtpFixedHeader = 12;
+// The mode word: every metadata layer shown and no editing; without bit 0x04 the packets skip
+// the rule engine.
+constexpr std::uint32_t kModeAnalysis = 0x00FF;
+constexpr std::uint32_t kModeBypass = 0x00FB;
+// Room for one alarm entry's text: a task name of 63 characters, escaped, is well below it.
+constexpr int kAlarmTextRoom = 4096;
+
+}  // namespace
+
+std::uint32_t rtpHeaderLength(const std::uint8_t* p, std::uint32_t size) {
+  if (size < kRtpFixedHeader || (p[0] >> 6) != 2) return 0;
+  std::uint32_t length = kRtpFixedHeader + 4u * (p[0] & 0x0Fu);
+  if ((p[0] & 0x10) != 0) {
+    if (size < length + 4) return 0;
+    length += 4 + 4u * static_cast<std::uint32_t>(p[length + 2] << 8 | p[length + 3]);
+  }
+  return length <= size ? length : 0;
+}
+
+HostSession::~HostSession() {
+  if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);
+}
+
+void HostSession::onAlarmState(void* user, std::uint32_t timeLow, std::uint32_t timeHigh, std::uint32_t state) {
+  static_cast<HostSession*>(user)->m_calls.push_back({makeTime64(timeHigh, timeLow), state});
+}
+
+bool HostSession::start(const HostSettings& settings, std::string& error) {
+  // A search object has no display: it is made without a repaint callback.
+  m_plugin = m_library.createUiPlugin(settings.folder.c_str(), settings.language.c_str(),
+                                      settings.search ? nullptr : &HostSession::onRepaint, this);
+  if (m_plugin == nullptr) {
+    error = "the library made no plug-in object";
+    return false;
+  }
+  for (const auto& [name, value] : settings.options)
+    if (m_plugin->setOption(name.c_str(), value.c_str()) != 0) {
+      error = "the plug-in refuses the option " + name + "=" + value;
+      return false;
+    }
+  m_plugin->registerAlarmStateCallback(&HostSession::onAlarmState, this);
+  const TaskBlock& tasks = settings.tasks;
+  if (m_plugin->configure(tasks.algorithm, tasks.bytes.data(), static_cast<int>(tasks.bytes.size())) != 0) {
+    error = "the plug-in refuses the tasks (the script is invalid or too complex, or the block cannot be "
+            "converted to the algorithm)";
+    return false;
+  }
+  if (settings.search && m_plugin->setOption("forensicMode", "true") != 0) {
+    error = "the plug-in cannot start a forensic search with these tasks";
+    return false;
+  }
+  m_plugin->setMode(0, settings.bypass ? kModeBypass : kModeAnalysis, 0);
+  return true;
+}
+
+bool HostSession::processPacket(const std::uint8_t* packet, std::uint32_t size, Time64 time,
+                                std::vector<AlarmEntry>& reported) {
+  const std::uint32_t header = rtpHeaderLength(packet, size);
+  if (header == 0) return false;
+  m_plugin->processZamData(time, packet + header, static_cast<int>(size - header), packet);
+  std::memcpy(m_lastHeader, packet, kRtpFixedHeader);
+  m_lastTime = time;
+  m_havePacket = true;
+  pollAlarms(reported);
+  return true;
+}
+
+void HostSession::endStream(std::vector<AlarmEntry>& reported) {
+  if (!m_havePacket) return;
+  // The last packet's fixed header and time, one sequence number on, without payload.
+  std::uint8_t end[kRtpFixedHeader];
+  std::memcpy(end, m_lastHeader, kRtpFixedHeader);
+  end[0] = static_cast<std::uint8_t>(end[0] & 0xC0);
+  const std::uint16_t sequence = static_cast<std::uint16_t>((end[2] << 8 | end[3]) + 1);
+  end[2] = static_cast<std::uint8_t>(sequence >> 8);
+  end[3] = static_cast<std::uint8_t>(sequence);
+  m_plugin->processZamData(m_lastTime, end + kRtpFixedHeader, 0, end);
+  pollAlarms(reported);
+}
+
+void HostSession::pollAlarms(std::vector<AlarmEntry>& reported) {
+  char text[kAlarmTextRoom];
+  while (m_plugin->getOption("alarmStateInfo", text, kAlarmTextRoom) > 0) {
+    AlarmEntry entry;
+    if (parseAlarmEntry(text, entry))
+      reported.push_back(entry);
+    else
+      m_unreadable.emplace_back(text);
+  }
+}
