@@ -363,12 +363,7 @@ LRESULT windowMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 LRESULT CALLBACK tabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Records::dispatch(window, message, wParam, lParam, [&](TabState& s) {
-    if (message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    if (tabMessage(window, s, message, wParam, lParam, result)) return result;
-    return windowMessage(window, s, message, wParam, lParam);
-  });
+  return Records::dispatch(window, message, wParam, lParam, tabMessage, windowMessage);
 }
 
 }  // namespace platform::comctl

@@ -415,12 +415,7 @@ LRESULT windowMessage(HWND window, TrackbarState& s, UINT message, WPARAM wParam
 }  // namespace
 
 LRESULT CALLBACK trackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Records::dispatch(window, message, wParam, lParam, [&](TrackbarState& s) {
-    if (message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    if (trackbarMessage(window, s, message, wParam, lParam, result)) return result;
-    return windowMessage(window, s, message, wParam, lParam);
-  });
+  return Records::dispatch(window, message, wParam, lParam, trackbarMessage, windowMessage);
 }
 
 }  // namespace platform::comctl

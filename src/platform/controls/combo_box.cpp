@@ -7,6 +7,7 @@
 #include "platform/controls/list_box_internal.h"
 #include "platform/gdi_objects.h"
 #include "platform/system_params.h"
+#include "platform/window_internal.h"
 
 namespace platform::controls {
 
@@ -446,22 +447,11 @@ LRESULT windowMessage(HWND window, ComboState& s, UINT message, WPARAM wParam, L
 bool isComboBox(HWND window) {
   WCHAR name[16] = {};
   if (window == nullptr || GetClassNameW(window, name, 16) == 0) return false;
-  const char16_t* expected = WC_COMBOBOX;
-  for (int i = 0;; ++i) {
-    const char16_t a = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
-    const char16_t b = expected[i] >= u'A' && expected[i] <= u'Z' ? static_cast<char16_t>(expected[i] + 32) : expected[i];
-    if (a != b) return false;
-    if (a == 0) return true;
-  }
+  return detail::sameClassName(WC_COMBOBOX, name);
 }
 
 LRESULT CALLBACK comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Records::dispatch(window, message, wParam, lParam, [&](ComboState& s) {
-    if (message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    if (comboMessage(window, s, message, wParam, lParam, result)) return result;
-    return windowMessage(window, s, message, wParam, lParam);
-  });
+  return Records::dispatch(window, message, wParam, lParam, comboMessage, windowMessage);
 }
 
 }  // namespace platform::controls

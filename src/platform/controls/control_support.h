@@ -45,6 +45,19 @@ class ControlRecords {
     return handle(*s);
   }
 
+  // The same frame for a kind whose procedure is two steps: `ownMessage` answers the kind's own
+  // messages (returning true with `result` set), `windowMessage` the rest; WM_NCCREATE goes to
+  // DefWindowProcW once the record is made.
+  template <typename Own, typename Window>
+  static LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Own ownMessage, Window windowMessage) {
+    return dispatch(window, message, wParam, lParam, [&](State& s) {
+      if (message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
+      LRESULT result = 0;
+      if (ownMessage(window, s, message, wParam, lParam, result)) return result;
+      return windowMessage(window, s, message, wParam, lParam);
+    });
+  }
+
  private:
   static std::unordered_map<HWND, std::shared_ptr<State>>& records() {
     thread_local std::unordered_map<HWND, std::shared_ptr<State>> map;
