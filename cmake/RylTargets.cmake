@@ -56,7 +56,7 @@ function(ryl_tests)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(exe test_${prefix}_${base})
-    add_executable(${exe} ${t} ${support})
+    add_executable(${exe} ${t} ${support} ${CMAKE_SOURCE_DIR}/tests/support/ProjectFonts.cpp)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     # Every test may use the shared seams of tests/support (trace capture, allocation spy).
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
