@@ -4,7 +4,6 @@
 // and repainting the field.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/comctl/commctrl.h"
@@ -16,13 +15,9 @@
 #include "platform/harness/pump.h"
 #include "platform/kernel.h"
 #include "platform/mfc/afxwin.h"
+#include "support/project_fonts.h"
 
 namespace {
-
-const bool kProjectFonts = [] {
-  setenv("FONTCONFIG_FILE", RYL_SOURCE_DIR "/tests/support/fonts.conf", 1);
-  return true;
-}();
 
 void addItem(platform::DialogTemplate& t, const char16_t* className, const char16_t* text, DWORD style, int id, short x,
              short y, short cx, short cy) {
