@@ -30,6 +30,7 @@ RYL_DECLARE_HANDLE(HDC);
 RYL_DECLARE_HANDLE(HMENU);
 RYL_DECLARE_HANDLE(HRGN);
 RYL_DECLARE_HANDLE(HTHEME);
+RYL_DECLARE_HANDLE(HIMAGELIST);
 
 #undef RYL_DECLARE_HANDLE
 
@@ -57,6 +58,7 @@ enum class HandleKind : unsigned {
   Region = 12,
   Theme = 13,
   GdiPlus = 14,  // every GDI+ object (graphics, pens, brushes, paths, matrices, fonts, images)
+  ImageList = 15,
 };
 
 constexpr unsigned kHandleIndexBits = 16;

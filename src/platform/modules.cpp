@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/builtins.h"
 #include "platform/codepage.h"
 #include "platform/handle_table.h"
 
@@ -25,6 +26,7 @@ struct LoadedModule {
 };
 
 struct ModuleState {
+  ModuleState();  // knows the platform's own replacement modules from the start
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<ReplacementModule>> replacements;
   std::map<std::string, UINT_PTR> loaded;  // key -> handle
@@ -45,6 +47,13 @@ std::string lower(std::string text) {
 std::string fileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ModuleState::ModuleState() {
+  for (ReplacementModule& module : builtInReplacementModules()) {
+    const std::string name = lower(fileNameOf(module.fileName));
+    replacements[name] = std::make_shared<ReplacementModule>(std::move(module));
+  }
 }
 
 HMODULE addLoaded(ModuleState& s, const std::string& key, std::shared_ptr<LoadedModule> record) {

@@ -400,6 +400,12 @@ class MessageObserver {
 // Installs the observer (null removes it); the caller keeps ownership.
 void setMessageObserver(MessageObserver* observer);
 
+// Called for each window the calling thread creates, once its handle exists and before
+// WM_NCCREATE: the moment an object layer (MFC) attaches its object and subclasses the window.
+// Per thread; null removes it.
+using WindowCreationHook = void (*)(HWND window);
+void setWindowCreationHook(WindowCreationHook hook);
+
 // WM_SYSCOLORCHANGE to every top-level window and WM_THEMECHANGED to every window of the
 // calling thread.
 void broadcastSysColorChange();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/builtins.h"
 #include "platform/window_internal.h"
 
 namespace platform::detail {
@@ -10,6 +11,7 @@ namespace platform::detail {
 namespace {
 
 struct ClassRegistry {
+  ClassRegistry();  // holds the system classes (the controls) from the start
   std::mutex mutex;
   std::vector<std::shared_ptr<WindowClass>> classes;
   ATOM nextAtom = 0xC000;
@@ -31,6 +33,36 @@ std::shared_ptr<WindowClass> findLocked(ClassRegistry& r, LPCWSTR name) {
     }
   }
   return nullptr;
+}
+
+ATOM addClassLocked(ClassRegistry& r, const WNDCLASSEXW& wc) {
+  auto record = std::make_shared<WindowClass>();
+  record->name = toU16(wc.lpszClassName);
+  record->style = wc.style;
+  record->procedure = wc.lpfnWndProc;
+  record->classExtraBytes = wc.cbClsExtra;
+  record->windowExtraBytes = wc.cbWndExtra;
+  record->instance = wc.hInstance;
+  record->icon = wc.hIcon;
+  record->smallIcon = wc.hIconSm;
+  record->cursor = wc.hCursor;
+  record->background = wc.hbrBackground;
+  record->extra.assign(static_cast<std::size_t>(wc.cbClsExtra), 0);
+  if (findLocked(r, wc.lpszClassName) != nullptr) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  if (r.nextAtom == 0xFFFF) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  record->atom = r.nextAtom++;
+  r.classes.push_back(record);
+  return record->atom;
+}
+
+ClassRegistry::ClassRegistry() {
+  for (const WNDCLASSEXW& wc : systemWindowClasses()) addClassLocked(*this, wc);
 }
 
 }  // namespace
@@ -73,32 +105,9 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto record = std::make_shared<WindowClass>();
-  record->name = toU16(wc->lpszClassName);
-  record->style = wc->style;
-  record->procedure = wc->lpfnWndProc;
-  record->classExtraBytes = wc->cbClsExtra;
-  record->windowExtraBytes = wc->cbWndExtra;
-  record->instance = wc->hInstance;
-  record->icon = wc->hIcon;
-  record->smallIcon = wc->hIconSm;
-  record->cursor = wc->hCursor;
-  record->background = wc->hbrBackground;
-  record->extra.assign(static_cast<std::size_t>(wc->cbClsExtra), 0);
-
   auto& r = platform::detail::registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  if (findLocked(r, wc->lpszClassName) != nullptr) {
-    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-    return 0;
-  }
-  if (r.nextAtom == 0xFFFF) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  record->atom = r.nextAtom++;
-  r.classes.push_back(record);
-  return record->atom;
+  return addClassLocked(r, *wc);
 }
 
 ATOM RegisterClassW(const WNDCLASSW* wc) {

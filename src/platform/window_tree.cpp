@@ -130,12 +130,16 @@ void markDestroying(HWND handle) {
 
 int defaultSize(int value, int fallback) { return value == CW_USEDEFAULT ? fallback : value; }
 
+thread_local WindowCreationHook t_creationHook = nullptr;
+
 }  // namespace
 
 }  // namespace platform::detail
 
 using namespace platform;
 using namespace platform::detail;
+
+void platform::setWindowCreationHook(WindowCreationHook hook) { t_creationHook = hook; }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
@@ -187,6 +191,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   w->handle = handle;
   countClassWindow(*windowClass, +1);
   (child ? parentWindow->children : state.topLevel).push_back(handle);
+  if (t_creationHook != nullptr) t_creationHook(handle);
 
   CREATESTRUCTW cs{param, instance, menu, parent, cy, cx, top, left, static_cast<LONG>(style), windowName,
                    className, exStyle};

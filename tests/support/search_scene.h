@@ -1,8 +1,8 @@
 // A synthetic scene for forensic search: objects moving in straight horizontal lines through a
 // 320 x 240 image at 30 frames per second, recorded batch by batch (one second each) as a
 // recorder condenses them: trajectories, property histories (every other one gzip-compressed),
-// motion and flow maps, one time reference at the end of each batch; the data on layer 3, the recording's
-// configuration on layer 15 before it. The scene's own geometry is readable, for oracles.
+// motion and flow maps, one time reference per batch (at its end, or at its start); the data on layer 3,
+// the recording's configuration on layer 15 before it. The scene's own geometry is readable, for oracles.
 #pragma once
 
 #include <cstdint>
@@ -107,8 +107,9 @@ struct Recording {
   std::vector<std::int32_t> layers;  // the layer the plug-in hands each packet with
 };
 
-// The recording of the scene; empty when an encoder step fails.
-inline Recording recordScene(const Scene& s) {
+// The recording of the scene; empty when an encoder step fails. The time reference of a batch
+// closes it, in its last packet, or with `syncFirst` opens it, in its first packet.
+inline Recording recordScene(const Scene& s, bool syncFirst = false) {
   Recording r;
   condensed::Recorder rec;
   r.packets.push_back(searchrec::configPacket(rec, s.frameTime(0), searchrec::recordedConfiguration(kConfigVersion, kWidth, kHeight)));
@@ -118,11 +119,11 @@ inline Recording recordScene(const Scene& s) {
   for (std::uint32_t b = 0; b * kFramesPerBatch < s.frames; ++b) {
     const std::uint32_t first = b * kFramesPerBatch;
     const Time64 utc = s.frameUtc(first);
-    bool ok = rec.encoder().beginFrame(s.frameTime(first), 3) && rec.encoder().putFrameInfo(0, kWidth, kHeight, 0);
+    auto putSync = [&] { return rec.encoder().putSyncInfo(s.frameTime(first), time64Low(utc), time64High(utc)); };
+    bool ok = rec.encoder().beginFrame(s.frameTime(first), 3) && rec.encoder().putFrameInfo(0, kWidth, kHeight, 0) &&
+              (!syncFirst || putSync());
     for (const SceneObject& o : s.objects) ok = ok && detail::putObjectBatch(rec, s, o, first, counter);
-    // The time reference closes the batch, in its last packet, as the unzipper takes it.
-    ok = ok && detail::putMaps(rec, s.frameTime(first)) &&
-         rec.encoder().putSyncInfo(s.frameTime(first), time64Low(utc), time64High(utc)) && rec.end();
+    ok = ok && detail::putMaps(rec, s.frameTime(first)) && (syncFirst || putSync()) && rec.end();
     if (!ok) return Recording{};
     for (Bytes& p : rec.packets) {
       r.packets.push_back(std::move(p));

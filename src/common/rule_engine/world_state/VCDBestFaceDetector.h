@@ -21,6 +21,8 @@ class C_VCDBestFaceDetector : public C_VCDGeometricPrimitive {
   const C_ClassRecord* className() const override { return &s_class; }
   std::uint32_t objectSize() const override { return kObjectSize; }
   void reset(std::uint16_t width, std::uint16_t height) override;
+  // Faces only.
+  bool wantsObjects() const override { return false; }
   void evaluateObject2(const C_VCDObjectState& face, std::uint8_t* state,
                        C_EventSink& sink) override;
   std::uint32_t objectStateSize() const override { return kStateSize; }

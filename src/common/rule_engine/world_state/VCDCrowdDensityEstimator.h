@@ -26,6 +26,9 @@ class C_VCDCrowdDensityEstimator : public C_VCDGeometricPrimitive {
   const C_ClassRecord* className() const override { return &s_class; }
   std::uint32_t objectSize() const override { return kObjectSize; }
   void evaluateFrame() override;
+  // Frame detectors: no per-object work.
+  bool wantsObjects() const override { return false; }
+  bool wantsFaces() const override { return false; }
 
   std::uint16_t id() const { return m_config.id; }
   bool alarm() const { return m_alarm != 0; }

@@ -10,6 +10,8 @@ class C_VCDGeometryComponentIfc;
 
 class C_VCDFieldMask {
  public:
+  static constexpr std::uint32_t kRowWords = kVcdMapMaxColumns / 32;
+
   C_VCDFieldMask() { clear(); }
 
   // Rebuilds the mask when `grid` differs from the grid it was built for; true when it did.
@@ -26,6 +28,9 @@ class C_VCDFieldMask {
     return column < kVcdMapMaxColumns && row < kVcdMapMaxRows &&
            ((m_bits[row][column / 32] >> (column % 32)) & 1u) != 0;
   }
+  // The mask bits of columns 32 * word to 32 * word + 31 of a row (row < 128, word < kRowWords):
+  // bit c for column 32 * word + c.
+  std::uint32_t rowWord(std::uint32_t row, std::uint32_t word) const { return m_bits[row][word]; }
   std::uint32_t cellCount() const { return m_cells; }
   // Columns and rows of the grid, limited to the 128 x 128 planes.
   std::uint32_t columns() const { return m_columns; }
@@ -39,7 +44,7 @@ class C_VCDFieldMask {
 
   VCDMapHeader m_grid;
   bool m_built = false;
-  std::uint32_t m_bits[kVcdMapMaxRows][kVcdMapMaxColumns / 32];
+  std::uint32_t m_bits[kVcdMapMaxRows][kRowWords];
   std::uint32_t m_cells = 0;
   std::uint32_t m_columns = 0;
   std::uint32_t m_rows = 0;

@@ -1,5 +1,6 @@
 #include "common/rule_engine/world_state/VCDFlowDetector.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -31,9 +32,9 @@ std::uint32_t circularDistance(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-C_VCDFlowDetector::C_VCDFlowDetector(BlockTrackingMapPolar* flowMap,
+C_VCDFlowDetector::C_VCDFlowDetector(BlockTrackingMapPolar* flowMap, const std::uint8_t* mapPresent,
                                      C_VCDGeometryComponentIfc* geometry)
-    : m_config(), m_flowMap(flowMap), m_geometry(geometry) {
+    : m_config(), m_flowMap(flowMap), m_mapPresent(mapPresent), m_geometry(geometry) {
   std::memset(m_matched, 0, sizeof m_matched);
   std::memset(m_history, 0, sizeof m_history);
   std::memset(m_slotStart, 0, sizeof m_slotStart);
@@ -128,23 +129,36 @@ bool C_VCDFlowDetector::matches(std::uint8_t direction, std::uint8_t speedClass)
          (m_direction2 != kFlowNoDirection && circularDistance(direction, m_direction2) <= m_range2);
 }
 
+// Walks the set bits of the field mask only: a cell counts when it has a speed class.
 std::uint32_t C_VCDFlowDetector::matchCells() {
-  std::memset(m_matched, 0, sizeof m_matched);
   const bool counterFlow = m_config.counterFlowWindow != 0;
   std::uint32_t matched = 0;
   for (std::uint32_t r = 0; r < m_mask.rows(); ++r) {
-    for (std::uint32_t c = 0; c < m_mask.columns(); ++c) {
-      const std::uint8_t speedClass = m_flowMap->magnitude(c, r);
-      if (speedClass == 0 || !m_mask.contains(c, r)) continue;
-      const std::uint8_t direction = m_flowMap->direction(c, r);
-      if (counterFlow) ++m_history[m_slot][direction];
-      if (counterFlow && m_historyTotal == 0) m_direction1 = kFlowNoDirection;
-      if (!matches(direction, speedClass)) continue;
-      m_matched[cellIndex(c, r)] = 1;
-      ++matched;
+    for (std::uint32_t w = 0; w < C_VCDFieldMask::kRowWords; ++w) {
+      std::uint32_t hits = 0;
+      for (std::uint32_t cells = m_mask.rowWord(r, w); cells != 0; cells &= cells - 1) {
+        const std::uint32_t bit = static_cast<std::uint32_t>(std::countr_zero(cells));
+        const std::uint32_t c = 32 * w + bit;
+        const std::uint8_t speedClass = m_flowMap->magnitude(c, r);
+        if (speedClass == 0) continue;
+        const std::uint8_t direction = m_flowMap->direction(c, r);
+        if (counterFlow) ++m_history[m_slot][direction];
+        if (counterFlow && m_historyTotal == 0) m_direction1 = kFlowNoDirection;
+        if (!matches(direction, speedClass)) continue;
+        hits |= 1u << bit;
+        ++matched;
+      }
+      m_matched[r][w] = hits;
     }
   }
   return matched;
+}
+
+void C_VCDFlowDetector::markAlarmCells() {
+  for (std::uint32_t r = 0; r < m_mask.rows(); ++r)
+    for (std::uint32_t w = 0; w < C_VCDFieldMask::kRowWords; ++w)
+      for (std::uint32_t cells = m_matched[r][w]; cells != 0; cells &= cells - 1)
+        m_flowMap->setSecondBit(32 * w + static_cast<std::uint32_t>(std::countr_zero(cells)), r, true);
 }
 
 void C_VCDFlowDetector::dominantDirection() {
@@ -181,7 +195,9 @@ void C_VCDFlowDetector::evaluateFrame() {
   const std::uint32_t now = m_geometry->getCurrentTime();
   const bool counterFlow = m_config.counterFlowWindow != 0;
   if (counterFlow) advanceHistory(now);
-  const std::uint64_t matched = matchCells();
+  // Without a new map the cells are clear: nothing counts and nothing matches.
+  const bool newMap = m_mapPresent == nullptr || *m_mapPresent != 0;
+  const std::uint64_t matched = newMap ? matchCells() : 0;
 
   const std::uint64_t cells = m_mask.cellCount();
   const bool condition = matched > 0 && m_minPercentage * cells <= matched * 100 &&
@@ -196,10 +212,6 @@ void C_VCDFlowDetector::evaluateFrame() {
     m_condition = 0;
     m_detected = 0;
   }
-  if (m_detected != 0) {
-    for (std::uint32_t r = 0; r < m_mask.rows(); ++r)
-      for (std::uint32_t c = 0; c < m_mask.columns(); ++c)
-        if (m_matched[cellIndex(c, r)] != 0) m_flowMap->setSecondBit(c, r, true);
-  }
+  if (m_detected != 0) markAlarmCells();
   if (counterFlow) dominantDirection();
 }

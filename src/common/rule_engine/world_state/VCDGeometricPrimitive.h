@@ -38,6 +38,8 @@ class C_VCDGeometricPrimitive : public C_ZAMConfigurable {
   }
   // Once per frame after the frame's objects are in.
   virtual void evaluateFrame() {}
+  // Whether evaluateObject (wantsObjects) and evaluateObject2 (wantsFaces) do anything: fixed for
+  // the life of the primitive, and read once, when the store takes the primitive in.
   virtual bool wantsObjects() const { return true; }
   virtual void evaluateObject(const C_VCDObjectState& object, std::uint8_t* state,
                               C_EventSink& sink) {

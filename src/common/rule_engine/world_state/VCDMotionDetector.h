@@ -26,6 +26,9 @@ class C_VCDMotionDetector : public C_VCDGeometricPrimitive {
   std::uint32_t objectSize() const override { return kObjectSize; }
   void reset(std::uint16_t width, std::uint16_t height) override;
   void evaluateFrame() override;
+  // Frame detectors: no per-object work.
+  bool wantsObjects() const override { return false; }
+  bool wantsFaces() const override { return false; }
 
   std::uint16_t id() const { return m_config.id; }
   bool detected() const { return m_detected != 0; }

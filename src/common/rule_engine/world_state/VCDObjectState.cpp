@@ -1,5 +1,7 @@
 #include "common/rule_engine/world_state/VCDObjectState.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 void clearObjectState(C_VCDObjectState& record) {
@@ -14,20 +16,35 @@ void clearObjectState(C_VCDObjectState& record) {
 
 namespace {
 
-// The motion summary walk of pushTrajectoryEntry.
+// The motion summary walk.
 constexpr std::uint32_t kMotionLimitStart = 9215;
 constexpr std::uint32_t kMotionLimitStep = 1843;
 
-void summariseMotion(C_VCDObjectState& record) {
+}  // namespace
+
+// The steps of the walk whose entries carry motion are gathered first, as bits, so the walk
+// visits only those. Step i is slot newest - i (modulo 16): the slots' bits are gathered in
+// reverse order, slot s at bit 15 - s, with fixed offsets, and one rotation by 15 - newest turns
+// them into steps.
+void summariseTrajectoryMotion(C_VCDObjectState& record) {
+  static_assert(kObjectTrajectoryRing == 16, "the steps are gathered as 16 bits");
+  const std::uint32_t newest = record.trajectoryIndex % kObjectTrajectoryRing;
+  const std::uint32_t count = std::min(record.trajectoryCount, kObjectTrajectoryMaxCount);
+  const auto slot = [&](std::uint32_t step) {
+    return (newest + kObjectTrajectoryRing - step) % kObjectTrajectoryRing;
+  };
+  std::uint32_t reversed = 0;
+  for (std::uint32_t s = 0; s < kObjectTrajectoryRing; ++s)
+    reversed |= static_cast<std::uint32_t>(record.trajectory[s].motionValid != 0) << (15u - s);
+  std::uint32_t steps = std::rotr(static_cast<std::uint16_t>(reversed), static_cast<int>(15u - newest));
+  steps &= (1u << count) - 1u;
+
   std::int64_t dx = 0;
   std::int64_t dy = 0;
   std::uint32_t duration = 0;
   std::uint32_t limit = kMotionLimitStart;
-  std::uint32_t index = record.trajectoryIndex;
-  for (std::uint32_t i = 0; i < record.trajectoryCount; ++i) {
-    const C_VCDTrajectoryEntry& e = record.trajectory[index];
-    index = (index + kObjectTrajectoryRing - 1) % kObjectTrajectoryRing;
-    if (e.motionValid == 0) continue;
+  for (; steps != 0; steps &= steps - 1u) {
+    const C_VCDTrajectoryEntry& e = record.trajectory[slot(static_cast<std::uint32_t>(std::countr_zero(steps)))];
     dx += e.dx;
     dy += e.dy;
     duration += e.duration;
@@ -39,15 +56,6 @@ void summariseMotion(C_VCDObjectState& record) {
   record.sumDy = static_cast<std::int32_t>(dy);
   record.sumDuration = duration;
   record.moving = duration != 0 ? 1 : 0;
-}
-
-}  // namespace
-
-void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryEntry& entry) {
-  record.trajectoryIndex = (record.trajectoryIndex + 1) % kObjectTrajectoryRing;
-  if (record.trajectoryCount < kObjectTrajectoryMaxCount) ++record.trajectoryCount;
-  record.trajectory[record.trajectoryIndex] = entry;
-  summariseMotion(record);
 }
 
 void setObjectClass(C_VCDObjectState& record, std::uint8_t classIndex, std::uint8_t confidence) {

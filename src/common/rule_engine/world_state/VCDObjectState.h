@@ -68,7 +68,7 @@ class C_VCDObjectState {
   std::uint32_t boxArea;
   C_VCDOutlinePoint outline[kObjectOutlinePoints];
   std::uint32_t pointCount;
-  // Motion summary over the valid entries of the ring (see pushTrajectoryEntry).
+  // Motion summary over the valid entries of the ring (see summariseTrajectoryMotion).
   std::int32_t sumDx;
   std::int32_t sumDy;
   std::uint32_t sumDuration;
@@ -122,13 +122,32 @@ inline const C_VCDTrajectoryEntry& previousEntry(const C_VCDObjectState& record)
                            kObjectTrajectoryRing];
 }
 
+// Works out the motion summary of the ring: from the newest entry backwards over `count` entries
+// the dx, dy and duration of the entries with valid motion are summed; after each such entry the
+// walk stops once dx^2 + dy^2 exceeds a limit that starts at 9215 and falls by 1843 per valid
+// entry (compared unsigned, so from the seventh valid entry on nothing exceeds it). moving := the
+// summed duration is not 0.
+void summariseTrajectoryMotion(C_VCDObjectState& record);
+
 // Appends an entry: the newest index moves on (modulo 16), the count grows up to 15, and the
-// motion summary is worked out again: from the newest entry backwards over `count` entries the
-// dx, dy and duration of the entries with valid motion are summed; after each such entry the walk
-// stops once dx^2 + dy^2 exceeds a limit that starts at 9215 and falls by 1843 per valid entry
-// (compared unsigned, so from the seventh valid entry on nothing exceeds it). moving := the summed
-// duration is not 0.
-void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryEntry& entry);
+// motion summary is worked out again. Inline, and copied field by field, so that the caller's
+// entry goes from its registers straight into the slot: a whole-struct copy is built on the stack
+// in pieces and read back wide, which stalls on every push.
+inline void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryEntry& entry) {
+  record.trajectoryIndex = (record.trajectoryIndex + 1) % kObjectTrajectoryRing;
+  if (record.trajectoryCount < kObjectTrajectoryMaxCount) ++record.trajectoryCount;
+  C_VCDTrajectoryEntry& slot = record.trajectory[record.trajectoryIndex];
+  slot.time = entry.time;
+  slot.duration = entry.duration;
+  slot.baryX = entry.baryX;
+  slot.baryY = entry.baryY;
+  slot.footX = entry.footX;
+  slot.footY = entry.footY;
+  slot.dx = entry.dx;
+  slot.dy = entry.dy;
+  slot.motionValid = entry.motionValid;
+  summariseTrajectoryMotion(record);
+}
 
 // Sets the class from a class index of the stream: an index of 1..32 sets the confidence and the
 // class bit 1 << (index - 1); index 0 and indexes above 32 leave class bit and confidence as they

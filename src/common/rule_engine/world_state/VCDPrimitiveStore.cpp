@@ -18,14 +18,25 @@ bool C_VCDPrimitiveStore::add(std::uint32_t stateOffset) {
     discard();
     return false;
   }
-  Item* header = new (m_block + m_end) Item{m_pending, m_pendingBytes, stateOffset};
-  (void)header;
+  new (m_block + m_end) Item{m_pending, m_pendingBytes, stateOffset, kNoItem, kNoItem};
+  const auto offset = static_cast<std::uint32_t>(m_end);
+  if (m_pending->wantsObjects()) link(m_firstObjects, m_lastObjects, &Item::nextObjects, offset);
+  if (m_pending->wantsFaces()) link(m_firstFaces, m_lastFaces, &Item::nextFaces, offset);
   m_end += m_pendingBytes;
   m_nominal += nominal + kNominalItemHeader;
   ++m_count;
   m_pending = nullptr;
   m_pendingBytes = 0;
   return true;
+}
+
+void C_VCDPrimitiveStore::link(std::uint32_t& first, std::uint32_t& last, std::uint32_t Item::*next,
+                               std::uint32_t offset) {
+  if (last == kNoItem)
+    first = offset;
+  else
+    item(last).*next = offset;
+  last = offset;
 }
 
 void C_VCDPrimitiveStore::discard() {
@@ -40,4 +51,5 @@ void C_VCDPrimitiveStore::clear() {
   m_end = 0;
   m_count = 0;
   m_nominal = 0;
+  m_firstObjects = m_lastObjects = m_firstFaces = m_lastFaces = kNoItem;
 }

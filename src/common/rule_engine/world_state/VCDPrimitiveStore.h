@@ -69,15 +69,30 @@ class C_VCDPrimitiveStore {
   };
   Cursor begin() const { return Cursor{0, m_end}; }
   Cursor next(Cursor c) const { return Cursor{c.offset + item(c).bytes, m_end}; }
+  // The walks over the primitives that evaluate objects (wantsObjects) and faces (wantsFaces),
+  // in configuration order; they touch no other primitive.
+  Cursor beginObjects() const { return Cursor{m_firstObjects, m_end}; }
+  Cursor nextObjects(Cursor c) const { return Cursor{item(c).nextObjects, m_end}; }
+  Cursor beginFaces() const { return Cursor{m_firstFaces, m_end}; }
+  Cursor nextFaces(Cursor c) const { return Cursor{item(c).nextFaces, m_end}; }
   C_VCDGeometricPrimitive* primitive(Cursor c) const { return item(c).primitive; }
   std::uint32_t stateOffset(Cursor c) const { return item(c).stateOffset; }
 
  private:
+  // Ends a walk: beyond any item.
+  static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+
   struct alignas(kAlignment) Item {
     C_VCDGeometricPrimitive* primitive;
     std::size_t bytes;
     std::uint32_t stateOffset;
+    // The next items of the object and face walks.
+    std::uint32_t nextObjects;
+    std::uint32_t nextFaces;
   };
+  Item& item(std::size_t offset) { return *std::launder(reinterpret_cast<Item*>(m_block + offset)); }
+  // Appends the item at `offset` to a walk.
+  void link(std::uint32_t& first, std::uint32_t& last, std::uint32_t Item::*next, std::uint32_t offset);
   const Item& item(Cursor c) const { return *std::launder(reinterpret_cast<const Item*>(m_block + c.offset)); }
 
   std::uint8_t* m_block = nullptr;
@@ -87,6 +102,10 @@ class C_VCDPrimitiveStore {
   std::uint32_t m_nominal = 0;
   C_VCDGeometricPrimitive* m_pending = nullptr;
   std::size_t m_pendingBytes = 0;
+  std::uint32_t m_firstObjects = kNoItem;
+  std::uint32_t m_lastObjects = kNoItem;
+  std::uint32_t m_firstFaces = kNoItem;
+  std::uint32_t m_lastFaces = kNoItem;
 };
 
 // Bytes of a block that holds whatever mix of the given kinds the nominal budget admits: the

@@ -90,14 +90,27 @@ bool C_VCDRegionDetector::configure(const std::uint8_t* payload, std::uint32_t l
   return true;
 }
 
+// The parity of the edges whose crossing rule counts the point: an edge counts when exactly one
+// end lies at or above the point's row (the half-open y range) and the point lies on its inner
+// side; the sign of each crossing does not change the parity.
 std::int8_t C_VCDRegionDetector::isPointInside(std::int32_t x, std::int32_t y,
                                                const ImageArea& field) {
   const std::uint32_t n = std::min<std::uint32_t>(field.pointCount, kZamFieldMaxPoints);
   if (n == 0) return kFieldOutside;
-  int count = 0;
-  for (std::uint32_t i = 0; i < n; ++i)
-    count += edgeCrossing(pointOf(field, i == 0 ? n - 1 : i - 1), pointOf(field, i), Point{x, y});
-  return (count & 1) != 0 ? kFieldInside : kFieldOutside;
+  const Point q{x, y};
+  bool odd = false;
+  Point a = pointOf(field, n - 1);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Point c = pointOf(field, i);
+    const bool aBelow = a.y <= q.y, cBelow = c.y <= q.y;
+    if (aBelow != cBelow) {
+      const Point lo = cBelow ? c : a;
+      const Point hi = cBelow ? a : c;
+      if ((q.x - lo.x) * (hi.y - lo.y) - (hi.x - lo.x) * (q.y - lo.y) > 0) odd = !odd;
+    }
+    a = c;
+  }
+  return odd ? kFieldInside : kFieldOutside;
 }
 
 std::int8_t C_VCDRegionDetector::isBoxIntersecting(std::int32_t left, std::int32_t top,

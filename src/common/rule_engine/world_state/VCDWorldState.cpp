@@ -15,6 +15,7 @@
 #include "common/rule_engine/world_state/VCDMotionDetector.h"
 #include "common/rule_engine/world_state/VCDRegionDetector.h"
 #include "common/rule_engine/world_state/VCDTrackDetector.h"
+#include "common/util/TraceAppender.h"
 #include "common/util/VCDAlloc.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 
@@ -288,23 +289,17 @@ void C_VCDWorldState::applyAlarmFlags(std::uint32_t flags) {
 // ------------------------------------------------------------------ diagnostics
 
 int C_VCDWorldState::print(char* buffer, std::uint32_t size) {
-  if (buffer == nullptr || size == 0) return 0;
-  std::uint32_t used = 0;
-  auto line = [&](const char* format, auto... values) {
-    if (used + 1 >= size) return;
-    const int n = traceFormat(buffer + used, size - used, format, values...);
-    if (n > 0) used += static_cast<std::uint32_t>(n);
-  };
-  line("%s", "    worldState\n");
-  line("      config decoder           : [%s]\n", m_configDecoder != nullptr ? "enabled" : "disabled");
-  line("      size of extended state   : %d (%d)\n", static_cast<int>(m_stateBytes),
-       static_cast<int>(kWorldStateStateBlockSize));
-  line("      number of primitives     : %d\n", static_cast<int>(m_store.count()));
-  line("      size of primitives       : %d (%d)\n", static_cast<int>(m_store.nominalBytes()),
-       static_cast<int>(C_VCDPrimitiveStore::kNominalBytes));
-  line("      max number of objects    : %d\n", static_cast<int>(m_maxObjects));
-  line("      current number of objects: %d\n\n", static_cast<int>(m_objects.count()));
-  line("      current number of faces  : %d\n\n", static_cast<int>(m_faces.count()));
-  line("      max number of RTP packets: %d\n\n", static_cast<int>(m_maxPackets));
-  return static_cast<int>(used);
+  C_TraceAppender out(buffer, size);
+  out.text("    worldState\n");
+  out.append("      config decoder           : [%s]\n", m_configDecoder != nullptr ? "enabled" : "disabled");
+  out.append("      size of extended state   : %d (%d)\n", static_cast<int>(m_stateBytes),
+             static_cast<int>(kWorldStateStateBlockSize));
+  out.append("      number of primitives     : %d\n", static_cast<int>(m_store.count()));
+  out.append("      size of primitives       : %d (%d)\n", static_cast<int>(m_store.nominalBytes()),
+             static_cast<int>(C_VCDPrimitiveStore::kNominalBytes));
+  out.append("      max number of objects    : %d\n", static_cast<int>(m_maxObjects));
+  out.append("      current number of objects: %d\n\n", static_cast<int>(m_objects.count()));
+  out.append("      current number of faces  : %d\n\n", static_cast<int>(m_faces.count()));
+  out.append("      max number of RTP packets: %d\n\n", static_cast<int>(m_maxPackets));
+  return static_cast<int>(out.written());
 }

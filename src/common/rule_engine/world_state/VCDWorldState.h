@@ -401,6 +401,8 @@ class C_VCDWorldState : public I_VCDFillWorldState,
   MotionMapRecord m_motionMap;
   std::uint8_t m_motionMapPresent = 0;
   BlockTrackingMapPolar m_blockMap;
+  // Set while the current frame carries a flow map. The next frame's start clears the cells,
+  // so they are all 0 while this is 0: the flow detectors skip the map then.
   std::uint8_t m_blockMapPresent = 0;
   C_VCDCrowdDensity m_crowd;
   // Records.

@@ -201,7 +201,7 @@ bool C_VCDWorldState::configurePrimitive(std::uint16_t tag, const C_VCDBitStream
       return addPrimitive<C_VCDFlowDetector>(
           tag, payload, kWorldStateMaxFlowId, "warning: flow detector id %d exceeds limit %d\n",
           "adding of geometric primitive flow detector failed\n", "error in tag: FlowDetector\n",
-          m_flows, &m_blockMap, static_cast<C_VCDGeometryComponentIfc*>(this));
+          m_flows, &m_blockMap, &m_blockMapPresent, static_cast<C_VCDGeometryComponentIfc*>(this));
     case zamtag::CrowdDensityEstimator:
       return addPrimitive<C_VCDCrowdDensityEstimator>(
           tag, payload, kWorldStateMaxCrowdId,

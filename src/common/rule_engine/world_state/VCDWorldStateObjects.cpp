@@ -341,14 +341,12 @@ void C_VCDWorldState::evaluatePrimitives(C_VCDObjectState& record, bool face) {
   std::uint8_t* block = stateBlock(&record);
   if (block == nullptr) return;
   C_EventSink& sink = *this;
-  for (auto c = m_store.begin(); c; c = m_store.next(c)) {
-    C_VCDGeometricPrimitive* p = m_store.primitive(c);
-    std::uint8_t* state = block + m_store.stateOffset(c);
-    if (face) {
-      if (p->wantsFaces()) p->evaluateObject2(record, state, sink);
-    } else if (p->wantsObjects()) {
-      p->evaluateObject(record, state, sink);
-    }
+  if (face) {
+    for (auto c = m_store.beginFaces(); c; c = m_store.nextFaces(c))
+      m_store.primitive(c)->evaluateObject2(record, block + m_store.stateOffset(c), sink);
+  } else {
+    for (auto c = m_store.beginObjects(); c; c = m_store.nextObjects(c))
+      m_store.primitive(c)->evaluateObject(record, block + m_store.stateOffset(c), sink);
   }
 }
 

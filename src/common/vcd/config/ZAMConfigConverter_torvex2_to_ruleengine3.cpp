@@ -398,10 +398,10 @@ bool C_ZAMConfigConverter_torvex2_to_ruleengine3::writeScriptBlock(std::uint8_t*
 
   C_ZAMConfigEncoder encoder(C_VCDBitStreamWriter(buffer, length));
   if (!encoder.beginConfiguration(kScriptBlockVersion)) return false;
-  // A camera record without scales has no tag 0 form; the analysis block keeps the original,
-  // and the checker copies that shared tag into the script block.
-  if (m_hasCamera && !encoder.encodeCameraParametersV1(m_camera) &&
-      m_camera.horizontalScale != 0 && m_camera.verticalScale != 0) {
+  // A camera record without scales is left to the analysis block, which keeps the original tag
+  // 0, and the checker copies that shared tag into the script block.
+  if (m_hasCamera && m_camera.horizontalScale != 0 && m_camera.verticalScale != 0 &&
+      !encoder.encodeCameraParametersV1(m_camera)) {
     return false;
   }
   if (!text.empty()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/util/VCDAlloc.h"
+#include "common/vcd/config/ZAMConfigUnits.h"
 #include "common/vcd/stream/VCDBitStreamWriter.h"
 #include "common/vcd/stream/VCDObjectAttributes.h"
 
@@ -22,13 +23,6 @@ bool readFlagByte(Reader& r, std::uint8_t& out) {
   if (!r.readFlag(b)) return false;
   out = b ? 1 : 0;
   return true;
-}
-
-// Truncates a non-negative floating value into 32 bits the way an integer store of a wider
-// value does (low 32 bits); values outside the 64-bit range give 0.
-std::uint32_t truncateToU32(double v) {
-  if (!(v >= 0.0) || v >= 18446744073709551616.0) return 0;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
 }
 
 // Cell (x, y) is bit columns * y + x both on the wire (row after row) and in memory, so the
@@ -181,8 +175,8 @@ bool decodeZamCameraParametersV1(Reader& reader, ZamCameraParameters& out) {
     return false;
   }
   if (focalA != 0 && focalB != 0) {
-    out.horizontalScale = truncateToU32(16777216.0 * out.imageWidth / (focalA / 65536.0));
-    out.verticalScale = truncateToU32(16777216.0 * out.imageHeight / (focalB / 65536.0));
+    out.horizontalScale = zamScaleFromFocal(out.imageWidth, focalA);
+    out.verticalScale = zamScaleFromFocal(out.imageHeight, focalB);
   }
   out.flags = static_cast<std::uint8_t>(out.flags & ~kZamCameraHasMask);
   if (decodeZamSensitivityMask(reader, out.mask)) out.flags |= kZamCameraHasMask;

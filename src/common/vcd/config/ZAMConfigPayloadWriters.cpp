@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/vcd/config/ZAMConfigUnits.h"
 #include "common/vcd/stream/VCDTagWriter.h"
 
 namespace {
@@ -27,16 +28,6 @@ bool writeU32s(Writer& w, const std::uint32_t* values, unsigned count) {
     if (!w.writeU32(values[i])) return false;
   }
   return true;
-}
-
-// The focal value in 16.16 pixels that a scale (8.24) of an image side stands for: the
-// quotient in single precision, then scaled by 65536 and truncated; false when it does not fit
-// the 32-bit field.
-bool writeFocalFromScale(Writer& w, std::uint16_t side, std::uint32_t scale) {
-  const float quotient = static_cast<float>(side / (scale * (1.0 / 16777216.0)));
-  const double focal = static_cast<double>(quotient) * 65536.0;
-  if (!(focal >= 0.0) || focal >= 4294967296.0) return false;
-  return w.writeU32(static_cast<std::uint32_t>(focal));
 }
 
 }  // namespace
@@ -111,14 +102,23 @@ bool encodeZamMasksBody(Writer& writer, const ZamMasks& masks) {
 // ---------------------------------------------------------------------------------------------
 // Camera parameters.
 
+// Written as the reader reads it back. The focal values (16.16 pixels) stand for the two scales
+// (8.24); the reader takes them only as a pair of non-zero values, so a record that has no such
+// pair (a scale of 0, or an image side of 0) writes both as 0, which reads back as no scales.
+// The mask follows when the record has one; without it the entry ends after the focal values,
+// which reads back as a record without a mask. False when a scale has no 32-bit focal value.
 bool encodeZamCameraParametersV1(Writer& writer, const ZamCameraParameters& r) {
-  if (r.horizontalScale == 0 || r.verticalScale == 0) return false;
+  std::uint32_t horizontal = 0, vertical = 0;
+  const bool pair = r.horizontalScale != 0 && r.verticalScale != 0 && r.imageWidth != 0 && r.imageHeight != 0;
+  if (pair && !(zamFocalFromScale(r.imageWidth, r.horizontalScale, horizontal) &&
+                zamFocalFromScale(r.imageHeight, r.verticalScale, vertical))) {
+    return false;
+  }
   return writer.writeU16(r.imageWidth) && writer.writeU16(r.imageHeight) &&
          writer.writeU16(r.firstExtra) && writer.writeU16(r.secondExtra) &&
          writer.writeU32(r.tilt) && writer.writeU32(r.roll) && writer.writeU32(r.cameraHeight) &&
-         writeFocalFromScale(writer, r.imageWidth, r.horizontalScale) &&
-         writeFocalFromScale(writer, r.imageHeight, r.verticalScale) &&
-         encodeZamSensitivityMask(writer, r.mask) && writer.alignToByte(false);
+         writer.writeU32(horizontal) && writer.writeU32(vertical) &&
+         ((r.flags & kZamCameraHasMask) == 0 || (encodeZamSensitivityMask(writer, r.mask) && writer.alignToByte(false)));
 }
 
 bool encodeZamCameraParameters36(Writer& writer, const ZamCameraParameters& r) {

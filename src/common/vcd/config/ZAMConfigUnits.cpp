@@ -32,3 +32,31 @@ std::int32_t toFixed8_24(double value) {
 std::uint16_t percentToU16(double value) {
   return static_cast<std::uint16_t>(truncated((value + 0.005) * 100.0));
 }
+
+std::uint32_t zamScaleFromFocal(std::uint16_t side, std::uint32_t focal) {
+  if (focal == 0) return 0;
+  const double v = 16777216.0 * side / (focal / 65536.0);
+  if (!(v >= 0.0) || v >= 18446744073709551616.0) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
+}
+
+bool zamFocalFromScale(std::uint16_t side, std::uint32_t scale, std::uint32_t& focal) {
+  if (scale == 0) {
+    focal = 0;
+    return true;
+  }
+  // Focal values up to 256 * side give quotients past 32 bits, which the reader wraps: the
+  // largest scale that reads back whole is that of 256 * side + 1.
+  const std::uint64_t smallestFocal = 256u * std::uint64_t{side} + 1;
+  if (scale > zamScaleFromFocal(side, static_cast<std::uint32_t>(smallestFocal))) return false;
+  // The largest focal value whose scale is not below `scale`: read back, it gives `scale` again
+  // (or the next scale that a focal value gives), and that is written as the same focal value.
+  const std::uint64_t exact = (std::uint64_t{side} << 40) / scale;
+  if (exact <= UINT32_MAX) {
+    focal = static_cast<std::uint32_t>(exact);
+    return true;
+  }
+  if (zamScaleFromFocal(side, UINT32_MAX) != scale) return false;
+  focal = UINT32_MAX;
+  return true;
+}

@@ -13,3 +13,13 @@ std::int32_t toFixed16_16(double value);
 std::int32_t toFixed8_24(double value);
 // (value + 0.005) * 100, truncated into 16 bits.
 std::uint16_t percentToU16(double value);
+
+// Camera scales (tag 0): the 8.24 scale of an image side (pixels) that a 16.16 focal value
+// stands for, truncate(2^24 * side / (focal / 65536)) in double precision, kept to its low 32
+// bits; 0 for a focal value of 0.
+std::uint32_t zamScaleFromFocal(std::uint16_t side, std::uint32_t focal);
+// The focal value that zamScaleFromFocal turns back into `scale`: 65536 * side / (scale / 2^24),
+// truncated and computed exactly, or 2^32 - 1 when that does not fit and still gives `scale`.
+// False for a scale beyond those that focal values give without passing 32 bits. A scale of 0
+// gives the focal value 0.
+bool zamFocalFromScale(std::uint16_t side, std::uint32_t scale, std::uint32_t& focal);

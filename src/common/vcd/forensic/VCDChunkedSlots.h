@@ -29,6 +29,9 @@ class C_ChunkedSlots {
     return i < N ? m_first[i] : m_more[i / N - 1][i % N];
   }
 
+  // The inline chunk: slots 0 to N - 1 without the chunk test.
+  T* first() { return m_first; }
+
   std::uint32_t capacity() const { return m_chunks * N; }
   // Makes slot `index` available, adding a chunk when needed; false when no chunk can be had.
   bool reserveSlot(std::uint32_t index) {

@@ -27,10 +27,12 @@ bool C_VCDUnzipperBase::isSequenceJump(std::uint16_t last, std::uint16_t next) {
 }
 
 void C_VCDUnzipperBase::unzipPacket(C_VCDBitStreamReader packet) {
-  m_lastSyncRtp = 0;
+  // The first packet of a batch: the last batch's trajectories go back, and its sync time is
+  // forgotten. A SyncInfo in any packet of the batch then stands for the whole batch.
   if (m_clearTrajectories != 0) {
     releaseTrajectories();
     m_clearTrajectories = 0;
+    m_lastSyncRtp = 0;
   }
   const bool marker =
       packet.getRemainingBytes() >= 2 && (packet.getCurrentPointer()[1] & kRtpMarkerBit) != 0;

@@ -193,6 +193,8 @@ class C_VCDUnzipperBase : public C_VCDUnzipperIfc,
   std::uint16_t m_frameFirst = 0;
   std::uint16_t m_frameWidth = 0;
   std::uint16_t m_frameHeight = 0;
+  // The last SyncInfo: its RTP time holds for the batch it came in (0 when the batch has none),
+  // its UTC time until the next one.
   std::uint32_t m_lastSyncRtp = 0;
   Time64 m_lastSyncUtc = 0;
   std::uint32_t m_syncReferenceRtp = 0;

@@ -54,35 +54,53 @@ class StandardHeap final : public IHeap<T> {
   std::uint32_t size() const override { return m_count; }
   T top() const override { return m_slots[0]; }
 
+  // A heap that fits its inline chunk is sifted there directly.
   void pop() override {
     if (m_count == 0) return;
-    const T last = m_slots[--m_count];
-    std::uint32_t i = 0;
-    for (;;) {
-      std::uint32_t child = 2 * i + 1;
-      if (child >= m_count) break;
-      if (child + 1 < m_count && m_less(m_slots[child + 1], m_slots[child])) ++child;
-      if (!m_less(m_slots[child], last)) break;
-      m_slots[i] = m_slots[child];
-      i = child;
-    }
-    if (m_count != 0) m_slots[i] = last;
+    if (m_count <= N)
+      siftDown(m_slots.first());
+    else
+      siftDown(m_slots);
   }
 
   bool push(const T& element) override {
     if (!m_slots.reserveSlot(m_count)) return false;
-    std::uint32_t i = m_count++;
-    while (i > 0) {
-      const std::uint32_t parent = (i - 1) / 2;
-      if (!m_less(element, m_slots[parent])) break;
-      m_slots[i] = m_slots[parent];
-      i = parent;
-    }
-    m_slots[i] = element;
+    if (++m_count <= N)
+      siftUp(m_slots.first(), element);
+    else
+      siftUp(m_slots, element);
     return true;
   }
 
  private:
+  // Moves the last element into the hole at the top (m_count still counts it).
+  template <typename Slots>
+  void siftDown(Slots&& slots) {
+    const T last = slots[--m_count];
+    std::uint32_t i = 0;
+    for (;;) {
+      std::uint32_t child = 2 * i + 1;
+      if (child >= m_count) break;
+      if (child + 1 < m_count && m_less(slots[child + 1], slots[child])) ++child;
+      if (!m_less(slots[child], last)) break;
+      slots[i] = slots[child];
+      i = child;
+    }
+    if (m_count != 0) slots[i] = last;
+  }
+  // Places the element from the new last slot up (m_count already counts it).
+  template <typename Slots>
+  void siftUp(Slots&& slots, const T& element) {
+    std::uint32_t i = m_count - 1;
+    while (i > 0) {
+      const std::uint32_t parent = (i - 1) / 2;
+      if (!m_less(element, slots[parent])) break;
+      slots[i] = slots[parent];
+      i = parent;
+    }
+    slots[i] = element;
+  }
+
   C_ChunkedSlots<T, N> m_slots;
   std::uint32_t m_count = 0;
   Compare m_less;
@@ -90,23 +108,26 @@ class StandardHeap final : public IHeap<T> {
 
 // Merges heaps of items: a min-heap of heaps ordered by their top items. The merged heaps
 // stay the callers'; they must stay alive and unchanged by others until the merger is empty,
-// which lets the merger keep each heap's top beside it instead of asking for it again.
+// which lets the merger keep each heap's top, and the key it sorts by (Compare::key), beside
+// it instead of asking for them again.
 template <typename T, typename Compare, std::uint32_t N>
 class HeapMerger final : public IHeap<T> {
  public:
+  using Key = decltype(Compare::key(T()));
   struct Entry {
     IHeap<T>* heap = nullptr;
     T top = T();
+    Key key = Key();
   };
   struct HeapCompare {
-    bool operator()(const Entry& a, const Entry& b) const { return Compare()(a.top, b.top); }
+    bool operator()(const Entry& a, const Entry& b) const { return Compare::less(a.key, b.key); }
   };
 
   // Merges a heap; returns its size (0, and nothing happens, for an empty heap or when the
   // heap of heaps cannot grow).
   std::uint32_t addHeap(IHeap<T>* heap) {
     const std::uint32_t n = heap->size();
-    if (n == 0 || !m_heaps.push(Entry{heap, heap->top()})) return 0;
+    if (n == 0 || !m_heaps.push(entryOf(heap))) return 0;
     m_count += n;
     return n;
   }
@@ -119,7 +140,7 @@ class HeapMerger final : public IHeap<T> {
     --m_count;
     heap->pop();
     // The heap leaves a slot free as it goes out, so pushing it back always succeeds.
-    if (heap->size() > 0) m_heaps.push(Entry{heap, heap->top()});
+    if (heap->size() > 0) m_heaps.push(entryOf(heap));
   }
   // Items enter only through addHeap.
   bool push(const T&) override { return false; }
@@ -135,6 +156,11 @@ class HeapMerger final : public IHeap<T> {
   std::uint32_t heapCount() const { return m_heaps.size(); }
 
  private:
+  static Entry entryOf(IHeap<T>* heap) {
+    const T top = heap->top();
+    return Entry{heap, top, Compare::key(top)};
+  }
+
   StandardHeap<Entry, HeapCompare, N> m_heaps;
   std::uint32_t m_count = 0;
 };

@@ -65,9 +65,10 @@ class Item {
 // Earlier by sort time, with wrap-around: a is before b when a.sortTime - b.sortTime is
 // negative as a signed 32-bit number.
 struct ItemCompare {
-  bool operator()(const Item* a, const Item* b) const {
-    return static_cast<std::int32_t>(a->getSortTime() - b->getSortTime()) < 0;
-  }
+  // The key an item sorts by, and the order of keys (wrap-around).
+  static std::uint32_t key(const Item* item) { return item->getSortTime(); }
+  static bool less(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
+  bool operator()(const Item* a, const Item* b) const { return less(key(a), key(b)); }
 };
 
 // One recorded property of one object: the type and data of the object attribute of the same

@@ -68,9 +68,17 @@ inline void storeCoordinates(C_VCDFaceTrajectoryControlPoint& p, bool, const std
 }
 
 // Interpolated value k of n between q and p: trunc((p - q) * k + (q + 0.5) * n) / n, the
-// division truncating toward zero.
+// division truncating toward zero. For the values a control point holds (well below 2^40, at
+// most 2^11 points apart) the sum is exact, a multiple of 0.5 and below 2^52, so its quotient
+// taken in double precision truncates to the same whole number (the rounding error stays
+// below the distance 1/(2n) to the next one) at far less cost than a 64-bit integer division.
 inline std::int64_t interpolateCoordinate(std::int64_t q, std::int64_t p, std::uint32_t k,
                                           std::uint32_t n) {
+  constexpr std::int64_t kExactValues = std::int64_t{1} << 40;
+  constexpr std::uint32_t kExactPoints = 1u << 11;
   const double t = static_cast<double>(p - q) * k + (static_cast<double>(q) + 0.5) * n;
+  if (q > -kExactValues && q < kExactValues && p - q > -kExactValues && p - q < kExactValues &&
+      n < kExactPoints)
+    return static_cast<std::int64_t>(t / n);
   return static_cast<std::int64_t>(t) / static_cast<std::int64_t>(n);
 }

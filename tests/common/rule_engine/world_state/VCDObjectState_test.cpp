@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 #include "common/rule_engine/world_state/EventEngineOperator.h"
 #include "common/rule_engine/world_state/VCDFillWorldState.h"
 #include "common/rule_engine/world_state/VCDReadWorldState.h"
@@ -77,6 +81,70 @@ TEST(VCDObjectState, InvalidMotionIsSkippedAndNoDurationMeansNotMoving) {
   pushTrajectoryEntry(r, motion(5, 5, 9, false));
   EXPECT_EQ(r.sumDx, 0);
   EXPECT_EQ(r.moving, 0);
+}
+
+// The summary as a plain walk: from the newest entry back over the counted ones (at most 15),
+// adding the valid ones until the squared sum passes the falling limit.
+struct PlainSummary {
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  std::uint32_t duration = 0;
+};
+
+PlainSummary plainMotionWalk(const C_VCDObjectState& r) {
+  PlainSummary s;
+  std::uint32_t limit = 9215;
+  const std::uint32_t count = std::min(r.trajectoryCount, 15u);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const C_VCDTrajectoryEntry& e = r.trajectory[(r.trajectoryIndex + 16 - i) % 16];
+    if (e.motionValid == 0) continue;
+    s.dx += e.dx, s.dy += e.dy, s.duration += e.duration;
+    if (static_cast<std::uint64_t>(s.dx * s.dx + s.dy * s.dy) > limit) break;
+    limit -= 1843;
+  }
+  return s;
+}
+
+void expectPlainSummary(const C_VCDObjectState& r, const std::string& where) {
+  const PlainSummary s = plainMotionWalk(r);
+  ASSERT_EQ(r.sumDx, s.dx) << where;
+  ASSERT_EQ(r.sumDy, s.dy) << where;
+  ASSERT_EQ(r.sumDuration, s.duration) << where;
+  ASSERT_EQ(r.moving, s.duration != 0 ? 1 : 0) << where;
+}
+
+C_VCDTrajectoryEntry randomMotion(std::mt19937& random, std::uint32_t validShare) {
+  const bool valid = random() % 100 < validShare;
+  const auto d = [&] { return static_cast<std::int16_t>(static_cast<int>(random() % 4001) - 2000); };
+  const std::int16_t dx = random() % 4 == 0 ? 0 : d();
+  return motion(dx, d(), random() % 5000, valid);
+}
+
+TEST(VCDObjectState, MotionSummaryIsThePlainWalkOnPushedRings) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    C_VCDObjectState r{};
+    const std::uint32_t validShare = random() % 101;
+    for (int push = 0; push < 40; ++push) {
+      pushTrajectoryEntry(r, randomMotion(random, validShare));
+      expectPlainSummary(r, std::to_string(round) + " " + std::to_string(push));
+    }
+  }
+}
+
+// Any newest index and count, with every slot filled, the uncounted ones included; counts above
+// 15 walk 15 entries.
+TEST(VCDObjectState, MotionSummaryIsThePlainWalkOnArbitraryRings) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    C_VCDObjectState r{};
+    const std::uint32_t validShare = random() % 101;
+    for (C_VCDTrajectoryEntry& e : r.trajectory) e = randomMotion(random, validShare);
+    r.trajectoryIndex = random() % 16;
+    r.trajectoryCount = random() % 19;
+    summariseTrajectoryMotion(r);
+    expectPlainSummary(r, std::to_string(round));
+  }
 }
 
 TEST(VCDObjectState, ClassIndexesOutsideOneToThirtyTwoLeaveTheClass) {

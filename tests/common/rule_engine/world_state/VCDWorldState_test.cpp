@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "support/VCDTraceCapture.h"
+#include "support/lying_trace_format.h"
 #include "support/world_state_stream.h"
 
 namespace {
@@ -295,6 +300,42 @@ TEST(VCDWorldState, PacketsThatAreNotRtpAreReleasedUntouched) {
   w.processVCDPacket(&plain);
   EXPECT_EQ(plain.referenceCount(), 0u);
   w.processVCDPacket(nullptr);
+}
+
+// The dump of the state: counts of primitives and records, line by line.
+TEST(VCDWorldState, PrintShowsTheCountsOfPrimitivesAndRecords) {
+  C_VCDTraceCapture formatting;
+  TestWorldState w;
+  ObjectSpec o;
+  o.id = 7;
+  o.box(40, 50, 60, 90);
+  Frame(1000).object(o).feedTo(w);
+  char text[1024];
+  const int n = w.print(text, sizeof text);
+  ASSERT_GT(n, 0);
+  const std::string s(text, static_cast<std::size_t>(n));
+  EXPECT_EQ(s.rfind("    worldState\n", 0), 0u);
+  EXPECT_NE(s.find("      current number of objects: 1\n"), std::string::npos);
+  EXPECT_EQ(std::strlen(text), static_cast<std::size_t>(n));
+}
+
+// A host formatter that answers more than it wrote (vsnprintf's length of a cut text, or worse)
+// never makes the count pass the room: the count is that of the terminated text in the buffer.
+TEST(VCDWorldState, PrintStaysWithinTheRoomWhateverTheFormatterReports) {
+  TestWorldState w;
+  for (int extra : {0, 1, 100}) {
+    C_LyingTraceFormat lying(extra);
+    for (std::uint32_t room : {1u, 2u, 16u, 40u, 100u, 1024u}) {
+      char text[1100];
+      std::memset(text, '#', sizeof text);
+      const int n = w.print(text, room);
+      ASSERT_GE(n, 0) << room;
+      EXPECT_LT(static_cast<std::uint32_t>(n), room) << "extra " << extra << " room " << room;
+      EXPECT_EQ(text[n], '\0') << "extra " << extra << " room " << room;
+      EXPECT_EQ(text[room], '#') << "nothing past the room";
+    }
+  }
+  EXPECT_EQ(w.print(nullptr, 100), 0);
 }
 
 }  // namespace

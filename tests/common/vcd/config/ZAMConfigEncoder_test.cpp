@@ -82,9 +82,6 @@ TEST(ZAMConfigEncoder, CountsOutOfRangeWriteNothing) {
   ZamCrowdDensityEstimatorSettings twoPoints;
   twoPoints.count = 1;
   twoPoints.pointCount[0] = 2;
-  ZamCameraParameters camera;
-  camera.horizontalScale = 0;
-  camera.verticalScale = 100;
   HSVHistogramSettings noCount;
 
   const std::vector<std::pair<std::string, std::function<bool(C_ZAMConfigEncoder&)>>> cases = {
@@ -93,8 +90,6 @@ TEST(ZAMConfigEncoder, CountsOutOfRangeWriteNothing) {
       {"4 crowd fields",
        [&](C_ZAMConfigEncoder& e) { return e.encodeZAMConfigCrowdDensityEstimatorSettings(crowd); }},
       {"crowd field of 2 points", [&](C_ZAMConfigEncoder& e) { return e.encodeTag74(twoPoints); }},
-      {"tag 0 with a zero scale",
-       [&](C_ZAMConfigEncoder& e) { return e.encodeCameraParametersV1(camera); }},
       {"tag 23 without count", [&](C_ZAMConfigEncoder& e) { return e.encodeHSVHistogramSettings(noCount); }},
   };
   for (const auto& [name, write] : cases) {
@@ -103,6 +98,71 @@ TEST(ZAMConfigEncoder, CountsOutOfRangeWriteNothing) {
     ASSERT_TRUE(encoder.beginConfiguration(1));
     EXPECT_FALSE(write(encoder)) << name;
     EXPECT_EQ(encoder.getStream()->getLength(), 4u) << name;
+  }
+}
+
+// The tag 0 reader takes its focal values only as a pair of non-zero values, and a focal value
+// that gives a scale of 0 reads back as no scale: a record without a pair (a scale of 0, or an
+// image side of 0, which gives a focal value of 0) writes both focal values as 0, so that what
+// was read can be written again and reads back the same.
+TEST(ZAMConfigEncoder, ACameraRecordWithoutBothScalesWritesZeroFocalValues) {
+  struct Case {
+    std::uint16_t width, height;
+    std::uint32_t horizontal, vertical;
+  };
+  const Case cases[] = {{176, 144, 0, 0}, {176, 144, 0, 2415919}, {176, 144, 2952790, 0},
+                        {176, 0, 2952790, 2415919}, {0, 144, 1, 2415919}};
+  for (const auto& [width, height, horizontal, vertical] : cases) {
+    ZamCameraParameters camera;
+    camera.imageWidth = width;
+    camera.imageHeight = height;
+    camera.tilt = 0x40000000;
+    camera.horizontalScale = horizontal;
+    camera.verticalScale = vertical;
+    std::uint8_t out[128] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    ASSERT_TRUE(encoder.encodeCameraParametersV1(camera)) << horizontal << " " << vertical;
+    ASSERT_TRUE(encoder.endConfiguration());
+    const std::uint8_t* focal = out + 4 + 4 + 20;  // version, entry header, sizes, angles, height
+    EXPECT_EQ(std::vector<std::uint8_t>(focal, focal + 8), std::vector<std::uint8_t>(8, 0));
+    C_ZAMConfigDecoder decoder;
+    ASSERT_TRUE(decoder.setBuffer(out, sizeof out));
+    ZamCameraParameters read;
+    ASSERT_TRUE(decoder.decodeCameraParameters(read));
+    EXPECT_EQ(read.horizontalScale, 0u);
+    EXPECT_EQ(read.verticalScale, 0u);
+    EXPECT_EQ(read.tilt, 0x40000000u);
+  }
+}
+
+// Tag 0 always had a mask on the wire, but its reader takes one only when it can be read, and
+// a record holds one only with bit 7 of its flags: a record without a mask writes an entry that
+// ends after the focal values, and reads back without one; a record with one keeps it.
+TEST(ZAMConfigEncoder, ACameraRecordWritesItsMaskOnlyWhenItHasOne) {
+  for (bool hasMask : {false, true}) {
+    ZamCameraParameters camera;
+    camera.imageWidth = 176;
+    camera.imageHeight = 144;
+    camera.horizontalScale = 2952790;
+    camera.verticalScale = 2415919;
+    camera.mask.columns = 4;
+    camera.mask.rows = 2;
+    camera.mask.setCell(1, 1, true);
+    camera.flags = hasMask ? kZamCameraHasMask : 0;
+    std::uint8_t out[128] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    ASSERT_TRUE(encoder.encodeCameraParametersV1(camera));
+    ASSERT_TRUE(encoder.endConfiguration());
+    EXPECT_EQ(out[6] << 8 | out[7], hasMask ? 28 + 7 : 28);  // the mask: 6 header bytes, 1 cell byte
+    C_ZAMConfigDecoder decoder;
+    ASSERT_TRUE(decoder.setBuffer(out, sizeof out));
+    ZamCameraParameters read;
+    ASSERT_TRUE(decoder.decodeCameraParameters(read));
+    EXPECT_EQ(read.flags & kZamCameraHasMask, camera.flags);
+    EXPECT_EQ(read.horizontalScale, 2952790u);
+    EXPECT_EQ(read.mask.getCell(1, 1), hasMask);
   }
 }
 
@@ -340,6 +400,7 @@ TEST(ZAMConfigEncoder, PayloadsFollowTheDocumentedLayout) {
   v1.cameraHeight = 0x00640000;
   v1.horizontalScale = 2952790;  // focal 1000.0
   v1.verticalScale = 2097152;    // focal 1024.0
+  v1.flags = kZamCameraHasMask;
   v1.mask = smallMask();
   cases.push_back({"tag0", 0, [=](C_ZAMConfigEncoder& e) { return e.encodeCameraParametersV1(v1); },
                    cat({{0, 176, 0, 128, 0, 0, 0xC3, 0x50, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0x64, 0, 0,

@@ -1,6 +1,8 @@
 // Units of configuration fields: binary angles, fixed point and percentages.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/vcd/config/ZAMConfigUnits.h"
 
@@ -17,6 +19,63 @@ TEST(ZAMConfigUnits, BinaryAnglesAndFixedPoint) {
   EXPECT_EQ(percentToU16(12.344), 1234);
   EXPECT_EQ(percentToU16(12.346), 1235);
   EXPECT_EQ(percentToU16(0.996), 100);
+}
+
+TEST(ZAMConfigUnits, CameraScalesAndFocalValues) {
+  EXPECT_EQ(zamScaleFromFocal(176, 0x03E80000), 2952790u);  // 2^24 * 176 / 1000
+  std::uint32_t focal = 1;
+  ASSERT_TRUE(zamFocalFromScale(176, 2952790, focal));
+  EXPECT_EQ(focal, 0x03E80000u);
+  ASSERT_TRUE(zamFocalFromScale(128, 1u << 21, focal));
+  EXPECT_EQ(focal, 0x04000000u);  // 1024.0
+  EXPECT_EQ(zamScaleFromFocal(176, 0), 0u);
+  ASSERT_TRUE(zamFocalFromScale(176, 0, focal));
+  EXPECT_EQ(focal, 0u);
+  // The scale of the largest focal value is written as that value, not refused.
+  const std::uint32_t smallest = zamScaleFromFocal(1, UINT32_MAX);
+  EXPECT_EQ(smallest, 256u);
+  ASSERT_TRUE(zamFocalFromScale(1, smallest, focal));
+  EXPECT_EQ(focal, UINT32_MAX);
+  // A scale that only a focal value past 32 bits stands for is refused, and so is one beyond the
+  // largest that the reader gives without its quotient passing 32 bits.
+  EXPECT_FALSE(zamFocalFromScale(65535, 1, focal));
+  EXPECT_EQ(zamScaleFromFocal(18, 256 * 18), 0u) << "2^32, kept to its low 32 bits";
+  const std::uint32_t largest = zamScaleFromFocal(18, 256 * 18 + 1);
+  ASSERT_TRUE(zamFocalFromScale(18, largest, focal));
+  EXPECT_EQ(zamScaleFromFocal(18, focal), largest);
+  EXPECT_FALSE(zamFocalFromScale(18, largest + 1, focal));
+  EXPECT_FALSE(zamFocalFromScale(18, UINT32_MAX, focal));
+}
+
+// A focal value read as a scale and written back gives a focal value that reads as the same
+// scale (unless the quotient passed 32 bits, which the reader wraps) and is then written again
+// unchanged: a configuration that is read and saved keeps its camera values from the first
+// save on.
+TEST(ZAMConfigUnits, CameraScalesReadAndWrittenAgainKeepTheirValues) {
+  std::mt19937_64 random(11);
+  int unwrapped = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const auto side = static_cast<std::uint16_t>(1 + random() % 65535);
+    std::uint32_t focal = static_cast<std::uint32_t>(random());
+    if (i % 3 == 1) focal >>= random() % 32;
+    if (i % 3 == 2) focal = UINT32_MAX - static_cast<std::uint32_t>(random() % 100000);
+    if (focal == 0) continue;
+    const std::uint32_t scale = zamScaleFromFocal(side, focal);
+    const bool wrapped = (std::uint64_t{side} << 40) / focal > UINT32_MAX;
+    std::uint32_t written = 0;
+    if (!zamFocalFromScale(side, scale, written)) {
+      ASSERT_TRUE(wrapped) << "a scale read whole can be written: " << side << " " << focal;
+      continue;
+    }
+    if (!wrapped) {
+      ++unwrapped;
+      ASSERT_EQ(zamScaleFromFocal(side, written), scale) << side << " " << focal;
+    }
+    std::uint32_t again = 0;
+    ASSERT_TRUE(zamFocalFromScale(side, zamScaleFromFocal(side, written), again)) << side << " " << focal;
+    ASSERT_EQ(again, written) << side << " " << focal;
+  }
+  EXPECT_GT(unwrapped, 100000);
 }
 
 }  // namespace

@@ -265,10 +265,38 @@ TEST_F(C_VCDUnzipperBaseTest, TheSyncItemCarriesTheLastSyncInfoOfEarlierPackets)
   EXPECT_EQ(out()[0].utc, utc);
   batch(2, {tag(VCD_AlarmChangesTag, alarmChanges({{300, 0}}))});
   ASSERT_EQ(m_unzipper->kinds(), "YAYA");
-  EXPECT_EQ(out()[2].a, 0u) << "the RTP time is that of this packet's SyncInfo: none";
+  EXPECT_EQ(out()[2].a, 0u) << "the RTP time is that of this batch's SyncInfo: none";
   EXPECT_EQ(out()[2].utc, utc);
   EXPECT_EQ(out()[2].time, 300u);
   EXPECT_EQ(out()[2].sortTime, 299u);
+}
+
+// A batch of two packets gives the same sync item whichever packet holds its SyncInfo.
+TEST_F(C_VCDUnzipperBaseTest, TheSyncInfoOfAnyPacketOfABatchHoldsForTheBatch) {
+  const Time64 utc = 0x123456789ull;
+  const Bytes sync = tag(VCD_SyncInfoTag, syncInfo(777, utc));
+  const Bytes early = tag(VCD_AlarmChangesTag, alarmChanges({{100, 0}}));
+  const Bytes late = tag(VCD_AlarmChangesTag, alarmChanges({{300, 1}}));
+  std::vector<EmittedItem> items[2];
+  for (int first = 0; first < 2; ++first) {
+    make({kZamObjects});
+    feed(rtpPacket(1, 1000, false, first == 1 ? std::vector<Bytes>{sync, early} : std::vector<Bytes>{early}));
+    feed(rtpPacket(2, 1000, true, first == 1 ? std::vector<Bytes>{late} : std::vector<Bytes>{late, sync}));
+    ASSERT_EQ(m_unzipper->kinds(), "YAA") << first;
+    EXPECT_EQ(out()[0].a, 777u) << first;
+    EXPECT_EQ(out()[0].utc, utc) << first;
+    items[first] = out();
+  }
+  for (std::size_t i = 0; i < items[0].size(); ++i) {
+    EXPECT_EQ(items[1][i].time, items[0][i].time) << i;
+    EXPECT_EQ(items[1][i].sortTime, items[0][i].sortTime) << i;
+    EXPECT_EQ(items[1][i].a, items[0][i].a) << i;
+  }
+  // The next batch, without a SyncInfo of its own, keeps only the UTC time.
+  feed(rtpPacket(3, 1000, true, {tag(VCD_AlarmChangesTag, alarmChanges({{400, 0}}))}));
+  ASSERT_EQ(m_unzipper->kinds(), "YAAYA");
+  EXPECT_EQ(out()[3].a, 0u);
+  EXPECT_EQ(out()[3].utc, utc);
 }
 
 TEST_F(C_VCDUnzipperBaseTest, MapsDecodeIntoTheirRecords) {

@@ -424,3 +424,39 @@ TEST(ZamConfigModel, CameraRecordGoesBackIntoTheBlocksThatHeldIt) {
   ASSERT_TRUE(shared.encode());
   EXPECT_EQ(tagsOf(shared, C_ZAMSplitConfig::kRuleScript), (std::vector<std::uint16_t>{36, 17}));
 }
+
+// A camera tag 0 is saved whatever its focal values read as: values that give scales are written
+// back as they were, and a pair that gives no scales (a focal value of 0, or one whose scale
+// comes out as 0) is written as no scales. Saved again, the blocks stay the same.
+TEST(ZamConfigModel, ACameraTagIsSavedAndSavedAgainUnchanged) {
+  struct Case {
+    std::uint32_t focalA, focalB;  // 16.16 pixels
+    std::uint32_t savedA, savedB;
+  };
+  const Case cases[] = {
+      {0x03E80000, 0x04000000, 0x03E80000, 0x04000000},  // 1000.0 and 1024.0
+      {256 * 176, 0x03E80000, 0, 0},                     // 2^24 * 176 / 0.6875 is 2^32: scale 0
+      {0, 0x03E80000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Bytes payload;
+    for (std::uint32_t v : {176u, 144u, 0u, 0u}) testbytes::appendU16(payload, v);
+    for (std::uint32_t v : {0x40000000u, 0u, 0x00640000u, c.focalA, c.focalB}) testbytes::appendU32(payload, v);
+    C_ZamConfigModel model;
+    load(model, block(kTorvex610, [&](C_ZAMConfigEncoder& e) {
+           e.writeTag(0, payload.data(), static_cast<std::uint32_t>(payload.size()));
+         }));
+    ASSERT_TRUE(model.encode()) << c.focalA;
+    const Bytes saved = containerBytes(model, C_ZAMSplitConfig::kAnalysis);
+    ASSERT_EQ(tagsOf(model, C_ZAMSplitConfig::kAnalysis), (std::vector<std::uint16_t>{0}));
+    Bytes focal(saved.begin() + 4 + 4 + 20, saved.begin() + 4 + 4 + 28);  // version, entry header, 20 bytes
+    Bytes expected;
+    testbytes::appendU32(expected, c.savedA);
+    testbytes::appendU32(expected, c.savedB);
+    EXPECT_EQ(focal, expected) << c.focalA;
+    C_ZamConfigModel again;
+    load(again, saved);
+    ASSERT_TRUE(again.encode()) << c.focalA;
+    EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kAnalysis), saved) << c.focalA;
+  }
+}

@@ -8,6 +8,7 @@
 #include "support/VCDTraceCapture.h"
 #include "common/vcd/stream/VCDFaceTrajectory.h"
 #include "common/vcd/stream/VCDTrajectory.h"
+#include "common/vcd/stream/VCDTrajectoryCoordinates.h"
 
 namespace {
 
@@ -61,6 +62,24 @@ TEST(VCDTrajectoryOperations, InterpolationInsertsTheGapPoints) {
   for (const Point& point : points) motion += point.motionX;
   EXPECT_EQ(motion, 10);
   EXPECT_EQ(fx.pool.getUsedCount(), 4u);
+}
+
+// The interpolated coordinate is the 64-bit integer quotient of the formula, for every kind of
+// coordinate: 16-bit values, the unsigned 32-bit extra value, values beyond those, negative and
+// positive values around whole quotients, and every gap.
+TEST(VCDTrajectoryOperations, InterpolatedCoordinatesAreTheIntegerQuotients) {
+  std::mt19937_64 random(5);
+  const std::int64_t ranges[] = {8, 40000, 70000, std::int64_t{1} << 32, std::int64_t{1} << 41};
+  for (int i = 0; i < 500000; ++i) {
+    const std::int64_t range = ranges[i % 5];
+    const auto value = [&] { return static_cast<std::int64_t>(random() % (2 * range + 1)) - range; };
+    const std::int64_t q = value(), p = value();
+    const auto n = static_cast<std::uint32_t>(2 + random() % 255);
+    const auto k = static_cast<std::uint32_t>(random() % (n + 1));
+    const double t = static_cast<double>(p - q) * k + (static_cast<double>(q) + 0.5) * n;
+    ASSERT_EQ(interpolateCoordinate(q, p, k, n), static_cast<std::int64_t>(t) / static_cast<std::int64_t>(n))
+        << q << " " << p << " " << k << " " << n;
+  }
 }
 
 TEST(VCDTrajectoryOperations, InterpolationWithoutGapsChangesNothing) {

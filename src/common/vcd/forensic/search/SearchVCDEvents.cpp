@@ -1,6 +1,7 @@
 #include "common/vcd/forensic/search/SearchVCDEvents.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/rule_engine/world_state/VCDReadWorldState.h"
@@ -136,8 +137,10 @@ void C_SearchVCDEventsFS::visitZamEvent(E_zamEvent_EE* event) {
 
 void C_SearchVCDEventsFS::visitAlarmState(E_alarmState_EE* event) {
   const S_AlarmStateRecord& a = event->record();
-  for (std::uint32_t k = 0; k < kSearchTaskCount; ++k) {
-    if (((a.alarmBits >> k) & 1u) == 0) continue;
+  // The tasks of the set bits, in task order.
+  const std::uint32_t tasks = kSearchTaskCount < 32 ? (1u << kSearchTaskCount) - 1 : ~0u;
+  for (std::uint32_t bits = a.alarmBits & tasks; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::uint32_t>(std::countr_zero(bits));
     const auto task = static_cast<std::uint8_t>(k + 1);
     C_SearchHitRecord* open = nullptr;
     for (std::uint32_t i = 0; i < m_hitCount && open == nullptr; ++i)

@@ -9,7 +9,7 @@
 #include "common/vcd/forensic/VCDUnzipper.h"
 
 class I_VCDFillWorldState;
-struct C_VCDObjectState;
+class C_VCDObjectState;
 
 // Frame cutting (90 kHz ticks): items closer than this belong to one frame; a gap longer than
 // two seconds gets an empty frame right after the last one; a jump of the time reference by

@@ -54,8 +54,9 @@ Hit expectedHit(const Scene& s, const SceneObject& o, std::uint32_t begin, std::
              scaled(o.y0 + kHalfHeight, kHeight, 2)};
 }
 
-std::vector<Hit> search(const Scene& scene, const testbytes::Bytes& request, std::uint8_t mode) {
-  const Recording recording = recordScene(scene);
+std::vector<Hit> search(const Scene& scene, const testbytes::Bytes& request, std::uint8_t mode,
+                        bool syncFirst = false) {
+  const Recording recording = recordScene(scene, syncFirst);
   EXPECT_FALSE(recording.packets.empty());
   C_RecordingSearchCallback callback;
   std::unique_ptr<C_ForensicSearchIfc> s(make_ForensicSearch(&callback));
@@ -121,6 +122,27 @@ TEST(ForensicSearchScene, ALineSearchFindsEveryCrossingOfTheLine) {
   std::sort(expected.begin(), expected.end());
   ASSERT_GT(expected.size(), 5u);
   EXPECT_EQ(search(scene, request, kSearchModeLine), expected);
+}
+
+// The time reference may sit in any packet of a batch: at the batch's start it gives the hits
+// (and their times) that it gives at the batch's end.
+TEST(ForensicSearchScene, ATimeReferenceInTheFirstPacketOfABatchGivesTheSameHits) {
+  const Scene scene = makeScene();
+  const Recording recording = recordScene(scene, true);
+  std::size_t opening = 0;  // packets that open a batch of two packets or more
+  for (std::size_t i = 1; i < recording.packets.size(); ++i)
+    opening += (recording.packets[i][1] & 0x80) == 0 && (recording.packets[i - 1][1] & 0x80) != 0 ? 1 : 0;
+  ASSERT_GE(opening, 3u);
+  testbytes::Bytes field;
+  for (std::uint32_t v : {20480u, 0u, 40960u, 65535u}) testbytes::appendU16(field, v);
+  testbytes::Bytes line;
+  for (std::uint32_t v : {30720u, 0u, 30720u, 65535u, 0u}) testbytes::appendU16(line, v);
+  line.push_back(0);
+  for (const auto& [request, mode] : {std::pair{field, kSearchModeField}, std::pair{line, kSearchModeLine}}) {
+    const std::vector<Hit> last = search(scene, request, mode);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(search(scene, request, mode, true), last);
+  }
 }
 
 // Recordings damaged byte by byte, cut short and shuffled: every packet is taken or refused,
