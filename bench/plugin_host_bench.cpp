@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "support/plugin_eight_tasks.h"
 #include "support/plugin_host.h"
 #include "support/sample_capture.h"
 
@@ -15,30 +16,6 @@ namespace {
 
 using pluginhost::Bytes;
 using pluginhost::Plugin;
-
-// Eight tasks over the sample scene (320 x 240): two fields with an object state each, entry and
-// exit events, three lines, and a simple state counting the objects in a field.
-const char* const kEightTasks =
-    "Resolution := { Min(0,0) Max(320,240) };\n"
-    "Field #1 := { Point(176.5,20) Point(304,20) Point(304,236) Point(176.5,236) };\n"
-    "Field #2 := { Point(10,100) Point(150,100) Point(150,230) Point(10,230) };\n"
-    "Field #3 := { Point(60,30) Point(260,30) Point(260,120) Point(60,120) };\n"
-    "Line #1 := { Point(143,0) Point(143,240) };\n"
-    "Line #2 := { Point(0,130) Point(320,130) Direction(1) };\n"
-    "Line #3 := { Point(40,0) Point(300,240) };\n"
-    "//@Task T:1 V:0 I:1 \"Right field\" {\n//[1.a=1;1.1=4;3.a=i:1;]\n"
-    "external ObjectState #1 := InsideField #1;\nexternal Event #1 := OnSet ObjectState #1;\n//@}\n"
-    "//@Task T:2 V:0 I:2 \"Middle line\" {\n//[1.a=s1:1;1.b=2;1.c=32;1.d=31;4.a=i:1;]\n"
-    "external Event #2 := {CrossedLine #1};\n//@}\n"
-    "//@Task T:1 V:0 I:3 \"Lower left field\" {\n//[1.a=2;1.3=4;3.a=i:1;]\n"
-    "external ObjectState #3 := InsideField #2;\nexternal Event #3 := OnSet ObjectState #3;\n//@}\n"
-    "//@Task T:0 V:0 I:4 \"Entering the top\" {\nexternal Event #4 := EnteredField #3;\n//@}\n"
-    "//@Task T:0 V:0 I:5 \"Leaving the top\" {\nexternal Event #5 := LeftField #3;\n//@}\n"
-    "//@Task T:2 V:0 I:6 \"Horizon\" {\n//[1.a=s1:2;1.b=6;1.c=32;1.d=31;4.a=i:1;]\n"
-    "external Event #6 := {CrossedLine #2};\n//@}\n"
-    "//@Task T:2 V:0 I:7 \"Diagonal\" {\n//[1.a=s1:3;1.b=7;1.c=32;1.d=31;4.a=i:1;]\n"
-    "external Event #7 := {CrossedLine #3};\n//@}\n"
-    "//@Task T:0 V:0 I:8 \"Crowded top\" {\nexternal SimpleState #8 := ObjectsInField #3 within (2, *);\n//@}\n";
 
 std::uint32_t readU32(const Bytes& p, std::size_t at) {
   return static_cast<std::uint32_t>(p[at]) << 24 | static_cast<std::uint32_t>(p[at + 1]) << 16 |
@@ -48,15 +25,9 @@ void writeU32(Bytes& p, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
-// The sample's packets grouped by frame (a frame ends with the marker bit).
+// The sample's packets grouped by frame.
 std::vector<std::vector<Bytes>> sampleFrames() {
-  std::vector<std::vector<Bytes>> frames(1);
-  for (const Bytes& p : capture::readUdpPayloads(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap")) {
-    frames.back().push_back(p);
-    if ((p[1] & 0x80) != 0) frames.emplace_back();
-  }
-  if (frames.back().empty()) frames.pop_back();
-  return frames;
+  return capture::readFrames(std::string(RYL_SOURCE_DIR) + "/data/samples/vcd_sample_scene.pcap");
 }
 
 // Counts the alarm-state calls without allocating.
@@ -70,7 +41,7 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
   Plugin plugin;
   std::uint64_t calls = 0;
   plugin->registerAlarmStateCallback(&countAlarmState, &calls);
-  if (frames.empty() || plugin.configureScript(kEightTasks) != 0) {
+  if (frames.empty() || plugin.configureScript(pluginhost::kEightTasks) != 0) {
     state.SkipWithError("the sample or the tasks cannot be loaded");
     return;
   }
@@ -79,7 +50,7 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
   std::uint16_t sequence = 0;
   std::uint64_t frame = 0, allocations = 0, alarms = 0, quietFrames = 0, quietAllocations = 0, packetCount = 0;
   char text[4096];
-  // One lap of the scene warms the plug-in up; the scene then repeats, later in time. A quiet
+  // The scene repeats, each lap later in time. A quiet
   // frame is one in which the plug-in reported no alarm.
   auto runFrame = [&](std::uint64_t& allocationsOut) {
     std::vector<Bytes>& packets = frames[frame % frames.size()];
@@ -103,8 +74,11 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
     }
     ++frame;
   };
+  // Warm means past the effect history's horizon (an hour of stream time): until then it grows as
+  // it records, after that it reuses what it prunes.
   std::uint64_t warmUp = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) runFrame(warmUp);
+  const std::uint64_t warmFrames = 3700 * pluginhost::kTicksPerSecond / kFrameTicks;
+  for (std::uint64_t i = 0; i < warmFrames; ++i) runFrame(warmUp);
   alarms = quietFrames = quietAllocations = packetCount = 0;
   const std::uint64_t firstMeasured = frame;
   for (auto _ : state) runFrame(allocations);
@@ -121,7 +95,7 @@ BENCHMARK(BM_PluginProcessZamDataPerFrame);
 void BM_PluginConfigureCompoundBlock(benchmark::State& state) {
   // The full compound block: what a configured object gives back, with an options block added.
   Plugin source;
-  if (source.configureScript(kEightTasks) != 0) {
+  if (source.configureScript(pluginhost::kEightTasks) != 0) {
     state.SkipWithError("the tasks cannot be configured");
     return;
   }

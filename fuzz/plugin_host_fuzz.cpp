@@ -84,8 +84,13 @@ void checkedGetOption(ZamUiPluginBase* p, const std::string& name, int capacity)
   if (capacity > 0) {
     const std::size_t terminated = std::strlen(buffer.data());
     require(terminated < static_cast<std::size_t>(capacity));
-    // helpPath reports the whole path's length, also when it was cut.
-    if (name != "helpPath") require(static_cast<std::size_t>(length) == terminated);
+    // helpPath reports the whole path's length, also when it was cut; alarmStateInfo reports the
+    // whole entry's length with the buffer left empty when the entry does not fit.
+    if (name == "alarmStateInfo") {
+      require(static_cast<std::size_t>(length) == terminated || (terminated == 0 && length >= capacity));
+    } else if (name != "helpPath") {
+      require(static_cast<std::size_t>(length) == terminated);
+    }
   }
   for (std::size_t i = static_cast<std::size_t>(capacity); i < buffer.size(); ++i) require(buffer[i] == '\x7f');
 }

@@ -5,11 +5,13 @@
 //
 // The queue keeps a record of its own for every entry (its text in a buffer of its own), and
 // hands a popped entry over whole, so that no record or text is ever shared between the threads
-// that push and the thread that pops.
+// that push and the thread that pops. Its slots and their text buffers are reused: once the
+// queue has held as many entries as it holds now, pushing and taking the text allocate nothing.
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "plugin_ryl/AlarmInfo.h"
 
@@ -28,6 +30,9 @@ class AlarmQueue {
 
   // Appends a copy of the entry; an empty holder is ignored.
   void push(const AlarmInfo& entry);
+  // Appends a copy of the record with the task name given in UTF-8 (the record's own text is
+  // not read).
+  void push(const C_AlarmInfo& record, const char* utf8Name);
   // The oldest entry, removed from the queue; an empty holder when there is none.
   AlarmInfo pop();
   // Writes the oldest entry's text (AlarmText.h) into the buffer and removes the entry when the
@@ -38,6 +43,17 @@ class AlarmQueue {
   std::size_t size() const;
 
  private:
+  struct Slot {
+    C_AlarmInfo record;  // its text stays empty; the name is in `name`
+    std::u16string name;
+  };
+
+  // The slot for a new entry at the back (the lock held), growing the ring when it is full.
+  Slot& pushSlot(const C_AlarmInfo& record);
+  void grow();
+
   mutable std::mutex m_lock;
-  std::deque<AlarmInfo> m_entries;
+  std::vector<Slot> m_slots;  // a ring: m_count entries from m_head on
+  std::size_t m_head = 0;
+  std::size_t m_count = 0;
 };

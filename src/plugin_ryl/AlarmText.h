@@ -6,12 +6,20 @@
 // characters escaped; the object element appears only with an object id, the box only when its
 // left or right value is not 0.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "plugin_ryl/AlarmInfo.h"
 
-// The text of an entry.
+// Writes the text of an entry whose task name is `name` (the record's own text is not read)
+// into the buffer, terminated, when it fits with its terminator; otherwise the buffer is left
+// empty (first byte 0, when there is room for it). Returns the length of the whole text either
+// way. Allocates nothing, so the option handler can answer on the hot path.
+std::size_t writeAlarmText(const C_AlarmInfo& entry, std::u16string_view name, char* buffer,
+                           std::size_t capacity);
+
+// The text of an entry, with the record's own text as the name.
 std::string formatAlarmText(const C_AlarmInfo& entry);
 
 // UTF-16 text as UTF-8 element content: "&", "<", ">", '"' and "'" become entities, characters

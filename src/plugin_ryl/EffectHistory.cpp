@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <typeinfo>
 
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "plugin_ryl/EffectFormat.h"
@@ -15,6 +16,9 @@ constexpr Time64 ticks(Time64 t) {
 // Pruning waits until this many entries (in a shorter history, all but the last two) lie before
 // the cutoff, so that its cost is shared by many time steps.
 constexpr std::size_t kPruneBatch = 16;
+// The room every entry's list is given: more effects than this are rarely in force at once (a
+// busy scene at 12.5 frames a second keeps about 20), so a reused list seldom has to grow.
+constexpr std::size_t kListRoom = 32;
 
 bool holds(const std::vector<Effect*>& effects, const Effect* effect) {
   return std::find(effects.begin(), effects.end(), effect) != effects.end();
@@ -66,16 +70,16 @@ bool EffectHistory::add(std::unique_ptr<Effect> effect, std::int32_t position) {
   Effect* raw = effect.get();
 
   if (m_entries.empty()) {
-    m_entries.push_back({{raw}, begin});
-    m_entries.push_back({{}, end});
+    m_entries.push_back(makeEntry(begin, raw));
+    m_entries.push_back(makeEntry(end, nullptr));
     own(std::move(effect));
     return true;
   }
   const std::size_t p = position < 0 ? findIndex(end) : static_cast<std::size_t>(position);
   if (p == 0) {
     // The effect ends before the first entry starts.
-    m_entries.insert(m_entries.begin(), {{}, end});
-    m_entries.insert(m_entries.begin(), {{raw}, begin});
+    m_entries.insert(m_entries.begin(), makeEntry(end, nullptr));
+    m_entries.insert(m_entries.begin(), makeEntry(begin, raw));
     own(std::move(effect));
     return true;
   }
@@ -89,7 +93,7 @@ bool EffectHistory::add(std::unique_ptr<Effect> effect, std::int32_t position) {
     --walk;
   }
   if (walk < 0) {
-    m_entries.insert(m_entries.begin(), {{raw}, begin});
+    m_entries.insert(m_entries.begin(), makeEntry(begin, raw));
   } else {
     auto index = static_cast<std::size_t>(walk);
     if (ticks(m_entries[index].start) < ticks(begin)) {
@@ -109,7 +113,7 @@ bool EffectHistory::addEffect(const Effect& effect) {
       if (held->isSame(effect)) return false;
     }
   }
-  return add(effect.clone(), static_cast<std::int32_t>(position));
+  return add(copyOf(effect), static_cast<std::int32_t>(position));
 }
 
 bool EffectHistory::addRecords(const std::uint8_t* data, std::uint32_t size) {
@@ -165,8 +169,10 @@ const EffectObjColor* EffectHistory::findObjectColorEffect(std::uint32_t objectI
 }
 
 void EffectHistory::clear() {
+  for (EffectHistoryEntry& entry : m_entries) recycle(entry);
   m_entries.clear();
   m_colorEffects.clear();
+  for (std::unique_ptr<Effect>& effect : m_owned) recycle(std::move(effect));
   m_owned.clear();
 }
 
@@ -186,7 +192,7 @@ std::uint16_t EffectHistory::getAlarmMask(Time64 t) const {
 bool EffectHistory::getObjectColor(std::uint32_t objectId, std::uint32_t* color,
                                    std::uint8_t* level) const {
   bool found = false;
-  if (m_colorEffects.count(objectId) != 0) {
+  if (m_colorEffects.find(objectId) != m_colorEffects.end()) {
     if (color != nullptr) *color = kEffectColorAlarmed;
     if (level != nullptr) *level = 0;
     found = true;
@@ -213,7 +219,8 @@ void EffectHistory::print(std::ostream& out) const {
 }
 
 void EffectHistory::splitEntry(std::size_t index, Time64 start) {
-  EffectHistoryEntry copy = m_entries[index];
+  EffectHistoryEntry copy = makeEntry(m_entries[index].start, nullptr);
+  copy.effects.assign(m_entries[index].effects.begin(), m_entries[index].effects.end());
   m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
   m_entries[index + 1].start = start;
 }
@@ -227,7 +234,7 @@ void EffectHistory::appendUnlessSame(EffectHistoryEntry& entry, Effect* effect) 
 
 void EffectHistory::own(std::unique_ptr<Effect> effect) {
   if (const EffectObjColor* color = effect->asObjColor()) {
-    m_colorEffects[color->objectId()] = effect.get();
+    m_colorEffects.assign(color->objectId(), effect.get());
   }
   m_owned.push_back(std::move(effect));
 }
@@ -240,6 +247,7 @@ void EffectHistory::prune(Time64 cutoff) {
                                           }) -
                          1;
   if (firstKept == m_entries.begin()) return;
+  for (auto entry = m_entries.begin(); entry != firstKept; ++entry) recycle(*entry);
   m_entries.erase(m_entries.begin(), firstKept);
 
   // An effect that ended by the first kept entry's start is referenced by no later entry; the
@@ -256,5 +264,46 @@ void EffectHistory::prune(Time64 cutoff) {
     const auto slot = m_colorEffects.find(color->objectId());
     if (slot != m_colorEffects.end() && slot->second == effect.get()) m_colorEffects.erase(slot);
   }
-  m_owned.erase(std::remove_if(m_owned.begin(), m_owned.end(), ended), m_owned.end());
+  // The kept effects move up in their order; the dropped ones are kept for reuse.
+  std::size_t kept = 0;
+  for (std::unique_ptr<Effect>& effect : m_owned) {
+    if (ended(effect)) {
+      recycle(std::move(effect));
+    } else {
+      m_owned[kept++] = std::move(effect);
+    }
+  }
+  m_owned.resize(kept);
+}
+
+EffectHistoryEntry EffectHistory::makeEntry(Time64 start, Effect* effect) {
+  EffectHistoryEntry entry;
+  entry.start = start;
+  if (!m_spareLists.empty()) {
+    entry.effects = std::move(m_spareLists.back());
+    m_spareLists.pop_back();
+  }
+  if (entry.effects.capacity() < kListRoom) entry.effects.reserve(kListRoom);
+  if (effect != nullptr) entry.effects.push_back(effect);
+  return entry;
+}
+
+void EffectHistory::recycle(EffectHistoryEntry& entry) {
+  if (entry.effects.capacity() == 0) return;
+  entry.effects.clear();
+  m_spareLists.push_back(std::move(entry.effects));
+}
+
+std::unique_ptr<Effect> EffectHistory::copyOf(const Effect& effect) {
+  const EffectObjColor* color = effect.asObjColor();
+  if (color == nullptr || typeid(effect) != typeid(EffectObjColor) || m_spareColors.empty()) return effect.clone();
+  std::unique_ptr<EffectObjColor> copy = std::move(m_spareColors.back());
+  m_spareColors.pop_back();
+  *copy = *color;
+  return copy;
+}
+
+void EffectHistory::recycle(std::unique_ptr<Effect> effect) {
+  if (effect == nullptr || typeid(*effect) != typeid(EffectObjColor)) return;
+  m_spareColors.emplace_back(static_cast<EffectObjColor*>(effect.release()));
 }

@@ -9,16 +9,20 @@
 // the effects that only they referenced, when the current time moves on; so the history stays
 // bounded on a long-running stream.
 //
+// What pruning and clearing drop is kept for reuse: the effect lists of dropped entries and the
+// colour effects, so that on a stream running longer than the horizon adding an effect
+// allocates nothing.
+//
 // No lock of its own: every caller holds the plug-in object's main lock.
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "common/util/Time64.h"
 #include "plugin_ryl/Effect.h"
+#include "plugin_ryl/FlatMap.h"
 
 // How far behind the current time the history keeps what has ended: one hour of stream time.
 constexpr Time64 kEffectHistoryHorizon = Time64{3600} * kTime64TicksPerSecond;
@@ -92,10 +96,21 @@ class EffectHistory {
   void own(std::unique_ptr<Effect> effect);
   // Drops the entries that ended before `cutoff` and the effects only they referenced.
   void prune(Time64 cutoff);
+  // An entry starting at `start` whose list (a reused one when there is) holds `effect`, or
+  // nothing when it is null.
+  EffectHistoryEntry makeEntry(Time64 start, Effect* effect);
+  // Keeps an entry's list, emptied, for makeEntry and splitEntry.
+  void recycle(EffectHistoryEntry& entry);
+  // A copy of the effect, in a dropped effect of its class when there is one.
+  std::unique_ptr<Effect> copyOf(const Effect& effect);
+  // Keeps a dropped effect for copyOf.
+  void recycle(std::unique_ptr<Effect> effect);
 
   std::vector<EffectHistoryEntry> m_entries;
   // The last colour effect added for each object.
-  std::map<std::uint32_t, const Effect*> m_colorEffects;
+  FlatMap<std::uint32_t, const Effect*> m_colorEffects;
   std::vector<std::unique_ptr<Effect>> m_owned;
+  std::vector<std::vector<Effect*>> m_spareLists;
+  std::vector<std::unique_ptr<EffectObjColor>> m_spareColors;
   Time64 m_currentTime = 0;
 };

@@ -28,6 +28,7 @@
 #include "plugin_ryl/ConfigurationCallback.h"
 #include "plugin_ryl/CriticalSection.h"
 #include "plugin_ryl/EffectHistory.h"
+#include "plugin_ryl/FlatMap.h"
 #include "plugin_ryl/PluginComObject.h"
 #include "plugin_ryl/PluginLog.h"
 #include "plugin_ryl/PluginParts.h"
@@ -177,6 +178,7 @@ class Plugin final : public ZamUiPluginBase,
   // be posted (the text is then dropped).
   bool postErrorText(std::u16string text);
   // Metadata intake (PluginIntake.cpp).
+  void takePacketTime(Time64 time, std::uint32_t rtpTimestamp);
   void checkConfigurationHash(const std::uint8_t* payload, std::uint32_t length);
   void bypassToSink(const std::uint8_t* packet, std::uint32_t length);
   void endOfRecording();
@@ -215,7 +217,9 @@ class Plugin final : public ZamUiPluginBase,
   void publishCounter(std::uint8_t counterId, const CounterState& state);
   void queueAlarm(Time64 begin, Time64 end, std::uint8_t id);
   void callAlarmState(Time64 time, std::uint32_t state);
-  cwstring taskName(std::uint32_t id, TaskContent* task = nullptr) const;
+  // The task with that id in the rule-script document, or null; its name is read in place.
+  const TaskContent* findTask(std::uint32_t id) const;
+  static const char* taskNameOf(const TaskContent* task);
   // Configuration road (PluginConfigure.cpp, PluginConfigureEditors.cpp).
   int configureSearch(const unsigned char* block, int length, CriticalSectionLock& lock);
   void adoptCanvasSize();
@@ -267,8 +271,8 @@ class Plugin final : public ZamUiPluginBase,
   std::int32_t m_tickCount = 0;
   std::int32_t m_liveValuesDue = 1;
   std::map<std::uint8_t, CounterState> m_counterStates;
-  std::map<ColorAlarmKey, AlarmSpan> m_colorAlarms;
-  std::map<std::uint8_t, AlarmSpan> m_taskAlarms;
+  FlatMap<ColorAlarmKey, AlarmSpan> m_colorAlarms;
+  FlatMap<std::uint8_t, AlarmSpan> m_taskAlarms;
   SimpleCalibEditor* m_calibEditor;
   GlobalSettingsEditor* m_globalSettingsEditor;
   C_BlockEditor* m_blockEditor;

@@ -30,12 +30,17 @@ Time64 Plugin::effectNow() const {
   return streamTimeToTime64(time64Low(m_packetTime), m_rtpTimestampRef, m_timeRef);
 }
 
-cwstring Plugin::taskName(std::uint32_t id, TaskContent* task) const {
-  TaskContent found;
-  TaskContent& target = task != nullptr ? *task : found;
-  if (m_ui.model().document().getTask(static_cast<int>(id), target) != kScriptOk) return cwstring(u"");
-  return target.getName();
+const TaskContent* Plugin::findTask(std::uint32_t id) const {
+  const RuleScriptDocument& document = m_ui.model().document();
+  if (id < 1) return nullptr;
+  for (int i = 0; i < document.taskCount(); ++i) {
+    const TaskContent& task = document.taskAt(i);
+    if (task.index() == id) return &task;
+  }
+  return nullptr;
 }
+
+const char* Plugin::taskNameOf(const TaskContent* task) { return task != nullptr ? task->name().c_str() : ""; }
 
 void Plugin::callAlarmState(Time64 time, std::uint32_t state) {
   if (m_alarmStateCallback != nullptr)
@@ -43,7 +48,7 @@ void Plugin::callAlarmState(Time64 time, std::uint32_t state) {
 }
 
 void Plugin::queueAlarm(Time64 begin, Time64 end, std::uint8_t id) {
-  m_alarmQueue.push(AlarmInfo(C_AlarmInfo(begin, end, id, taskName(id))));
+  m_alarmQueue.push(C_AlarmInfo(begin, end, id, cwstring()), taskNameOf(findTask(id)));
   callAlarmState(begin, 1);
   callAlarmState(end, 0);
 }
@@ -201,8 +206,9 @@ void Plugin::onSearchHit(const HitReport* hit) {
   const Time64 begin = (std::uint64_t{hit->seconds} * 1000 + hit->milliseconds) * kTime64TicksPerMillisecond;
   const Time64 end = time64AddTicks(begin, static_cast<std::int64_t>(std::uint64_t{hit->durationMs} * kTime64TicksPerMillisecond));
   const C_AlarmInfo::Box box{hit->left, hit->top, hit->right, hit->bottom};
-  m_alarmQueue.push(AlarmInfo(C_AlarmInfo::fromSearchHit(hit->seconds, hit->milliseconds, hit->taskId, hit->durationMs,
-                                                          hit->objectId, box, taskName(hit->taskId))));
+  m_alarmQueue.push(C_AlarmInfo::fromSearchHit(hit->seconds, hit->milliseconds, hit->taskId, hit->durationMs,
+                                               hit->objectId, box, cwstring()),
+                    taskNameOf(findTask(hit->taskId)));
   callAlarmState(begin, 1);
   callAlarmState(end, 0);
 }

@@ -43,8 +43,11 @@ int Plugin::getOption(const char* name, char* buffer, int capacity) {
 }
 
 int Plugin::getAlarmStateInfo(char* buffer, int capacity) {
-  // An entry whose text does not fit stays queued; the buffer stays empty.
+  // An entry whose text does not fit stays queued and the buffer stays empty; the answer is then
+  // the length of the whole text, as "helpPath" answers for a cut path, so that a host can tell a
+  // waiting entry from none and ask again with room for that length and its terminator.
   const AlarmQueue::TextResult result = m_alarmQueue.takeText(buffer, static_cast<std::uint32_t>(capacity));
+  if (result.length == 0 && result.needed > 0) return static_cast<int>(result.needed - 1);
   return static_cast<int>(result.length);
 }
 

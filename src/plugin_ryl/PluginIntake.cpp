@@ -26,21 +26,17 @@ void Plugin::processZamData(Time64 time, const unsigned char* payload, int paylo
   RYL_TRACE(m_log, "processZamData %d start", payloadLength);
   RtpHeader header;
   if (!readRtpPacket(packet, payload, payloadLength, header)) return;
-  m_packetTime = time;
-  m_streamTime = makeTime64(time64High(time) & kHighWordMask, time64Low(time));
-  if (time64High(m_streamTime) != 0) {
-    m_rtpTimestampRef = header.timestamp;
-    m_timeRef[0] = time64High(m_streamTime);
-    m_timeRef[1] = time64Low(m_streamTime);
-  }
   m_log.writef(kLogKindPacket, kLogTopicFrame, "sequence number: %u", header.sequence);
   if (!header.isMetadata()) return;
   if (m_dumper != nullptr && m_log.dumpEnabled()) {
     m_dumper->dumpPacket(packet, header.packetLength);
     char stamp[32];
-    m_log.writef(kLogKindTrace, kLogTopicDump, "time: %s", formatTime64Stamp(m_packetTime, stamp, sizeof stamp));
+    m_log.writef(kLogKindTrace, kLogTopicDump, "time: %s", formatTime64Stamp(time, stamp, sizeof stamp));
   }
   if (header.sequence == m_lastSequence) return;
+  // The times are taken only from a packet that is processed: a dropped one (another kind of
+  // packet, a repeat) leaves the time references and what the next callback is told unchanged.
+  takePacketTime(time, header.timestamp);
   if (header.extension) m_log.write(kLogKindPacket, kLogTopicFrame, "extensionbit ");
   m_log.writef(kLogKindPacket, kLogTopicFrame, "headerlength: %u", header.headerLength);
   const std::uint16_t previous = m_lastSequence;
@@ -72,6 +68,16 @@ void Plugin::processZamData(Time64 time, const unsigned char* payload, int paylo
   if (m_builderProxy != nullptr) m_ui.tickTaskAlarms();
   m_lastSequence = header.sequence;
   RYL_TRACE(m_log, "processZamData end");
+}
+
+void Plugin::takePacketTime(Time64 time, std::uint32_t rtpTimestamp) {
+  m_packetTime = time;
+  m_streamTime = makeTime64(time64High(time) & kHighWordMask, time64Low(time));
+  if (time64High(m_streamTime) != 0) {
+    m_rtpTimestampRef = rtpTimestamp;
+    m_timeRef[0] = time64High(m_streamTime);
+    m_timeRef[1] = time64Low(m_streamTime);
+  }
 }
 
 void Plugin::checkConfigurationHash(const std::uint8_t* payload, std::uint32_t length) {
@@ -106,6 +112,8 @@ void Plugin::endOfRecording() {
 
 void Plugin::endForensicSearch() {
   if (m_forensicSearch == nullptr) return;
+  // The mode ends with its search, so that "forensicMode" never reports a search that is gone.
+  m_forensicMode = false;
   m_forensicSearch->report();
   delete m_forensicSearch;
   m_forensicSearch = nullptr;

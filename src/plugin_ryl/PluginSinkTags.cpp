@@ -160,10 +160,10 @@ void Plugin::onStdEvent2(const C_VCDLayerDecoder& decoder) {
 }
 
 void Plugin::queueTaskAlarm(Time64 begin, Time64 now, std::uint16_t eventId) {
-  TaskContent task;
-  const cwstring name = taskName(eventId, &task);
-  if (!isAlarmRecordType(task)) return;
-  m_alarmQueue.push(AlarmInfo(C_AlarmInfo(begin, now, static_cast<std::uint8_t>(eventId & 0xFF), name)));
+  // A task that the script does not hold counts as type 0, with an empty name.
+  const TaskContent* task = findTask(eventId);
+  if (task != nullptr && !isAlarmRecordType(*task)) return;
+  m_alarmQueue.push(C_AlarmInfo(begin, now, static_cast<std::uint8_t>(eventId & 0xFF), cwstring()), taskNameOf(task));
   callAlarmState(begin, 1);
   callAlarmState(now, 0);
 }

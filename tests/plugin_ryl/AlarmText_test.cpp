@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(AlarmText, SinkEntryHasNeitherObjectNorBox) {
@@ -51,12 +53,34 @@ TEST(AlarmText, TaskNamesAreEscaped) {
       {u"tab\tbell\x07", "tab\tbell\xef\xbf\xbd"},
       {u"half \xd800 pair", "half \xef\xbf\xbd pair"},
       {u"pair \xd83d\xde00", "pair \xf0\x9f\x98\x80"},
+      // Long names are converted piece by piece: a pair across the pieces' border stays whole.
+      {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xd83d\xde00&",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xf0\x9f\x98\x80&amp;"},
+      {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xd83d",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xef\xbf\xbd"},
   };
   for (const Case& c : cases) {
     const C_AlarmInfo record(Time64{0}, Time64{0}, 1, cwstring(c.name));
     const std::string text = formatAlarmText(record);
     EXPECT_NE(text.find(std::string("<info>") + c.info + "</info>"), std::string::npos) << text;
   }
+}
+
+TEST(AlarmText, WritingIntoABufferGivesTheWholeLengthAndWritesOnlyWhatFitsWhole) {
+  const C_AlarmInfo record(Time64{90000}, Time64{180000}, 3, cwstring());
+  const std::string whole = "<alarm><start>1.000</start><end>2.000</end><info>Gate</info><id>3</id></alarm>";
+  char buffer[128];
+  struct Case {
+    std::size_t capacity;
+    const char* text;
+  };
+  const Case cases[] = {{whole.size() + 1, whole.c_str()}, {whole.size(), ""}, {1, ""}, {sizeof buffer, whole.c_str()}};
+  for (const Case& c : cases) {
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(writeAlarmText(record, u"Gate", buffer, c.capacity), whole.size());
+    EXPECT_STREQ(buffer, c.text) << c.capacity;
+  }
+  EXPECT_EQ(writeAlarmText(record, u"Gate", nullptr, 0), whole.size());
 }
 
 }  // namespace

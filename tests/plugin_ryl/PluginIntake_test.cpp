@@ -101,13 +101,19 @@ TEST_F(PluginIntake, TheRuleEngineRunsOnlyWhileTheCameraRunsAnotherConfiguration
   EXPECT_FALSE(search.isRuleEngineDisabled());
 }
 
-TEST_F(PluginIntake, AnEmptyPacketEndsAForensicSearch) {
+TEST_F(PluginIntake, AnEmptyPacketEndsAForensicSearchAndItsMode) {
   ASSERT_EQ(m_plugin.setOption("forensicMode", "true"), 0);
   ASSERT_TRUE(m_plugin.hasForensicSearch());
+  char text[8];
+  EXPECT_EQ(m_plugin.getOption("forensicMode", text, sizeof text), 4);
   feed(m_plugin, rtpPacket(0, 100, false));
   EXPECT_FALSE(m_plugin.hasForensicSearch());
-  char text[8];
-  EXPECT_EQ(m_plugin.getOption("forensicMode", text, sizeof text), 4);  // the mode stays
+  EXPECT_EQ(m_plugin.getOption("forensicMode", text, sizeof text), 0);
+  EXPECT_EQ(text[0], '\0');
+  // A new search can be started for the next run.
+  ASSERT_EQ(m_plugin.setOption("forensicMode", "true"), 0);
+  EXPECT_TRUE(m_plugin.hasForensicSearch());
+  EXPECT_EQ(m_plugin.getOption("forensicMode", text, sizeof text), 4);
 }
 
 TEST_F(PluginIntake, MarkersStartFramesAndFinishThemOnceAModeIsSet) {

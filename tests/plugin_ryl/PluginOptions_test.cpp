@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/controls/ColorScheme.h"
 #include "platform/harness/fake_host_window.h"
@@ -107,17 +108,22 @@ TEST_F(PluginOptions, ConvertibleVersionsOrTheAlgorithmItself) {
   EXPECT_EQ(get("canConvertFrom"), "0x12345678");
 }
 
-TEST_F(PluginOptions, AShortBufferLeavesTheAlarmEntryQueued) {
+TEST_F(PluginOptions, AShortBufferLeavesTheAlarmEntryQueuedAndAnswersTheLengthItNeeds) {
   m_plugin.registerAlarmStateCallback(pluginfakes::AlarmCalls::record, &m_calls);
   queueHit(0, {0, 0, 0, 0});
   queueHit(77, {10, 20, 30, 40});
-  char small[32];
-  EXPECT_EQ(m_plugin.getOption("alarmStateInfo", small, sizeof small), 0);
-  EXPECT_EQ(small[0], '\0');
-  EXPECT_EQ(m_plugin.alarmQueue().size(), 2u);
+  const std::string first =
+      "<alarm><start>770558401.120</start><end>770558403.120</end><info>Detect any object</info><id>1</id></alarm>";
+  // Too short, by much or by the terminator alone: the buffer stays empty, the answer is the
+  // text's length, and the entry waits.
+  for (const std::size_t room : {std::size_t{1}, std::size_t{32}, first.size()}) {
+    std::vector<char> small(room, 'x');
+    EXPECT_EQ(m_plugin.getOption("alarmStateInfo", small.data(), static_cast<int>(room)), static_cast<int>(first.size()));
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(m_plugin.alarmQueue().size(), 2u);
+  }
   // An entry without object or box gives only start, end, info and id.
-  EXPECT_EQ(get("alarmStateInfo"),
-            "<alarm><start>770558401.120</start><end>770558403.120</end><info>Detect any object</info><id>1</id></alarm>");
+  EXPECT_EQ(get("alarmStateInfo"), first);
   EXPECT_EQ(get("alarmStateInfo"),
             "<alarm><start>770558401.120</start><end>770558403.120</end><info>Detect any object</info><id>1</id>"
             "<oid>77</oid><bb><ul x=\"10\" y=\"20\"/><lr x=\"30\" y=\"40\"/></bb></alarm>");

@@ -87,13 +87,15 @@ TEST_F(PluginBypass, AnEventOfATaskThatTheScriptLacksGivesAnEntryWithoutName) {
   EXPECT_EQ(alarms, std::vector<std::string>{pluginhost::alarmText(CameraClock::timeOf(0), CameraClock::timeOf(0), "", 9)});
 }
 
-TEST_F(PluginBypass, AnEntryStaysQueuedWhenTheBufferIsTooShortForIt) {
+TEST_F(PluginBypass, AnEntryStaysQueuedAndItsLengthIsAnsweredWhenTheBufferIsTooShortForIt) {
   feed(0, {});
   plugin.feed(frame(1, {pluginhost::stdEvent1(CameraClock::rtpOf(1), kEventKind | 3, 5)}), CameraClock::timeOf(1));
   const std::string text = pluginhost::alarmText(CameraClock::timeOf(1), CameraClock::timeOf(1), "Gate", 3);
-  // Too short by one byte (the terminating zero): nothing is written, and the entry waits.
+  // Too short by one byte (the terminating zero): nothing is written, the answer is the length
+  // the text needs, and the entry waits.
   std::vector<char> buffer(text.size() + 8, 'x');
-  EXPECT_EQ(plugin->getOption("alarmStateInfo", buffer.data(), static_cast<int>(text.size())), 0);
+  EXPECT_EQ(plugin->getOption("alarmStateInfo", buffer.data(), static_cast<int>(text.size())),
+            static_cast<int>(text.size()));
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_EQ(plugin->getOption("alarmStateInfo", buffer.data(), static_cast<int>(text.size() + 1)),
             static_cast<int>(text.size()));

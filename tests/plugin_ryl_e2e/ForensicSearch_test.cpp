@@ -72,6 +72,7 @@ TEST(PluginForensicSearch, HitsOfTheRecordingComeOutAsAlarmEntries) {
   }
   search.endStream(packets.back(), 0);
   for (const std::string& t : search.alarms()) texts.push_back(t);
+  EXPECT_EQ(search.option("forensicMode"), "");  // the empty packet ended the search and its mode
 
   std::vector<Entry> entries;
   for (const std::string& t : texts) {

@@ -83,15 +83,45 @@ TEST_F(PluginSequence, WithACallbackRegisteredAGapClearsNothing) {
   EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(2), 1u));
 }
 
-TEST_F(PluginSequence, ARepeatedPacketIsProcessedOnce) {
+TEST_F(PluginSequence, ARepeatedPacketIsProcessedOnceAndLeavesNoTrace) {
   // In bypass mode the camera's bits are the mask: the repeat's bits are not taken.
   start(kModeBypass);
   feed(40, 1, true, 1);
   feed(40, 2, true, 0);
-  EXPECT_EQ(maskAtRegistration().second, 1u);
+  // Neither the repeat's bits nor its time are taken.
+  EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(1), 1u));
   unregister();
   feed(41, 3, true, 0);
   EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(3), 0u));
+}
+
+TEST_F(PluginSequence, InBypassModeALostPacketLeavesNoAlarmStateBehind) {
+  // The camera's bits are taken afresh in every frame, so the frame after a lost one shows the
+  // camera's state again without any gap handling.
+  start(kModeBypass);
+  feed(10, 1, true, 1);
+  EXPECT_EQ(maskAtRegistration().second, 1u);
+  unregister();
+  // Packet 11, the frame that cleared the bit, is lost; a frame without the bit follows.
+  feed(12, 3, true, 0);
+  EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(3), 0u));
+  unregister();
+  // And one that sets it again.
+  feed(14, 5, true, 1);
+  EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(5), 1u));
+}
+
+TEST_F(PluginSequence, APacketOfAnotherKindLeavesNoTrace) {
+  start(kModeAnalysis);
+  feed(40, 1, true, 1);
+  // Payload type 97 and version 1: dropped, their times not taken.
+  for (const std::uint8_t first : {std::uint8_t{0x80}, std::uint8_t{0x40}}) {
+    Bytes other = pluginhost::rtp(41, CameraClock::rtpOf(2), true, {pluginhost::frameInfo(320, 240)});
+    other[0] = first;
+    if (first == 0x80) other[1] = static_cast<std::uint8_t>(0x80 | 97);
+    plugin.feed(other, CameraClock::timeOf(2));
+  }
+  EXPECT_EQ(maskAtRegistration().first, CameraClock::timeOf(1));
 }
 
 }  // namespace

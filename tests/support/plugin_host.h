@@ -4,6 +4,7 @@
 // the tests that use it link nothing of the system but the shared library.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -249,7 +250,9 @@ class Plugin {
   std::string option(const char* name, int capacity = 4096) const {
     std::vector<char> buffer(static_cast<std::size_t>(capacity) + 1, '\x55');
     const int length = m_plugin->getOption(name, buffer.data(), capacity);
-    return std::string(buffer.data(), static_cast<std::size_t>(length < 0 ? 0 : length));
+    // A text that did not fit answers its whole length with less (or nothing) written.
+    const std::size_t written = std::min(static_cast<std::size_t>(length < 0 ? 0 : length), std::strlen(buffer.data()));
+    return std::string(buffer.data(), written);
   }
   // Every queued alarm entry, oldest first.
   std::vector<std::string> alarms() const {

@@ -51,6 +51,17 @@ inline std::vector<Bytes> readUdpPayloads(const std::string& path) {
   return out;
 }
 
+// The packets of a capture grouped by frame (a frame ends with the RTP marker bit).
+inline std::vector<std::vector<Bytes>> readFrames(const std::string& path) {
+  std::vector<std::vector<Bytes>> frames(1);
+  for (const Bytes& p : readUdpPayloads(path)) {
+    frames.back().push_back(p);
+    if (p.size() > 1 && (p[1] & 0x80) != 0) frames.emplace_back();
+  }
+  if (frames.back().empty()) frames.pop_back();
+  return frames;
+}
+
 // Writes the packets as a raw packet file; false when the file cannot be written.
 inline bool writeRawPacketFile(const std::string& path, const std::vector<Bytes>& packets) {
   std::ofstream out(path, std::ios::binary);

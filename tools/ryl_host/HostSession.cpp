@@ -88,12 +88,19 @@ void HostSession::endStream(std::vector<AlarmEntry>& reported) {
 }
 
 void HostSession::pollAlarms(std::vector<AlarmEntry>& reported) {
-  char text[kAlarmTextRoom];
-  while (m_plugin->getOption("alarmStateInfo", text, kAlarmTextRoom) > 0) {
+  std::vector<char> text(kAlarmTextRoom);
+  for (;;) {
+    const int length = m_plugin->getOption("alarmStateInfo", text.data(), static_cast<int>(text.size()));
+    if (length <= 0) break;
+    if (text[0] == '\0') {
+      // The entry waits for a buffer that holds its whole text.
+      text.resize(static_cast<std::size_t>(length) + 1);
+      continue;
+    }
     AlarmEntry entry;
-    if (parseAlarmEntry(text, entry))
+    if (parseAlarmEntry(text.data(), entry))
       reported.push_back(entry);
     else
-      m_unreadable.emplace_back(text);
+      m_unreadable.emplace_back(text.data());
   }
 }

@@ -18,7 +18,8 @@ constexpr std::uint8_t kFaceRelatedIdGiven = 0x40;
 constexpr std::uint32_t kPersonClassBit = 2;
 
 std::uint32_t boxArea(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-  return static_cast<std::uint32_t>((right - left) * (bottom - top));
+  // In 64 bits: a box wider and taller than half the 16-bit coordinate range overflows an int.
+  return static_cast<std::uint32_t>((std::int64_t{right} - left) * (std::int64_t{bottom} - top));
 }
 
 }  // namespace

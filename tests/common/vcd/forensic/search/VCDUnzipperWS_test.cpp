@@ -164,6 +164,19 @@ TEST_F(VCDUnzipperWSTest, ControlPointsWriteBoxHistoryAndMotion) {
   EXPECT_EQ(e.dx, 0);
 }
 
+TEST_F(VCDUnzipperWSTest, ABoxOverHalfTheCoordinateRangeHasItsWholeArea) {
+  // 48000 x 48000 is more than a 32-bit int holds, and still fits the area's 32 bits unsigned.
+  batch(kT0, kUtc0, [&] {
+    Path p{9, kT0, 3000, 1, 0, 0, 0, 0, 24000, 24000};
+    rec.putPath(p);
+  });
+  expand();
+  C_VCDObjectState* r = object(9);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->right - r->left, 48000);
+  EXPECT_EQ(r->boxArea, 48000u * 48000u);
+}
+
 TEST_F(VCDUnzipperWSTest, ObjectPropertiesUpdateTheRecord) {
   batch(kT0, kUtc0, [&] {
     rec.putPath(Path{7, kT0, 3000, 30, 40, 60, 1, 0, 5, 8});
