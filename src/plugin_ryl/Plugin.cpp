@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
 #include "common/vcd/forensic/search/ForensicSearch.h"
 #include "common/vcd/stream/VCDStreamDumper.h"
 #include "platform/kernel.h"
-#include "platform/threads.h"
 #include "plugin_ryl/EffectFormat.h"
 #include "plugin_ryl/SGBuilderProxy.h"
 
@@ -164,7 +164,10 @@ void Plugin::bindDrawing(SG::Provider* provider) {
 void Plugin::startRefreshThread() {
   auto* cell = new (std::nothrow) RefreshCell();
   if (cell == nullptr) return;
-  if (_beginthread(refreshThread, 0, cell) == static_cast<std::uintptr_t>(-1)) {
+  // A thread of our own rather than a detached one: the object waits for its end.
+  try {
+    m_refreshThread = std::thread(refreshThread, cell);
+  } catch (const std::system_error&) {
     delete cell;
     return;
   }
@@ -174,9 +177,12 @@ void Plugin::startRefreshThread() {
 void Plugin::stopRefreshThread() {
   if (m_refreshCell == nullptr) return;
   // The thread ends within one slice. Waiting for it keeps it from running library code after
-  // the object (or the library) is gone.
+  // the object (or the library) is gone. The wait sleeps on the clock, which a test's driven
+  // clock counts as time passing, so the thread's own sleep ends; the join then waits out the
+  // last steps of the thread itself.
   m_refreshCell->value.store(kRefreshStop);
   while (!m_refreshCell->finished.load()) Sleep(1);
+  m_refreshThread.join();
   delete m_refreshCell;
   m_refreshCell = nullptr;
 }

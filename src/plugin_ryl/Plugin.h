@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "common/pipeline/RTPPacket.h"
@@ -255,6 +256,8 @@ class Plugin final : public ZamUiPluginBase,
   GraphicCanvas* m_canvas;
   bool m_isLive;
   RefreshCell* m_refreshCell = nullptr;
+  // Joined when the object goes, so that no code of the library runs on after it.
+  std::thread m_refreshThread;
   PluginComObjectIfc* m_intercom = nullptr;
   std::uint32_t m_eventStateBits = 0;
   std::uint32_t m_objectStateBits = 0;

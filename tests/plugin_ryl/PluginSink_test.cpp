@@ -67,7 +67,8 @@ TEST_F(PluginSink, ANewFrameSizeOfAnAnalysisWithItsOwnSizeResizesTheCanvas) {
 TEST_F(PluginSink, TagsOfOtherLayersAndUnknownTagsChangeNothing) {
   Bytes tags = layerTag(VCD_AlarmFlagsTag, 1, bitMask(1, 4));
   testbytes::append(tags, layerTag(VCD_CrowdDensityTag, 3, Bytes{1, 0x85}));
-  for (const std::uint16_t id : {13, 14, 19, 33, 39, 53, 57, 61, 71, 75, 254, 300})
+  const std::uint16_t unknownTags[] = {13, 14, 19, 33, 39, 53, 57, 61, 71, 75, 254, 300};
+  for (const std::uint16_t id : unknownTags)
     testbytes::append(tags, tag(id, Bytes(8, 0x5A)));
   send(tags);
   EXPECT_TRUE(m_parts.display->alarmFlags.empty());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct RoundTripCase {
   // Reads the current entry, writes it again and reports the bits the reader left unread.
   std::function<bool(C_ZAMConfigDecoder&, C_ZAMConfigEncoder&, std::uint32_t&)> reread;
 };
+
+// A case prints as its name: its bytes hold addresses, which would change the test's listed name
+// from one build to the next.
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 
 // A case from a record, its writer and a reader (decoder, payload stream, record).
 template <typename R, typename Write, typename Read>
@@ -468,8 +473,8 @@ TEST_P(ZAMConfigPayloadWriters, WriterOutputIsReadWholeAndWrittenAgainIdenticall
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTags, ZAMConfigPayloadWriters, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<RoundTripCase>& testInfo) {
+                           return testInfo.param.name;
                          });
 
 // Tag 16 and tag 49 have no typed reader pair: their layout is checked by hand.
