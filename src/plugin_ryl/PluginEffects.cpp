@@ -31,13 +31,7 @@ Time64 Plugin::effectNow() const {
 }
 
 const TaskContent* Plugin::findTask(std::uint32_t id) const {
-  const RuleScriptDocument& document = m_ui.model().document();
-  if (id < 1) return nullptr;
-  for (int i = 0; i < document.taskCount(); ++i) {
-    const TaskContent& task = document.taskAt(i);
-    if (task.index() == id) return &task;
-  }
-  return nullptr;
+  return id > 0xFFFF ? nullptr : m_ui.model().document().findTask(static_cast<int>(id));
 }
 
 const char* Plugin::taskNameOf(const TaskContent* task) { return task != nullptr ? task->name().c_str() : ""; }

@@ -114,6 +114,8 @@ class RuleScriptDocument {
   int taskCount() const { return m_taskCount; }
   // Copies the parsed task with that I: index: 0, kTaskBadIndex (index < 1), kTaskAbsent.
   int getTask(int index, TaskContent& out) const;
+  // The parsed task with that I: index, read in place; null when there is none.
+  const TaskContent* findTask(int index) const;
   // The task in slot i + 1 for i = 0..7, else the default task.
   const TaskContent& taskAt(int i) const;
   // Replaces the block of the task with that index by the block `task` formats: 0,

@@ -18,10 +18,15 @@ int RuleScriptDocument::findTaskSlot(int index) const {
 
 int RuleScriptDocument::getTask(int index, TaskContent& out) const {
   if (index < 1) return kTaskBadIndex;
-  const int slot = findTaskSlot(index);
-  if (slot == 0) return kTaskAbsent;
-  out = m_tasks[slot];
+  const TaskContent* task = findTask(index);
+  if (task == nullptr) return kTaskAbsent;
+  out = *task;
   return kScriptOk;
+}
+
+const TaskContent* RuleScriptDocument::findTask(int index) const {
+  const int slot = index < 1 ? 0 : findTaskSlot(index);
+  return slot == 0 ? nullptr : &m_tasks[slot];
 }
 
 const TaskContent& RuleScriptDocument::taskAt(int i) const {
