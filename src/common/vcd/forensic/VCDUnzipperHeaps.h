@@ -193,12 +193,12 @@ class TrajectoryHeapT final : public IHeap<Item*> {
   bool push(Item* const&) override { return false; }
 
  private:
-  // Shows the head; the last point of a track that ends there carries object id 0.
+  // Shows the head. Every point carries the trajectory's object id, the last point of a track
+  // that ends there too: it is the object's last position.
   void refresh(bool skip) {
     const auto* head = m_trajectory->getFirstControlPoint();
     if (head == nullptr) return;
-    const bool ends = m_trajectory->getControlPointCount() == 1 && m_trajectory->flag6 != 0;
-    m_item.set(&head->payload, ends ? 0 : m_trajectory->objectId, skip);
+    m_item.set(&head->payload, m_trajectory->objectId, skip);
   }
 
   PointItem m_item;

@@ -108,7 +108,7 @@ TEST_F(C_VCDUnzipperBaseTest, PropertyHistoryStepsAreMilliseconds) {
   make({kZamObjects, kZamColour, kZamObjectClasses});
   Bytes hsv(40, 0x11);
   const Bytes body = condensed::propertyHistory(5, 9000, {{VCD_ObjectHSVHistogramTag, hsv, 40},
-                                                          {VCD_ObjectClassTag, {70, 2}, 0}});
+                                                          {VCD_ObjectClassTag, condensed::classProperty(2, 70), 0}});
   for (bool compressed : {false, true}) {
     m_unzipper->emitted.clear();
     const Bytes payload = compressed ? condensed::gzipped(body) : body;
@@ -120,7 +120,7 @@ TEST_F(C_VCDUnzipperBaseTest, PropertyHistoryStepsAreMilliseconds) {
     EXPECT_EQ(out()[1].b, VCD_ObjectHSVHistogramTag);
     EXPECT_EQ(out()[1].data, hsv);
     EXPECT_EQ(out()[2].time, 12600u);
-    EXPECT_EQ(out()[2].data, (Bytes{70, 2}));
+    EXPECT_EQ(out()[2].data, condensed::classProperty(2, 70));
   }
   expectPoolsEmpty();
 }
@@ -209,7 +209,8 @@ TEST_F(C_VCDUnzipperBaseTest, TrajectoriesBecomeControlPointsBeforeTheirObjectsP
   EXPECT_EQ(out()[1].x, 10);
   EXPECT_EQ(out()[3].time, 12600u);
   EXPECT_EQ(out()[3].x, 12);
-  EXPECT_EQ(out()[4].a, 0u) << "the track ends with its last point";
+  EXPECT_EQ(out()[4].a, 5u) << "the last point of the ending track is the object's too";
+  EXPECT_EQ(out()[4].x, 14);
   m_unzipper->reset();
   expectPoolsEmpty();
 }

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr std::uint8_t kFaceRelatedIdGiven = 0x40;
-constexpr std::uint32_t kPersonClassBit = 2;
+// The class whose best view the unzipper keeps: heads (class index 2).
+constexpr std::uint32_t kHeadClassBit = 2;
 
 std::uint32_t boxArea(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
   // In 64 bits: a box wider and taller than half the 16-bit coordinate range overflows an int.
@@ -185,9 +186,10 @@ void C_VCDUnzipperWS::applyProperty(C_VCDObjectState& r, const ObjectProperty& p
   const C_VCDBitStreamReader data(property.getData(), property.getLength());
   switch (property.getType()) {
     case VCD_ObjectClassTag: {
+      // The body of the stream's ObjectClass attribute: the class index, then its value.
       if (property.getLength() < 2) return;
-      setObjectClass(r, property.getData()[1], property.getData()[0]);
-      if (r.classBit == kPersonClassBit && r.classConfidence > r.bestClassConfidence) {
+      setObjectClass(r, property.getData()[0], property.getData()[1]);
+      if (r.classBit == kHeadClassBit && r.classConfidence > r.bestClassConfidence) {
         r.bestClassConfidence = r.classConfidence;
         r.bestViewTime = time;
       }
