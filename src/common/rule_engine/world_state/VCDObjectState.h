@@ -87,6 +87,8 @@ class C_VCDObjectState {
   std::uint8_t recordFlags;  // flags byte of the object or face record
   std::uint8_t fillFlags;    // kFillFlag*
   C_VCDTrajectoryEntry trajectory[kObjectTrajectoryRing];
+  // Bit i set: the entry i steps before the newest carries motion (kept by pushTrajectoryEntry).
+  std::uint16_t motionSteps;
   std::uint8_t hsvStamp;  // 0 none; 3, 5, 7 ... advance on every update
   std::uint8_t hsvHistogram[kObjectHsvBins];
   std::uint8_t greyStamp;
@@ -128,6 +130,9 @@ inline const C_VCDTrajectoryEntry& previousEntry(const C_VCDObjectState& record)
 // entry (compared unsigned, so from the seventh valid entry on nothing exceeds it). moving := the
 // summed duration is not 0.
 void summariseTrajectoryMotion(C_VCDObjectState& record);
+// The same from the motion steps that pushTrajectoryEntry keeps (bit i: the entry i steps
+// before the newest carries motion).
+void summariseTrajectoryMotion(C_VCDObjectState& record, std::uint32_t motionSteps);
 
 // Appends an entry: the newest index moves on (modulo 16), the count grows up to 15, and the
 // motion summary is worked out again. Inline, and copied field by field, so that the caller's
@@ -146,7 +151,8 @@ inline void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryE
   slot.dx = entry.dx;
   slot.dy = entry.dy;
   slot.motionValid = entry.motionValid;
-  summariseTrajectoryMotion(record);
+  record.motionSteps = static_cast<std::uint16_t>(record.motionSteps << 1 | (entry.motionValid != 0 ? 1u : 0u));
+  summariseTrajectoryMotion(record, record.motionSteps);
 }
 
 // Sets the class from a class index of the stream: an index of 1..32 sets the confidence and the
