@@ -38,6 +38,8 @@ C_VCDUnzipperIfc* make_VCDUnzipperWS(const I_ZamTypes* types) {
 void C_VCDUnzipperWS::setOperator(I_FSRuleEngineOperator* op) {
   m_operator = op;
   m_fill = op != nullptr ? op->getFillWorldState() : nullptr;
+  m_objectCount = m_fill != nullptr ? m_fill->objectRecordCount() : nullptr;
+  m_faceCount = m_fill != nullptr ? m_fill->faceRecordCount() : nullptr;
 }
 
 // ------------------------------------------------------------------ frames
@@ -246,7 +248,7 @@ void C_VCDUnzipperWS::visitControlPoint(ItemControlPoint* item) {
     }
     pushTrajectoryEntry(*r, e);
     r->fillFlags = static_cast<std::uint8_t>(r->fillFlags | kFillFlagEvaluate);
-    ++*m_fill->objectRecordCount();
+    ++*m_objectCount;
   }
   done();
 }
@@ -284,7 +286,7 @@ void C_VCDUnzipperWS::visitFaceControlPoint(ItemFaceControlPoint* item) {
       f->bestObjectId = f->associatedId;
     }
     if (f->bestFacePending != 0 && f->bestObjectId == 0) f->bestObjectId = f->associatedId;
-    ++*m_fill->faceRecordCount();
+    ++*m_faceCount;
   }
   done();
 }
