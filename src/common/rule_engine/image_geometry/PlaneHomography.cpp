@@ -18,7 +18,8 @@ constexpr float kMinTiltSine = 0.01f;
 constexpr float kFixedViewingDistance = 50.0f;
 // From this horizon distance (pixels) on the camera counts as looking straight down.
 constexpr std::int32_t kStraightDownHorizon = 10000;
-// Distance of the scene points whose images give the vanishing points.
+// Distance of the scene point whose image stands for the vanishing point of a camera looking
+// straight down.
 constexpr float kFarAway = 100000.0f;
 constexpr std::int64_t kOne = 65536;  // 1.0 in 16.16
 // The scale forms' denominator counts the distance from the horizon in 1/65536 pixels, and

@@ -148,7 +148,7 @@ class HeapMerger final : public IHeap<T> {
     m_heaps.pop();
     --m_count;
     // The heap leaves a slot free as it goes out, so pushing it back always succeeds.
-    T next;
+    T next{};
     if (heap->popAndPeek(next)) m_heaps.push(Entry{heap, next, Compare::key(next)});
   }
   // Items enter only through addHeap.
