@@ -89,7 +89,7 @@ int Plugin::setOptionLocked(const char* name, const char* value, bool fromBlock)
   }
   if (std::strcmp(name, "stylepath") == 0) {
     // The interface fonts follow the style once the control library provides them.
-    ColorScheme::instance().loadStyleFile(value);
+    ColorScheme::instance()->loadStyleFile(value);
     return kOptionTaken;
   }
   return kOptionRefused;

@@ -140,7 +140,7 @@ TEST_F(PluginOptions, ClickReplayAndImageOptionsReachTheirParts) {
   EXPECT_EQ(m_plugin.setOption("imageUrl", "rtsp://camera/stream"), 0);
   EXPECT_EQ(std::string(m_plugin.ui().getImageUrl().c_str()), "rtsp://camera/stream");
   EXPECT_EQ(m_plugin.setOption("stylepath", "/styles/dark.xml"), 0);
-  EXPECT_EQ(ColorScheme::instance().styleFile(), "/styles/dark.xml");
+  EXPECT_EQ(ColorScheme::instance()->styleDirectory(), "/styles/");
 }
 
 TEST_F(PluginOptions, TabPagesByNameOrDigit) {
@@ -182,7 +182,7 @@ TEST_F(PluginOptions, ASearchTaskByNameRunsAlone) {
 }
 
 TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
-  const std::string styleBefore = ColorScheme::instance().styleFile();
+  const std::string styleBefore = ColorScheme::instance()->styleDirectory();
   const Bytes options = pluginblocks::optionsBlock({
       {"intercom", "00000001"},
       {"propertyPanel", "1"},
@@ -198,7 +198,7 @@ TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
   EXPECT_EQ(m_plugin.searchLayer(), 9);
   EXPECT_EQ(m_plugin.intercom(), nullptr);
   EXPECT_EQ(m_plugin.ui().panelParent(), nullptr);
-  EXPECT_EQ(ColorScheme::instance().styleFile(), styleBefore);
+  EXPECT_EQ(ColorScheme::instance()->styleDirectory(), styleBefore);
   EXPECT_EQ(std::string(m_plugin.ui().getLanguage().c_str()), "en");
   EXPECT_FALSE(m_plugin.hasForensicSearch());
   EXPECT_EQ(get("forensicMode"), "");
