@@ -9,6 +9,7 @@ it writes. Needs Pillow (python3-pil).
   src/common/controls/resources/bitmaps/1099.bmp  picture of the precision slider (30 x 8)
   src/common/controls/resources/cursors/8000.cur, 8002.cur .. 8017.cur  the editors' cursors
   tests/common/controls/fixtures/pushbutton.bmp   a skin of five 32 x 24 frames
+  tests/common/controls/fixtures/recolour.bmp     12 x 8 pixels for the recolouring tests
 """
 import math
 import os
@@ -79,6 +80,29 @@ def skin_frames():
     return im
 
 
+def recolour_fixture():
+    # Row 0: greys; row 1: pixels just inside and outside the near-grey limits (15, 16, 17 apart);
+    # row 2: saturated colours; rows 3-7: three colours A < B < C of a replacement chain among
+    # white, the key colour of the transparent blits.
+    im = Image.new("RGB", (12, 8), WHITE)
+    for x in range(12):
+        im.putpixel((x, 0), (x * 23, x * 23, x * 23))
+    row1 = [(100, 115, 130), (100, 116, 132), (100, 117, 134), (200, 185, 170), (200, 184, 168),
+            (200, 183, 166), (0, 15, 0), (0, 16, 0), (255, 240, 255), (255, 239, 255), (128, 128, 143), (128, 128, 144)]
+    for x, c in enumerate(row1):
+        im.putpixel((x, 1), c)
+    row2 = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255), (255, 0, 255),
+            (128, 0, 0), (0, 128, 0), (0, 0, 128), (200, 100, 50), (50, 100, 200), (10, 20, 30)]
+    for x, c in enumerate(row2):
+        im.putpixel((x, 2), c)
+    a, b, c = (0x10, 0x20, 0x30), (0x10, 0x20, 0x40), (0x80, 0x40, 0x20)
+    for y in range(3, 8):
+        for x in range(12):
+            k = (x + y) % 4
+            im.putpixel((x, y), (a, b, c, WHITE)[k])
+    return im
+
+
 def glyph(kind, frame=0):
     im = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
@@ -140,6 +164,7 @@ def main():
     for i, cid in enumerate(range(8009, 8018)):
         save_cur(*glyph("arrows", i), RES, "cursors", "%d.cur" % cid)
     save_bmp(skin_frames(), ROOT, "tests", "common", "controls", "fixtures", "pushbutton.bmp")
+    save_bmp(recolour_fixture(), ROOT, "tests", "common", "controls", "fixtures", "recolour.bmp")
 
 
 if __name__ == "__main__":
