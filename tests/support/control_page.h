@@ -3,7 +3,8 @@
 // that holds the controls, so that their colour requests, notifications and owner drawing are
 // reflected to the controls' own objects, as on the settings pages. Keys reach the controls'
 // PreTranslateMessage through the pages' keyboard route (the application object's
-// PreTranslateMessage from a message hook). Pictures go to build/screenshots/controls-lib/.
+// PreTranslateMessage from a message hook); the library's resources come from the test's
+// module. Pictures go to build/screenshots/controls-lib/.
 
 #include <algorithm>
 #include <filesystem>
@@ -13,11 +14,13 @@
 #include "platform/gdi/window_pictures.h"
 #include "platform/mfc/afxwin.h"
 #include "support/control_host.h"
+#include "support/control_library_module.h"
 #include "support/mfc_keyboard_hook.h"
 
 namespace test {
 
-// The page window: records the WM_COMMAND notifications that reach it, in order.
+// The page window: records the WM_COMMAND notifications that reach it, in order, and counts
+// the help requests.
 class RecordingPageWnd : public CWnd {
  public:
   struct Command {
@@ -26,9 +29,11 @@ class RecordingPageWnd : public CWnd {
     HWND control;
   };
   std::vector<Command> commands;
+  int helpRequests = 0;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_COMMAND) commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+    if (message == WM_HELP) ++helpRequests;
     return CWnd::WindowProc(message, wParam, lParam);
   }
   // The codes that one control sent, in order.
@@ -45,6 +50,7 @@ class ControlPage {
  public:
   explicit ControlPage(RECT rect = RECT{0, 0, 480, 360}) : m_host(rect) {
     application();
+    controlLibraryModule();
     m_page.CreateEx(0, nullptr, u"page", WS_CHILD | WS_VISIBLE, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top},
                     CWnd::FromHandle(m_host.handle()), 1);
     m_host.pump();
