@@ -48,11 +48,13 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)) {
   if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
-  if (!m_normalFont) m_normalFont = std::make_unique<StandInApplicationFont>();
-  if (!m_boldFont) m_boldFont = std::make_unique<StandInApplicationFont>();
+  if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
+  if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();
-  m_boldFont->SetLanguage(m_language);
-  m_normalFont->SetLanguage(m_language);
+  // Without a usable code the fonts follow the user-interface language.
+  const char* fontLanguage = m_language.empty() ? nullptr : m_language.c_str();
+  m_boldFont->SetLanguage(fontLanguage);
+  m_normalFont->SetLanguage(fontLanguage);
   setModelDefaults(m_model.records());
 }
 

@@ -157,8 +157,8 @@ class PluginUi {
   void closeWizardSession();
 
   // ---- Fonts and limits ----
-  HFONT getNormalFont() const { return m_normalFont->GetFont(); }
-  HFONT getBoldFont() const { return m_boldFont->GetFont(); }
+  CFont* getNormalFont() const { return m_normalFont->GetFont(); }
+  CFont* getBoldFont() const { return m_boldFont->GetFont(); }
   bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const;
   bool recordFitsLimit(const std::uint16_t* record, std::uint32_t extra) const;
   int faceWidthFromFraction(std::uint8_t fraction) const;
