@@ -32,7 +32,7 @@ POINT centreOf(const RECT& r) { return POINT{(r.right - r.left) / 2, (r.bottom -
 
 class ColorButtonTest : public ::testing::Test {
  protected:
-  ColorButtonTest() : m_page(SIZE{520, 200}) {}
+  ColorButtonTest() : m_page(SIZE{520, 200}), m_input(m_page.input()) {}
 
   ColorButton& add(int style, const char16_t* text = u"", DWORD buttonStyle = BS_PUSHBUTTON) {
     auto button = std::make_unique<ColorButton>();
@@ -45,7 +45,7 @@ class ColorButtonTest : public ::testing::Test {
   void click(ColorButton& button) {
     RECT r{};
     button.GetClientRect(&r);
-    m_page.input().click(button.m_hWnd, centreOf(r));
+    m_input.click(button.m_hWnd, centreOf(r));
   }
   std::vector<std::uint32_t> pixelsOf(const ColorButton& button) {
     CRect r;
@@ -59,6 +59,7 @@ class ColorButtonTest : public ::testing::Test {
   }
 
   test::ControlPage m_page;
+  platform::InputScript m_input;
   std::vector<std::unique_ptr<ColorButton>> m_buttons;
 };
 
