@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class CCheckComboBoxTest : public ::testing::Test {
 
   std::unique_ptr<CCheckComboBox> make(RECT r = RECT{10, 10, 190, 120}) {
     auto combo = std::make_unique<CCheckComboBox>();
-    EXPECT_TRUE(page.attach(*combo, u"ComboBox", u"", kStyle, r, 40));
+    EXPECT_TRUE(test::attach(page, *combo, u"ComboBox", u"", kStyle, r, 40));
     for (const char16_t* item : {u"Person", u"Car", u"Bicycle"}) combo->AddString(item);
     return combo;
   }
@@ -30,7 +30,7 @@ class CCheckComboBoxTest : public ::testing::Test {
     return WindowFromPoint(POINT{list.left + 5, field.bottom + 4});
   }
 
-  test::ControlPage page{RECT{0, 0, 200, 130}};
+  test::ControlPage page{SIZE{200, 130}};
 };
 
 TEST_F(CCheckComboBoxTest, ClicksInTheOpenListTurnMarksOverAndKeepItOpen) {
@@ -79,7 +79,7 @@ TEST_F(CCheckComboBoxTest, TheFieldJoinsTheMarkedItemsWithTheLocalesListSeparato
   combo->SetCheck(1, false);
   EXPECT_EQ(combo->GetCheckedText(), u"Person; Bicycle");
 
-  const platform::Image closed = page.picture();
+  const platform::Image closed = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(closed, test::controlPicturePath("check_combo_box")));
   combo->ShowDropDown(TRUE);
   page.pump();

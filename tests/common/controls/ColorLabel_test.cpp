@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/controls/ColorScheme.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::uint32_t swatchColour(int i, std::uint8_t base) {
 
 class CColorLabelTest : public ::testing::Test {
  protected:
-  test::ControlPage page{RECT{0, 0, 200, 130}};
+  test::ControlPage page{SIZE{200, 130}};
   const std::uint32_t m_back = colorrefToDibPixel(ColorScheme::instance()->getColor(kBackWizardBody));
 };
 
@@ -36,13 +36,13 @@ TEST_F(CColorLabelTest, SwatchesStandAtTheirPitchWithAGapOfTwoPixels) {
   CColorLabel five, thirty;
   const RECT a{10, 10, 114, 30};  // 104 wide: step (104 - 4) / 5 = 20, swatches 18
   const RECT b{10, 40, 174, 60};  // 164 wide, 30 colours: 20 swatches, step 8, width 6
-  ASSERT_TRUE(page.attach(five, u"Static", u"", SS_LEFT, a, 90));
-  ASSERT_TRUE(page.attach(thirty, u"Static", u"", SS_LEFT, b, 91));
+  ASSERT_TRUE(test::attach(page, five, u"Static", u"", SS_LEFT, a, 90));
+  ASSERT_TRUE(test::attach(page, thirty, u"Static", u"", SS_LEFT, b, 91));
   fill(five, 5, 0x40);
   fill(thirty, 30, 0x10);
   five.setActive(true);
   thirty.setActive(true);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   for (int i = 0; i < 5; ++i) {
     const int x = a.left + 20 * i;
     EXPECT_EQ(pixel(picture, x, a.top + 10), swatchColour(i, 0x40)) << i;
@@ -63,10 +63,10 @@ TEST_F(CColorLabelTest, AnInactiveLabelOverlaysEverySwatchButTheBackgroundColour
   CColorLabel active, inactive, narrow, empty;
   const RECT a{10, 10, 114, 40};
   const RECT b{10, 50, 114, 80};
-  ASSERT_TRUE(page.attach(active, u"Static", u"", SS_LEFT, a, 92));
-  ASSERT_TRUE(page.attach(inactive, u"Static", u"", SS_LEFT, b, 93));
-  ASSERT_TRUE(page.attach(narrow, u"Static", u"", SS_LEFT, RECT{120, 10, 123, 40}, 94));
-  ASSERT_TRUE(page.attach(empty, u"Static", u"No colours", SS_LEFT, RECT{10, 90, 114, 110}, 95));
+  ASSERT_TRUE(test::attach(page, active, u"Static", u"", SS_LEFT, a, 92));
+  ASSERT_TRUE(test::attach(page, inactive, u"Static", u"", SS_LEFT, b, 93));
+  ASSERT_TRUE(test::attach(page, narrow, u"Static", u"", SS_LEFT, RECT{120, 10, 123, 40}, 94));
+  ASSERT_TRUE(test::attach(page, empty, u"Static", u"No colours", SS_LEFT, RECT{10, 90, 114, 110}, 95));
   for (CColorLabel* label : {&active, &inactive, &narrow}) {
     fill(*label, 4, 0x60);
     // The last swatch has the colour of the page background.
@@ -76,7 +76,7 @@ TEST_F(CColorLabelTest, AnInactiveLabelOverlaysEverySwatchButTheBackgroundColour
     last.b = GetBValue(ColorScheme::instance()->getColor(kBackWizardBody));
   }
   active.setActive(true);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("color_label")));
   // Step 20 (at most), swatches 18: the overlay covers part of each inactive swatch, none of the active.
   auto countOf = [](const platform::Image& image, const RECT& r, int swatch, std::uint32_t rgb) {
@@ -96,10 +96,10 @@ TEST_F(CColorLabelTest, AnInactiveLabelOverlaysEverySwatchButTheBackgroundColour
   // Switching repaints at once.
   active.setActive(false);
   page.pump();
-  EXPECT_LT(countOf(platform::composeWindow(page.window().m_hWnd), a, 0, swatchColour(0, 0x60)), 18 * 30);
+  EXPECT_LT(countOf(platform::composeWindow(page.m_hWnd), a, 0, swatchColour(0, 0x60)), 18 * 30);
   active.setActive(true);
   page.pump();
-  EXPECT_EQ(countOf(platform::composeWindow(page.window().m_hWnd), a, 0, swatchColour(0, 0x60)), 18 * 30);
+  EXPECT_EQ(countOf(platform::composeWindow(page.m_hWnd), a, 0, swatchColour(0, 0x60)), 18 * 30);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/controls/ColorScheme.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ void record(DWORD word1, DWORD word2, DWORD position, DWORD dragging) { seen().p
 class CColorSliderCtrlTest : public ::testing::Test {
  protected:
   CColorSliderCtrl& add(CColorSliderCtrl& slider, DWORD style, RECT r, int id) {
-    EXPECT_TRUE(page.attach(slider, TRACKBAR_CLASSW, u"", style | TBS_AUTOTICKS, r, id));
+    EXPECT_TRUE(test::attach(page, slider, TRACKBAR_CLASSW, u"", style | TBS_AUTOTICKS, r, id));
     slider.SetRange(0, 79);
     slider.SetTicFreq(20);
     slider.SetColor(kColor);
     return slider;
   }
-  test::ControlPage page{RECT{0, 0, 260, 170}};
+  test::ControlPage page{SIZE{260, 170}};
 };
 
 TEST_F(CColorSliderCtrlTest, FourGreyBandsRunAlongTheThumbsTravel) {
@@ -44,7 +44,7 @@ TEST_F(CColorSliderCtrlTest, FourGreyBandsRunAlongTheThumbsTravel) {
   add(horizontal, TBS_HORZ, h, 100);
   add(vertical, TBS_VERT, v, 101);
   horizontal.SetPos(40);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("color_slider")));
 
   // Horizontal: the bands over the top third, the band step S = travel (or travel + 1).
@@ -74,7 +74,7 @@ TEST_F(CColorSliderCtrlTest, ARangeOfNothingPaintsWithoutFailing) {
   CColorSliderCtrl slider;
   add(slider, TBS_HORZ, RECT{10, 10, 190, 40}, 102);
   slider.SetRange(5, 5);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_EQ(pixel(picture, 11, 12), colorrefToDibPixel(kColor));
 }
 

@@ -14,7 +14,7 @@
 #include "common/controls/ColorScheme.h"
 #include "common/rule_engine/fake_geometry_component.h"
 #include "platform/gdi/window_pictures.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 #include "support/gdi_canvas.h"
 #include "support/python_reference.h"
 

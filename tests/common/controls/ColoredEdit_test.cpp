@@ -12,7 +12,7 @@
 #include "common/controls/ColoredListBox.h"
 #include "common/controls/ControlNotifications.h"
 #include "platform/gdi_objects.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(CColoredEdit, StartsInTheTextBoxSlotsAndPaintsWithItsOwnBackground) {
   ColorScheme* scheme = ColorScheme::instance();
   scheme->setColor(kBackTextBox, kGrey);
   scheme->setColor(kForeTextBox, kInk);
-  test::ControlPage page(RECT{0, 0, 450, 42});
+  test::ControlPage page(SIZE{450, 42});
   CColoredEdit fromScheme, changed, focused, disabled;
   scheme->applyBuiltInScheme(0);
   EXPECT_EQ(fromScheme.GetBkColor(), kGrey);
@@ -33,13 +33,13 @@ TEST(CColoredEdit, StartsInTheTextBoxSlotsAndPaintsWithItsOwnBackground) {
   changed.SetBkColor(RGB(0xFF, 0xF0, 0xC0));
   const RECT a{10, 10, 110, 32};
   const RECT b{120, 10, 220, 32};
-  ASSERT_TRUE(page.attach(fromScheme, u"Edit", u"1.80", ES_AUTOHSCROLL | WS_BORDER, a, 10));
-  ASSERT_TRUE(page.attach(changed, u"Edit", u"Name", ES_AUTOHSCROLL | WS_BORDER, b, 11));
-  ASSERT_TRUE(page.attach(focused, u"Edit", u"Focused", ES_AUTOHSCROLL | WS_BORDER, RECT{230, 10, 330, 32}, 13));
-  ASSERT_TRUE(page.attach(disabled, u"Edit", u"Disabled", ES_AUTOHSCROLL | WS_BORDER, RECT{340, 10, 440, 32}, 14));
+  ASSERT_TRUE(test::attach(page, fromScheme, u"Edit", u"1.80", ES_AUTOHSCROLL | WS_BORDER, a, 10));
+  ASSERT_TRUE(test::attach(page, changed, u"Edit", u"Name", ES_AUTOHSCROLL | WS_BORDER, b, 11));
+  ASSERT_TRUE(test::attach(page, focused, u"Edit", u"Focused", ES_AUTOHSCROLL | WS_BORDER, RECT{230, 10, 330, 32}, 13));
+  ASSERT_TRUE(test::attach(page, disabled, u"Edit", u"Disabled", ES_AUTOHSCROLL | WS_BORDER, RECT{340, 10, 440, 32}, 14));
   disabled.EnableWindow(FALSE);
   focused.SetFocus();
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("colored_edit")));
   EXPECT_EQ(pixel(picture, a.right - 4, a.bottom - 4), colorrefToDibPixel(kGrey));
   EXPECT_EQ(pixel(picture, b.right - 4, b.bottom - 4), 0xFFF0C0u);
@@ -51,27 +51,28 @@ TEST(CColoredEdit, StartsInTheTextBoxSlotsAndPaintsWithItsOwnBackground) {
 }
 
 TEST(CColoredEdit, EnterPostsOneNotificationAndDoesNotReachTheField) {
-  test::ControlPage page;
+  test::ControlPage page(SIZE{200, 60});
+  test::PageKeyboard keyboard;
   CColoredEdit field;
-  ASSERT_TRUE(page.attach(field, u"Edit", u"Zone", ES_AUTOHSCROLL | ES_WANTRETURN | WS_BORDER, RECT{10, 10, 110, 32}, 12));
+  ASSERT_TRUE(test::attach(page, field, u"Edit", u"Zone", ES_AUTOHSCROLL | ES_WANTRETURN | WS_BORDER, RECT{10, 10, 110, 32}, 12));
   field.SetFocus();
   field.SetSel(4, 4);
-  page.window().commands.clear();
+  page.commands.clear();
   auto input = page.input();
   input.keyDown(VK_RETURN);
-  EXPECT_EQ(page.window().codesOf(12), (std::vector<UINT>{EN_EDITIP_ENTER}));
+  EXPECT_EQ(test::commandCodesOf(page, 12), (std::vector<UINT>{EN_EDITIP_ENTER}));
   input.keyUp(VK_RETURN);
-  EXPECT_EQ(page.window().codesOf(12).size(), 1u);  // releasing the key posts nothing
+  EXPECT_EQ(test::commandCodesOf(page, 12).size(), 1u);  // releasing the key posts nothing
   CString text;
   field.GetWindowText(text);
   EXPECT_EQ(text, u"Zone");
 }
 
 TEST(CColoredCombo, ItsEditPartAndListDrawInItsBackground) {
-  test::ControlPage page(RECT{0, 0, 280, 42});
+  test::ControlPage page(SIZE{280, 42});
   CColoredCombo combo, disabled;
-  ASSERT_TRUE(page.attach(combo, u"ComboBox", u"", CBS_DROPDOWN | WS_VSCROLL, RECT{10, 10, 130, 120}, 20));
-  ASSERT_TRUE(page.attach(disabled, u"ComboBox", u"Off", CBS_DROPDOWN | WS_VSCROLL, RECT{140, 10, 260, 120}, 22));
+  ASSERT_TRUE(test::attach(page, combo, u"ComboBox", u"", CBS_DROPDOWN | WS_VSCROLL, RECT{10, 10, 130, 120}, 20));
+  ASSERT_TRUE(test::attach(page, disabled, u"ComboBox", u"Off", CBS_DROPDOWN | WS_VSCROLL, RECT{140, 10, 260, 120}, 22));
   disabled.SetBkColor(kGrey);
   disabled.EnableWindow(FALSE);
   const std::size_t brushes = platform::brushTable().size();
@@ -84,10 +85,10 @@ TEST(CColoredCombo, ItsEditPartAndListDrawInItsBackground) {
   for (const char16_t* item : {u"Person", u"Car", u"Bicycle"}) combo.AddString(item);
   combo.SetCurSel(1);
 
-  platform::Image picture = page.picture();
+  platform::Image picture = test::repaintedPicture(page);
   RECT field{};
   combo.GetWindowRect(&field);
-  page.window().ScreenToClient(&field);
+  page.ScreenToClient(&field);
   // Inside the edit part, right of its text.
   EXPECT_EQ(pixel(picture, field.right - 30, field.bottom - 5), colorrefToDibPixel(kGrey));
 
@@ -106,9 +107,9 @@ TEST(CColoredCombo, ItsEditPartAndListDrawInItsBackground) {
 }
 
 TEST(CColoredEditInCombo, AListOnlyFieldOpensTheListAndEnterClosesIt) {
-  test::ControlPage page;
+  test::ControlPage page(SIZE{200, 130});
   CColoredCombo combo;
-  ASSERT_TRUE(page.attach(combo, u"ComboBox", u"", CBS_DROPDOWN | WS_VSCROLL, RECT{10, 10, 130, 120}, 21));
+  ASSERT_TRUE(test::attach(page, combo, u"ComboBox", u"", CBS_DROPDOWN | WS_VSCROLL, RECT{10, 10, 130, 120}, 21));
   combo.AddString(u"Low");
   const HWND edit = GetWindow(combo.m_hWnd, GW_CHILD);
   ASSERT_NE(edit, nullptr);
@@ -122,7 +123,7 @@ TEST(CColoredEditInCombo, AListOnlyFieldOpensTheListAndEnterClosesIt) {
 }
 
 TEST(CColoredListBox, DrawsItsKeptTextsWithTheSelectionInItsColours) {
-  test::ControlPage page(RECT{0, 0, 420, 80});
+  test::ControlPage page(SIZE{420, 80});
   CColoredListBox list, focused, disabled;
   const COLORREF selected = RGB(0x30, 0x60, 0xC0);
   list.SetBkColor(kGrey);
@@ -130,7 +131,7 @@ TEST(CColoredListBox, DrawsItsKeptTextsWithTheSelectionInItsColours) {
   list.SetSelectedBkColor(selected);
   list.SetSelectedTextColor(RGB(255, 255, 255));
   const RECT r{10, 10, 130, 60};
-  ASSERT_TRUE(page.attach(list, u"ListBox", u"", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, r, 30));
+  ASSERT_TRUE(test::attach(page, list, u"ListBox", u"", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, r, 30));
   list.AddString(u"stale");
   list.ResetContent();
   EXPECT_TRUE(list.ItemTexts().empty());
@@ -144,7 +145,7 @@ TEST(CColoredListBox, DrawsItsKeptTextsWithTheSelectionInItsColours) {
     other->SetSelectedBkColor(selected);
     const int id = other == &focused ? 31 : 32;
     const RECT o{id == 31 ? 145 : 280, 10, id == 31 ? 265 : 400, 60};
-    ASSERT_TRUE(page.attach(*other, u"ListBox", u"", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, o, id));
+    ASSERT_TRUE(test::attach(page, *other, u"ListBox", u"", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, o, id));
     for (const char16_t* item : {u"Person", u"Car", u"Bicycle"}) other->AddString(item);
     other->SetCurSel(0);
   }
@@ -152,7 +153,7 @@ TEST(CColoredListBox, DrawsItsKeptTextsWithTheSelectionInItsColours) {
   focused.SetFocus();
   const int height = list.GetItemHeight(0);
   EXPECT_GT(height, 0);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("colored_list_box")));
   const int x = r.right - 5;
   EXPECT_EQ(pixel(picture, x, r.top + height / 2), colorrefToDibPixel(kGrey));

@@ -12,7 +12,7 @@
 #include "common/controls/ColorScheme.h"
 #include "platform/clipboard.h"
 #include "platform/kernel.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class EditIPTest : public ::testing::Test {
   // A field of the page, after the locale is set (the field reads its separator when made).
   CEditIP& makeField() {
     m_field = std::make_unique<CEditIP>();
-    EXPECT_TRUE(page.attach(*m_field, u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, RECT{10, 10, 110, 32}, kField));
+    EXPECT_TRUE(test::attach(page, *m_field, u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, RECT{10, 10, 110, 32}, kField));
     return *m_field;
   }
   std::u16string text() const {
@@ -46,7 +46,8 @@ class EditIPTest : public ::testing::Test {
     page.pump();
   }
 
-  test::ControlPage page{RECT{0, 0, 450, 42}};
+  test::ControlPage page{SIZE{450, 42}};
+  test::PageKeyboard keyboard;
   std::unique_ptr<CEditIP> m_field;
 };
 
@@ -228,10 +229,10 @@ TEST_F(EditIPTest, EnterNotifiesTheParentAndNeverReachesTheField) {
   CEditIP& field = makeField();
   field.SetValueText(u"42");
   field.SetFocus();
-  page.window().commands.clear();
+  page.commands.clear();
   page.input().key(VK_RETURN);
-  EXPECT_EQ(page.window().codesOf(kField), (std::vector<UINT>{EN_EDITIP_ENTER}));
-  EXPECT_EQ(page.window().commands.back().control, field.m_hWnd);
+  EXPECT_EQ(test::commandCodesOf(page, kField), (std::vector<UINT>{EN_EDITIP_ENTER}));
+  EXPECT_EQ(reinterpret_cast<HWND>(page.commands.back().lParam), field.m_hWnd);
   EXPECT_EQ(text(), u"42");
 }
 
@@ -246,7 +247,7 @@ TEST_F(EditIPTest, AnOutOfRangeValueIsShownInTheErrorColours) {
   CEditIP valid, wrong, focused, disabled;
   CEditIP* fields[] = {&valid, &wrong, &focused, &disabled};
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(page.attach(*fields[i], u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER, cells[i], 400 + i));
+    ASSERT_TRUE(test::attach(page, *fields[i], u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER, cells[i], 400 + i));
     fields[i]->setMinimum(u"0");
     fields[i]->setMaximum(u"100");
   }
@@ -257,7 +258,7 @@ TEST_F(EditIPTest, AnOutOfRangeValueIsShownInTheErrorColours) {
   disabled.SetValueText(u"7");
   disabled.EnableWindow(FALSE);
   focused.SetFocus();
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("edit_ip")));
   EXPECT_EQ(fieldPixel(picture, cells[0]), colorrefToDibPixel(normal));
   EXPECT_EQ(fieldPixel(picture, cells[1]), colorrefToDibPixel(error));

@@ -9,7 +9,7 @@
 
 #include "platform/image_objects.h"
 #include "platform/system_params.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -57,10 +57,10 @@ RECT boxOf(const platform::Image& picture, const RECT& area, std::uint32_t rgb) 
 class CIconLabelTest : public ::testing::Test {
  protected:
   CIconLabel& add(CIconLabel& label, const char16_t* text, RECT r, int id, DWORD style = BS_PUSHBUTTON) {
-    EXPECT_TRUE(page.attach(label, u"Button", text, style | WS_TABSTOP, r, id));
+    EXPECT_TRUE(test::attach(page, label, u"Button", text, style | WS_TABSTOP, r, id));
     return label;
   }
-  test::ControlPage page{RECT{0, 0, 420, 60}};
+  test::ControlPage page{SIZE{420, 60}};
 };
 
 TEST_F(CIconLabelTest, TakesThreeIconsAndFreesWhatItReadsOfThem) {
@@ -121,7 +121,7 @@ TEST_F(CIconLabelTest, PlacesItsImageByTheAlignmentAndDrawsTheDisabledLookEmboss
   // Magenta is the transparent colour: the label's face shows there.
   EXPECT_EQ(bitmap.SetBitmaps(halvesBitmap(16, kMagenta, 0x0000FFu), RGB(255, 0, 255)), CIconLabel::kOk);
 
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("icon_label_align")));
   EXPECT_EQ(boxOf(picture, a, kRed), (RECT{27, 22, 43, 38}));  // centred both ways in 50 x 40
   EXPECT_EQ(boxOf(picture, b, kRed), (RECT{73, 22, 89, 38}));  // margin 3, centred vertically
@@ -203,7 +203,7 @@ TEST_F(CIconLabelTest, PictureOfItsStates) {
   focused.SetFocus();
   page.input().moveTo(hot.m_hWnd, POINT{30, 20});
   ASSERT_TRUE(hot.IsMouseOver());
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("icon_label")));
   // The hot label has its thin raised border, the normal one none.
   const std::uint32_t highlight = colorrefToDibPixel(GetSysColor(COLOR_BTNHIGHLIGHT));

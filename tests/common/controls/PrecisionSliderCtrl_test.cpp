@@ -7,7 +7,7 @@
 #include "common/controls/ControlResources.h"
 #include "platform/image_objects.h"
 #include "platform/resources.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ TEST(CPrecisionSliderCtrl, TintsTheNearGreyPixelsOfItsPictureByTheControlColour)
 }
 
 TEST(CPrecisionSliderCtrl, DrawsItsPictureCentredAboveTheTrack) {
-  test::ControlPage page(RECT{0, 0, 200, 50});
+  test::ControlPage page(SIZE{200, 50});
   CPrecisionSliderCtrl slider;
   const RECT r{10, 5, 190, 45};
-  ASSERT_TRUE(page.attach(slider, TRACKBAR_CLASSW, u"", TBS_HORZ | TBS_AUTOTICKS, r, 110));
+  ASSERT_TRUE(test::attach(page, slider, TRACKBAR_CLASSW, u"", TBS_HORZ | TBS_AUTOTICKS, r, 110));
   slider.SetRange(0, 10);
   slider.SetColor(RGB(0xD5, 0xC6, 0xBD));
   const LPCWSTR name = MAKEINTRESOURCEW(kBitmapPrecision);
@@ -65,7 +65,7 @@ TEST(CPrecisionSliderCtrl, DrawsItsPictureCentredAboveTheTrack) {
   ASSERT_NE(picture, nullptr);
   slider.SetBitmap(picture);
   DeleteObject(picture);
-  const platform::Image shot = page.picture();
+  const platform::Image shot = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(shot, test::controlPicturePath("precision_slider")));
   const auto* tinted = &platform::findBitmap(slider.GetTintedBitmap())->image;
   ASSERT_EQ(tinted->width, 30);

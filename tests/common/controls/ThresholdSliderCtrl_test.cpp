@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/draw_recorder.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ int runOf(const platform::Image& picture, int y, int from, int to, std::uint32_t
 class ThresholdSliderCtrlTest : public ::testing::Test {
  protected:
   ThresholdSliderCtrl& add(ThresholdSliderCtrl& slider, DWORD style, RECT r, int id) {
-    EXPECT_TRUE(page.attach(slider, TRACKBAR_CLASSW, u"", style, r, id));
+    EXPECT_TRUE(test::attach(page, slider, TRACKBAR_CLASSW, u"", style, r, id));
     slider.SetRange(0, 100);
     slider.SetColor(kColor);
     return slider;
   }
-  test::ControlPage page{RECT{0, 0, 260, 170}};
+  test::ControlPage page{SIZE{260, 170}};
 };
 
 TEST_F(ThresholdSliderCtrlTest, TheLevelBarIsRedUpToTheLevelAndGreenBeyond) {
@@ -49,7 +49,7 @@ TEST_F(ThresholdSliderCtrlTest, TheLevelBarIsRedUpToTheLevelAndGreenBeyond) {
   full.SetLevel(100);
   vertical.SetLevel(40);
   empty.SetPos(50);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("threshold_slider")));
   // Level 0: a red part of levelPixels + 1 = 2 pixels is still filled, the green one follows
   // from start + levelPixels (over the second of them).
@@ -95,7 +95,7 @@ TEST_F(ThresholdSliderCtrlTest, RangesOfNothingPaintWithoutDividingByThem) {
   same.SetLevel(50);
   below.SetRange(-5, -1);  // the ticks are spaced over the maximum + 1
   below.SetLevel(20);
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_GT(runOf(picture, 20, 10, 190, kRed), 0);
   EXPECT_GT(runOf(picture, 60, 10, 190, kRed), 0);
 }

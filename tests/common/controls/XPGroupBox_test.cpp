@@ -10,7 +10,7 @@
 #include "common/controls/XPHistoGroupBox.h"
 #include "common/controls/XPObjectPropertyHistoGroupBox.h"
 #include "platform/gdi/draw_recorder.h"
-#include "support/control_page.h"
+#include "support/control_page_tools.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ class XPGroupBoxTest : public ::testing::Test {
  protected:
   template <class Box>
   Box& add(Box& box, const char16_t* caption, RECT r, int id) {
-    EXPECT_TRUE(page.attach(box, u"Button", caption, BS_GROUPBOX, r, id));
+    EXPECT_TRUE(test::attach(page, box, u"Button", caption, BS_GROUPBOX, r, id));
     return box;
   }
-  test::ControlPage page{RECT{0, 0, 500, 260}};
+  test::ControlPage page{SIZE{500, 260}};
 };
 
 TEST_F(XPGroupBoxTest, TheCaptionStandsInAGapOfTheFrame) {
@@ -41,7 +41,7 @@ TEST_F(XPGroupBoxTest, TheCaptionStandsInAGapOfTheFrame) {
   EXPECT_TRUE(box.GetStyle() & BS_ICON);  // the system draws no caption
   box.SetCaption(u"Speed");
   EXPECT_EQ(box.GetCaption(), u" Speed ");
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(test::cropped(picture, RECT{0, 0, 220, 100}), test::controlPicturePath("xp_group_box")));
   // The frame's top line: in the frame colour beside the caption, hidden behind it.
   const std::uint32_t frame = scheme(kPenGroupBox);
@@ -76,7 +76,7 @@ TEST_F(XPGroupBoxTest, TheColourChartDrawsABarPerColourAgainstTheFirstWeight) {
   EXPECT_EQ(bars[1].left, 27);
   EXPECT_EQ(bars[0].bottom, 15 + client.Height() - 23 - 2);
   EXPECT_LT(bars[0].top, bars[19].top);  // the first colour is the tallest
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(test::cropped(picture, RECT{0, 0, 280, 100}), test::controlPicturePath("xp_color_histo_group_box")));
   // The first bar is full height: its colour just under the top of the plot.
   const int plotTop = 15 + 2;
@@ -128,7 +128,7 @@ TEST_F(XPGroupBoxTest, TheValueHistogramShowsItsSeriesAndLabels) {
   hidden.ShowData(0);
 
   platform::DrawRecorder recorder;
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(test::cropped(picture, RECT{0, 0, 490, 190}), test::controlPicturePath("xp_histo_group_box")));
   const std::vector<std::u16string> texts = textsDrawn(recorder);
   auto has = [&](const char16_t* t) { return std::find(texts.begin(), texts.end(), std::u16string(t)) != texts.end(); };
@@ -165,7 +165,7 @@ TEST_F(XPGroupBoxTest, ThePropertyHistoryBreaksItsLineWhereAValueIsMissing) {
   for (int i = 0; i < 30; ++i) box.SetValue(i >= 12 && i < 16 ? -1.0f : 20.0f + static_cast<float>(i % 6));
   single.SetValue(4.0f);
   platform::DrawRecorder recorder;
-  const platform::Image picture = page.picture();
+  const platform::Image picture = test::repaintedPicture(page);
   EXPECT_TRUE(platform::writePng(test::cropped(picture, RECT{0, 0, 280, 170}), test::controlPicturePath("xp_object_property_histo_group_box")));
   const ObjectPropertyHistoData& h = *box.GetHistogram();
   EXPECT_EQ(h.maxLabel, u"25");
