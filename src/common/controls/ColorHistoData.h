@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/controls/GdiplusObjects.h"
+#include "platform/mfc/afx_geometry.h"
 #include "common/rule_engine/colour/ColorList.h"
 
 class ColorHistoData {
@@ -20,6 +21,8 @@ class ColorHistoData {
   void Draw(HDC dc, RECT* bars) const;
   void Draw(RECT* bars) const { Draw(nullptr, bars); }
   int barCount() const { return m_barCount; }
+  // The plot rectangle (the bars stand at a fixed 15 pixels from the box's left).
+  CRect plot() const { return CRect(m_x, m_y, m_x + m_width, m_y + m_height); }
   const ColorList& colors() const { return m_colors; }
 
  private:

@@ -165,13 +165,14 @@ void CEditIP::writeText(const CString& text, const char16_t* expression) {
 
 void CEditIP::OnUpdate() {
   if (m_updating) return;
-  CString text = getText();
+  const CString text = getText();
   if (text.IsEmpty()) return;
-  // A '-' inside the number: what stands before it goes.
+  // A '-' inside the number: what stands before it goes. Writing the rest back runs this
+  // handler again on it, which drops up to the next inner '-', cuts and checks: it is done.
   const int innerMinus = text.Find(u'-', 1);
   if (innerMinus >= 1) {
-    text = text.Mid(innerMinus);
-    writeText(text, u"text");
+    writeText(text.Mid(innerMinus), u"text");
+    return;
   }
   if (m_decimals < 0) {
     m_valid = IsInRange(text);

@@ -225,6 +225,15 @@ TEST_F(EditIPTest, PastedTextIsTidiedAndChecked) {
   EXPECT_FALSE(field.validate());
 }
 
+TEST_F(EditIPTest, TextWithSeveralInnerMinusSignsKeepsAValidFlagOfWhatIsShown) {
+  CEditIP& field = makeField();
+  field.setMinimum(u"0");
+  paste(u"--744-000");
+  EXPECT_EQ(text(), u"-000");
+  EXPECT_EQ(field.isValid(), field.IsInRange(field.getText()));
+  EXPECT_TRUE(field.isValid());  // -0 is not below 0
+}
+
 TEST_F(EditIPTest, EnterNotifiesTheParentAndNeverReachesTheField) {
   CEditIP& field = makeField();
   field.SetValueText(u"42");
