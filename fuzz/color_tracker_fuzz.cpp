@@ -6,24 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzByteReader.h"
 #include "common/controls/ColorTracker.h"
 #include "common/rule_engine/fake_geometry_component.h"
 #include "support/gdi_canvas.h"
 
 namespace {
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t at = 0;
-  std::uint8_t next() { return at < size ? data[at++] : 0; }
-  bool more() const { return at < size; }
-  int wide() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | next();
-    return static_cast<int>(v);
-  }
-};
 
 // A colour filter that answers from the input, and checks what it is asked.
 class ScriptedFilter : public ryl_test::FakeGeometryComponent {
@@ -46,7 +34,7 @@ class ScriptedFilter : public ryl_test::FakeGeometryComponent {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader r{data, size};
+  FuzzByteReader r{data, size};
   const int wheel = 8 + r.next() % 240;
   const int margin = static_cast<int>(r.next()) - 10;
   CColorTracker tracker(static_cast<int>(r.next()) - 20, static_cast<int>(r.next()) - 20, wheel, margin);

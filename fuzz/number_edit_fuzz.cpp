@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzByteReader.h"
 #include "common/controls/EditIP.h"
 #include "platform/clipboard.h"
 #include "platform/harness/input_script.h"
@@ -20,23 +21,15 @@ namespace {
 
 CWinApp g_application(u"Number edit fuzz");
 
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t at = 0;
-  std::uint8_t next() { return at < size ? data[at++] : 0; }
-  bool more() const { return at < size; }
-};
-
 // Characters that a number field meets, and the odd other one.
-char16_t character(Reader& r) {
+char16_t character(FuzzByteReader& r) {
   static const char16_t kAlphabet[] = u"0123456789.,- +eEaZ%";
   const std::uint8_t pick = r.next();
   if (pick < 224) return kAlphabet[pick % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)];
   return static_cast<char16_t>(r.next() << 8 | r.next());
 }
 
-std::u16string text(Reader& r, std::size_t longest) {
+std::u16string text(FuzzByteReader& r, std::size_t longest) {
   std::size_t length = r.next();
   if (length == 255) length = 500;  // now and then a very long one
   length = std::min(length, longest);
@@ -46,7 +39,7 @@ std::u16string text(Reader& r, std::size_t longest) {
 }
 
 // A limit: empty, or a short number text.
-CString limit(Reader& r) {
+CString limit(FuzzByteReader& r) {
   static const char16_t kDigits[] = u"0123456789.-";
   const std::size_t length = r.next() % 9;
   std::u16string out;
@@ -61,7 +54,7 @@ void check(const CEditIP& field) {
 
 constexpr UINT kKeys[] = {VK_BACK, VK_DELETE, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_RETURN, VK_TAB, VK_INSERT};
 
-void step(Reader& r, platform::InputScript& input, CEditIP& field, CWnd& other) {
+void step(FuzzByteReader& r, platform::InputScript& input, CEditIP& field, CWnd& other) {
   switch (r.next() % 7) {
     case 0: input.type(std::u16string(1, character(r))); break;
     case 1: input.key(kKeys[r.next() % (sizeof kKeys / sizeof kKeys[0])], (r.next() & 1) != 0, false); break;
@@ -89,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static test::MfcKeyboardHook* hook = new test::MfcKeyboardHook;
   (void)hook;
   platform::setClock(&clock);
-  Reader r{data, size};
+  FuzzByteReader r{data, size};
   platform::setUserLocale((r.next() & 1) != 0 ? "de_DE.UTF-8" : "en_US.UTF-8");
   {
     CWnd page;
