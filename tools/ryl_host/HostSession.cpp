@@ -30,8 +30,8 @@ HostSession::~HostSession() {
   if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);
 }
 
-void HostSession::onAlarmState(void* user, std::uint32_t timeLow, std::uint32_t timeHigh, std::uint32_t state) {
-  static_cast<HostSession*>(user)->m_calls.push_back({makeTime64(timeHigh, timeLow), state});
+void HostSession::onAlarmState(void* user, std::uint32_t, std::uint32_t, std::uint32_t) {
+  ++static_cast<HostSession*>(user)->m_calls;
 }
 
 bool HostSession::start(const HostSettings& settings, std::string& error) {

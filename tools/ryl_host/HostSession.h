@@ -23,12 +23,6 @@ struct HostSettings {
   TaskBlock tasks;
 };
 
-// A call of the alarm-state callback.
-struct AlarmStateCall {
-  Time64 time;
-  std::uint32_t state;
-};
-
 class HostSession {
  public:
   explicit HostSession(const PluginLibrary& library) : m_library(library) {}
@@ -47,7 +41,8 @@ class HostSession {
   // alarms still open.
   void endStream(std::vector<AlarmEntry>& reported);
 
-  const std::vector<AlarmStateCall>& alarmStateCalls() const { return m_calls; }
+  // The calls of the alarm-state callback so far.
+  std::uint64_t alarmStateCalls() const { return m_calls; }
   // Alarm texts that could not be read as alarm entries.
   const std::vector<std::string>& unreadableAlarms() const { return m_unreadable; }
 
@@ -58,7 +53,7 @@ class HostSession {
 
   const PluginLibrary& m_library;
   ZamUiPluginBase* m_plugin = nullptr;
-  std::vector<AlarmStateCall> m_calls;
+  std::uint64_t m_calls = 0;
   std::vector<std::string> m_unreadable;
   std::uint8_t m_lastHeader[12] = {};
   Time64 m_lastTime = 0;
