@@ -7,6 +7,7 @@
 #include "CaptureFiles.h"
 #include "CaptureReader.h"
 #include "HostSession.h"
+#include "MetadataPacket.h"
 #include "OutgoingStream.h"
 #include "PacketTime.h"
 
@@ -38,6 +39,10 @@ class CaptureFeed {
       return;
     }
     ++m_handed;
+    if (isMetadataPacket(data, size)) {
+      ++m_metadata;
+      if (m_settings.search && holdsCondensedRecords(data, size)) ++m_condensed;
+    }
     if (m_out) passOn(data, size, time, captureMicros, reported);
     write(reported);
   }
@@ -55,6 +60,8 @@ class CaptureFeed {
 
   std::uint64_t handed() const { return m_handed; }
   std::uint64_t notRtp() const { return m_notRtp; }
+  std::uint64_t metadata() const { return m_metadata; }
+  std::uint64_t condensed() const { return m_condensed; }
   std::uint64_t alarms() const { return m_alarms; }
   std::uint64_t outgoingPackets() const { return m_out ? m_out->written() : 0; }
 
@@ -83,6 +90,8 @@ class CaptureFeed {
   std::optional<OutgoingStream> m_out;
   std::uint64_t m_handed = 0;
   std::uint64_t m_notRtp = 0;
+  std::uint64_t m_metadata = 0;   // RTP version 2, payload type 98: the packets the plug-in takes
+  std::uint64_t m_condensed = 0;  // metadata packets with condensed records (a search only)
   std::uint64_t m_alarms = 0;
 };
 
@@ -110,13 +119,30 @@ bool feedCapture(const HostRunSettings& s, CaptureFeed& feed, CaptureSummary& su
   return true;
 }
 
+// 1 (with the message written) when the capture held no packet that the plug-in takes, or, for
+// a search, none that it searches; else 0.
+int checkCounts(const HostRunSettings& s, const CaptureFeed& feed) {
+  if (feed.handed() == 0) {
+    fail("'" + s.capture + "' holds no RTP packets");
+    return 1;
+  }
+  if (feed.metadata() == 0) {
+    fail("'" + s.capture + "' holds no metadata packets (RTP version 2, payload type 98): the plug-in took none of " +
+         "its " + std::to_string(feed.handed()) + " RTP packets");
+    return 1;
+  }
+  if (!s.search) return 0;
+  std::fprintf(stderr, "ryl_host: %llu packets held condensed records\n",
+               static_cast<unsigned long long>(feed.condensed()));
+  if (feed.condensed() != 0) return 0;
+  fail("'" + s.capture + "' is no condensed recording: there was nothing to search");
+  return 1;
+}
+
 // What went wrong after the capture was read, the outgoing capture and the summary; the status.
 int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& feed, const CaptureSummary& summary,
            PcapWriter& pcapOut, int status) {
-  if (feed.handed() == 0) {
-    fail("'" + s.capture + "' holds no RTP packets");
-    status = 1;
-  }
+  if (checkCounts(s, feed) != 0) status = 1;
   for (const std::string& text : session.unreadableAlarms()) {
     fail("an alarm entry that is not of the known form: " + text);
     status = 1;
@@ -126,9 +152,12 @@ int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& fe
     fail("cannot write '" + s.pcapOut + "': " + error);
     status = 1;
   }
-  std::fprintf(stderr, "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in, %llu alarm entries, %llu alarm-state calls\n",
+  std::fprintf(stderr,
+               "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in (%llu metadata packets), %llu alarm "
+               "entries, %llu alarm-state calls\n",
                s.capture.c_str(), summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
-               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.alarms()),
+               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.metadata()),
+               static_cast<unsigned long long>(feed.alarms()),
                static_cast<unsigned long long>(session.alarmStateCalls()));
   if (!s.pcapOut.empty() && status == 0)
     std::fprintf(stderr, "ryl_host: %llu outgoing packets written to %s\n",

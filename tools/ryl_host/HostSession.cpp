@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "MetadataPacket.h"
 #include "common/util/Time64.h"
 
 namespace {
@@ -15,16 +16,6 @@ constexpr std::uint32_t kModeBypass = 0x00FB;
 constexpr int kAlarmTextRoom = 4096;
 
 }  // namespace
-
-std::uint32_t rtpHeaderLength(const std::uint8_t* p, std::uint32_t size) {
-  if (size < kRtpFixedHeader || (p[0] >> 6) != 2) return 0;
-  std::uint32_t length = kRtpFixedHeader + 4u * (p[0] & 0x0Fu);
-  if ((p[0] & 0x10) != 0) {
-    if (size < length + 4) return 0;
-    length += 4 + 4u * static_cast<std::uint32_t>(p[length + 2] << 8 | p[length + 3]);
-  }
-  return length <= size ? length : 0;
-}
 
 HostSession::~HostSession() {
   if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);

@@ -59,7 +59,3 @@ class HostSession {
   Time64 m_lastTime = 0;
   bool m_havePacket = false;
 };
-
-// The RTP header length of a packet (fixed header, CSRC list, extension); 0 when the packet is
-// not RTP version 2 or is shorter than its header.
-std::uint32_t rtpHeaderLength(const std::uint8_t* packet, std::uint32_t size);

@@ -212,6 +212,15 @@ TEST_F(RylHost, SearchPrintsTheHitsOfTheBundledRecording) {
   ASSERT_FALSE(expected.empty());
   const ToolRun r = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(searchhits::kRecording));
   ASSERT_EQ(r.status, 0) << r.err;
+  // The recording is its configuration, then one batch of condensed records per second.
+  const std::string file = samplealarms::readText(searchhits::kRecording);
+  std::size_t records = 0;
+  for (std::size_t at = 0; at + 2 <= file.size(); ++records)
+    at += 2 + (static_cast<unsigned char>(file[at]) << 8 | static_cast<unsigned char>(file[at + 1]));
+  ASSERT_GT(records, 1u);
+  EXPECT_NE(r.err.find("ryl_host: " + std::to_string(records - 1) + " packets held condensed records"),
+            std::string::npos)
+      << r.err;
   // Each line: "alarm", the hit without its box, then " box l,t,r,b".
   std::vector<std::string> hits;
   for (const std::string& line : lines(r.out)) {
@@ -221,6 +230,64 @@ TEST_F(RylHost, SearchPrintsTheHitsOfTheBundledRecording) {
     hits.push_back(line.substr(6, box - 6));
   }
   EXPECT_EQ(sorted(hits), sorted(expected));
+}
+
+// The sample's packets with their payload type changed, or without their Trajectory records (a
+// live capture with nothing in it that a search expands).
+std::vector<pluginhost::Bytes> withPayloadType(std::vector<pluginhost::Bytes> packets, std::uint8_t type) {
+  for (pluginhost::Bytes& p : packets) p[1] = static_cast<std::uint8_t>((p[1] & 0x80) | type);
+  return packets;
+}
+std::vector<pluginhost::Bytes> withoutTrajectories(const std::vector<pluginhost::Bytes>& packets) {
+  std::vector<pluginhost::Bytes> out;
+  for (const pluginhost::Bytes& p : packets) {
+    pluginhost::Bytes kept(p.begin(), p.begin() + 12);
+    for (std::size_t at = 12; at + 4 <= p.size();) {
+      const std::size_t end = at + 4 + ((p[at + 2] & 0x0Fu) << 8 | p[at + 3]);
+      const unsigned id = (p[at] & 0x3Fu) << 8 | p[at + 1];
+      if (id != 6) kept.insert(kept.end(), p.begin() + static_cast<long>(at), p.begin() + static_cast<long>(end));
+      at = end;
+    }
+    out.push_back(kept);
+  }
+  return out;
+}
+
+TEST_F(RylHost, CaptureWithoutMetadataPacketsOrCondensedRecordsEndsWithAMessage) {
+  const std::vector<pluginhost::Bytes> sample = capture::readUdpPayloads(kSample);
+  ASSERT_EQ(sample.size(), 61u);
+  ASSERT_TRUE(capture::writeRawPacketFile(file("video.raw"), withPayloadType(sample, 96)));
+  const std::vector<pluginhost::Bytes> live = withoutTrajectories(sample);
+  ASSERT_TRUE(capture::writeRawPacketFile(file("live.raw"), live));
+  std::size_t withTrajectories = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) withTrajectories += live[i].size() != sample[i].size() ? 1 : 0;
+  ASSERT_GT(withTrajectories, 0u);
+
+  // Packets of another stream: the plug-in drops them all.
+  const ToolRun video = run("--script " + quoted(kTasks) + " " + quoted(file("video.raw")));
+  EXPECT_EQ(video.status, 1) << video.err;
+  EXPECT_NE(video.err.find("holds no metadata packets (RTP version 2, payload type 98): the plug-in took none of "
+                           "its 61 RTP packets"),
+            std::string::npos)
+      << video.err;
+  EXPECT_TRUE(video.out.empty());
+  // The same packets as the metadata stream are counted as such.
+  const ToolRun metadata = run("--script " + quoted(kTasks) + " " + quoted(file("live.raw")));
+  EXPECT_EQ(metadata.status, 0) << metadata.err;
+  EXPECT_NE(metadata.err.find("61 handed to the plug-in (61 metadata packets)"), std::string::npos) << metadata.err;
+
+  // A search over a live capture without condensed records has nothing to search, and says so.
+  const ToolRun search = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(file("live.raw")));
+  EXPECT_EQ(search.status, 1) << search.err;
+  EXPECT_NE(search.err.find("ryl_host: 0 packets held condensed records"), std::string::npos) << search.err;
+  EXPECT_NE(search.err.find("is no condensed recording: there was nothing to search"), std::string::npos) << search.err;
+  EXPECT_TRUE(search.out.empty());
+  // The sample as captured holds trajectories, which a search expands.
+  const ToolRun trajectories = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(kSample));
+  EXPECT_EQ(trajectories.status, 0) << trajectories.err;
+  EXPECT_NE(trajectories.err.find("ryl_host: " + std::to_string(withTrajectories) + " packets held condensed records"),
+            std::string::npos)
+      << trajectories.err;
 }
 
 TEST_F(RylHost, BadInputEndsWithAClearMessage) {
