@@ -10,6 +10,7 @@
 #include "MetadataPacket.h"
 #include "OutgoingStream.h"
 #include "PacketTime.h"
+#include "ScriptRefusal.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ bool readTasks(const HostRunSettings& s, TaskBlock& tasks, std::string& error) {
   if (!s.scriptFile.empty())
     return readScriptFile(s.scriptFile, s.algorithm != 0 ? s.algorithm : kDefaultScriptAlgorithm, tasks, error);
   return readConfigurationFile(s.configFile, s.algorithm, tasks, error);
+}
+
+// What follows "the plug-in refuses the tasks": the rule engine's messages on the script, as a
+// compiler gives them, or the possible reasons when the rule engine takes the script alone.
+std::string refusalReason(const HostRunSettings& s, const TaskBlock& tasks) {
+  const std::string messages = ruleEngineRefusal(tasks);
+  if (messages.empty())
+    return " (the script is too complex, or the block cannot be converted to the algorithm)";
+  std::string reason = ":";
+  const std::string& file = !s.scriptFile.empty() ? s.scriptFile : s.configFile;
+  for (const std::string& line : compilerMessages(file, tasks, messages)) reason += "\n" + line;
+  return reason;
 }
 
 // Feeds the capture's packets, writes each alarm entry as the plug-in reports it and, with an
@@ -186,7 +199,7 @@ int runHost(const HostRunSettings& s) {
   }
   HostSession session(library);
   if (!session.start(host, error)) {
-    fail(error);
+    fail(error + (session.tasksRefused() ? refusalReason(s, host.tasks) : std::string()));
     return 1;
   }
   // The outgoing capture is written as the packets go, so a file that cannot be made ends the

@@ -41,8 +41,8 @@ bool HostSession::start(const HostSettings& settings, std::string& error) {
   m_plugin->registerAlarmStateCallback(&HostSession::onAlarmState, this);
   const TaskBlock& tasks = settings.tasks;
   if (m_plugin->configure(tasks.algorithm, tasks.bytes.data(), static_cast<int>(tasks.bytes.size())) != 0) {
-    error = "the plug-in refuses the tasks (the script is invalid or too complex, or the block cannot be "
-            "converted to the algorithm)";
+    error = "the plug-in refuses the tasks";
+    m_tasksRefused = true;
     return false;
   }
   if (settings.search && m_plugin->setOption("forensicMode", "true") != 0) {

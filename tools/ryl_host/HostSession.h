@@ -43,6 +43,8 @@ class HostSession {
 
   // The calls of the alarm-state callback so far.
   std::uint64_t alarmStateCalls() const { return m_calls; }
+  // start failed because configure refused the tasks.
+  bool tasksRefused() const { return m_tasksRefused; }
   // Alarm texts that could not be read as alarm entries.
   const std::vector<std::string>& unreadableAlarms() const { return m_unreadable; }
 
@@ -54,6 +56,7 @@ class HostSession {
   const PluginLibrary& m_library;
   ZamUiPluginBase* m_plugin = nullptr;
   std::uint64_t m_calls = 0;
+  bool m_tasksRefused = false;
   std::vector<std::string> m_unreadable;
   std::uint8_t m_lastHeader[12] = {};
   Time64 m_lastTime = 0;

@@ -295,15 +295,20 @@ TEST_F(RylHost, BadInputEndsWithAClearMessage) {
   write("broken.evl", "Field #1 := { Point(1,1) Point(2,2) Point(3,1) };\nexternal Event #1 := EnteredField #7;\n");
   write("empty.evl", "");
   write("block.ryl", "not a block at all");
+  const pluginhost::Bytes brokenBlock = pluginhost::scriptBlock(samplealarms::readText(file("broken.evl")));
+  write("broken.ryl", std::string(brokenBlock.begin(), brokenBlock.end()));
   const std::string tasks = "--script " + quoted(kTasks) + " ";
   const struct {
     std::string arguments;
     int status;
-    const char* message;
+    std::string message;
   } kCases[] = {
       {tasks + quoted(file("notes.txt")), 1, "neither a pcap or pcapng capture nor a raw packet file"},
       {tasks + quoted(file("missing.pcap")), 1, "cannot read"},
-      {"--script " + quoted(file("broken.evl")) + " " + quoted(kSample), 1, "refuses the tasks"},
+      {"--script " + quoted(file("broken.evl")) + " " + quoted(kSample), 1,
+       "refuses the tasks:\n" + file("broken.evl") + ":2: syntax error: identifier '7' is not defined\n"},
+      {"--config " + quoted(file("broken.ryl")) + " " + quoted(kSample), 1,
+       "refuses the tasks:\n" + file("broken.ryl") + ": syntax error: identifier '7' is not defined in line 2\n"},
       {"--script " + quoted(file("empty.evl")) + " " + quoted(kSample), 1, "the task script is empty"},
       {"--script " + quoted(file("missing.evl")) + " " + quoted(kSample), 1, "cannot open"},
       {"--config " + quoted(file("block.ryl")) + " " + quoted(kSample), 1, "is not a configuration block"},
