@@ -29,10 +29,8 @@ TEST(ScriptRefusal, RuleEngineMessagesOfARefusedScriptStandAtTheirFileAndLine) {
        {"tasks.evl:3: syntax error: unexpected 'foo'"}},
       // The end of the script is its last line, with or without a final line break.
       {std::string(kField) + "\nexternal Event #1 := EnteredField #1", {"tasks.evl:3: syntax error: before EOF"}},
-      // Every message the engine gave, in its order.
-      {"ColorHistogram #1 := { HSV(400,0,100) };\nexternal Event #1 := EnteredField #1;\n",
-       {"tasks.evl:1: syntax error: value of HSV is out of range",
-        "tasks.evl:2: syntax error: identifier '1' is not defined"}},
+      {std::string(kField) + kField + "external Event #1 := EnteredField #1;\n",
+       {"tasks.evl:2: syntax error: identifier '1' is redefined"}},
   };
   for (const auto& c : kCases) {
     const TaskBlock block = scriptBlock(c.script);
@@ -51,6 +49,12 @@ TEST(ScriptRefusal, MessagesWithoutALineOrOfABlockFileKeepTheEngineText) {
   script.script = "Field #1 := { };\n";
   EXPECT_EQ(compilerMessages("a.evl", script, "error in configuration of worldState\n"),
             std::vector<std::string>{"a.evl: error in configuration of worldState"});
+  // Every message the engine gave, in its order; "!" after the line stays.
+  EXPECT_EQ(compilerMessages("a.evl", script,
+                             "syntax error: value of HSV is out of range in line 1\n"
+                             "syntax error: incompatible types in line 12!\n"),
+            (std::vector<std::string>{"a.evl:1: syntax error: value of HSV is out of range",
+                                      "a.evl:12: syntax error: incompatible types!"}));
   // A block's lines are not the script's: the engine's own words, "in line" and all.
   const TaskBlock block;
   EXPECT_EQ(compilerMessages("a.ryl", block, "syntax error: unexpected 'x' in line 4\nsyntax error: before EOF\n"),
