@@ -190,6 +190,32 @@ TEST_F(RylHost, OutgoingCaptureIsReadBackByVcdDumpAndTshark) {
     EXPECT_EQ(rows[i], "98," + std::to_string((first + static_cast<int>(i)) % 65536)) << "packet " << i;
 }
 
+TEST_F(RylHost, DebouncedLineCrossingGoesOutAsAStateNotAnEvent) {
+  // The bundled line with a debounce time: each crossing's alarm lasts 0.4 s.
+  std::string script = samplealarms::bundledScript();
+  const std::string line = "Line #1 := { Point(143,0) Point(143,240) };";
+  ASSERT_NE(script.find(line), std::string::npos);
+  script.replace(script.find(line), line.size(), "Line #1 := { Point(143,0) Point(143,240) DebounceTime(0.40) };");
+  write("debounced.evl", script);
+  const ToolRun r = run("--script " + quoted(file("debounced.evl")) + " --pcap-out " + quoted(file("out.pcap")) + " " +
+                        quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dump = capture::runCommand(quoted(kDump) + " " + quoted(file("out.pcap")) + " 2>/dev/null");
+  std::size_t begins = 0, ends = 0;
+  for (const std::string& tag : alarmEventLines(dump)) {
+    if (tag.find(" id: 2 ") == std::string::npos) continue;
+    EXPECT_EQ(tag.find(" Event"), std::string::npos) << tag;
+    begins += tag.find(" State True") != std::string::npos ? 1 : 0;
+    ends += tag.find(" State False") != std::string::npos ? 1 : 0;
+  }
+  // One state per alarm entry of the line task, each with a duration.
+  std::size_t lineAlarms = 0;
+  for (const std::string& entry : lines(r.out)) lineAlarms += entry.find(" task 2 ") != std::string::npos ? 1 : 0;
+  EXPECT_GT(lineAlarms, 0u) << r.out;
+  EXPECT_EQ(begins, lineAlarms) << dump;
+  EXPECT_EQ(ends, lineAlarms) << dump;
+}
+
 // The ISO time of an alarm text's "<seconds since 2000>.<milliseconds>".
 std::string isoTimeOfAlarmTime(const std::string& time) {
   const std::time_t seconds = static_cast<std::time_t>(std::stoll(time.substr(0, time.find('.')))) + 946684800;
