@@ -56,10 +56,12 @@ function(ryl_tests)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(exe test_${prefix}_${base})
-    add_executable(${exe} ${t} ${support} ${CMAKE_SOURCE_DIR}/tests/support/ProjectFonts.cpp)
+    add_executable(${exe} ${t} ${support})
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    # Every test may use the shared seams of tests/support (trace capture, allocation spy).
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    # Every test may use the shared seams of tests/support (trace capture, allocation spy), and
+    # every test process uses the project's fonts (an object library: compiled once, linked whole).
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support test_support_fonts
+                          GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE RYL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                RYL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
