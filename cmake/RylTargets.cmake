@@ -13,6 +13,11 @@ if(NOT RYL_SANITIZE AND NOT RYL_TSAN AND NOT RYL_FUZZ)
   if(RYL_LINKER_COMPRESSES_ZSTD)
     set(RYL_TEST_LINK_OPTIONS "-Wl,--compress-debug-sections=zstd")
   endif()
+elseif(RYL_SANITIZE)
+  # Under the address and undefined-behaviour sanitizers a position-independent executable
+  # carries a dynamic relocation for every check's record, a third of its size; the tests need
+  # no address randomisation.
+  set(RYL_TEST_LINK_OPTIONS "-no-pie")
 endif()
 set(RYL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/RylResources.cmake)
