@@ -67,6 +67,23 @@ class PluginEffects : public ::testing::Test {
     while (m_plugin.getOption("alarmStateInfo", text, sizeof text) > 0) out.emplace_back(text);
     return out;
   }
+  // The listener hears what this object publishes on a channel of the listener's.
+  void listenOn(Ryl::Plugin& listener) {
+    char handle[16];
+    listener.getOption("intercom", handle, sizeof handle);
+    ASSERT_EQ(m_plugin.setOption("intercom", handle), 0);
+  }
+  // The counter records (id, value, begin, end) in the listener's history, each once.
+  using Record = std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>;
+  static std::vector<Record> publishedCounters(Ryl::Plugin& listener) {
+    std::vector<Record> out;
+    for (const auto& entry : listener.effectHistory().entries())
+      for (const Effect* e : entry.effects)
+        if (const EffectCounter* c = e->asCounter()) out.emplace_back(c->getCounterId(), c->counterValue(), c->begin(), c->end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
   std::size_t colourEffects(std::uint8_t level) {
     std::size_t n = 0;
     for (const auto& entry : m_plugin.effectHistory().entries())
@@ -165,23 +182,12 @@ TEST_F(PluginEffects, CountersArePublishedWithTheTimeTheyHeldTheirValue) {
   configure(pluginblocks::kSampleFieldScript);
   withCallback();
   Ryl::Plugin listener("en", noRepaint, nullptr, nullptr);
-  char handle[16];
-  listener.getOption("intercom", handle, sizeof handle);
-  ASSERT_EQ(m_plugin.setOption("intercom", handle), 0);
-  const auto published = [&] {
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>> out;
-    for (const auto& entry : listener.effectHistory().entries())
-      for (const Effect* e : entry.effects)
-        if (const EffectCounter* c = e->asCounter()) out.emplace_back(c->getCounterId(), c->counterValue(), c->begin(), c->end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  };
+  listenOn(listener);
+  const auto published = [&] { return publishedCounters(listener); };
   frame(1, counterValues({{3, 10}}));
   frame(2, counterValues({{3, 10}}));
   EXPECT_TRUE(published().empty());
   frame(4, counterValues({{3, 11}}));
-  using Record = std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>;
   EXPECT_EQ(published(), (std::vector<Record>{{3, 10, timeAt(1), timeAt(4)}}));
   // The end of the recording (an empty packet on the rule engine's road) publishes every counter
   // with its value.
@@ -209,19 +215,8 @@ TEST_F(PluginEffects, WithBareHostTimesCountersArePublishedOnTheEffectsClock) {
   configure(pluginblocks::kSampleFieldScript);
   withCallback();
   Ryl::Plugin listener("en", noRepaint, nullptr, nullptr);
-  char handle[16];
-  listener.getOption("intercom", handle, sizeof handle);
-  ASSERT_EQ(m_plugin.setOption("intercom", handle), 0);
-  using Record = std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>;
-  const auto published = [&] {
-    std::vector<Record> out;
-    for (const auto& entry : listener.effectHistory().entries())
-      for (const Effect* e : entry.effects)
-        if (const EffectCounter* c = e->asCounter()) out.emplace_back(c->getCounterId(), c->counterValue(), c->begin(), c->end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  };
+  listenOn(listener);
+  const auto published = [&] { return publishedCounters(listener); };
   bareFrame(1, counterValues({{3, 10}}));
   bareFrame(4, counterValues({{3, 11}}));
   EXPECT_EQ(published(), (std::vector<Record>{{3, 10, timeAt(1), timeAt(4)}}));
