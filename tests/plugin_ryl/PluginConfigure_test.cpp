@@ -107,12 +107,7 @@ Bytes oversizedRulesBlock(const char* script) {
   const Bytes rules = zamtest::block(pluginblocks::kRuleScriptVersion,
                                      {zamtest::entry(zamtag::ScriptRecord, scriptblock::plainScript(script)),
                                       zamtest::entry(99, Bytes(1900, 0x5A))});
-  Bytes out;
-  testbytes::appendU32(out, kAlgorithm);
-  testbytes::append(out, zamtest::nested(zamtest::block(kAlgorithm, {})));
-  testbytes::append(out, zamtest::nested(rules));
-  testbytes::appendU32(out, 0);
-  return out;
+  return zamtest::block(kAlgorithm, {zamtest::nested(zamtest::block(kAlgorithm, {})), zamtest::nested(rules)});
 }
 
 TEST_F(PluginConfigure, ABlockThatCannotBeTakenWholeIsRefusedAndChangesNothing) {
