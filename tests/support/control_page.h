@@ -95,12 +95,14 @@ class ControlPage : public CWnd {
   HFONT m_font = nullptr;
 };
 
+#ifdef RYL_BINARY_DIR
 // The path of a picture of the control library's tests.
 inline std::string controlPicturePath(const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(RYL_BINARY_DIR) / "screenshots" / "controls-lib";
   std::filesystem::create_directories(folder);
   return (folder / (name + ".png")).string();
 }
+#endif
 
 // Pictures stacked into one: each row is one picture, left-aligned, with a gap between rows.
 inline platform::Image stackPictures(const std::vector<platform::Image>& rows, std::uint32_t gapColour = 0x808080) {

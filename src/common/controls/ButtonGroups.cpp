@@ -55,3 +55,21 @@ void ButtonGroups::clear() {
   }
   m_groups.RemoveAll();
 }
+
+bool GroupMembership::join(const CString& name, HWND window) {
+  if (name.IsEmpty()) return false;
+  leave();
+  m_name = name;
+  if (window != nullptr) {
+    m_groups.join(m_name, window);
+    m_window = window;
+  }
+  return true;
+}
+
+bool GroupMembership::leave() {
+  const bool member = !m_name.IsEmpty() && m_window != nullptr && m_groups.leave(m_name, m_window);
+  m_name.Empty();
+  m_window = nullptr;
+  return member;
+}

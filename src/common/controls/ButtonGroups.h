@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/mfc/afx_collections.h"
-#include "platform/window.h"
+#include "platform/mfc/afx_wnd.h"
 
 class ButtonGroups {
  public:
@@ -34,4 +34,34 @@ class ButtonGroups {
  private:
   CMapStringToPtr m_groups;  // name -> CPtrArray* of window handles
   int m_buttons = 0;
+};
+
+// One button's place in a ButtonGroups: the group's name and the handle the group holds for it
+// (kept, so that the button can leave also once its window is gone).
+class GroupMembership {
+ public:
+  explicit GroupMembership(ButtonGroups& groups) : m_groups(groups) {}
+
+  // False for an empty name; otherwise leaves the current group, takes the name and adds the
+  // window (when there is one) to that group.
+  bool join(const CString& name, HWND window);
+  // True when the button was a member; the name is emptied either way.
+  bool leave();
+  const CString& name() const { return m_name; }
+  // The other members of the group that are buttons of class T.
+  template <class T>
+  std::vector<T*> others(HWND self) const {
+    std::vector<T*> out;
+    if (m_name.IsEmpty()) return out;
+    for (const HWND member : m_groups.members(m_name)) {
+      if (member == self) continue;
+      if (auto* button = dynamic_cast<T*>(CWnd::FromHandlePermanent(member))) out.push_back(button);
+    }
+    return out;
+  }
+
+ private:
+  ButtonGroups& m_groups;
+  CString m_name;
+  HWND m_window = nullptr;
 };

@@ -120,31 +120,15 @@ void ColorButton::SetCheck(bool on) {
     m_checkState = on;
     repaint();
   }
-  if (!on || m_groupName.IsEmpty()) return;
-  for (const HWND member : groups().members(m_groupName)) {
-    if (member == m_hWnd) continue;
-    auto* other = dynamic_cast<ColorButton*>(CWnd::FromHandlePermanent(member));
-    if (other != nullptr && other->m_checkState) other->SetCheck(false);
+  if (!on) return;
+  for (ColorButton* other : m_group.others<ColorButton>(m_hWnd)) {
+    if (other->m_checkState) other->SetCheck(false);
   }
 }
 
-bool ColorButton::SetGroup(const CString& name) {
-  if (name.IsEmpty()) return false;
-  RemoveFromGroup();
-  m_groupName = name;
-  if (m_hWnd != nullptr) {
-    groups().join(m_groupName, m_hWnd);
-    m_groupWindow = m_hWnd;
-  }
-  return true;
-}
+bool ColorButton::SetGroup(const CString& name) { return m_group.join(name, m_hWnd); }
 
-bool ColorButton::RemoveFromGroup() {
-  const bool member = !m_groupName.IsEmpty() && m_groupWindow != nullptr && groups().leave(m_groupName, m_groupWindow);
-  m_groupName.Empty();
-  m_groupWindow = nullptr;
-  return member;
-}
+bool ColorButton::RemoveFromGroup() { return m_group.leave(); }
 
 void ColorButton::Enable(bool enable) {
   EnableWindow(enable ? TRUE : FALSE);
@@ -372,7 +356,7 @@ void ColorButton::OnLButtonUp(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
   if (isTwoState(m_style) && client.PtInRect(point)) {
-    SetCheck(m_style == 10 || !m_groupName.IsEmpty() ? true : !m_checkState);
+    SetCheck(m_style == 10 || !m_group.name().IsEmpty() ? true : !m_checkState);
   }
   CButton::OnLButtonUp(flags, point);
   m_overSplit = false;

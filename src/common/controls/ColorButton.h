@@ -33,7 +33,7 @@ class ColorButton : public CButton {
   bool SetGroup(const CString& name);
   // True when the button was a member of its group.
   bool RemoveFromGroup();
-  const CString& GetGroup() const { return m_groupName; }
+  const CString& GetGroup() const { return m_group.name(); }
   void Enable(bool enable);
   // Repaints and opens the menu below the button (owned by the parent); the command chosen, 0
   // for none.
@@ -94,6 +94,5 @@ class ColorButton : public CButton {
   bool m_hover = false;
   bool m_overSplit = false;
   bool m_isDefault = false;
-  CString m_groupName;
-  HWND m_groupWindow = nullptr;  // the handle the group holds
+  GroupMembership m_group{groups()};
 };

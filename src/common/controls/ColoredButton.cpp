@@ -146,7 +146,7 @@ BOOL CColoredButton::OnEraseBkgnd(CDC* dc) {
 
 void CColoredButton::drawSkinFace(CDC* dc, const CRect& client) {
   const CSize size = client.Size();
-  if (m_bufferBitmap.m_hObject == nullptr || m_bufferSize != size) {
+  if (m_bufferBitmap.m_hObject == nullptr || m_bufferSize.cx != size.cx || m_bufferSize.cy != size.cy) {
     m_bufferBitmap.DeleteObject();
     m_bufferBitmap.CreateCompatibleBitmap(dc, size.cx, size.cy);
     m_bufferSize = size;

@@ -64,23 +64,9 @@ bool CIconButton::SetCheck(bool down) {
   return previous;
 }
 
-bool CIconButton::SetGroup(const CString& name) {
-  if (name.IsEmpty()) return false;
-  RemoveFromGroup();
-  m_groupName = name;
-  if (m_hWnd != nullptr) {
-    groups().join(m_groupName, m_hWnd);
-    m_groupWindow = m_hWnd;
-  }
-  return true;
-}
+bool CIconButton::SetGroup(const CString& name) { return m_group.join(name, m_hWnd); }
 
-bool CIconButton::RemoveFromGroup() {
-  const bool member = !m_groupName.IsEmpty() && m_groupWindow != nullptr && groups().leave(m_groupName, m_groupWindow);
-  m_groupName.Empty();
-  m_groupWindow = nullptr;
-  return member;
-}
+bool CIconButton::RemoveFromGroup() { return m_group.leave(); }
 
 bool CIconButton::UncheckGroup(const CString& name, bool force) {
   if (name.IsEmpty() || !groups().exists(name)) return false;
@@ -186,11 +172,9 @@ void CIconButton::OnLButtonDown(UINT flags, CPoint point) {
   m_locked = false;
   if (m_toggle) {
     m_checkState = !m_checkState;
-    if (m_checkState && !m_groupName.IsEmpty()) {
-      for (const HWND member : groups().members(m_groupName)) {
-        if (member == m_hWnd) continue;
-        auto* other = dynamic_cast<CIconButton*>(CWnd::FromHandlePermanent(member));
-        if (other != nullptr && other->m_checkState) other->SetCheck(false);
+    if (m_checkState) {
+      for (CIconButton* other : m_group.others<CIconButton>(m_hWnd)) {
+        if (other->m_checkState) other->SetCheck(false);
       }
     }
     repaint();

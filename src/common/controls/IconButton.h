@@ -88,8 +88,7 @@ class CIconButton : public CColoredButton {
   HBITMAP m_savedBitmap = nullptr;
   HDC m_savedDc = nullptr;
   HGDIOBJ m_savedPrevious = nullptr;
-  CString m_groupName;
-  HWND m_groupWindow = nullptr;
+  GroupMembership m_group{groups()};
   bool m_lockOnDoubleClick = false;
   bool m_locked = false;
   int m_style = 0;

@@ -12,33 +12,11 @@
 #include "common/controls/ColorScheme.h"
 #include "platform/image_objects.h"
 #include "support/control_page.h"
+#include "support/mfc_keyboard_hook.h"
 
 namespace {
 
 constexpr DWORD kStyle = LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP;
-
-// Gives every message the thread removes to the MFC windows' PreTranslateMessage, as the host's
-// loop does for the plug-in's windows.
-class PreTranslateHook {
- public:
-  PreTranslateHook() { handle() = SetWindowsHookExW(WH_GETMESSAGE, procedure, nullptr, GetCurrentThreadId()); }
-  ~PreTranslateHook() { UnhookWindowsHookEx(handle()); }
-
- private:
-  static HHOOK& handle() {
-    static HHOOK hook = nullptr;
-    return hook;
-  }
-  static LRESULT procedure(int code, WPARAM removal, LPARAM lParam) {
-    auto* msg = reinterpret_cast<MSG*>(lParam);
-    if (code >= 0 && removal == PM_REMOVE && CWnd::WalkPreTranslateTree(nullptr, msg)) {
-      msg->message = 0;
-      msg->wParam = 0;
-      msg->lParam = 0;
-    }
-    return CallNextHookEx(handle(), code, removal, lParam);
-  }
-};
 
 HICON makeIcon() {
   platform::Image image;
@@ -175,7 +153,9 @@ TEST_F(ListBoxCHTest, LosingTheFocusAcceptsANameAndDropsAnEmptyOne) {
 }
 
 TEST_F(ListBoxCHTest, TheDoubleQuoteCannotBeTypedAndHelpDoesNotEndTheEdit) {
-  PreTranslateHook hook;
+  // The host's loop hands keys to the windows' PreTranslateMessage.
+  CWinApp application(u"list box tests");
+  test::MfcKeyboardHook hook;
   CListBoxCH& list = make(RECT{10, 10, 190, 170}, 100, {u"Field"});
   openEditor(list, 0);
   m_input.type(u"a\"b");
