@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/controls/ColorScheme.h"
+#include "common/controls/PrecisionSliderCtrl.h"
+#include "common/controls/ThresholdSliderCtrl.h"
 #include "support/control_page_tools.h"
 
 namespace {
@@ -104,6 +106,41 @@ TEST_F(CColorSliderCtrlTest, RepaintsReportNewPositionsToTheCallbackWithTheDragg
   EXPECT_GT(seen().back().position, 20u);
   input.release(slider.m_hWnd, CPoint(thumb.CenterPoint().x + 40, thumb.CenterPoint().y));
   EXPECT_FALSE(slider.IsDragging());
+}
+
+// The three sliders in rows, each normal, focused, held at its thumb and disabled.
+TEST(SchemeSliders, PictureOfTheSlidersInTheirStates) {
+  test::ControlPage page(SIZE{560, 130});
+  CColorSliderCtrl colour[4];
+  CPrecisionSliderCtrl precision[4];
+  ThresholdSliderCtrl threshold[4];
+  for (int i = 0; i < 4; ++i) {
+    const int x = 10 + 136 * i;
+    auto setUp = [&](CSchemeSliderCtrl& s, DWORD style, int y, int id, int low, int high) {
+      ASSERT_TRUE(test::attach(page, s, TRACKBAR_CLASSW, u"", style, RECT{x, y, x + 128, y + 34}, id));
+      s.SetRange(low, high);
+      s.SetColor(kColor);
+      s.SetPos((low + high) / 2);
+    };
+    setUp(colour[i], TBS_HORZ | TBS_AUTOTICKS, 8, 130 + i, 0, 79);
+    setUp(precision[i], TBS_HORZ | TBS_AUTOTICKS, 48, 140 + i, 0, 10);
+    setUp(threshold[i], TBS_HORZ, 88, 150 + i, 0, 20);
+    threshold[i].SetLevel(60);
+  }
+  for (CSchemeSliderCtrl* s : {static_cast<CSchemeSliderCtrl*>(&colour[3]), static_cast<CSchemeSliderCtrl*>(&precision[3]),
+                               static_cast<CSchemeSliderCtrl*>(&threshold[3])}) {
+    s->EnableWindow(FALSE);
+  }
+  auto input = page.input();
+  CRect thumb;
+  colour[2].GetThumbRect(&thumb);
+  input.press(colour[2].m_hWnd, thumb.CenterPoint());
+  colour[1].SetFocus();
+  const platform::Image picture = test::repaintedPicture(page);
+  EXPECT_TRUE(platform::writePng(picture, test::controlPicturePath("scheme_sliders")));
+  input.release(colour[2].m_hWnd, thumb.CenterPoint());
+  // A disabled slider keeps the control colour around its travel.
+  EXPECT_EQ(pixel(picture, 10 + 136 * 3 + 1, 8 + 30), colorrefToDibPixel(kColor));
 }
 
 }  // namespace
