@@ -206,6 +206,7 @@ T_ParserHandle SyntaxChecker::CreateRoute(std::uint32_t number, T_ParserHandle p
     for (int i = 0; i < m_optionCount; ++i) {
       const Option& o = m_options[i];
       const auto value = static_cast<std::uint8_t>(o.value);
+      if (o.kind == kOptionDebounce) route.debounceTime = o.value;
       if (o.kind == kOptionDirection) route.direction = value;
       if (o.kind == kOptionMaxGap) route.maxGap = value;
       if (o.kind == kOptionMinPercentage) route.minPercentage = value;

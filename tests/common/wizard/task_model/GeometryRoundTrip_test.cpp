@@ -42,7 +42,7 @@ GeometryRecord field(std::uint16_t id, int points, std::uint8_t flags, std::uint
 }
 
 GeometryRecord route(std::uint16_t id, int points, std::uint8_t direction, std::uint8_t minPercentage,
-                     std::uint8_t maxGap, int w, int h) {
+                     std::uint8_t maxGap, int w, int h, std::uint32_t debounce = 0) {
   GeometryRecord r;
   r.kind = geometrykind::Route;
   r.setId(id);
@@ -55,6 +55,7 @@ GeometryRecord route(std::uint16_t id, int points, std::uint8_t direction, std::
   r.route.direction = direction;
   r.route.minPercentage = minPercentage;
   r.route.maxGap = maxGap;
+  r.route.debounceTime = debounce;
   return r;
 }
 
@@ -75,7 +76,7 @@ std::vector<GeometryRecord> recordsFor(const Frame& f) {
       field(9, 7, kFieldBoundingBox | kFieldFootPoint, 0, w, h),
       field(10, 16, kFieldBoundingBox | kFieldCovering | kFieldFootPoint, 10, w, h),
       route(11, 2, 0, 0, 0, w, h),
-      route(12, 5, 1, 60, 15, w, h),
+      route(12, 5, 1, 60, 15, w, h, 2500),
       route(13, 8, 2, 100, 1, w, h),
   };
 }

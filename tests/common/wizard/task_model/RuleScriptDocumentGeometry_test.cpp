@@ -207,3 +207,19 @@ TEST(GeometryRecord, EqualityComparesTheContentOfTheKind) {
   crowd.kind = geometrykind::CrowdField;
   EXPECT_FALSE(crowd.equals(crowd));
 }
+
+TEST(RuleScriptDocumentGeometry, RouteDebounceTimeSurvivesAGraphicEdit) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.setScript("Route #1 := { Point(0, 5) Distance(3) Point(10, 6) Distance(3) DebounceTime(1.5) "
+                        "Direction(1) };", 0), 0);
+  const GeometryRecord* parsed = d.findGeometry(1, geometrykind::Route);
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_EQ(parsed->route.debounceTime, 1500u);
+  GeometryRecord moved = *parsed;
+  moved.route.x[1] = 40;
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Route, moved), 0);
+  EXPECT_EQ(script(d), "Route #1 := { Point(0, 5) Distance(3) Point(40, 6) Distance(3) DebounceTime(1.50) "
+                       "Direction(1) };");
+  ASSERT_NE(d.findGeometry(1, geometrykind::Route), nullptr);
+  EXPECT_EQ(d.findGeometry(1, geometrykind::Route)->route.debounceTime, 1500u);
+}
