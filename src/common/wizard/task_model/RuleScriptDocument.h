@@ -27,6 +27,7 @@ enum RuleScriptResult : int {
   kGeometryBadId = 2,
   kGeometryExists = 3,
   kGeometryFull = 4,
+  kTaskNameRefused = 5,   // the task's name cannot stand in a header (a quote, CR or LF)
   kTaskAbsent = 6,
   kTaskBadIndex = 7,
   kTaskIndexInUse = 8,
@@ -119,10 +120,10 @@ class RuleScriptDocument {
   // The task in slot i + 1 for i = 0..7, else the default task.
   const TaskContent& taskAt(int i) const;
   // Replaces the block of the task with that index by the block `task` formats: 0,
-  // kTaskBadIndex, kTaskAbsent, or kTextTooLong (nothing changed).
+  // kTaskBadIndex, kTaskAbsent, kTaskNameRefused or kTextTooLong (nothing changed).
   int setTask(int index, const TaskContent& task);
   // Inserts a block for a new task: 0, kTaskBadIndex (index 0), kTaskTableFull,
-  // kTaskIndexInUse, or kTextTooLong (nothing changed).
+  // kTaskIndexInUse, kTaskNameRefused or kTextTooLong (nothing changed).
   int addTask(const TaskContent& task);
   // Removes the task's block: 0, kTaskBadIndex, kTaskAbsent.
   int removeTask(int index);
