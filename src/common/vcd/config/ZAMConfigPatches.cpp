@@ -242,7 +242,7 @@ bool zamPatchAnalysisFlagsToSixBytes(std::uint8_t* block) {
   C_VCDBitStreamReader reader = old.reader();
   ZamAnalysisFlags flags;
   if (!decodeZamAnalysisFlags(reader, flags)) return false;
-  flags.hasSecondExtra = 1;
+  flags.hasFirstExtra = flags.hasSecondExtra = flags.hasThirdExtra = 1;
   removeTag(block, zamtag::AnalysisFlags);
   return appendEncoded(block, [&](C_ZAMConfigEncoder& e) { return e.encodeTag9(flags); });
 }

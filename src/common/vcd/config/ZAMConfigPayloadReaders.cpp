@@ -375,11 +375,12 @@ bool decodeZAMConfigCounterSettings(Reader& reader, ZAMConfig_CounterSettingsTag
 bool decodeZamAnalysisFlags(Reader& reader, ZamAnalysisFlags& out) {
   if (!reader.readU8(out.flags) || !reader.readU16(out.value)) return false;
   out.firstExtra = out.secondExtra = out.thirdExtra = 0;
-  out.hasSecondExtra = 0;
+  out.hasFirstExtra = out.hasSecondExtra = out.hasThirdExtra = 0;
   if (!reader.readU8(out.firstExtra)) return true;
+  out.hasFirstExtra = 1;
   if (!reader.readU8(out.secondExtra)) return true;
   out.hasSecondExtra = 1;
-  reader.readU8(out.thirdExtra);
+  out.hasThirdExtra = reader.readU8(out.thirdExtra) ? 1 : 0;
   return true;
 }
 

@@ -296,11 +296,13 @@ bool encodeZamCrowdDensityEstimator(Writer& writer, const CrowdDensityEstimator&
 // ---------------------------------------------------------------------------------------------
 // Small settings.
 
+// The extra bytes that the record holds, in order: none after the first one missing.
 bool encodeZamAnalysisFlags(Writer& writer, const ZamAnalysisFlags& r) {
-  if (!writer.writeU8(r.flags) || !writer.writeU16(r.value) || !writer.writeU8(r.firstExtra)) {
-    return false;
-  }
-  return !r.hasSecondExtra || (writer.writeU8(r.secondExtra) && writer.writeU8(r.thirdExtra));
+  if (!writer.writeU8(r.flags) || !writer.writeU16(r.value)) return false;
+  if (!r.hasFirstExtra) return true;
+  if (!writer.writeU8(r.firstExtra)) return false;
+  if (!r.hasSecondExtra) return true;
+  return writer.writeU8(r.secondExtra) && (!r.hasThirdExtra || writer.writeU8(r.thirdExtra));
 }
 
 bool encodeZamTag24(Writer& writer, const ZamTag24Settings& r) {

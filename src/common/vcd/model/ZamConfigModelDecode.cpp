@@ -64,6 +64,10 @@ bool C_ZamConfigModel::decodePlainRecord(C_ZAMConfigDecoder& decoder) {
   ZamModelRecords& r = m_records;
   switch (decoder.getTagId()) {
     case zamtag::TamperSettingsOld:
+      // The old tamper tag stores no grid: its cells lie on the grid of the version.
+      setGridOfVersion(r.tamper.mask);
+      decoder.decodeTag1Or18(r.tamper);
+      return true;
     case zamtag::TamperSettings: decoder.decodeTag1Or18(r.tamper); return true;
     case zamtag::TamperSettingsPolygons: decoder.decodeTag73(r.tamperPolygons); return true;
     case zamtag::TamperSettingsCombined: decoder.decodeTag78(r.tamperCombined); return true;
@@ -93,6 +97,19 @@ bool C_ZamConfigModel::decodePlainRecord(C_ZAMConfigDecoder& decoder) {
     case zamtag::MasksCombined: decoder.decodeTag77(r.masks); return true;
     default: return false;
   }
+}
+
+void C_ZamConfigModel::setGridOfVersion(SensitivityMask& mask) const {
+  C_VCDImageFormat format;
+  format.setConfigVersion(m_version);
+  std::uint8_t grid[6];
+  format.getGridHeader(grid);
+  mask.columns = grid[0];
+  mask.rows = grid[1];
+  mask.cellWidth = grid[2];
+  mask.cellHeight = grid[3];
+  mask.offsetX = grid[4];
+  mask.offsetY = grid[5];
 }
 
 void C_ZamConfigModel::decodeAnalysisEntry(C_ZAMConfigDecoder& decoder) {

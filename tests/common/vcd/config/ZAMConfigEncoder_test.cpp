@@ -136,6 +136,26 @@ TEST(ZAMConfigEncoder, ACameraRecordWithoutBothScalesWritesZeroFocalValues) {
   }
 }
 
+// Tag 9 holds one to three optional bytes after its flags and value: a record is written back
+// with exactly the bytes it was read with.
+TEST(ZAMConfigEncoder, Tag9IsWrittenBackAsLongAsItWasRead) {
+  using zamtest::Bytes;
+  for (const Bytes& payload : {Bytes{0xC0, 0, 20}, Bytes{0xD0, 0, 20, 7}, Bytes{0xD0, 0, 20, 7, 0xF0},
+                               Bytes{0xD0, 0, 20, 7, 0xF0, 0x80}}) {
+    const Bytes in = zamtest::block(1, {zamtest::entry(9, payload)});
+    C_ZAMConfigDecoder decoder;
+    ASSERT_TRUE(decoder.setBuffer(in.data(), static_cast<std::uint32_t>(in.size())));
+    ZamAnalysisFlags flags;
+    ASSERT_TRUE(decoder.decodeTag9(flags));
+    std::uint8_t out[64] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    ASSERT_TRUE(encoder.encodeTag9(flags));
+    ASSERT_TRUE(encoder.endConfiguration());
+    EXPECT_EQ(Bytes(out, out + encoder.getStream()->getLength()), in) << payload.size() << " bytes";
+  }
+}
+
 // Tag 0 always had a mask on the wire, but its reader takes one only when it can be read, and
 // a record holds one only with bit 7 of its flags: a record without a mask writes an entry that
 // ends after the focal values, and reads back without one; a record with one keeps it.
@@ -439,7 +459,7 @@ TEST(ZAMConfigEncoder, PayloadsFollowTheDocumentedLayout) {
   cases.push_back({"tag8", 8, [=](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(vmd); },
                    cat({{1, 0, 2, 0, 5, 6, 7, 8, 9}, mask})});
 
-  ZamAnalysisFlags flags{0xD0, 0x0102, 1, 2, 3, 1};
+  ZamAnalysisFlags flags{0xD0, 0x0102, 1, 2, 3, 1, 1, 1};
   cases.push_back({"tag9", 9, [=](C_ZAMConfigEncoder& e) { return e.encodeTag9(flags); },
                    {0xD0, 1, 2, 1, 2, 3}});
 
