@@ -175,8 +175,13 @@ bool decodeZamCameraParametersV1(Reader& reader, ZamCameraParameters& out) {
     return false;
   }
   if (focalA != 0 && focalB != 0) {
-    out.horizontalScale = zamScaleFromFocal(out.imageWidth, focalA);
-    out.verticalScale = zamScaleFromFocal(out.imageHeight, focalB);
+    // Scales come as a pair: a focal value whose scale comes out as 0 leaves the record without
+    // scales, which is what the writer can put back.
+    const std::uint32_t horizontal = zamScaleFromFocal(out.imageWidth, focalA);
+    const std::uint32_t vertical = zamScaleFromFocal(out.imageHeight, focalB);
+    const bool pair = horizontal != 0 && vertical != 0;
+    out.horizontalScale = pair ? horizontal : 0;
+    out.verticalScale = pair ? vertical : 0;
   }
   out.flags = static_cast<std::uint8_t>(out.flags & ~kZamCameraHasMask);
   if (decodeZamSensitivityMask(reader, out.mask)) out.flags |= kZamCameraHasMask;
