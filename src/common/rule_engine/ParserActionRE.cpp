@@ -681,8 +681,10 @@ T_ParserHandle C_ParserActionRE::SetResolutionMin(float x, float y) {
 }
 
 T_ParserHandle C_ParserActionRE::SetResolutionMax(float x, float y) {
-  if (x != 0.0f && x != m_minX) m_maxX = x;
-  if (y != 0.0f && y != m_minY) m_maxY = y;
+  // A maximum of 0 keeps the image's side. One equal to the minimum is taken all the same, so
+  // that the statement's check refuses the frame without extent whichever corner comes first.
+  if (x != 0.0f) m_maxX = x;
+  if (y != 0.0f) m_maxY = y;
   return 0;
 }
 

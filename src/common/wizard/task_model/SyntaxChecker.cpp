@@ -330,12 +330,15 @@ T_ParserHandle SyntaxChecker::SetResolutionMax(float x, float y) {
 T_ParserHandle SyntaxChecker::SetResolution(T_ParserHandle items) {
   // The parser reports the statement's span just before.
   const TextSpan span = statementSpan();
-  if (m_document->coordinateFrame().isValid()) {
+  const bool valid = m_document->coordinateFrame().isValid();
+  if (valid) {
     m_document->setResolutionSpan(span);
   } else {
     setMessage(span, "Resolution invalid\n");
     m_errorPending = 1;
-    deliver(span);
   }
-  return C_ParserActionRE::SetResolution(items);
+  // The rule language's own check of the frame belongs to the same message.
+  const T_ParserHandle result = C_ParserActionRE::SetResolution(items);
+  if (!valid) deliver(span);
+  return result;
 }

@@ -265,6 +265,18 @@ TEST(SyntaxChecker, ResolutionSetsTheFrameAndItsSpan) {
   EXPECT_TRUE(invalid.callback.said("Resolution invalid\n")) << invalid.callback.allMessages();
 }
 
+TEST(SyntaxChecker, DegenerateFrameFailsTheParseInEitherOrder) {
+  for (const char* statement : {"Resolution := { Min(10, 10) Max(10, 10) };",
+                                "Resolution := { Max(10, 10) Min(10, 10) };"}) {
+    Parsed p(statement);
+    EXPECT_EQ(p.result, 1) << statement;
+    EXPECT_FALSE(p.document.hasResolution());
+    ASSERT_EQ(p.callback.messages.size(), 1u) << p.callback.allMessages();
+    EXPECT_EQ(p.callback.messages[0].text.rfind("[1,1-1,43]: Resolution invalid\n", 0), 0u)
+        << p.callback.allMessages();
+  }
+}
+
 TEST(SyntaxChecker, SyntaxErrorFailsTheParseAndNamesItsLine) {
   Parsed p("Line #1 := { Point(1, 1) Point(2, 2) };\nLine #2 := { Point(1 1) };\nLine #3 := { Point(1, 1) Point(2, 2) };");
   EXPECT_EQ(p.result, 1);
