@@ -33,6 +33,12 @@ RuleScriptDocument::RuleScriptDocument(int width, int height, SyntaxCheckerCallb
 
 RuleScriptDocument& RuleScriptDocument::operator=(const RuleScriptDocument& other) {
   if (this == &other) return *this;
+  copyParsedState(other);
+  if (m_referenceOwner != 0) recomputeOwnerBits();
+  return *this;
+}
+
+void RuleScriptDocument::copyParsedState(const RuleScriptDocument& other) {
   m_usedIds = other.m_usedIds;
   m_frame = other.m_frame;
   m_geometryCount = other.m_geometryCount;
@@ -43,8 +49,7 @@ RuleScriptDocument& RuleScriptDocument::operator=(const RuleScriptDocument& othe
   std::memcpy(m_useCounts, other.m_useCounts, sizeof m_useCounts);
   std::memcpy(m_usageMasks, other.m_usageMasks, sizeof m_usageMasks);
   m_resolutionSpan = other.m_resolutionSpan;
-  if (m_referenceOwner != 0) recomputeOwnerBits();
-  return *this;
+  m_parseFailed = other.m_parseFailed;
 }
 
 RuleScriptDocument::~RuleScriptDocument() { reset(); }
@@ -84,6 +89,7 @@ int RuleScriptDocument::setScriptText(const char* text) {
 
 int RuleScriptDocument::setScript(const char* text, int checkRoutes) {
   if (setScriptText(text) != kScriptOk) return kTextTooLong;
+  m_parseFailed = false;
   if (m_script.language != kRuleLanguage) return 0;
   reset();
   SyntaxChecker checker(this, m_callback);
@@ -94,6 +100,7 @@ int RuleScriptDocument::setScript(const char* text, int checkRoutes) {
     C_ParserLockGuard lock;
     result = checker.parse(m_script.text, checkRoutes != 0);
   }
+  m_parseFailed = result != 0;
   return result != 0 ? 1 : 0;
 }
 

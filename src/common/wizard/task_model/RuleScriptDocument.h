@@ -4,7 +4,8 @@
 // syntax checker) after every change. A text that does not parse is stored all the same; the
 // derived state then holds what the parse collected. Editors change the text only through the
 // operations below, each of which ends in a re-parse; a change that is refused leaves the
-// previous text and state in force.
+// previous text and state in force. A geometry edit is refused when the parse of its result
+// fails where the text before it parsed, or does not yield the edited item.
 //
 // The document is one value: copy it freely. Its operations report small result codes
 // (RuleScriptResult).
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "common/util/CoordinateScaler.h"
 #include "common/util/IdMask.h"
@@ -163,15 +165,20 @@ class RuleScriptDocument {
   // ---- Geometry editing and references (RuleScriptGeometry.cpp) ----
   // The offset at which a new geometry block with that id belongs.
   int findInsertLine(int id) const;
-  // 0 added; kGeometryBadId, kGeometryFull, kGeometryExists; kGeometryRefused when the new text
-  // was refused or did not parse, or the parse did not take the block.
+  // 0 added; kGeometryBadId, kGeometryFull, kGeometryExists; kGeometryRefused (nothing changed,
+  // the Resolution statement that the block would need included) when the new text is refused
+  // or does not take the block.
   int addGeometry(const GeometryRecord& record);
-  // 0, kGeometryBadId, kGeometryAbsent, or kGeometryRefused (nothing changed) when the record's
-  // span no longer lies inside the text or the new text is refused.
+  // Removes the item's definition through the ";" that ends it (blanks and comments may stand
+  // before it): 0, kGeometryBadId, kGeometryAbsent, or kGeometryRefused (nothing changed) when
+  // the item has no text of its own (a crowd field), its span no longer lies inside the text or
+  // the new text is refused.
   int removeGeometry(int id, int kind);
-  // Replaces the item's block by the text of `record`: 0, kGeometryBadId, kGeometryAbsent, or
-  // kGeometryRefused (nothing changed) when no text can be made for it or the new text is
-  // refused. A block of the same length is overwritten in place without a parse.
+  // Replaces the item's definition by the text of `record`: 0, kGeometryBadId, kGeometryAbsent,
+  // or kGeometryRefused (nothing changed) when no text can be made for it, the item has no text
+  // of its own or the new text is refused. A block of the same length, kind and id is
+  // overwritten in place once a parse of the result has accepted it; the document's own state
+  // is then not parsed again, so use counts and usage masks stay as they were.
   int replaceGeometry(int id, int kind, const GeometryRecord& record);
   // Writes the Resolution statement of the frame (replacing the script's own): 0, or
   // kTextTooLong.
@@ -185,6 +192,8 @@ class RuleScriptDocument {
   // The item's usage mask, 0 when absent.
   std::uint32_t getGeometryRefMask(int id, int kind) const;
   int referenceOwner() const { return m_referenceOwner; }
+  // True when the last parse of the text failed (a syntax error or a check of the rule language).
+  bool parseFailed() const { return m_parseFailed; }
   // Compares this document (the previous state) with a new one: 0.
   int collectGeometryChanges(const RuleScriptDocument& newDocument, GeometryChangeList& changes) const;
   // The generator of geometry text (GeometryText.h).
@@ -201,6 +210,18 @@ class RuleScriptDocument {
   void clampedSpan(const TextSpan& span, int& first, int& last) const;
   int replaceTaskBlock(int slot, const TaskContent* task);
   void recomputeOwnerBits();
+  // The text and everything its parse derived, from `other` (what assignment copies); the
+  // owner's usage bits are not recomputed.
+  void copyParsedState(const RuleScriptDocument& other);
+  // The offset of the ";" that ends a definition whose closing "}" stands just before
+  // `offset`, past blanks and comments; -1 when anything else comes first.
+  int definitionEnd(int offset) const;
+  // Puts an edited text in force: kScriptOk when its parse fails nowhere the text of `before`
+  // parsed and, with `expected`, yields an item of its kind and id; otherwise the document
+  // becomes `before` again and the result is kGeometryRefused. The parse's messages reach the
+  // syntax callback only when the edit stands.
+  int commitGeometryEdit(const std::string& text, const GeometryRecord* expected,
+                         const RuleScriptDocument& before);
 
   IdMaskSet m_usedIds;
   CoordinateScaler m_frame;
@@ -215,6 +236,7 @@ class RuleScriptDocument {
   std::map<GeometryKey, std::int8_t> m_extraReferences;
   TaskContent m_tasks[kTaskSlots];
   ScriptRecord m_script;
+  bool m_parseFailed = false;
   SyntaxCheckerCallback* m_callback = nullptr;
   RouteValidator* m_routeValidator = nullptr;
 };
