@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/evtmgr/ParserLock.h"
+#include "common/vcd/stream/VCDImageFormat.h"
 #include "common/wizard/task_model/GeometryText.h"
 #include "common/wizard/task_model/SyntaxChecker.h"
 
@@ -23,7 +24,14 @@ int boundedLength(const char* text, int limit) {
 
 RuleScriptDocument::RuleScriptDocument(int width, int height) {
   m_frame.setTargetResolution(width, height);
+  takeImageSize(width, height);
   reset();
+}
+
+void RuleScriptDocument::takeImageSize(int width, int height) {
+  if (width == static_cast<int>(kVcdNormalizedSize) && height == static_cast<int>(kVcdNormalizedSize)) return;
+  m_imageWidth = width;
+  m_imageHeight = height;
 }
 
 RuleScriptDocument::RuleScriptDocument(int width, int height, SyntaxCheckerCallback* callback)
@@ -41,6 +49,8 @@ RuleScriptDocument& RuleScriptDocument::operator=(const RuleScriptDocument& othe
 void RuleScriptDocument::copyParsedState(const RuleScriptDocument& other) {
   m_usedIds = other.m_usedIds;
   m_frame = other.m_frame;
+  m_imageWidth = other.m_imageWidth;
+  m_imageHeight = other.m_imageHeight;
   m_geometryCount = other.m_geometryCount;
   m_taskCount = other.m_taskCount;
   for (int i = 0; i <= m_taskCount && i < kTaskSlots; ++i) m_tasks[i] = other.m_tasks[i];
@@ -93,7 +103,6 @@ int RuleScriptDocument::setScript(const char* text, int checkRoutes) {
   if (m_script.language != kRuleLanguage) return 0;
   reset();
   SyntaxChecker checker(this, m_callback);
-  checker.setRouteValidator(m_routeValidator);
   checker.setFrameSize(m_frame.getWidth(), m_frame.getHeight());
   std::uint32_t result = 0;
   {
@@ -127,6 +136,7 @@ int RuleScriptDocument::appendScript(const char* text) {
 
 void RuleScriptDocument::setResolution(int width, int height) {
   m_frame.setTargetResolution(width, height);
+  takeImageSize(width, height);
   setScript(m_script.text, 0);
 }
 

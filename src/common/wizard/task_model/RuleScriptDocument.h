@@ -68,14 +68,14 @@ class RuleScriptDocument {
   // owner and extra references stay.
   void reset();
   void setSyntaxCallback(SyntaxCheckerCallback* callback) { m_callback = callback; }
-  // The check of routes for parses asked to validate them (none: every route is accepted).
-  void setRouteValidator(RouteValidator* validator) { m_routeValidator = validator; }
 
   // ---- Script text ----
   // Stores a NUL-terminated text and re-parses it. kTextTooLong (nothing changes) for 16383 or
   // more characters; 0 when the language is not the rule language (stored, not parsed); else 1
-  // when the parse failed with a syntax error, 0 when it succeeded. `checkRoutes` asks the
-  // checker to validate every route.
+  // when the parse failed (a syntax error, or what the rule engine would refuse: colours, routes
+  // and components that its world state does not take), 0 when it succeeded. Every route is
+  // checked; with `checkRoutes` a route whose corridor cannot be built is also left out of the
+  // geometry records.
   int setScript(const char* text, int checkRoutes);
   const char* scriptText() const { return m_script.text; }
   int scriptLength() const { return m_script.length; }
@@ -93,6 +93,11 @@ class RuleScriptDocument {
   bool hasResolution() const { return m_resolutionSpan.first_offset != m_resolutionSpan.last_offset; }
   const TextSpan& resolutionSpan() const { return m_resolutionSpan; }
   const CoordinateScaler& frame() const { return m_frame; }
+  // The size of the analysed image, at which the parse builds routes as the rule engine's world
+  // state builds them: the pixel resolution last given, except the normalised frame of 6.x
+  // scripts (32768 x 32768), which is no image size (the world state's default stands then).
+  int imageWidth() const { return m_imageWidth; }
+  int imageHeight() const { return m_imageHeight; }
   std::uint8_t language() const { return m_script.language; }
   std::uint16_t requiredLevel() const { return m_script.requiredLevel; }
   // Releases the parser's process-wide state under the parser lock.
@@ -209,6 +214,7 @@ class RuleScriptDocument {
   // The slot's span as offsets that lie inside the text (first <= last <= length).
   void clampedSpan(const TextSpan& span, int& first, int& last) const;
   int replaceTaskBlock(int slot, const TaskContent* task);
+  void takeImageSize(int width, int height);
   void recomputeOwnerBits();
   // The text and everything its parse derived, from `other` (what assignment copies); the
   // owner's usage bits are not recomputed.
@@ -225,6 +231,8 @@ class RuleScriptDocument {
 
   IdMaskSet m_usedIds;
   CoordinateScaler m_frame;
+  int m_imageWidth = CoordinateScaler::kDefaultWidth;
+  int m_imageHeight = CoordinateScaler::kDefaultHeight;
   int m_geometryCount = 0;
   int m_taskCount = 0;
   int m_currentTaskSlot = 0;
@@ -238,5 +246,4 @@ class RuleScriptDocument {
   ScriptRecord m_script;
   bool m_parseFailed = false;
   SyntaxCheckerCallback* m_callback = nullptr;
-  RouteValidator* m_routeValidator = nullptr;
 };

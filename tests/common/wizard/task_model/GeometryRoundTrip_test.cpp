@@ -47,10 +47,11 @@ GeometryRecord route(std::uint16_t id, int points, std::uint8_t direction, std::
   r.kind = geometrykind::Route;
   r.setId(id);
   r.route.pointCount = static_cast<std::uint8_t>(points);
+  // A path across the image that the route detector can follow: its corridor is buildable.
   for (int i = 0; i < points; ++i) {
-    r.route.x[i] = static_cast<std::uint16_t>((i * 41 + 1) % (w + 1));
-    r.route.y[i] = static_cast<std::uint16_t>((i * 29 + 11) % (h + 1));
-    r.route.distance[i] = static_cast<std::uint16_t>((i * 7 + 2) % (w / 2));
+    r.route.x[i] = static_cast<std::uint16_t>(1 + i * (w - 2) / 7);
+    r.route.y[i] = static_cast<std::uint16_t>(11 + i * (h - 22) / 7 + (i % 2) * 3);
+    r.route.distance[i] = static_cast<std::uint16_t>(i * 3 + 2);
   }
   r.route.direction = direction;
   r.route.minPercentage = minPercentage;
