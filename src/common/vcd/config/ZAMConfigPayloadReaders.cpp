@@ -62,12 +62,7 @@ bool decodeZamMaskCells(Reader& reader, SensitivityMask& mask) {
 bool decodeZamSensitivityMask(Reader& reader, SensitivityMask& out) {
   std::uint8_t header[kZamMaskHeaderSize];
   if (!reader.readBytes(header, sizeof header)) return false;
-  out.columns = header[0];
-  out.rows = header[1];
-  out.cellWidth = header[2];
-  out.cellHeight = header[3];
-  out.offsetX = header[4];
-  out.offsetY = header[5];
+  out.setHeader(header);
   return decodeZamMaskCells(reader, out);
 }
 

@@ -102,14 +102,9 @@ bool C_ZamConfigModel::decodePlainRecord(C_ZAMConfigDecoder& decoder) {
 void C_ZamConfigModel::setGridOfVersion(SensitivityMask& mask) const {
   C_VCDImageFormat format;
   format.setConfigVersion(m_version);
-  std::uint8_t grid[6];
+  std::uint8_t grid[kZamMaskHeaderSize];
   format.getGridHeader(grid);
-  mask.columns = grid[0];
-  mask.rows = grid[1];
-  mask.cellWidth = grid[2];
-  mask.cellHeight = grid[3];
-  mask.offsetX = grid[4];
-  mask.offsetY = grid[5];
+  mask.setHeader(grid);
 }
 
 void C_ZamConfigModel::decodeAnalysisEntry(C_ZAMConfigDecoder& decoder) {
