@@ -64,9 +64,10 @@ bool C_ZamConfigModel::decodePlainRecord(C_ZAMConfigDecoder& decoder) {
   ZamModelRecords& r = m_records;
   switch (decoder.getTagId()) {
     case zamtag::TamperSettingsOld:
-      // The old tamper tag stores no grid: its cells lie on the grid of the version.
+      // The old tamper tag stores no grid: its cells lie on the grid of the version. Cells that
+      // do not fill that grid are not read; the record then holds the head alone, as written.
       setGridOfVersion(r.tamper.mask);
-      decoder.decodeTag1Or18(r.tamper);
+      if (!decoder.decodeTag1Or18(r.tamper)) r.tamper.mask.columns = r.tamper.mask.rows = 0;
       return true;
     case zamtag::TamperSettings: decoder.decodeTag1Or18(r.tamper); return true;
     case zamtag::TamperSettingsPolygons: decoder.decodeTag73(r.tamperPolygons); return true;

@@ -481,3 +481,18 @@ TEST(ZamConfigModel, OldTamperMaskAndShortAnalysisFlagsRoundTripExactly) {
     EXPECT_EQ(containerBytes(model, C_ZAMSplitConfig::kAnalysis), analysis) << std::hex << version;
   }
 }
+
+// A tag 1 whose cells do not fill its version's grid is not read: the model writes back its head
+// alone, and that reads back and is written again the same.
+TEST(ZamConfigModel, OldTamperTagShortOfCellsIsSavedAgainUnchanged) {
+  const Bytes analysis = {0x00, 0x01, 0x00, 0x01, 0, 1, 0, 9, 1, 122, 50, 0x02, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  C_ZamConfigModel model;
+  load(model, analysis);
+  ASSERT_TRUE(model.encode());
+  const Bytes saved = containerBytes(model, C_ZAMSplitConfig::kAnalysis);
+  EXPECT_EQ(saved, (Bytes{0x00, 0x01, 0x00, 0x01, 0, 1, 0, 5, 1, 122, 50, 0x02, 0x58, 0, 0, 0, 0}));
+  C_ZamConfigModel again;
+  load(again, saved);
+  ASSERT_TRUE(again.encode());
+  EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kAnalysis), saved);
+}
