@@ -34,7 +34,6 @@
 #include "plugin_ryl/PluginLog.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/PluginUi.h"
-#include "plugin_ryl/RouteCheck.h"
 #include "plugin_ryl/SimpleCallback.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 
@@ -323,7 +322,6 @@ class Plugin final : public ZamUiPluginBase,
   std::uint32_t m_rtpTimestampRef = 0;
   std::uint32_t m_timeRef[2] = {0, 0};
   std::uint16_t m_lastAlarmMask = 0;
-  RouteCheck m_routeCheck;
   // Error texts posted to the canvas window, by the key that travels in the message.
   std::map<std::uintptr_t, std::u16string> m_errorTexts;
   std::uintptr_t m_nextErrorKey = 1;
