@@ -6,8 +6,11 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -93,8 +96,29 @@ struct FaceEntry {
   double cellPerEm = 1.0;  // (win ascent + win descent) / units per em
 };
 
+// The faces of the substitution table as Debian installs them (fonts-wine, fonts-liberation2,
+// fonts-dejavu-core). The machine's own configuration need not know their folders.
+constexpr const char* kProjectFontFiles[] = {
+    "/usr/share/wine/fonts/tahoma.ttf",
+    "/usr/share/wine/fonts/tahomabd.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+};
+
+// The generic families, for the configuration without the machine's fonts.
+constexpr char kProjectAliases[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+)";
+
 FcConfig* fontConfig() {
-  static FcConfig* config = FcInitLoadConfigAndFonts();
+  static FcConfig* config = createFontConfig(projectFontsOnly());
   return config;
 }
 
@@ -157,7 +181,7 @@ using FaceKey = std::tuple<std::u16string, LONG, bool>;
 struct FontCache {
   std::mutex mutex;
   std::map<FaceKey, FaceEntry> faces;
-  std::map<std::tuple<FaceKey, long>, std::shared_ptr<ScaledFont>> fonts;
+  std::map<std::tuple<FaceKey, long, int>, std::shared_ptr<ScaledFont>> fonts;
 };
 
 FontCache& fontCache() {
@@ -209,8 +233,8 @@ char32_t codePointAt(std::u16string_view text, std::size_t i, std::size_t& units
 
 }  // namespace
 
-ScaledFont::ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em)
-    : m_family(std::move(family)), m_testFont(testFont), m_em(em) {
+ScaledFont::ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em, int cell)
+    : m_family(std::move(family)), m_testFont(testFont), m_em(em), m_cell(cell) {
   m_aliased = makeScaledFont(face, em, false);
   m_smooth = makeScaledFont(face, em, true);
   computeMetrics();
@@ -227,6 +251,7 @@ void ScaledFont::computeMetrics() {
     m_metrics.descent = e / 4;
     m_metrics.ascent = e - e / 4;
     m_metrics.averageWidth = m_metrics.maxWidth = (5 * e + 4) / 8;
+    fitCell(kTestAscent);
     return;
   }
   FT_Face face = cairo_ft_scaled_font_lock_face(m_aliased);
@@ -235,6 +260,7 @@ void ScaledFont::computeMetrics() {
     m_metrics.ascent = e - e / 5;
     m_metrics.descent = e / 5;
     m_metrics.averageWidth = m_metrics.maxWidth = e / 2;
+    fitCell(0.8);
     return;
   }
   const double scale = m_em / face->units_per_EM;
@@ -252,6 +278,14 @@ void ScaledFont::computeMetrics() {
   m_metrics.averageWidth = os2 != nullptr ? static_cast<int>(std::lround(os2->xAvgCharWidth * scale)) : e / 2;
   m_metrics.maxWidth = static_cast<int>(std::lround(face->max_advance_width * scale));
   cairo_ft_scaled_font_unlock_face(m_aliased);
+  if (ascent + descent > 0) fitCell(ascent / (ascent + descent));
+}
+
+void ScaledFont::fitCell(double ascentShare) {
+  if (m_cell <= 0 || m_metrics.height() == m_cell) return;
+  m_metrics.ascent = std::clamp(static_cast<int>(std::lround(m_cell * ascentShare)), 0, m_cell);
+  m_metrics.descent = m_cell - m_metrics.ascent;
+  m_metrics.internalLeading = std::max(0, m_cell - static_cast<int>(std::lround(m_em)));
 }
 
 ScaledFont::Glyph ScaledFont::glyph(char32_t codePoint) const {
@@ -323,6 +357,30 @@ int ScaledFont::glyphs(std::u16string_view text, double x, double baseline, std:
 
 cairo_scaled_font_t* ScaledFont::drawingFont(bool antialias) const { return antialias ? m_smooth : m_aliased; }
 
+bool projectFontsOnly() {
+  const char* value = std::getenv(kProjectFontsVariable);
+  return value != nullptr && std::string_view(value) == "only";
+}
+
+FcConfig* createFontConfig(bool projectFacesOnly) {
+  FcConfig* config = nullptr;
+  if (projectFacesOnly) {
+    config = FcConfigCreate();
+    if (config != nullptr &&
+        !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kProjectAliases), FcTrue)) {
+      FcConfigDestroy(config);
+      config = nullptr;
+    }
+  } else {
+    config = FcInitLoadConfigAndFonts();
+  }
+  if (config == nullptr) return nullptr;
+  for (const char* file : kProjectFontFiles) {
+    if (access(file, R_OK) == 0) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+  }
+  return config;
+}
+
 std::u16string substituteFace(std::u16string_view face) {
   for (const Substitution& s : kSubstitutions) {
     if (sameName(face, s.face)) return std::u16string(s.family);
@@ -343,8 +401,11 @@ std::shared_ptr<ScaledFont> scaledFontFor(const FontRequest& request) {
   const FaceKey key{lowered(substituteFace(request.face)), weightClass(request.weight), request.italic};
   const FaceEntry& face = faceFor(cache, key);
   const double em = std::min(emFromHeight(request.height, face.cellPerEm), 4096.0);
-  auto& slot = cache.fonts[{key, std::lround(em * 64)}];
-  if (slot == nullptr) slot = std::make_shared<ScaledFont>(face.face, face.family, face.testFont, em);
+  // A cell height asked for is the height the font gets (unless the em had to be bounded).
+  const LONG asked = request.height == 0 ? kDefaultCellHeight : request.height;
+  const int cell = asked > 0 && em < 4096.0 ? static_cast<int>(asked) : 0;
+  auto& slot = cache.fonts[{key, std::lround(em * 64), cell}];
+  if (slot == nullptr) slot = std::make_shared<ScaledFont>(face.face, face.family, face.testFont, em, cell);
   return slot;
 }
 
