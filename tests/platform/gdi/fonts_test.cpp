@@ -86,6 +86,7 @@ TEST(Fonts, TheMachinesFontConfigurationGetsTheProjectFaces) {
   FcPatternDestroy(pattern);
   FcConfigDestroy(machine);
   // The tests' configuration holds those faces and nothing else.
+  EXPECT_TRUE(platform::projectFontsOnly());
   FcConfig* only = platform::createFontConfig(true);
   ASSERT_NE(only, nullptr);
   FcFontSet* system = FcConfigGetFonts(only, FcSetSystem);
