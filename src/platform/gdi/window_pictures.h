@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of windows and bitmaps: the window tree composed as a person would see it (each
-// window's own pixels, its visible children over it in z-order, clipped to its client area), and
-// PNG files of it or of any bitmap. Also the default painting of windows: the class background
+// window's own pixels, its visible children over it in Win32's paint order, clipped to its
+// client area; what a window did not paint shows what lies below it), and PNG files of it or of
+// any bitmap. Also the default painting of windows: the class background
 // on WM_ERASEBKGND and the frame on WM_NCPAINT.
 
 #include <string>

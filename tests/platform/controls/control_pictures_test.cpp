@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "platform/gdi/draw_recorder.h"
+#include "platform/gdi/raster.h"
 #include "platform/gdi/window_pictures.h"
+#include "platform/system_params.h"
 #include "support/control_host.h"
 
 namespace {
+
+using platform::raster::pixelOf;
 
 enum class State { Normal, Focused, Disabled, Checked, Pressed };
 
@@ -205,6 +209,66 @@ TEST(ControlPictures, EveryKindPaintsEachOfItsStatesVisibly) {
       for (const HWND control : controls) SendMessageW(control, WM_LBUTTONUP, 0, 0);
     }
   }
+}
+
+// The page behind the controls: a colour of its own (its labels and buttons ask for it too), so
+// what a control leaves unpainted shows.
+constexpr COLORREF kPageColor = RGB(200, 220, 240);
+
+void paintPageBackground(test::ControlHost& host) {
+  static const HBRUSH page = CreateSolidBrush(kPageColor);
+  host.handler = [](UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_CTLCOLORSTATIC) {
+      SetBkColor(reinterpret_cast<HDC>(wParam), kPageColor);
+      return reinterpret_cast<LRESULT>(page);
+    }
+    if (message != WM_ERASEBKGND) return std::nullopt;
+    RECT r{0, 0, 4000, 4000};
+    FillRect(reinterpret_cast<HDC>(wParam), &r, page);
+    return 1;
+  };
+}
+
+TEST(ControlPictures, AGroupBoxShowsTheRadiosAndTheEditItHolds) {
+  test::ControlHost host(RECT{0, 0, 220, 140});
+  paintPageBackground(host);
+  // The group box comes first, as in a dialog template: it is at the top of the z-order.
+  const HWND group = host.add(u"Button", u"Units", BS_GROUPBOX, RECT{10, 10, 200, 125}, 200);
+  const HWND metres = host.add(u"Button", u"Metres", BS_AUTORADIOBUTTON | WS_GROUP, RECT{20, 30, 120, 50}, 201);
+  host.add(u"Button", u"Feet", BS_AUTORADIOBUTTON, RECT{20, 55, 120, 75}, 202);
+  host.add(u"Edit", u"1.80", ES_AUTOHSCROLL, RECT{20, 85, 120, 107}, 203, WS_EX_CLIENTEDGE);
+  ASSERT_EQ(GetWindow(host.handle(), GW_CHILD), group);
+  SendMessageW(metres, BM_SETCHECK, BST_CHECKED, 0);
+  RedrawWindow(host.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const platform::Image picture = platform::composeWindow(host.handle());
+  EXPECT_TRUE(platform::writePng(picture, screenshotPath("group_box_contents")));
+  const std::uint32_t white = pixelOf(GetSysColor(COLOR_WINDOW));
+  const std::uint32_t ink = pixelOf(GetSysColor(COLOR_WINDOWTEXT));
+  // Both radios' rings and the checked one's dot (the marks are 13 pixels, centred in 20).
+  EXPECT_EQ(picture.at(23, 35), white);
+  EXPECT_EQ(picture.at(23, 60), white);
+  EXPECT_EQ(picture.at(25, 39), ink);
+  EXPECT_EQ(picture.at(25, 64), white);
+  // The radios' captions and the edit's text have ink; the edit's field is white.
+  int captionInk = 0;
+  int editInk = 0;
+  for (int y = 30; y < 50; ++y) {
+    for (int x = 37; x < 80; ++x) captionInk += picture.at(x, y) == ink ? 1 : 0;
+  }
+  for (int y = 88; y < 104; ++y) {
+    for (int x = 23; x < 60; ++x) editInk += picture.at(x, y) == ink ? 1 : 0;
+  }
+  EXPECT_GT(captionInk, 20);
+  EXPECT_GT(editInk, 20);
+  EXPECT_EQ(picture.at(110, 96), white);
+  // The box paints its etched frame, not its interior: the page's own fill shows there.
+  EXPECT_EQ(picture.at(10, 70), pixelOf(GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(picture.at(11, 70), pixelOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  EXPECT_EQ(picture.at(160, 70), pixelOf(kPageColor));
+  EXPECT_EQ(picture.at(5, 5), pixelOf(kPageColor));
+  const HDC dc = GetDC(group);
+  EXPECT_EQ(GetPixel(dc, 150, 60), RGB(255, 255, 255));  // untouched by the box's own paint
+  ReleaseDC(group, dc);
 }
 
 }  // namespace
