@@ -97,6 +97,33 @@ bool eraseBackground(HWND window, HDC dc, HBRUSH brush) {
   return true;
 }
 
+namespace {
+
+// The caption bar: the title in the caption font (Tahoma 8 bold) and, for a window with a
+// system menu, the close box at the right end (a 16 x 14 button, 2 pixels in).
+void paintCaption(HWND window, HDC dc, RECT caption, bool closeBox) {
+  static const HFONT captionFont =
+      CreateFontW(-MulDiv(8, kScreenDpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+  FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
+  if (closeBox) {
+    const int width = GetSystemMetrics(SM_CXSIZE) - 2;
+    const int height = GetSystemMetrics(SM_CYSIZE) - 4;
+    RECT box{caption.right - 2 - width, caption.top + 2, caption.right - 2, caption.top + 2 + height};
+    DrawFrameControl(dc, &box, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    caption.right = box.left - 2;
+  }
+  WCHAR text[256] = {};
+  const int n = GetWindowTextW(window, text, 256);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  const HGDIOBJ old = SelectObject(dc, captionFont);
+  caption.left += 3;
+  DrawTextW(dc, text, n, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+}
+
+}  // namespace
+
 void paintFrame(HWND window) {
   const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
@@ -117,14 +144,8 @@ void paintFrame(HWND window) {
     InflateRect(&r, -1, -1);
   }
   if ((style & WS_CAPTION) == WS_CAPTION) {
-    RECT caption{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION) - 1};
-    FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
-    WCHAR text[256] = {};
-    const int n = GetWindowTextW(window, text, 256);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-    caption.left += 3;
-    DrawTextW(dc, text, n, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const RECT caption{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION) - 1};
+    paintCaption(window, dc, caption, (style & WS_SYSMENU) != 0);
     r.top = caption.bottom + 1;
   }
   if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);

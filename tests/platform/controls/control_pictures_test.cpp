@@ -245,8 +245,8 @@ TEST(ControlPictures, AGroupBoxShowsTheRadiosAndTheEditItHolds) {
   const std::uint32_t white = pixelOf(GetSysColor(COLOR_WINDOW));
   const std::uint32_t ink = pixelOf(GetSysColor(COLOR_WINDOWTEXT));
   // Both radios' rings and the checked one's dot (the marks are 13 pixels, centred in 20).
-  EXPECT_EQ(picture.at(23, 35), white);
-  EXPECT_EQ(picture.at(23, 60), white);
+  EXPECT_EQ(picture.at(27, 36), white);
+  EXPECT_EQ(picture.at(27, 61), white);
   EXPECT_EQ(picture.at(25, 39), ink);
   EXPECT_EQ(picture.at(25, 64), white);
   // The radios' captions and the edit's text have ink; the edit's field is white.
