@@ -146,10 +146,13 @@ void paintFrame(HWND window) {
   if ((style & WS_CAPTION) == WS_CAPTION) {
     const RECT caption{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION) - 1};
     paintCaption(window, dc, caption, (style & WS_SYSMENU) != 0);
+    RECT below{r.left, caption.bottom, r.right, caption.bottom + 1};
+    FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
     r.top = caption.bottom + 1;
   }
   if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  if (style & (WS_VSCROLL | WS_HSCROLL)) paintScrollBars(window, dc);
   ReleaseDC(window, dc);
 }
 

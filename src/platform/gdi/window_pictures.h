@@ -20,7 +20,9 @@ bool saveBitmapPng(HBITMAP bitmap, const std::string& path);
 
 // Fills the client area with the brush (a handle, or COLOR_xxx + 1); false without a brush.
 bool eraseBackground(HWND window, HDC dc, HBRUSH brush);
-// Borders, edges and the caption of the window's style, in the classic colours.
+// Borders, edges, the caption and the scroll bars of the window's style, in the classic colours.
 void paintFrame(HWND window);
+// The window's scroll bars (and the corner between two) into its window device context.
+void paintScrollBars(HWND window, HDC windowDc);
 
 }  // namespace platform
