@@ -185,8 +185,13 @@ BOOL fileDialog(OPENFILENAMEW* request, bool save) {
   return accepted ? TRUE : FALSE;
 }
 
-LRESULT viewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+// A window class whose windows do what the default procedure does.
+void registerPlainClass(const char16_t* name) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
 }
 
 HWND& viewerOfThread() {
@@ -198,22 +203,12 @@ HWND helpViewer() {
   HWND& viewer = viewerOfThread();
   if (viewer != nullptr && IsWindow(viewer)) return viewer;
   static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = viewerProcedure;
-    wc.lpszClassName = u"RylHelpViewer";
-    RegisterClassExW(&wc);
-  });
+  std::call_once(once, [] { registerPlainClass(u"RylHelpViewer"); });
   viewer = CreateWindowExW(0, u"RylHelpViewer", u"Help", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   return viewer;
 }
 
 constexpr char16_t kBoxClass[] = u"RylMessageBox";
-
-LRESULT boxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
 
 // A message box while it is open, as the real one behaves: a window of its own, owned by the
 // owner's top-level window, which it disables; it takes the activation and the focus (so the
@@ -223,13 +218,7 @@ class OpenBox {
  public:
   OpenBox(HWND owner, LPCWSTR caption) {
     static std::once_flag once;
-    std::call_once(once, [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = boxProcedure;
-      wc.lpszClassName = kBoxClass;
-      RegisterClassExW(&wc);
-    });
+    std::call_once(once, [] { registerPlainClass(kBoxClass); });
     m_root = owner != nullptr && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
     m_previousActive = GetActiveWindow();
     m_window = CreateWindowExW(WS_EX_DLGMODALFRAME, kBoxClass, caption != nullptr && !IS_INTRESOURCE(caption) ? caption : u"",

@@ -41,6 +41,17 @@ class WindowPictures : public ::testing::Test {
     return test::makeWindow(parent, style | WS_VISIBLE, r, 0, exStyle, cls);
   }
   static std::uint32_t at(const platform::Image& image, int x, int y) { return image.at(x, y); }
+  // The window's paint handler paints a black 2 x 2 corner and nothing else.
+  static void paintsBlackCorner(HWND window) {
+    test::onMessage(window, WM_PAINT, [](HWND w, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      PAINTSTRUCT ps;
+      const HDC dc = BeginPaint(w, &ps);
+      RECT r{0, 0, 2, 2};
+      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      EndPaint(w, &ps);
+      return 0;
+    });
+  }
 };
 
 TEST_F(WindowPictures, SiblingsComposeInWin32PaintOrderFromTheTopOfTheZOrderDown) {
@@ -72,14 +83,7 @@ TEST_F(WindowPictures, WhatAWindowDoesNotPaintShowsItsParent) {
   const HWND top = make(kRedClass, nullptr, WS_POPUP, RECT{0, 0, 40, 30});
   // A window without a background that paints only a 2 x 2 corner.
   const HWND child = make(test::kRecordingClass, top, WS_CHILD, RECT{5, 5, 25, 25});
-  test::onMessage(child, WM_PAINT, [](HWND w, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(w, &ps);
-    RECT r{0, 0, 2, 2};
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    EndPaint(w, &ps);
-    return 0;
-  });
+  paintsBlackCorner(child);
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const platform::Image picture = platform::composeWindow(top);
   EXPECT_EQ(at(picture, 5, 5), 0x000000u);
@@ -107,14 +111,7 @@ TEST_F(WindowPictures, HiddenChildrenAreLeftOutAndChildrenAreClippedToTheClientA
 
 TEST_F(WindowPictures, PaintHandlersDrawIntoTheClientArea) {
   const HWND top = make(kRedClass, nullptr, WS_POPUP | WS_BORDER, RECT{0, 0, 12, 12});
-  test::onMessage(top, WM_PAINT, [](HWND w, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(w, &ps);
-    RECT r{0, 0, 2, 2};
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    EndPaint(w, &ps);
-    return 0;
-  });
+  paintsBlackCorner(top);
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
   const platform::Image picture = platform::composeWindow(top);
   // One pixel of border in the frame colour, then the client area from (1, 1).
