@@ -6,8 +6,6 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -97,25 +95,49 @@ struct FaceEntry {
 };
 
 // The faces of the substitution table as Debian installs them (fonts-wine, fonts-liberation2,
-// fonts-dejavu-core). The machine's own configuration need not know their folders.
-constexpr const char* kProjectFontFiles[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-};
+// fonts-dejavu-core): their folders, of which the wine fonts' gives only the Tahoma faces. The
+// machine's own configuration need not know these folders. Folders (not single files) let
+// fontconfig keep the scanned faces in its compact caches.
+constexpr char kProjectFolders[] = R"(
+  <dir>/usr/share/wine/fonts</dir>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <selectfont>
+    <rejectfont><glob>/usr/share/wine/fonts/*</glob></rejectfont>
+    <acceptfont>
+      <glob>/usr/share/wine/fonts/tahoma.ttf</glob>
+      <glob>/usr/share/wine/fonts/tahomabd.ttf</glob>
+    </acceptfont>
+  </selectfont>
+)";
 
-// The generic families, for the configuration without the machine's fonts.
-constexpr char kProjectAliases[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
+// Without the machine's fonts: of the other two folders only the faces the table uses, and the
+// generic families.
+constexpr char kProjectFoldersAlone[] = R"(
+  <selectfont>
+    <rejectfont>
+      <glob>/usr/share/fonts/truetype/liberation2/*</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/*</glob>
+    </rejectfont>
+    <acceptfont>
+      <glob>/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf</glob>
+      <glob>/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf</glob>
+    </acceptfont>
+  </selectfont>
   <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
   <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
-</fontconfig>
 )";
+
+std::string projectConfiguration(bool alone) {
+  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>";
+  text += kProjectFolders;
+  if (alone) text += kProjectFoldersAlone;
+  text += "</fontconfig>\n";
+  return text;
+}
 
 FcConfig* fontConfig() {
   static FcConfig* config = createFontConfig(projectFontsOnly());
@@ -363,20 +385,13 @@ bool projectFontsOnly() {
 }
 
 FcConfig* createFontConfig(bool projectFacesOnly) {
-  FcConfig* config = nullptr;
-  if (projectFacesOnly) {
-    config = FcConfigCreate();
-    if (config != nullptr &&
-        !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kProjectAliases), FcTrue)) {
-      FcConfigDestroy(config);
-      config = nullptr;
-    }
-  } else {
-    config = FcInitLoadConfigAndFonts();
-  }
+  FcConfig* config = projectFacesOnly ? FcConfigCreate() : FcInitLoadConfig();
   if (config == nullptr) return nullptr;
-  for (const char* file : kProjectFontFiles) {
-    if (access(file, R_OK) == 0) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+  const std::string text = projectConfiguration(projectFacesOnly);
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
   }
   return config;
 }

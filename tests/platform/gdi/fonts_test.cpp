@@ -89,11 +89,9 @@ TEST(Fonts, TheMachinesFontConfigurationGetsTheProjectFaces) {
   EXPECT_TRUE(platform::projectFontsOnly());
   FcConfig* only = platform::createFontConfig(true);
   ASSERT_NE(only, nullptr);
-  FcFontSet* system = FcConfigGetFonts(only, FcSetSystem);
-  EXPECT_TRUE(system == nullptr || system->nfont == 0);
-  FcFontSet* added = FcConfigGetFonts(only, FcSetApplication);
-  ASSERT_NE(added, nullptr);
-  EXPECT_EQ(added->nfont, 7);
+  FcFontSet* fonts = FcConfigGetFonts(only, FcSetSystem);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->nfont, 7);
   FcConfigDestroy(only);
 }
 
