@@ -107,6 +107,7 @@ class Editor {
   void restyle(Position fromLine, Position to, bool quiet);
   void restyleAll();
   void updateScrollBars();
+  void presentScrollBars();
 
   // ---- Positions of keyboard movement (editor_commands.cpp) ----
   Position nextPosition(Position position) const;
@@ -137,6 +138,7 @@ class Editor {
   int m_enteredModification = 0;
   bool m_horizontalScrollBar = true;
   bool m_usePopup = true;
+  bool m_scrollBarsStale = true;
   bool m_mouseSelecting = false;
   bool m_mouseSelectsLines = false;
   Position m_mouseLineAnchor = 0;

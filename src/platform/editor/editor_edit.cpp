@@ -59,6 +59,7 @@ void Editor::notifyCharAdded(char32_t character) {
 void Editor::textChanged(const LineChange& change, Position position, Position end, bool styledBefore) {
   if (m_lexerOn) m_lexer.linesChanged(change);
   m_layout.linesChanged(change);
+  m_scrollBarsStale = true;
   m_endStyled = std::min(m_endStyled, position);
   if (m_lexerOn) restyle(m_document.lineFromPosition(m_endStyled), end, styledBefore);
   // Lines added or removed above the view keep the text in view where it was.
@@ -332,7 +333,16 @@ void Editor::restyleAll() {
   redraw();
 }
 
+// The scroll bars follow at the next painting: measuring every line of a long wrapped text for
+// them must not slow each change down.
 void Editor::updateScrollBars() {
+  m_scrollBarsStale = true;
+  redraw();
+}
+
+void Editor::presentScrollBars() {
+  if (!m_scrollBarsStale) return;
+  m_scrollBarsStale = false;
   EditorScrollBars bars;
   bars.horizontalVisible = m_horizontalScrollBar && m_layout.wrapMode() == SC_WRAP_NONE;
   bars.verticalVisible = true;

@@ -50,6 +50,7 @@ void Editor::paint(HDC dc, const RECT& client) {
   state.caret = m_caret;
   state.caretVisible = GetFocus() == m_window;
   paintEditor(dc, client, m_document, m_look, m_layout, state);
+  presentScrollBars();
 }
 
 void Editor::resized(int width, int height) {
