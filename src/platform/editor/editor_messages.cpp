@@ -82,9 +82,9 @@ bool Editor::textMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& res
     case SCI_CLEAR: deleteForward(); return true;
     case SCI_CANPASTE: result = answer(IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE); return true;
     case SCI_SETTARGETSTART: m_targetStart = validPosition(positionArg(wParam)); return true;
-    case SCI_GETTARGETSTART: result = m_targetStart; return true;
+    case SCI_GETTARGETSTART: result = validPosition(m_targetStart); return true;
     case SCI_SETTARGETEND: m_targetEnd = validPosition(positionArg(wParam)); return true;
-    case SCI_GETTARGETEND: result = m_targetEnd; return true;
+    case SCI_GETTARGETEND: result = validPosition(m_targetEnd); return true;
     case SCI_REPLACETARGET: {
       const char* text = lParam != 0 ? textArg(lParam) : "";
       const Position n = positionArg(wParam) < 0 || lParam == 0 ? static_cast<Position>(std::strlen(text))

@@ -56,6 +56,17 @@ TEST_F(EditorMessages, PositionsLandOnCharacterStarts) {
   EXPECT_EQ(text().back(), 'Z');
 }
 
+TEST_F(EditorMessages, ATargetLeftBehindByAnEditIsHandedOutWithinTheText) {
+  setText(kMixed);
+  send(SCI_SETTARGETSTART, 6);
+  send(SCI_SETTARGETEND, 11);
+  setText("a\xC3\xA9");
+  EXPECT_EQ(send(SCI_GETTARGETSTART), 3);
+  EXPECT_EQ(send(SCI_GETTARGETEND), 3);
+  sendText(SCI_REPLACETARGET, static_cast<uptr_t>(-1), "!");
+  EXPECT_EQ(text(), "a\xC3\xA9!");
+}
+
 TEST_F(EditorMessages, QueriesOutsideTheTextAnswerWithoutReading) {
   setText("abc");
   EXPECT_EQ(send(SCI_GETCHARAT, 3), 0);
