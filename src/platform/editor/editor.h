@@ -139,6 +139,7 @@ class Editor {
   bool m_horizontalScrollBar = true;
   bool m_usePopup = true;
   bool m_scrollBarsStale = true;
+  bool m_redrawPending = false;
   bool m_mouseSelecting = false;
   bool m_mouseSelectsLines = false;
   Position m_mouseLineAnchor = 0;

@@ -318,7 +318,12 @@ void Editor::ensureCaretVisible() {
 
 void Editor::rememberCaretX() { m_lastX = m_layout.pointOf(m_document, m_look, m_caret).x + m_layout.xOffset(); }
 
-void Editor::redraw() { InvalidateRect(m_window, nullptr, FALSE); }
+// One invalidation until the next painting, however many changes come before it.
+void Editor::redraw() {
+  if (m_redrawPending) return;
+  m_redrawPending = true;
+  InvalidateRect(m_window, nullptr, FALSE);
+}
 
 void Editor::restyle(Position fromLine, Position to, bool quiet) {
   const Position styled = m_lexer.colourise(m_document, m_look.styleMask(), fromLine, to, quiet ? 0 : -1);

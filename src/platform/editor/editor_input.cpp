@@ -42,6 +42,7 @@ bool isWordByte(char c) {
 }  // namespace
 
 void Editor::paint(HDC dc, const RECT& client) {
+  m_redrawPending = false;
   // Text that an application left unstyled before the view shows it.
   if (m_lexerOn && m_endStyled < m_document.length()) restyle(m_document.lineFromPosition(m_endStyled), m_document.length(), false);
   PaintState state;

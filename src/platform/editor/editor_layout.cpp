@@ -96,7 +96,7 @@ void EditorLayout::measure(TextDocument& document, EditorLook& look, Position li
   for (Position i = 0; i < length;) {
     int bytes = 1;
     const char32_t c = displayedCharacter(text, length, i, utf8, bytes);
-    const int advance = text[i] == '\t' ? (x / tab + 1) * tab - x : look.metrics(styles[i] & mask).advance(c);
+    const int advance = text[i] == '\t' ? (x / tab + 1) * tab - x : look.advance(styles[i] & mask, c);
     if (wrap && i > sublineStart) {
       const bool afterBlank = isBlankByte(text[i - 1]) && !isBlankByte(text[i]);
       const bool styleChange = (styles[i] & mask) != (styles[i - 1] & mask);

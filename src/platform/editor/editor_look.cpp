@@ -53,6 +53,7 @@ void EditorLook::refreshFonts() {
       entry.font = CreateFontW(pixelHeight(s.size), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
                                s.face.c_str());
       entry.scaled = scaledFontOf(entry.font);
+      for (char32_t c = 0; c < 128; ++c) entry.ascii[c] = entry.scaled->advance(c);
       m_fonts.push_back(std::move(entry));
       it = m_fonts.end() - 1;
     } else if (it == m_fonts.end()) {

@@ -59,6 +59,12 @@ class EditorLook {
   // The font of a style number, its sized font and the line metrics over every style in use.
   HFONT font(int style);
   const ScaledFont& metrics(int style);
+  // The advance of a character in a style's font (a table for ASCII, the font beyond).
+  int advance(int style, char32_t c) {
+    if (!m_fontsValid) refreshFonts();
+    const FontEntry& f = m_fonts[m_fontOf[static_cast<std::size_t>(style & 0xFF)]];
+    return c < 128 ? f.ascii[c] : f.scaled->advance(c);
+  }
   int lineHeight();
   int ascent();
   int spaceWidth();
@@ -76,6 +82,7 @@ class EditorLook {
     int size = 0;
     HFONT font = nullptr;
     std::shared_ptr<ScaledFont> scaled;
+    std::array<int, 128> ascii{};
   };
   bool m_fontsValid = false;
   std::vector<FontEntry> m_fonts;

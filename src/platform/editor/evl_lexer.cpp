@@ -57,6 +57,10 @@ class LineText {
     Position p = from;
     while (p < m_contentEnd) {
       if (!inHeader) {
+        // Only an '@' can start an annotation.
+        const void* at = std::memchr(m_text + p, '@', static_cast<std::size_t>(m_contentEnd - p));
+        if (at == nullptr) return;
+        p = static_cast<const char*>(at) - m_text;
         if (startsWith(p, "@Task")) {
           inHeader = true;
           p += 5;
@@ -126,19 +130,25 @@ EvlLexer::EvlLexer() = default;
 void EvlLexer::setKeywords(std::string_view list) {
   m_keywordText.assign(list);
   m_keywords.clear();
+  m_keywordLengths.reset();
   const std::string_view text(m_keywordText);
   std::size_t p = 0;
   while (p < text.size()) {
     while (p < text.size() && isBlank(text[p])) ++p;
     std::size_t end = p;
     while (end < text.size() && !isBlank(text[end])) ++end;
-    if (end > p) m_keywords.push_back(text.substr(p, end - p));
+    if (end > p) {
+      m_keywords.push_back(text.substr(p, end - p));
+      m_keywordLengths.set(std::min<std::size_t>(end - p, kLongKeyword));
+    }
     p = end;
   }
   std::sort(m_keywords.begin(), m_keywords.end());
 }
 
 bool EvlLexer::isKeyword(std::string_view word) const {
+  // Most words have a length that no keyword has.
+  if (!m_keywordLengths.test(std::min<std::size_t>(word.size(), kLongKeyword))) return false;
   return std::binary_search(m_keywords.begin(), m_keywords.end(), word);
 }
 

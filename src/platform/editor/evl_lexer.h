@@ -15,6 +15,7 @@
 // not, and the task depth), so that after an edit it starts at the edited line and stops at the
 // first later line whose end state is what it was before.
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ class EvlLexer {
 
   std::string m_keywordText;
   std::vector<std::string_view> m_keywords;  // sorted, into m_keywordText
+  static constexpr std::size_t kLongKeyword = 63;
+  std::bitset<kLongKeyword + 1> m_keywordLengths;  // lengths that keywords have (63: 63 or more)
   bool m_folding = false;
   std::vector<LineState> m_lines;
 };
