@@ -70,8 +70,9 @@ class Editor {
   void notifyModified(int type, Position position, Position length, Position linesAdded, const char* text);
   void notifyCharAdded(char32_t character);
   Position replay(std::span<const UndoAction> step, bool undoing);
-  void undo();
-  void redo();
+  void stepHistory(bool undoing);
+  void undo() { stepHistory(true); }
+  void redo() { stepHistory(false); }
   // The selection follows an insertion or deletion of `length` bytes at `position`.
   void followInsertion(Position position, Position length);
   void followDeletion(Position position, Position length);

@@ -161,21 +161,12 @@ Position Editor::replay(std::span<const UndoAction> step, bool undoing) {
   return caret;
 }
 
-void Editor::undo() {
-  if (m_enteredModification != 0 || !m_undo.canUndo()) return;
+// Undo or redo one step (refused while a change is being reported).
+void Editor::stepHistory(bool undoing) {
+  if (m_enteredModification != 0 || !(undoing ? m_undo.canUndo() : m_undo.canRedo())) return;
   ++m_enteredModification;
-  const Position caret = replay(m_undo.stepToUndo(), true);
-  m_undo.undone();
-  --m_enteredModification;
-  setEmptySelection(caret);
-  ensureCaretVisible();
-}
-
-void Editor::redo() {
-  if (m_enteredModification != 0 || !m_undo.canRedo()) return;
-  ++m_enteredModification;
-  const Position caret = replay(m_undo.stepToRedo(), false);
-  m_undo.redone();
+  const Position caret = replay(undoing ? m_undo.stepToUndo() : m_undo.stepToRedo(), undoing);
+  undoing ? m_undo.undone() : m_undo.redone();
   --m_enteredModification;
   setEmptySelection(caret);
   ensureCaretVisible();

@@ -115,7 +115,7 @@ TEST_F(EditorMessages, IndicatorBitsAndStyleBitsStyleApart) {
     EXPECT_EQ(marked[i] & 0x1F, lexed[i]) << i;
     EXPECT_EQ(marked[i] & 0xE0, i < 4 ? INDIC1_MASK : 0) << i;
   }
-  EXPECT_EQ(send(SCI_GETSTYLEAT, 0), 5 | INDIC1_MASK);  // answered unsigned
+  EXPECT_EQ(send(SCI_GETSTYLEAT, 0), 5 | INDIC1_MASK);
   // An edit restyles the lexer's bits and leaves the marks of the text it did not touch.
   sendText(SCI_INSERTTEXT, 13, " ");
   EXPECT_EQ(send(SCI_GETSTYLEAT, 0), 5 | INDIC1_MASK);
@@ -132,6 +132,10 @@ TEST_F(EditorMessages, StylingStopsAtTheEndOfTheText) {
   EXPECT_EQ(send(SCI_GETENDSTYLED), 6);
   send(SCI_SETSTYLING, 3, 9);
   EXPECT_EQ(styles(), (std::vector<int>{0, 0, 0, 0, 7, 7}));
+  // A style byte is answered as the number it is, also with its top bit set.
+  send(SCI_STARTSTYLING, 0, 0xFF);
+  send(SCI_SETSTYLING, 1, 0xE5);
+  EXPECT_EQ(send(SCI_GETSTYLEAT, 0), 0xE5);
 }
 
 TEST_F(EditorMessages, CanPasteFollowsTheClipboard) {

@@ -112,6 +112,20 @@ std::vector<ReferenceCase> cases() {
       {"tab_key",
        {setText("ab\ncd\nef"), msg(SCI_GOTOPOS, 1), key("Tab"), state, msg(SCI_SETSEL, 1, 7), key("Tab"), state,
         msg(SCI_UNDO), state}},
+      {"undo_flags_over_lines",
+       {setText("a\nb\nc"), setText("x"), msg(SCI_UNDO), state, msg(SCI_REDO), state, msg(SCI_GOTOPOS, 1),
+        key("Return"), key("Return"), type("yz"), msg(SCI_UNDO), state, msg(SCI_REDO), state}},
+      {"shift_and_insert_keys",
+       {setText("copy this text"), msg(SCI_SETSEL, 0, 4), key("Insert", "c"), msg(SCI_GOTOPOS, 14), key("Insert", "s"),
+        state, msg(SCI_SETSEL, 5, 9), key("Delete", "s"), state, key("Insert", "s"), state, msg(SCI_UNDO), state}},
+      {"word_and_blank_line_keys",
+       {setText("  \nfoo.bar(baz, 12)\n\tx"), msg(SCI_GOTOPOS, 1), key("Home"), state, key("Home"), state,
+        msg(SCI_GOTOPOS, 18), key("Left", "cs"), state, key("Left", "cs"), state, key("Left", "cs"), state,
+        key("Right", "c"), key("Right", "c"), state, msg(SCI_GOTOPOS, 3), key("Back", "c"), state,
+        msg(SCI_GOTOPOS, 21), key("Home"), state, key("Back", "c"), state}},
+      {"paste_over_selection_and_select_all",
+       {setText("one two"), msg(SCI_SETSEL, 0, 3), msg(SCI_COPY), msg(SCI_SETSEL, 4, 7), msg(SCI_PASTE), state,
+        msg(SCI_UNDO), state, msg(SCI_REDO), state, key("A", "c"), type("z"), state, msg(SCI_UNDO), state}},
       {"scrolling",
        {setText(forty), "view 5", msg(SCI_LINESONSCREEN), msg(SCI_LINESCROLL, 0, 100), msg(SCI_GETFIRSTVISIBLELINE),
         msg(SCI_SETENDATLASTLINE, 0), msg(SCI_LINESCROLL, 0, 100), msg(SCI_GETFIRSTVISIBLELINE),
@@ -204,7 +218,8 @@ class EditorReference : public EditorFixture {
   static UINT virtualKey(const std::string& name) {
     static const std::pair<const char*, UINT> kKeys[] = {
         {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},         {"Down", VK_DOWN},     {"Home", VK_HOME},
-        {"End", VK_END},   {"Back", VK_BACK},   {"Delete", VK_DELETE}, {"Return", VK_RETURN}, {"Tab", VK_TAB}};
+        {"End", VK_END},   {"Back", VK_BACK},   {"Delete", VK_DELETE}, {"Return", VK_RETURN}, {"Tab", VK_TAB},
+        {"Insert", VK_INSERT}};
     for (const auto& [text, vk] : kKeys) {
       if (name == text) return vk;
     }

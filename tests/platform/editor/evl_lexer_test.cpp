@@ -58,6 +58,11 @@ class EvlLexer : public EditorFixture {
     EditorFixture::SetUp();
     startLexer();
   }
+  std::vector<sptr_t> foldLevels() {
+    std::vector<sptr_t> out;
+    for (sptr_t l = 0; l < send(SCI_GETLINECOUNT); ++l) out.push_back(send(SCI_GETFOLDLEVEL, static_cast<uptr_t>(l)));
+    return out;
+  }
   void startLexer() {
     sendText(SCI_SETLEXERLANGUAGE, 0, "evl");
     send(SCI_SETSTYLEBITS, static_cast<uptr_t>(send(SCI_GETSTYLEBITSNEEDED)));
@@ -190,13 +195,12 @@ TEST_F(EvlLexer, StylingAfterEditsEqualsStylingFromScratch) {
     if (step % 10 != 0) continue;
     const std::string now = text();
     const std::vector<int> edited = styles();
-    std::vector<int> levels;
-    for (sptr_t l = 0; l < send(SCI_GETLINECOUNT); ++l) levels.push_back(static_cast<int>(send(SCI_GETFOLDLEVEL, static_cast<uptr_t>(l))));
+    const std::vector<sptr_t> levels = foldLevels();
     recreate();
     startLexer();
     setText(now);
     ASSERT_EQ(styles(), edited) << "after step " << step;
-    for (sptr_t l = 0; l < send(SCI_GETLINECOUNT); ++l) ASSERT_EQ(send(SCI_GETFOLDLEVEL, static_cast<uptr_t>(l)), levels[static_cast<std::size_t>(l)]) << "line " << l;
+    ASSERT_EQ(foldLevels(), levels) << "after step " << step;
   }
 }
 

@@ -7,7 +7,7 @@ Input: cases of commands, one per line (numbers decimal, texts as hex of their U
   gettext N            SCI_GETTEXT into an N-byte buffer; prints the result and the buffer
   type HEX             types the text, key by key
   key NAME MODS        presses a key (Left, Right, Up, Down, Home, End, Back, Delete, Return, Tab,
-                       or a letter) with MODS: '-' for none, else 's' (Shift) and 'c' (Ctrl)
+                       Insert, or a letter) with MODS: '-' for none, else 's' (Shift) and 'c' (Ctrl)
   reenter on|off       while on, every SCN_MODIFIED tries to change the text from its listener
   view LINES           shows the editor with exactly LINES lines on screen
   state                text, selection, caret, anchor, undo and redo, styled end, line count,
@@ -32,7 +32,7 @@ except ImportError:
 
 KEYS = {"Left": Qt.Key_Left, "Right": Qt.Key_Right, "Up": Qt.Key_Up, "Down": Qt.Key_Down,
         "Home": Qt.Key_Home, "End": Qt.Key_End, "Back": Qt.Key_Backspace, "Delete": Qt.Key_Delete,
-        "Return": Qt.Key_Return, "Tab": Qt.Key_Tab}
+        "Return": Qt.Key_Return, "Tab": Qt.Key_Tab, "Insert": Qt.Key_Insert}
 
 app = QApplication(sys.argv)
 out = []
