@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/editor/editor_window.h"
 #include "platform/editor/scintilla.h"
 #include "platform/editor/scroll_bars.h"
 #include "platform/modules.h"
@@ -39,6 +40,18 @@ TEST(EditorWindow, TheClassExistsWhileTheModuleIsLoaded) {
   EXPECT_TRUE(FreeLibrary(again));
   SendMessageW(kept, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("still here"));
   EXPECT_EQ(SendMessageW(kept, SCI_GETTEXTLENGTH, 0, 0), 10);
+}
+
+// A test can take the module away to see a caller cope with a missing library, and give it back.
+TEST(EditorWindow, AModuleTakenAwayIsMissingUntilItIsGivenBack) {
+  ASSERT_TRUE(platform::unregisterReplacementModule("SciLexer.dll"));
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryA("C:\\Ryl\\SciLexer.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  platform::registerReplacementModule(platform::editor::editorReplacementModule());
+  const HMODULE module = LoadLibraryA("C:\\Ryl\\SciLexer.dll");
+  EXPECT_NE(module, nullptr);
+  FreeLibrary(module);
 }
 
 class EditorWindowLoaded : public ::testing::Test {
