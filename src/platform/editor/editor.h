@@ -51,10 +51,12 @@ class Editor {
  private:
   // ---- Messages by area (editor_messages.cpp) ----
   bool textMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
+  bool editingMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
   bool selectionMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
   bool lineMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
   bool styleMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
   bool lookMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
+  bool viewMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
   bool lexerMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result);
   // Keyboard commands (editor_commands.cpp).
   bool commandMessage(UINT message);

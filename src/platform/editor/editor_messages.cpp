@@ -21,9 +21,10 @@ int intArg(sptr_t value) { return static_cast<int>(value); }
 
 sptr_t Editor::message(UINT message, uptr_t wParam, sptr_t lParam, bool& known) {
   sptr_t result = 0;
-  known = textMessage(message, wParam, lParam, result) || selectionMessage(message, wParam, lParam, result) ||
-          lineMessage(message, wParam, lParam, result) || styleMessage(message, wParam, lParam, result) ||
-          lookMessage(message, wParam, lParam, result) || lexerMessage(message, wParam, lParam, result) ||
+  known = textMessage(message, wParam, lParam, result) || editingMessage(message, wParam, lParam, result) ||
+          selectionMessage(message, wParam, lParam, result) || lineMessage(message, wParam, lParam, result) ||
+          styleMessage(message, wParam, lParam, result) || lookMessage(message, wParam, lParam, result) ||
+          viewMessage(message, wParam, lParam, result) || lexerMessage(message, wParam, lParam, result) ||
           commandMessage(message);
   return result;
 }
@@ -69,6 +70,22 @@ bool Editor::textMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& res
     }
     case SCI_CLEARALL: clearAll(); return true;
     case SCI_GETCHARAT: result = static_cast<signed char>(m_document.charAt(positionArg(wParam))); return true;
+    case SCI_SETCODEPAGE:
+      m_codePage = static_cast<int>(wParam);
+      m_document.setUtf8(m_codePage == SC_CP_UTF8);
+      setSelection(m_anchor, m_caret);
+      m_layout.invalidate();
+      redraw();
+      return true;
+    case SCI_GETCODEPAGE: result = m_codePage; return true;
+    case SCI_SETMODEVENTMASK: m_modEventMask = static_cast<int>(wParam); return true;
+    case SCI_GETMODEVENTMASK: result = m_modEventMask; return true;
+    default: return false;
+  }
+}
+
+bool Editor::editingMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result) {
+  switch (message) {
     case SCI_CANUNDO: result = answer(m_undo.canUndo()); return true;
     case SCI_CANREDO: result = answer(m_undo.canRedo()); return true;
     case SCI_UNDO: undo(); return true;
@@ -92,16 +109,6 @@ bool Editor::textMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& res
       replaceTarget(std::string_view(text, static_cast<std::size_t>(n)), result);
       return true;
     }
-    case SCI_SETCODEPAGE:
-      m_codePage = static_cast<int>(wParam);
-      m_document.setUtf8(m_codePage == SC_CP_UTF8);
-      setSelection(m_anchor, m_caret);
-      m_layout.invalidate();
-      redraw();
-      return true;
-    case SCI_GETCODEPAGE: result = m_codePage; return true;
-    case SCI_SETMODEVENTMASK: m_modEventMask = static_cast<int>(wParam); return true;
-    case SCI_GETMODEVENTMASK: result = m_modEventMask; return true;
     default: return false;
   }
 }
@@ -198,8 +205,6 @@ bool Editor::styleMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& re
 bool Editor::lookMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result) {
   const bool styleIndex = wParam <= STYLE_MAX;
   const int index = static_cast<int>(std::min<uptr_t>(wParam, STYLE_MAX));
-  const bool indicatorIndex = wParam <= INDIC_MAX;
-  const int indicator = static_cast<int>(std::min<uptr_t>(wParam, INDIC_MAX));
   auto fontChange = [&] {
     m_look.fontsChanged();
     m_layout.invalidate();
@@ -225,6 +230,14 @@ bool Editor::lookMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& res
     case SCI_STYLEGETFORE: result = m_look.style(index).fore; return true;
     case SCI_STYLEGETBACK: result = m_look.style(index).back; return true;
     case SCI_STYLEGETSIZE: result = m_look.style(index).size; return true;
+    default: return false;
+  }
+}
+
+bool Editor::viewMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& result) {
+  const bool indicatorIndex = wParam <= INDIC_MAX;
+  const int indicator = static_cast<int>(std::min<uptr_t>(wParam, INDIC_MAX));
+  switch (message) {
     case SCI_INDICSETSTYLE:
       if (indicatorIndex) m_look.indicator(indicator).style = intArg(lParam);
       redraw();

@@ -14,8 +14,10 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+}  // namespace
+
 // One line of text with its style bytes; a line's line end characters stand at its end.
-class LineText {
+class EvlLexer::LineText {
  public:
   LineText(const char* text, Position length, unsigned char* styles, unsigned char mask)
       : m_text(text), m_length(length), m_styles(styles), m_mask(mask) {
@@ -109,6 +111,8 @@ class LineText {
   unsigned char m_mask;
 };
 
+namespace {
+
 bool allDigits(std::string_view word) {
   return std::all_of(word.begin(), word.end(), [](char c) { return isDigit(c); });
 }
@@ -165,6 +169,50 @@ void EvlLexer::linesChanged(const LineChange& change) {
   if (first > 0) m_lines[first - 1].inside = kUnknown;
 }
 
+// The token (or blank run, or comment) that starts at p: where it ends and its style. A block
+// comment that the line does not close leaves `result.inside` set.
+EvlLexer::Token EvlLexer::token(const LineText& line, Position p, LineResult& result) const {
+  const char c = line.at(p);
+  const char next = line.at(p + 1);
+  if (isBlank(c)) {
+    Position end = p + 1;
+    while (end < line.length() && isBlank(line.at(end))) ++end;
+    return {end, evl::kDefault};
+  }
+  if (c == '/' && next == '/') {
+    line.countAnnotations(p + 2, result.headers, result.ends);
+    const bool annotated = result.headers > 0 || result.ends > 0;
+    return {std::max(line.contentEnd(), p + 2), annotated ? evl::kTaskAnnotation : evl::kLineComment};
+  }
+  if (c == '/' && next == '*') {
+    const bool doc = line.at(p + 2) == '*' && line.at(p + 3) != '/';
+    bool closed = false;
+    const Position end = line.blockCommentEnd(p + 2, closed);
+    if (!closed) result.inside = doc ? kInDocBlock : kInBlock;
+    return {end, doc ? evl::kDocComment : evl::kComment};
+  }
+  if (c == '"') {
+    Position end = p + 1;
+    while (end < line.contentEnd() && line.at(end) != '"') ++end;
+    const bool closed = end < line.contentEnd();
+    return {closed ? end + 1 : end, closed ? evl::kString : evl::kOpenString};
+  }
+  if (c == '#' && isDigit(next)) {
+    Position end = p + 1;
+    while (isDigit(line.at(end))) ++end;
+    return {end, evl::kNumber};
+  }
+  if ((c == '+' || c == '-') && isDigit(next)) return {line.numberEnd(p + 1), evl::kNumber};
+  if (isWordChar(c)) {
+    const Position end = line.wordEnd(p);
+    const std::string_view word = line.view(p, end);
+    if (allDigits(word)) return {line.numberEnd(p), evl::kNumber};
+    if (isHexNumber(word)) return {end, evl::kNumber};
+    return {end, isKeyword(word) ? evl::kKeyword : evl::kIdentifier};
+  }
+  return {isTwoCharOperator(c, next) ? p + 2 : p + 1, evl::kOperator};
+}
+
 EvlLexer::LineResult EvlLexer::styleLine(const char* text, Position length, unsigned char* styles, unsigned char mask,
                                           unsigned char inside) const {
   const LineText line(text, length, styles, mask);
@@ -181,53 +229,9 @@ EvlLexer::LineResult EvlLexer::styleLine(const char* text, Position length, unsi
     p = end;
   }
   while (p < length) {
-    const char c = text[p];
-    const char next = line.at(p + 1);
-    Position end = p + 1;
-    unsigned char style = evl::kOperator;
-    if (isBlank(c)) {
-      while (end < length && isBlank(text[end])) ++end;
-      style = evl::kDefault;
-    } else if (c == '/' && next == '/') {
-      end = std::max(line.contentEnd(), p + 2);
-      line.countAnnotations(p + 2, result.headers, result.ends);
-      const bool annotated = result.headers > 0 || result.ends > 0;
-      style = annotated ? evl::kTaskAnnotation : evl::kLineComment;
-    } else if (c == '/' && next == '*') {
-      const bool doc = line.at(p + 2) == '*' && line.at(p + 3) != '/';
-      bool closed = false;
-      end = line.blockCommentEnd(p + 2, closed);
-      style = doc ? evl::kDocComment : evl::kComment;
-      if (!closed) result.inside = doc ? kInDocBlock : kInBlock;
-    } else if (c == '"') {
-      end = p + 1;
-      while (end < line.contentEnd() && text[end] != '"') ++end;
-      const bool closed = end < line.contentEnd();
-      end = closed ? end + 1 : end;
-      style = closed ? evl::kString : evl::kOpenString;
-    } else if (c == '#' && isDigit(next)) {
-      end = p + 1;
-      while (isDigit(line.at(end))) ++end;
-      style = evl::kNumber;
-    } else if ((c == '+' || c == '-') && isDigit(next)) {
-      end = line.numberEnd(p + 1);
-      style = evl::kNumber;
-    } else if (isWordChar(c)) {
-      end = line.wordEnd(p);
-      const std::string_view word = line.view(p, end);
-      if (allDigits(word)) {
-        end = line.numberEnd(p);
-        style = evl::kNumber;
-      } else if (isHexNumber(word)) {
-        style = evl::kNumber;
-      } else {
-        style = isKeyword(word) ? evl::kKeyword : evl::kIdentifier;
-      }
-    } else if (isTwoCharOperator(c, next)) {
-      end = p + 2;
-    }
-    line.paint(p, end, style);
-    p = end;
+    const Token t = token(line, p, result);
+    line.paint(p, t.end, t.style);
+    p = t.end;
   }
   return result;
 }

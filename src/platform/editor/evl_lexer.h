@@ -80,6 +80,12 @@ class EvlLexer {
   };
   LineResult styleLine(const char* text, Position length, unsigned char* styles, unsigned char mask,
                        unsigned char inside) const;
+  class LineText;
+  struct Token {
+    Position end;
+    unsigned char style;
+  };
+  Token token(const LineText& line, Position p, LineResult& result) const;
 
   std::string m_keywordText;
   std::vector<std::string_view> m_keywords;  // sorted, into m_keywordText
