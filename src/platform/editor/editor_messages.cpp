@@ -38,18 +38,18 @@ bool Editor::textMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& res
       result = 1;
       return true;
     case SCI_GETTEXT: {
-      // Fills length - 1 bytes: the text, then zeros; and a terminating zero.
+      // At most length - 1 bytes of text and a terminating zero; the bytes copied. (No zeros
+      // after the terminator: a buffer is never written further than the text needs.)
       if (lParam == 0) {
         result = length + 1;
         return true;
       }
       if (wParam == 0) return true;
       auto* out = reinterpret_cast<char*>(lParam);
-      const auto room = static_cast<Position>(wParam - 1);
-      const Position n = std::min(room, length);
+      const Position n = std::min(static_cast<Position>(wParam - 1), length);
       m_document.copyText(0, n, out);
-      std::fill(out + n, out + room + 1, '\0');
-      result = room;
+      out[n] = '\0';
+      result = n;
       return true;
     }
     case SCI_GETTEXTLENGTH:

@@ -67,6 +67,16 @@ TEST_F(EditorMessages, ATargetLeftBehindByAnEditIsHandedOutWithinTheText) {
   EXPECT_EQ(text(), "a\xC3\xA9!");
 }
 
+TEST_F(EditorMessages, GetTextWritesNoFurtherThanTheTextNeeds) {
+  setText("hello");
+  std::string buffer(16, '#');
+  EXPECT_EQ(send(SCI_GETTEXT, buffer.size(), reinterpret_cast<sptr_t>(buffer.data())), 5);
+  EXPECT_EQ(buffer, std::string("hello\0##########", 16));
+  EXPECT_EQ(send(SCI_GETTEXT, 3, reinterpret_cast<sptr_t>(buffer.data())), 2);
+  EXPECT_EQ(buffer.substr(0, 3), std::string("he\0", 3));
+  EXPECT_EQ(send(SCI_GETTEXT, 0, 0), 6);
+}
+
 TEST_F(EditorMessages, QueriesOutsideTheTextAnswerWithoutReading) {
   setText("abc");
   EXPECT_EQ(send(SCI_GETCHARAT, 3), 0);

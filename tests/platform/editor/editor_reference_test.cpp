@@ -3,7 +3,9 @@
 // selections, undo states, style bytes, line queries and notifications must agree.
 //
 // Where the two differ by design the sequences stay away: positions inside a UTF-8 character
-// or past the end (the editor clamps them), styling with a partial mask (the editor keeps the
+// or past the end (the editor clamps them), SCI_GETTEXT into a buffer longer than the text
+// (QScintilla fills it with zeros and answers its length less one; the editor writes the text
+// and one zero and answers the text's length), styling with a partial mask (the editor keeps the
 // indicator bits that QScintilla no longer has) and style bytes of 128 and above (the editor
 // answers them unsigned), and SCI_CANPASTE on an empty clipboard (QScintilla answers 1 whatever
 // the clipboard holds; the editor asks the clipboard), and a listener that replaces the whole
@@ -103,7 +105,7 @@ std::vector<ReferenceCase> cases() {
        {setText("abc"), "reenter on", msgt(SCI_INSERTTEXT, 1, "X"), state, msg(SCI_SETSEL, 0, 2), key("Back"), state,
         type("q"), state, "reenter off", msg(SCI_UNDO), state, msg(SCI_UNDO), state}},
       {"get_text_buffers",
-       {setText("hello world"), "gettext 5", "gettext 12", "gettext 16", "gettext 1", msg(SCI_GETTEXT, 0, 0)}},
+       {setText("hello world"), "gettext 5", "gettext 12", "gettext 1", msg(SCI_GETTEXT, 0, 0)}},
       {"line_commands",
        {setText("alpha beta\ngamma delta\nepsilon"), msg(SCI_GOTOPOS, 8), key("Back", "c"), state, key("Delete", "c"),
         state, key("D", "c"), state, key("T", "c"), state, key("L", "c"), state, msg(SCI_PASTE), state,
