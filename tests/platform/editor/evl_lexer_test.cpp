@@ -204,6 +204,32 @@ TEST_F(EvlLexer, StylingAfterEditsEqualsStylingFromScratch) {
   }
 }
 
+// The rule editor removes a statement with the blanks around it, telling blanks by their style
+// 0: blanks inside comments are not blanks to it.
+TEST_F(EvlLexer, BlanksBetweenStatementsHaveStyleZero) {
+  const std::string statement = "Line #2 := { Point(1,2) Point(3,4) };";
+  setText("Field #1 := {};\n \t\n" + statement + "\n\n/* \n */\nx;");
+  const auto start = static_cast<sptr_t>(text().find(statement));
+  const auto end = start + static_cast<sptr_t>(statement.size()) - 1;
+  auto blank = [&](sptr_t p) {
+    const char c = static_cast<char>(send(SCI_GETCHARAT, static_cast<uptr_t>(p)));
+    return (c == ' ' || c == '\r' || c == '\n' || c == '\t') && send(SCI_GETSTYLEAT, static_cast<uptr_t>(p)) == 0;
+  };
+  sptr_t p = start - 1;
+  while (p >= 0 && blank(p)) --p;
+  sptr_t cut = end + 1;
+  sptr_t q = end + 1;
+  const sptr_t length = send(SCI_GETTEXTLENGTH);
+  do {
+    ++q;
+    if (send(SCI_GETCHARAT, static_cast<uptr_t>(q)) == '\n') cut = q;
+  } while (q < length && blank(q));
+  send(SCI_SETSELECTIONSTART, static_cast<uptr_t>(p + 1));
+  send(SCI_SETSELECTIONEND, static_cast<uptr_t>(cut));
+  send(SCI_CLEAR);
+  EXPECT_EQ(text(), "Field #1 := {};\n/* \n */\nx;");
+}
+
 TEST_F(EvlLexer, StylesBytesThatAreNotUtf8) {
   const std::string bytes = "Line \xC3 \x80\x80 \xE2\x82 \xF0\x9F\x98 \"\xFF\xFE\" // \xC0\xAF\n\xED\xA0\x80;";
   setText(bytes);
