@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzByteReader.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/editor/scintilla.h"
@@ -21,12 +22,17 @@
 
 namespace {
 
+// Choices drawn from the fuzz input.
 class Input {
  public:
-  Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-  bool empty() const { return m_at >= m_size; }
-  std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-  std::size_t number(std::size_t limit) { return limit == 0 ? 0 : (static_cast<std::size_t>(byte()) << 8 | byte()) % limit; }
+  Input(const std::uint8_t* data, std::size_t size) : m_reader{data, size} {}
+  bool empty() const { return !m_reader.more(); }
+  std::uint8_t byte() { return m_reader.next(); }
+  std::size_t number(std::size_t limit) {
+    const std::size_t high = byte();
+    const std::size_t low = byte();
+    return limit == 0 ? 0 : (high << 8 | low) % limit;
+  }
   std::string text() {
     const std::size_t n = byte() % 24;
     std::string out;
@@ -40,9 +46,7 @@ class Input {
   }
 
  private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_at = 0;
+  FuzzByteReader m_reader;
 };
 
 std::string withLineFeeds(const std::string& text) {

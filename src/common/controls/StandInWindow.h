@@ -7,7 +7,7 @@
 
 #include "platform/window.h"
 #include "platform/window_styles.h"
-#include "plugin_ryl/PanelWindow.h"
+#include "common/controls/PanelWindow.h"
 
 inline constexpr char16_t kStandInWindowClass[] = u"RylStandInWindow";
 
