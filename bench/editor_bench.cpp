@@ -86,9 +86,8 @@ class Pane {
 
 // One typed character in the middle of the script: insertion, undo record, restyling of its
 // line, two SCN_MODIFIED and an SCN_CHARADDED to the parent, the caret kept in view.
-void BM_TypeOneCharacterInto16KiBScript(benchmark::State& state) {
+void typeIntoScript(benchmark::State& state, const std::string& script) {
   Pane pane(600, 400);
-  const std::string script = ryl_bench::script16k();
   pane.setText(script);
   const auto middle = static_cast<uptr_t>(script.find("Line #4"));
   int typed = 0;
@@ -109,7 +108,20 @@ void BM_TypeOneCharacterInto16KiBScript(benchmark::State& state) {
   state.counters["allocs/char"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(g_notifications);
 }
+
+std::string oneMiB() {
+  std::string big;
+  while (big.size() < (1u << 20)) big += ryl_bench::script16k();
+  big.resize(1u << 20);
+  return big;
+}
+
+void BM_TypeOneCharacterInto16KiBScript(benchmark::State& state) { typeIntoScript(state, ryl_bench::script16k()); }
 BENCHMARK(BM_TypeOneCharacterInto16KiBScript)->Unit(benchmark::kMicrosecond);
+
+// The same in a text of 1 MiB, typing in its first script.
+void BM_TypeOneCharacterInto1MiBText(benchmark::State& state) { typeIntoScript(state, oneMiB()); }
+BENCHMARK(BM_TypeOneCharacterInto1MiBText)->Unit(benchmark::kMicrosecond);
 
 void BM_Style16KiBFromScratch(benchmark::State& state) {
   Pane pane(600, 400);
@@ -126,9 +138,7 @@ BENCHMARK(BM_Style16KiBFromScratch)->Unit(benchmark::kMicrosecond);
 // their notifications and undo step, the line index, and styling of the whole text.
 void BM_SetText1MiB(benchmark::State& state) {
   Pane pane(600, 400);
-  std::string big;
-  while (big.size() < (1u << 20)) big += ryl_bench::script16k();
-  big.resize(1u << 20);
+  const std::string big = oneMiB();
   std::string other = big;
   other[0] = '/';
   int round = 0;
