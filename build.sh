@@ -10,10 +10,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
+# RYL_LOAD_LIMIT=N holds back new compile jobs while the load average is N or more, so that
+# builds running side by side (as CI runs them) share the machine instead of overloading it.
+MAKE_ARGS=()
+[ -n "${RYL_LOAD_LIMIT:-}" ] && MAKE_ARGS=(-- -l "$RYL_LOAD_LIMIT")
 
 configure() { # dir, extra cmake args...
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+}
+
+build() { # dir, extra cmake --build args...
+  local dir=$1; shift
+  cmake --build "$dir" -j "$JOBS" "$@" "${MAKE_ARGS[@]}"
 }
 
 run_tests() { # dir
@@ -27,12 +36,12 @@ cmd=${1:-test}
 case "$cmd" in
   test)
     configure build -DRYL_WERROR=ON
-    cmake --build build -j "$JOBS"
+    build build
     run_tests build
     ;;
   sanitize)
-    configure build-sanitize -DRYL_SANITIZE=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    cmake --build build-sanitize -j "$JOBS"
+    configure build-sanitize -DRYL_SANITIZE=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DRYL_WERROR=ON
+    build build-sanitize
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-sanitize
     ;;
@@ -40,26 +49,27 @@ case "$cmd" in
     # The code that other threads reach: the platform layer (window manager, kernel services) and
     # the plug-in core (its own tests and the end-to-end tests through its entry points), whose
     # objects run on several host threads at once.
-    configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DRYL_WERROR=ON
     targets=$(cmake --build build-tsan --target help \
               | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)[A-Za-z0-9_]*\).*/\1/p')
-    cmake --build build-tsan -j "$JOBS" --target $targets
+    build build-tsan --target $targets
+    # The executables run side by side, as many at once as there are jobs; each prints its
+    # output in one piece when it ends.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tests/tsan.supp"
     for t in $targets; do
-      exe=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
-      echo "== $t"
-      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tests/tsan.supp" \
-        "$exe" --gtest_brief=1
-    done
+      find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1
+    done | xargs -P "$JOBS" -I{} sh -c 'out=$("$1" --gtest_brief=1 2>&1); rc=$?;
+        printf "== %s\n%s\n" "$(basename "$1")" "$out"; exit $rc' sh {}
     ;;
   fuzz)
     secs=${1:-30}
-    CC=clang CXX=clang++ configure build-fuzz -DRYL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build-fuzz -j "$JOBS"
-    "$ROOT/scripts/run-fuzzers.sh" build-fuzz "$secs"
+    CC=clang CXX=clang++ configure build-fuzz -DRYL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYL_WERROR=ON
+    build build-fuzz
+    FUZZ_JOBS=${FUZZ_JOBS:-$JOBS} "$ROOT/scripts/run-fuzzers.sh" build-fuzz "$secs"
     ;;
   bench)
     configure build-release -DCMAKE_BUILD_TYPE=Release -DRYL_TESTS=OFF
-    cmake --build build-release -j "$JOBS"
+    build build-release
     for b in build-release/bench/bench_*; do
       [ -x "$b" ] || continue
       echo "== $(basename "$b")"
@@ -70,7 +80,7 @@ case "$cmd" in
     # Only what the main job needs, and its output rather than the build's progress lines; the
     # build's own log is shown when it fails.
     configure build
-    if ! cmake --build build -j "$JOBS" --target ryl_host vcd_dump >build/demo-build.log 2>&1; then
+    if ! build build --target ryl_host vcd_dump >build/demo-build.log 2>&1; then
       cat build/demo-build.log >&2
       echo "demo: building the host tool failed (log: build/demo-build.log)" >&2
       exit 1

@@ -2,6 +2,23 @@
 # (CONFIGURE_DEPENDS), so adding a file to a folder needs no CMake change.
 
 set(RYL_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
+
+# Hundreds of test executables each carry the debug information of the libraries they link;
+# compressed (gdb and addr2line read it) they take less than half the disk. The sanitizer
+# builds keep only line tables and leave them uncompressed for their symbolizer.
+include(CheckLinkerFlag)
+set(RYL_TEST_LINK_OPTIONS "")
+if(NOT RYL_SANITIZE AND NOT RYL_TSAN AND NOT RYL_FUZZ)
+  check_linker_flag(CXX "-Wl,--compress-debug-sections=zstd" RYL_LINKER_COMPRESSES_ZSTD)
+  if(RYL_LINKER_COMPRESSES_ZSTD)
+    set(RYL_TEST_LINK_OPTIONS "-Wl,--compress-debug-sections=zstd")
+  endif()
+elseif(RYL_SANITIZE)
+  # Under the address and undefined-behaviour sanitizers a position-independent executable
+  # carries a dynamic relocation for every check's record, a third of its size; the tests need
+  # no address randomisation.
+  set(RYL_TEST_LINK_OPTIONS "-no-pie")
+endif()
 set(RYL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/RylResources.cmake)
 
@@ -56,12 +73,15 @@ function(ryl_tests)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(exe test_${prefix}_${base})
-    add_executable(${exe} ${t} ${support} ${CMAKE_SOURCE_DIR}/tests/support/ProjectFonts.cpp)
+    add_executable(${exe} ${t} ${support})
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    # Every test may use the shared seams of tests/support (trace capture, allocation spy).
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    # Every test may use the shared seams of tests/support (trace capture, allocation spy), and
+    # every test process uses the project's fonts (an object library: compiled once, linked whole).
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} test_support test_support_fonts
+                          GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE RYL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                RYL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_link_options(${exe} PRIVATE ${RYL_TEST_LINK_OPTIONS})
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "RYL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endforeach()

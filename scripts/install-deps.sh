@@ -20,6 +20,7 @@ PACKAGES=(
   python3-numpy python3-scipy       # references of the image-geometry tests (region labels)
   python3-opencv                    # references of the image-geometry tests (EMD, homography)
   imagemagick python3-pil           # independent writers and readers of BMP and ICO files
+  python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)
   libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
   fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
 )
@@ -39,5 +40,23 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another package manager (an unattended upgrade, a second build) may hold apt's locks: wait for
+# it up to ten minutes instead of failing at once. dpkg's lock has apt's own timeout; the package
+# lists' lock has none, so a step that finds a lock held is tried again.
+APT=($SUDO apt-get -o DPkg::Lock::Timeout=600)
+apt_waiting() { # apt-get arguments...
+  local waited=0 out
+  until out=$("${APT[@]}" "$@" 2>&1); do
+    if grep -qE 'Could not get lock|Unable to lock' <<<"$out" && [ $waited -lt 600 ]; then
+      [ $waited -eq 0 ] && echo "apt-get $1: another package manager holds a lock; waiting"
+      sleep 5
+      waited=$((waited + 5))
+      continue
+    fi
+    printf '%s\n' "$out" >&2
+    return 1
+  done
+  printf '%s\n' "$out"
+}
+apt_waiting update -q
+apt_waiting install -y -q --no-install-recommends "${missing[@]}"

@@ -304,6 +304,8 @@ std::unique_ptr<Effect> EffectHistory::copyOf(const Effect& effect) {
 }
 
 void EffectHistory::recycle(std::unique_ptr<Effect> effect) {
-  if (effect == nullptr || typeid(*effect) != typeid(EffectObjColor)) return;
+  if (effect == nullptr) return;
+  const Effect& kept = *effect;
+  if (typeid(kept) != typeid(EffectObjColor)) return;
   m_spareColors.emplace_back(static_cast<EffectObjColor*>(effect.release()));
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 
+#include "common/controls/CursorHelper.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
 #include "common/vcd/forensic/search/ForensicSearch.h"
@@ -98,7 +99,6 @@ void Plugin::wireParts() {
   C_ZamConfigModel& model = m_ui.model();
   m_graphicEditor->setUi(&m_ui);
   model.document().setSyntaxCallback(m_graphicEditor);
-  model.document().setRouteValidator(&m_routeCheck);
   m_ui.setCanvas(m_canvas);
   m_ui.setDisplay(m_display);
   m_ui.setEditor(kEditorGeometry, m_graphicEditor);
@@ -110,6 +110,9 @@ void Plugin::wireParts() {
   m_canvas->setMenuLock(&m_mainLock);
   m_canvas->setPlane(0, m_display);
   m_canvas->setPlane(1, m_graphicEditor);
+  // The editors' cursor follows the canvas's window; it has none yet (see setDisplay).
+  CCursorHelper::shared().SetWindow(m_canvas->window());
+  CCursorHelper::shared().SetCurrentId(0);
   m_graphicEditor->setConfigurationCallback(this);
   m_graphicEditor->setCalibEditor(m_calibEditor);
   m_graphicEditor->setBlockEditor(m_blockEditor);

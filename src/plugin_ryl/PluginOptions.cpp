@@ -88,8 +88,9 @@ int Plugin::setOptionLocked(const char* name, const char* value, bool fromBlock)
     return kOptionTaken;
   }
   if (std::strcmp(name, "stylepath") == 0) {
-    // The interface fonts follow the style once the control library provides them.
-    ColorScheme::instance().loadStyleFile(value);
+    // The interface fonts follow the style's font slots.
+    ColorScheme::instance()->loadStyleFile(value);
+    m_ui.updateFonts();
     return kOptionTaken;
   }
   return kOptionRefused;
@@ -188,7 +189,7 @@ int Plugin::setTabPage(const char* value) {
 int Plugin::setSearchMode(const char* value) {
   for (int i = 1; i <= m_ui.getSearchTaskCount(); ++i) {
     if (m_ui.getSearchTaskName(i) == value) {
-      m_ui.enableOnlyTask(i);
+      m_ui.runTaskAlone(i);
       break;
     }
   }

@@ -1,6 +1,7 @@
 // The UI controller's construction, identity, editor table, fonts and size limits.
 #include "plugin_ryl/PluginUi.h"
 
+#include "common/controls/ColorScheme.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "plugin_ryl/DefaultScripts.h"
@@ -48,12 +49,23 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)) {
   if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
-  if (!m_normalFont) m_normalFont = std::make_unique<StandInApplicationFont>();
-  if (!m_boldFont) m_boldFont = std::make_unique<StandInApplicationFont>();
+  if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
+  if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();
-  m_boldFont->SetLanguage(m_language);
-  m_normalFont->SetLanguage(m_language);
+  // Without a usable code the fonts follow the user-interface language.
+  const char* fontLanguage = m_language.empty() ? nullptr : m_language.c_str();
+  m_boldFont->SetLanguage(fontLanguage);
+  m_normalFont->SetLanguage(fontLanguage);
+  updateFonts();
   setModelDefaults(m_model.records());
+}
+
+void PluginUi::updateFonts() {
+  const ColorScheme* scheme = ColorScheme::instance(-1);
+  const FontEntry title = scheme->getFont(kFontTitle);
+  m_boldFont->SetFont(title.face.c_str(), title.size, FW_BOLD);
+  const FontEntry normal = scheme->getFont(kFontDefault);
+  m_normalFont->SetFont(normal.face.c_str(), normal.size, FW_NORMAL);
 }
 
 PluginUi::~PluginUi() {
@@ -85,10 +97,8 @@ void PluginUi::setInstallDir(const cstring& folder) {
   m_installDir = folder.copy();
   m_model.setDefaultScriptFolder(m_installDir);
   m_model.setDefaultScriptReader(loadDefaultScript);
-  // The help file lies in the folder too: chosen again for it, as setAlgorithm chose it.
-  if (const char* module = helpModuleOf(m_model.version()))
-    setHelpFile(m_installDir.c_str(), module, m_language.c_str());
-  m_helpFile = cwstring(::getHelpFile().c_str()).copy();
+  // The help file lies in the folder too: chosen again for it, for the module of the algorithm.
+  chooseHelpFile();
 }
 
 bool PluginUi::setLanguage(const cstring& language) {
@@ -170,9 +180,11 @@ bool PluginUi::setFaceWidth(std::uint32_t pixels, std::uint8_t& stored) {
   const int width = canvasImageWidth();
   if (width <= 0) return false;
   const std::uint64_t w = static_cast<std::uint64_t>(width);
-  const auto q = static_cast<std::uint8_t>((w / 2 + std::uint64_t{pixels} * 256) / w);
+  // The range is tested on the whole quotient: narrowed to a byte first, a width of far more
+  // than the image (734 px of 704, q = 267) would wrap into the range.
+  const std::uint64_t q = (w / 2 + std::uint64_t{pixels} * 256) / w;
   if (q < kFaceWidthLowest || q > kFaceWidthHighest) return false;
-  stored = q;
+  stored = static_cast<std::uint8_t>(q);
   return true;
 }
 

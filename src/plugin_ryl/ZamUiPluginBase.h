@@ -3,13 +3,16 @@
 // operations are the whole interface of one plug-in object, the records and callbacks that go
 // with it, and (PluginEntryPoints.h) the C entry points that create and destroy plug-in objects.
 //
-// The header is self-contained: a host includes it (and the scene-graph interfaces of
+// The header needs no library: a host includes it (and the scene-graph interfaces of
 // platform/scene_graph.h when it draws) and reaches everything else through the shared library.
+// The view-area records it shares with the overlay canvas are in common/util/ZamRect.h.
 //
 // Every user word of a callback and every window value is pointer-sized; option names and values
 // are UTF-8 texts.
 
 #include <cstdint>
+
+#include "common/util/ZamRect.h"
 
 // A window of the platform layer (a checked handle, never a pointer into the plug-in).
 struct HWND__;
@@ -27,14 +30,6 @@ class Provider;
 // bits are flags of the stream's time value.
 using Time64 = std::uint64_t;
 
-// An area of the video image in pixels.
-struct ZamRect {
-  std::int32_t x;
-  std::int32_t y;
-  std::int32_t width;
-  std::int32_t height;
-};
-
 // One edition of the plug-in as getSupportedPlugins lists it; a null name ends a list.
 struct ZamPluginEdition {
   const char16_t* name;
@@ -43,9 +38,6 @@ struct ZamPluginEdition {
   std::uint32_t reserved2;
 };
 
-// The host repaints this area of the overlay (image pixels). A non-null repaint callback makes a
-// live plug-in object, which shows video; a null one a search object without display.
-using ZamRepaintCallback = void (*)(void* user, const ZamRect* area);
 // An alarm state: the time as the low and high word of a Time64, and the state (1 an alarm
 // begins, 0 it ends; at registration the last 16-bit alarm mask).
 using ZamAlarmStateCallback = void (*)(void* user, std::uint32_t timeLow, std::uint32_t timeHigh,

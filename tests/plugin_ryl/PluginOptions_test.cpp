@@ -2,6 +2,8 @@
 // configuration, and the alarm entries read back by the host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,7 +142,26 @@ TEST_F(PluginOptions, ClickReplayAndImageOptionsReachTheirParts) {
   EXPECT_EQ(m_plugin.setOption("imageUrl", "rtsp://camera/stream"), 0);
   EXPECT_EQ(std::string(m_plugin.ui().getImageUrl().c_str()), "rtsp://camera/stream");
   EXPECT_EQ(m_plugin.setOption("stylepath", "/styles/dark.xml"), 0);
-  EXPECT_EQ(ColorScheme::instance().styleFile(), "/styles/dark.xml");
+  EXPECT_EQ(ColorScheme::instance()->styleDirectory(), "/styles/");
+}
+
+TEST_F(PluginOptions, AStyleFileReachesTheInterfaceFonts) {
+  const std::string path = testing::TempDir() + "ryl_options_style.xml";
+  std::ofstream(path) << "<color><font id=\"Title\" size=\"10\">Tahoma</font>"
+                         "<Default><font size=\"7\">Verdana</font></Default></color>";
+  ASSERT_EQ(m_plugin.setOption("stylepath", path.c_str()), 0);
+  LOGFONTW bold{};
+  LOGFONTW normal{};
+  m_plugin.ui().getBoldFont()->GetLogFont(&bold);
+  m_plugin.ui().getNormalFont()->GetLogFont(&normal);
+  EXPECT_EQ(std::u16string(bold.lfFaceName), u"Tahoma");
+  EXPECT_EQ(bold.lfHeight, -13);
+  EXPECT_EQ(bold.lfWeight, FW_BOLD);
+  EXPECT_EQ(std::u16string(normal.lfFaceName), u"Verdana");
+  EXPECT_EQ(normal.lfHeight, -9);
+  EXPECT_EQ(normal.lfWeight, FW_NORMAL);
+  ColorScheme::instance(-1)->applyBuiltInScheme(0);
+  std::remove(path.c_str());
 }
 
 TEST_F(PluginOptions, TabPagesByNameOrDigit) {
@@ -181,8 +202,55 @@ TEST_F(PluginOptions, ASearchTaskByNameRunsAlone) {
   EXPECT_EQ(document.scriptText(), script);
 }
 
+TEST_F(PluginOptions, ASearchTaskThatRunsBesideOthersIsLeftRunningAlone) {
+  m_plugin.ui().setInstallDir(cstring(kDataFolder.c_str()));
+  ASSERT_EQ(m_plugin.configure(0x08000103, nullptr, 0), 0);
+  const RuleScriptDocument& document = m_plugin.ui().model().document();
+  TaskContent first;
+  TaskContent second;
+  ASSERT_EQ(document.getTask(1, first), kScriptOk);
+  ASSERT_EQ(document.getTask(2, second), kScriptOk);
+  ASSERT_TRUE(first.enabled() != 0 && second.enabled() != 0);  // both run after the configuration
+  EXPECT_EQ(m_plugin.setOption("searchMode", "Detect any object"), 0);
+  ASSERT_EQ(document.getTask(1, first), kScriptOk);
+  ASSERT_EQ(document.getTask(2, second), kScriptOk);
+  EXPECT_NE(first.enabled(), 0);
+  EXPECT_EQ(second.enabled(), 0);
+}
+
+TEST_F(PluginOptions, AnEmptySearchConfigurationGivesTheForensicSearchTheInstalledScript) {
+  m_plugin.ui().setInstallDir(cstring(kDataFolder.c_str()));
+  ASSERT_EQ(m_plugin.configure(0x08000103, nullptr, 0), 0);
+  // The block handed back, and the rule-script part from which a forensic search is configured,
+  // both hold the installed script with its two tasks.
+  Bytes handedBack(8112);
+  unsigned length = 0;
+  m_plugin.getCurrentConfiguration(reinterpret_cast<char*>(handedBack.data()), 8112, &length);
+  handedBack.resize(length);
+  const std::string text(handedBack.begin(), handedBack.end());
+  EXPECT_NE(text.find("Detect any face"), std::string::npos);
+  const std::uint8_t* rules = m_plugin.ui().model().containerBlock(C_ZAMSplitConfig::kRuleScript, false);
+  EXPECT_EQ(Bytes(rules, rules + length), handedBack);
+  EXPECT_EQ(m_plugin.setOption("forensicMode", "true"), 0);
+  EXPECT_TRUE(m_plugin.hasForensicSearch());
+}
+
+TEST_F(PluginOptions, ASearchLayerTakesOneSignAtMost) {
+  struct Case {
+    const char* value;
+    int result;
+    std::int32_t layer;
+  };
+  for (const Case& c : {Case{"+-5", -1, 3}, Case{"-+5", -1, 3}, Case{"++5", -1, 3}, Case{"-5", 0, -5}, Case{"+6", 0, 6},
+                        Case{" +7", 0, 7}}) {
+    EXPECT_EQ(m_plugin.setOption("searchlayer", c.value), c.result) << c.value;
+    EXPECT_EQ(m_plugin.searchLayer(), c.layer) << c.value;
+    ASSERT_EQ(m_plugin.setOption("searchlayer", "3"), 0);
+  }
+}
+
 TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
-  const std::string styleBefore = ColorScheme::instance().styleFile();
+  const std::string styleBefore = ColorScheme::instance()->styleDirectory();
   const Bytes options = pluginblocks::optionsBlock({
       {"intercom", "00000001"},
       {"propertyPanel", "1"},
@@ -198,7 +266,7 @@ TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
   EXPECT_EQ(m_plugin.searchLayer(), 9);
   EXPECT_EQ(m_plugin.intercom(), nullptr);
   EXPECT_EQ(m_plugin.ui().panelParent(), nullptr);
-  EXPECT_EQ(ColorScheme::instance().styleFile(), styleBefore);
+  EXPECT_EQ(ColorScheme::instance()->styleDirectory(), styleBefore);
   EXPECT_EQ(std::string(m_plugin.ui().getLanguage().c_str()), "en");
   EXPECT_FALSE(m_plugin.hasForensicSearch());
   EXPECT_EQ(get("forensicMode"), "");

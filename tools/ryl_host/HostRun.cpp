@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "CaptureFiles.h"
 #include "CaptureReader.h"
 #include "HostSession.h"
+#include "MetadataPacket.h"
 #include "OutgoingStream.h"
 #include "PacketTime.h"
+#include "ScriptRefusal.h"
 
 namespace {
 
@@ -19,10 +22,26 @@ bool readTasks(const HostRunSettings& s, TaskBlock& tasks, std::string& error) {
   return readConfigurationFile(s.configFile, s.algorithm, tasks, error);
 }
 
-// Feeds the capture's packets and writes each alarm entry as the plug-in reports it.
+// What follows "the plug-in refuses the tasks": the rule engine's messages on the script, as a
+// compiler gives them, or the possible reasons when the rule engine takes the script alone.
+std::string refusalReason(const HostRunSettings& s, const TaskBlock& tasks) {
+  const std::string messages = ruleEngineRefusal(tasks);
+  if (messages.empty())
+    return " (the script is too complex, or the block cannot be converted to the algorithm)";
+  std::string reason = ":";
+  const std::string& file = !s.scriptFile.empty() ? s.scriptFile : s.configFile;
+  for (const std::string& line : compilerMessages(file, tasks, messages)) reason += "\n" + line;
+  return reason;
+}
+
+// Feeds the capture's packets, writes each alarm entry as the plug-in reports it and, with an
+// outgoing capture, passes the packets and alarms on to it.
 class CaptureFeed {
  public:
-  CaptureFeed(HostSession& session, const HostRunSettings& settings) : m_session(session), m_settings(settings) {}
+  CaptureFeed(HostSession& session, const HostRunSettings& settings, PcapWriter* pcapOut)
+      : m_session(session), m_settings(settings) {
+    if (pcapOut != nullptr) m_out.emplace([pcapOut](const SamplePacket& p) { pcapOut->write(p); });
+  }
 
   void packet(std::uint64_t number, const std::uint8_t* data, std::uint32_t size, std::int64_t captureMicros) {
     const Time64 time = hostTimeOf(captureMicros, data);
@@ -33,22 +52,17 @@ class CaptureFeed {
       return;
     }
     ++m_handed;
-    // The reference the plug-in reads the packet's times against: the host's own time when it
-    // gave a full one, else the stream's sync records.
-    std::uint32_t rtp = 0;
-    Time64 utc = 0;
-    if ((time >> 32) != 0)
-      m_out.setTimeReference(time, rtpTimestampOf(data));
-    else if (findSyncInfo(data, size, rtp, utc))
-      m_out.setTimeReference(utc, rtp);
-    const std::uint64_t micros = captureMicros >= 0 ? static_cast<std::uint64_t>(captureMicros) : 0;
-    m_out.addPacket(data, size, micros, reported);
+    if (isMetadataPacket(data, size)) {
+      ++m_metadata;
+      if (m_settings.search && holdsCondensedRecords(data, size)) ++m_condensed;
+    }
+    if (m_out) passOn(data, size, time, captureMicros, reported);
     write(reported);
   }
   void end() {
     std::vector<AlarmEntry> reported;
     m_session.endStream(reported);
-    m_out.finish(reported);
+    if (m_out) m_out->finish(reported);
     write(reported);
   }
   void note(std::uint64_t number, const std::string& text) {
@@ -59,10 +73,25 @@ class CaptureFeed {
 
   std::uint64_t handed() const { return m_handed; }
   std::uint64_t notRtp() const { return m_notRtp; }
+  std::uint64_t metadata() const { return m_metadata; }
+  std::uint64_t condensed() const { return m_condensed; }
   std::uint64_t alarms() const { return m_alarms; }
-  OutgoingStream& outgoing() { return m_out; }
+  std::uint64_t outgoingPackets() const { return m_out ? m_out->written() : 0; }
 
  private:
+  void passOn(const std::uint8_t* data, std::uint32_t size, Time64 time, std::int64_t captureMicros,
+              const std::vector<AlarmEntry>& reported) {
+    // The reference the plug-in reads the packet's times against: the host's own time when it
+    // gave a full one, else the stream's sync records.
+    std::uint32_t rtp = 0;
+    Time64 utc = 0;
+    if ((time >> 32) != 0)
+      m_out->setTimeReference(time, rtpTimestampOf(data));
+    else if (findSyncInfo(data, size, rtp, utc))
+      m_out->setTimeReference(utc, rtp);
+    const std::uint64_t micros = captureMicros >= 0 ? static_cast<std::uint64_t>(captureMicros) : 0;
+    m_out->addPacket(data, size, micros, reported);
+  }
   void write(const std::vector<AlarmEntry>& reported) {
     for (const AlarmEntry& e : reported)
       std::printf("%s\n", (m_settings.json ? alarmJsonLine(e) : alarmTextLine(e)).c_str());
@@ -71,9 +100,11 @@ class CaptureFeed {
 
   HostSession& m_session;
   const HostRunSettings& m_settings;
-  OutgoingStream m_out;
+  std::optional<OutgoingStream> m_out;
   std::uint64_t m_handed = 0;
   std::uint64_t m_notRtp = 0;
+  std::uint64_t m_metadata = 0;   // RTP version 2, payload type 98: the packets the plug-in takes
+  std::uint64_t m_condensed = 0;  // metadata packets with condensed records (a search only)
   std::uint64_t m_alarms = 0;
 };
 
@@ -101,25 +132,49 @@ bool feedCapture(const HostRunSettings& s, CaptureFeed& feed, CaptureSummary& su
   return true;
 }
 
-// What went wrong after the capture was read, the outgoing capture and the summary; the status.
-int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& feed, const CaptureSummary& summary,
-           int status) {
+// 1 (with the message written) when the capture held no packet that the plug-in takes, or, for
+// a search, none that it searches; else 0.
+int checkCounts(const HostRunSettings& s, const CaptureFeed& feed) {
   if (feed.handed() == 0) {
     fail("'" + s.capture + "' holds no RTP packets");
-    status = 1;
+    return 1;
   }
+  if (feed.metadata() == 0) {
+    fail("'" + s.capture + "' holds no metadata packets (RTP version 2, payload type 98): the plug-in took none of " +
+         "its " + std::to_string(feed.handed()) + " RTP packets");
+    return 1;
+  }
+  if (!s.search) return 0;
+  std::fprintf(stderr, "ryl_host: %llu packets held condensed records\n",
+               static_cast<unsigned long long>(feed.condensed()));
+  if (feed.condensed() != 0) return 0;
+  fail("'" + s.capture + "' is no condensed recording: there was nothing to search");
+  return 1;
+}
+
+// What went wrong after the capture was read, the outgoing capture and the summary; the status.
+int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& feed, const CaptureSummary& summary,
+           PcapWriter& pcapOut, int status) {
+  if (checkCounts(s, feed) != 0) status = 1;
   for (const std::string& text : session.unreadableAlarms()) {
     fail("an alarm entry that is not of the known form: " + text);
     status = 1;
   }
-  if (!s.pcapOut.empty() && !writePcapFile(s.pcapOut, feed.outgoing().packets())) status = 1;
-  std::fprintf(stderr, "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in, %llu alarm entries, %zu alarm-state calls\n",
+  std::string error;
+  if (!s.pcapOut.empty() && !pcapOut.close(error)) {
+    fail("cannot write '" + s.pcapOut + "': " + error);
+    status = 1;
+  }
+  std::fprintf(stderr,
+               "ryl_host: %s (%s): %llu packets, %llu handed to the plug-in (%llu metadata packets), %llu alarm "
+               "entries, %llu alarm-state calls\n",
                s.capture.c_str(), summary.format.c_str(), static_cast<unsigned long long>(summary.frames),
-               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.alarms()),
-               session.alarmStateCalls().size());
+               static_cast<unsigned long long>(feed.handed()), static_cast<unsigned long long>(feed.metadata()),
+               static_cast<unsigned long long>(feed.alarms()),
+               static_cast<unsigned long long>(session.alarmStateCalls()));
   if (!s.pcapOut.empty() && status == 0)
-    std::fprintf(stderr, "ryl_host: %zu outgoing packets written to %s\n", feed.outgoing().packets().size(),
-                 s.pcapOut.c_str());
+    std::fprintf(stderr, "ryl_host: %llu outgoing packets written to %s\n",
+                 static_cast<unsigned long long>(feed.outgoingPackets()), s.pcapOut.c_str());
   return status;
 }
 
@@ -144,12 +199,19 @@ int runHost(const HostRunSettings& s) {
   }
   HostSession session(library);
   if (!session.start(host, error)) {
-    fail(error);
+    fail(error + (session.tasksRefused() ? refusalReason(s, host.tasks) : std::string()));
     return 1;
   }
-  CaptureFeed feed(session, s);
+  // The outgoing capture is written as the packets go, so a file that cannot be made ends the
+  // run before it starts.
+  PcapWriter pcapOut;
+  if (!s.pcapOut.empty() && !pcapOut.open(s.pcapOut, SampleLink::EthernetIPv4, error)) {
+    fail("cannot write '" + s.pcapOut + "': " + error);
+    return 1;
+  }
+  CaptureFeed feed(session, s, s.pcapOut.empty() ? nullptr : &pcapOut);
   CaptureSummary summary;
   bool damaged = false;
   if (!feedCapture(s, feed, summary, damaged)) return 1;
-  return finish(s, session, feed, summary, damaged ? 1 : 0);
+  return finish(s, session, feed, summary, pcapOut, damaged ? 1 : 0);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "MetadataPacket.h"
 #include "common/util/Time64.h"
 
 namespace {
@@ -16,22 +17,12 @@ constexpr int kAlarmTextRoom = 4096;
 
 }  // namespace
 
-std::uint32_t rtpHeaderLength(const std::uint8_t* p, std::uint32_t size) {
-  if (size < kRtpFixedHeader || (p[0] >> 6) != 2) return 0;
-  std::uint32_t length = kRtpFixedHeader + 4u * (p[0] & 0x0Fu);
-  if ((p[0] & 0x10) != 0) {
-    if (size < length + 4) return 0;
-    length += 4 + 4u * static_cast<std::uint32_t>(p[length + 2] << 8 | p[length + 3]);
-  }
-  return length <= size ? length : 0;
-}
-
 HostSession::~HostSession() {
   if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);
 }
 
-void HostSession::onAlarmState(void* user, std::uint32_t timeLow, std::uint32_t timeHigh, std::uint32_t state) {
-  static_cast<HostSession*>(user)->m_calls.push_back({makeTime64(timeHigh, timeLow), state});
+void HostSession::onAlarmState(void* user, std::uint32_t, std::uint32_t, std::uint32_t) {
+  ++static_cast<HostSession*>(user)->m_calls;
 }
 
 bool HostSession::start(const HostSettings& settings, std::string& error) {
@@ -50,8 +41,8 @@ bool HostSession::start(const HostSettings& settings, std::string& error) {
   m_plugin->registerAlarmStateCallback(&HostSession::onAlarmState, this);
   const TaskBlock& tasks = settings.tasks;
   if (m_plugin->configure(tasks.algorithm, tasks.bytes.data(), static_cast<int>(tasks.bytes.size())) != 0) {
-    error = "the plug-in refuses the tasks (the script is invalid or too complex, or the block cannot be "
-            "converted to the algorithm)";
+    error = "the plug-in refuses the tasks";
+    m_tasksRefused = true;
     return false;
   }
   if (settings.search && m_plugin->setOption("forensicMode", "true") != 0) {

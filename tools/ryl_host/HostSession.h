@@ -23,12 +23,6 @@ struct HostSettings {
   TaskBlock tasks;
 };
 
-// A call of the alarm-state callback.
-struct AlarmStateCall {
-  Time64 time;
-  std::uint32_t state;
-};
-
 class HostSession {
  public:
   explicit HostSession(const PluginLibrary& library) : m_library(library) {}
@@ -47,7 +41,10 @@ class HostSession {
   // alarms still open.
   void endStream(std::vector<AlarmEntry>& reported);
 
-  const std::vector<AlarmStateCall>& alarmStateCalls() const { return m_calls; }
+  // The calls of the alarm-state callback so far.
+  std::uint64_t alarmStateCalls() const { return m_calls; }
+  // start failed because configure refused the tasks.
+  bool tasksRefused() const { return m_tasksRefused; }
   // Alarm texts that could not be read as alarm entries.
   const std::vector<std::string>& unreadableAlarms() const { return m_unreadable; }
 
@@ -58,13 +55,10 @@ class HostSession {
 
   const PluginLibrary& m_library;
   ZamUiPluginBase* m_plugin = nullptr;
-  std::vector<AlarmStateCall> m_calls;
+  std::uint64_t m_calls = 0;
+  bool m_tasksRefused = false;
   std::vector<std::string> m_unreadable;
   std::uint8_t m_lastHeader[12] = {};
   Time64 m_lastTime = 0;
   bool m_havePacket = false;
 };
-
-// The RTP header length of a packet (fixed header, CSRC list, extension); 0 when the packet is
-// not RTP version 2 or is shorter than its header.
-std::uint32_t rtpHeaderLength(const std::uint8_t* packet, std::uint32_t size);

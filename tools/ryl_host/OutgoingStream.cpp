@@ -68,49 +68,59 @@ void OutgoingStream::addAlarmTags(const AlarmEntry& e, std::uint32_t packetTime)
   m_pendingTags.push_back(alarmEventTag(end, e.id, true, false, e.info));
 }
 
+void OutgoingStream::release() {
+  if (!m_holding) return;
+  m_out(m_last);
+  ++m_written;
+  m_holding = false;
+}
+
 void OutgoingStream::addPacket(const std::uint8_t* data, std::uint32_t size, std::uint64_t captureMicros,
                                const std::vector<AlarmEntry>& reported) {
-  SamplePacket p{std::vector<std::uint8_t>(data, data + size), captureMicros};
-  setSequence(p.bytes, static_cast<std::uint16_t>(sequenceOf(p.bytes) + m_added));
-  const bool marker = (p.bytes[1] & kMarkerBit) != 0;
-  m_packets.push_back(std::move(p));
+  release();
+  m_last.bytes.assign(data, data + size);
+  m_last.captureMicros = captureMicros;
+  m_holding = true;
+  setSequence(m_last.bytes, static_cast<std::uint16_t>(sequenceOf(m_last.bytes) + m_added));
   for (const AlarmEntry& e : reported) addAlarmTags(e, timestampOf(data));
-  if (marker) emitPending();
+  if ((m_last.bytes[1] & kMarkerBit) != 0) emitPending();
 }
 
 void OutgoingStream::finish(const std::vector<AlarmEntry>& reported) {
-  if (m_packets.empty()) return;
-  const std::uint32_t lastTime = timestampOf(m_packets.back().bytes.data());
+  if (!m_holding) return;
+  const std::uint32_t lastTime = timestampOf(m_last.bytes.data());
   for (const AlarmEntry& e : reported) addAlarmTags(e, lastTime);
   emitPending();
+  release();
 }
 
 void OutgoingStream::emitPending() {
   m_pendingTags.erase(std::remove_if(m_pendingTags.begin(), m_pendingTags.end(),
                                      [](const std::vector<std::uint8_t>& t) { return t.empty(); }),
                       m_pendingTags.end());
-  if (m_pendingTags.empty() || m_packets.empty()) return;
+  if (m_pendingTags.empty() || !m_holding) return;
   std::size_t next = 0;
   while (next < m_pendingTags.size()) {
-    SamplePacket& last = m_packets.back();
     // A fixed header like the last packet's (no CSRC list, no extension), one sequence number on.
-    SamplePacket added{std::vector<std::uint8_t>(last.bytes.begin(), last.bytes.begin() + kVcdRtpHeaderSize),
-                       last.captureMicros};
+    SamplePacket added{std::vector<std::uint8_t>(m_last.bytes.begin(), m_last.bytes.begin() + kVcdRtpHeaderSize),
+                       m_last.captureMicros};
     added.bytes[0] = static_cast<std::uint8_t>(kVcdRtpVersion << 6);
-    added.bytes[1] = static_cast<std::uint8_t>(last.bytes[1] & ~kMarkerBit);
-    setSequence(added.bytes, static_cast<std::uint16_t>(sequenceOf(last.bytes) + 1));
+    added.bytes[1] = static_cast<std::uint8_t>(m_last.bytes[1] & ~kMarkerBit);
+    setSequence(added.bytes, static_cast<std::uint16_t>(sequenceOf(m_last.bytes) + 1));
     while (next < m_pendingTags.size() &&
            added.bytes.size() + m_pendingTags[next].size() <= kVcdRtpPacketSize) {
       added.bytes.insert(added.bytes.end(), m_pendingTags[next].begin(), m_pendingTags[next].end());
       ++next;
     }
     // The added packet becomes the frame's last.
-    if ((last.bytes[1] & kMarkerBit) != 0) {
-      last.bytes[1] = static_cast<std::uint8_t>(last.bytes[1] & ~kMarkerBit);
+    if ((m_last.bytes[1] & kMarkerBit) != 0) {
+      m_last.bytes[1] = static_cast<std::uint8_t>(m_last.bytes[1] & ~kMarkerBit);
       added.bytes[1] = static_cast<std::uint8_t>(added.bytes[1] | kMarkerBit);
     }
     ++m_added;
-    m_packets.push_back(std::move(added));
+    release();
+    m_last = std::move(added);
+    m_holding = true;
   }
   m_pendingTags.clear();
 }

@@ -1,6 +1,6 @@
 #include "PacketTime.h"
 
-#include "HostSession.h"
+#include "MetadataPacket.h"
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "common/vcd/stream/VCDTags.h"
 
@@ -17,24 +17,17 @@ Time64 hostTimeOf(std::int64_t captureMicros, const std::uint8_t* packet) {
 }
 
 bool findSyncInfo(const std::uint8_t* packet, std::uint32_t size, std::uint32_t& rtp, Time64& utc) {
-  std::uint32_t at = rtpHeaderLength(packet, size);
-  if (at == 0) return false;
-  while (at + kVcdTagHeaderSize <= size) {
-    C_VCDBitStreamReader header(packet + at, kVcdTagHeaderSize);
-    std::uint32_t word = 0;
-    if (!header.readU32(word)) return false;
-    const std::uint32_t length = vcdTagHeaderLength(word);
-    const std::uint32_t body = at + kVcdTagHeaderSize;
-    if (body + length > size) return false;
-    if (!vcdTagHeaderContinuation(word) && !vcdTagHeaderMore(word) && vcdTagHeaderId(word) == VCD_SyncInfoTag) {
-      C_VCDBitStreamReader r(packet + body, length);
-      std::uint32_t low = 0, high = 0;
-      if (r.readU32(rtp) && r.readU32(low) && r.readU32(high)) {
-        utc = makeTime64(high, low);
-        return true;
-      }
+  bool found = false;
+  forEachRecord(packet, size, [&](std::uint32_t word, const std::uint8_t* body, std::uint32_t length) {
+    if (vcdTagHeaderContinuation(word) || vcdTagHeaderMore(word) || vcdTagHeaderId(word) != VCD_SyncInfoTag)
+      return true;
+    C_VCDBitStreamReader r(body, length);
+    std::uint32_t low = 0, high = 0;
+    if (r.readU32(rtp) && r.readU32(low) && r.readU32(high)) {
+      utc = makeTime64(high, low);
+      found = true;
     }
-    at = body + length;
-  }
-  return false;
+    return !found;
+  });
+  return found;
 }

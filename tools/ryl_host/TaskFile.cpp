@@ -75,6 +75,7 @@ bool buildScriptBlock(const std::string& script, std::uint32_t algorithm, TaskBl
   }
   out.bytes.assign(compound.getData(), compound.getData() + compound.getLength());
   out.algorithm = algorithm;
+  out.script = script;
   return true;
 }
 

@@ -17,6 +17,7 @@ constexpr std::size_t kMaxConfigurationLength = 8112;
 struct TaskBlock {
   std::vector<std::uint8_t> bytes;
   std::uint32_t algorithm = 0;  // the algorithm to configure with
+  std::string script;           // the task script, when the block was built of one
 };
 
 // The compound block of a script for `algorithm`; false with the reason when the script is empty,

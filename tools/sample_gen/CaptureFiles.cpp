@@ -90,30 +90,70 @@ int linkTypeOf(SampleLink link) {
 
 }  // namespace
 
+PcapWriter::~PcapWriter() {
+  std::string ignored;
+  close(ignored);
+}
+
+bool PcapWriter::open(const std::string& path, SampleLink link, std::string& error) {
+  std::string ignored;
+  close(ignored);
+  m_handle = pcap_open_dead(linkTypeOf(link), 65535);
+  if (m_handle == nullptr) {
+    error = "cannot create a pcap handle";
+    return false;
+  }
+  m_dumper = pcap_dump_open(m_handle, path.c_str());
+  if (m_dumper == nullptr) {
+    error = pcap_geterr(m_handle);
+    pcap_close(m_handle);
+    m_handle = nullptr;
+    return false;
+  }
+  m_link = link;
+  m_id = 1;
+  return true;
+}
+
+void PcapWriter::write(const SamplePacket& packet) {
+  if (m_dumper == nullptr) return;
+  const Bytes frame = frameOf(packet.bytes, m_id++, m_link);
+  pcap_pkthdr header{};
+  header.ts.tv_sec = static_cast<time_t>(packet.captureMicros / 1000000);
+  header.ts.tv_usec = static_cast<suseconds_t>(packet.captureMicros % 1000000);
+  header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
+  pcap_dump(reinterpret_cast<u_char*>(m_dumper), &header, frame.data());
+}
+
+bool PcapWriter::close(std::string& error) {
+  bool ok = true;
+  if (m_dumper != nullptr) {
+    // pcap_dump reports nothing itself: a write that failed shows in the stream's error state.
+    ok = pcap_dump_flush(m_dumper) == 0 && std::ferror(pcap_dump_file(m_dumper)) == 0;
+    if (!ok) error = "the file could not be written whole";
+    pcap_dump_close(m_dumper);
+    m_dumper = nullptr;
+  }
+  if (m_handle != nullptr) {
+    pcap_close(m_handle);
+    m_handle = nullptr;
+  }
+  return ok;
+}
+
 bool writePcapFile(const std::string& path, const std::vector<SamplePacket>& packets,
                    SampleLink link) {
-  pcap_t* handle = pcap_open_dead(linkTypeOf(link), 65535);
-  if (handle == nullptr) {
-    std::fprintf(stderr, "cannot create a pcap handle\n");
+  PcapWriter writer;
+  std::string error;
+  if (!writer.open(path, link, error)) {
+    std::fprintf(stderr, "cannot write '%s': %s\n", path.c_str(), error.c_str());
     return false;
   }
-  pcap_dumper_t* dumper = pcap_dump_open(handle, path.c_str());
-  if (dumper == nullptr) {
-    std::fprintf(stderr, "cannot write '%s': %s\n", path.c_str(), pcap_geterr(handle));
-    pcap_close(handle);
+  for (const SamplePacket& packet : packets) writer.write(packet);
+  if (!writer.close(error)) {
+    std::fprintf(stderr, "cannot write '%s': %s\n", path.c_str(), error.c_str());
     return false;
   }
-  std::uint16_t id = 1;
-  for (const SamplePacket& packet : packets) {
-    const Bytes frame = frameOf(packet.bytes, id++, link);
-    pcap_pkthdr header{};
-    header.ts.tv_sec = static_cast<time_t>(packet.captureMicros / 1000000);
-    header.ts.tv_usec = static_cast<suseconds_t>(packet.captureMicros % 1000000);
-    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
-    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
-  }
-  pcap_dump_close(dumper);
-  pcap_close(handle);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Reads the metadata packets of a file: a capture that libpcap reads (pcap or pcapng; the UDP
 // payloads of its frames) or a raw packet file (records of a big-endian u16 length and the
-// packet's bytes; a file that is not such a sequence is taken as one packet).
+// packet's bytes; a file that is not such a sequence is taken as one packet). Both are read one
+// packet at a time, so the memory used does not grow with the file.
 #pragma once
 
 #include <cstdint>

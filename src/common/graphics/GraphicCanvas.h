@@ -11,10 +11,13 @@
 
 #include "common/graphics/GraphicPlane.h"
 #include "common/util/Time64.h"
+#include "common/util/ZamRect.h"
 #include "platform/base.h"
-#include "plugin_ryl/ZamUiPluginBase.h"
 
 class CriticalSection;
+namespace Gdiplus {
+class Image;
+}  // namespace Gdiplus
 
 // The message under which a refresh tick reaches the canvas's planes.
 constexpr std::uint32_t kCanvasTickMessage = 0x10000001;

@@ -189,7 +189,7 @@ bool C_GeometryBlockWriter::WriteColourHistogram(C_VCDGeometryComponentIfc* writ
   std::uint32_t sum = 0;
   for (std::uint8_t bin : m_values.bins) sum += bin;
   for (int i = 0; i < T_GeometryValues::kHsvBins; ++i) {
-    r.bins[i] = sum > 0 ? static_cast<std::uint8_t>(m_values.bins[i] * 255u / sum) : 0;
+    r.bins[i] = sum > 0 ? static_cast<std::uint8_t>(m_values.bins[i] * 255u / sum) : std::uint8_t{0};
   }
   const bool ok = writeBlock(writer, [&](C_ZAMConfigEncoder& e) { return e.encodeColorSettings(r); });
   Reset();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugin_ryl/PanelWindow.h"
+#include "common/controls/PanelWindow.h"
 
 class ConfigTabs : public virtual PanelWindow {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin_ryl/PanelWindow.h"
+#include "common/controls/PanelWindow.h"
 
 // Channels and kinds of postValue.
 constexpr std::uint32_t kInfoChannelStatistics = 2;

@@ -2,7 +2,7 @@
 // Popup: the window that holds the property panel when the host gives no panel of its own. Its
 // inner page becomes the parent of the page windows.
 
-#include "plugin_ryl/PanelWindow.h"
+#include "common/controls/PanelWindow.h"
 
 class Popup : public virtual PanelWindow {
  public:

@@ -7,7 +7,7 @@
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/InfoTabs.h"
 #include "plugin_ryl/dialogs/Popup.h"
-#include "plugin_ryl/dialogs/StandInWindow.h"
+#include "common/controls/StandInWindow.h"
 
 // The popup's size and the distance from the video window that placement 2 keeps.
 constexpr int kPopupWidth = 362;

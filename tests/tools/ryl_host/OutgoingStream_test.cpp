@@ -55,18 +55,28 @@ AlarmEntry entry(std::uint32_t id, const std::string& name, std::uint32_t begin,
   return e;
 }
 
+// An outgoing stream whose packets are collected as they go out.
+struct Collected {
+  std::vector<SamplePacket> packets;
+  OutgoingStream out{[this](const SamplePacket& p) { packets.push_back(p); }};
+};
+
 TEST(OutgoingStream, AlarmsFollowTheLastPacketOfTheirFrameAsStateAndEventTags) {
-  OutgoingStream out;
+  Collected collected;
+  OutgoingStream& out = collected.out;
   // 100 s after the epoch stand at RTP time 9000000.
   out.setTimeReference(100ull * 90000, 9000000);
   const Bytes a = packet(65534, 9000000, false), b = packet(65535, 9000000, true), c = packet(0, 9007200, true);
   out.addPacket(a.data(), static_cast<std::uint32_t>(a.size()), 10, {entry(1, "Field", 99, 100)});
   out.addPacket(b.data(), static_cast<std::uint32_t>(b.size()), 20, {entry(2, "Line", 100, 100)});
   out.addPacket(c.data(), static_cast<std::uint32_t>(c.size()), 30, {});
+  // A packet goes out once it is final: the last one waits for the end of the stream.
+  EXPECT_EQ(collected.packets.size(), 3u);
   out.finish({});
 
-  const auto& packets = out.packets();
+  const auto& packets = collected.packets;
   ASSERT_EQ(packets.size(), 4u);
+  EXPECT_EQ(out.written(), 4u);
   // The sequence goes on without a gap across the added packet and the wrap.
   EXPECT_EQ(sequenceOf(packets[0].bytes), 65534);
   EXPECT_EQ(sequenceOf(packets[1].bytes), 65535);
@@ -98,14 +108,15 @@ TEST(OutgoingStream, AlarmsFollowTheLastPacketOfTheirFrameAsStateAndEventTags) {
 }
 
 TEST(OutgoingStream, AlarmsAtTheEndAndManyAlarmsGoIntoPacketsOfTheirOwn) {
-  OutgoingStream out;
+  Collected collected;
+  OutgoingStream& out = collected.out;
   const Bytes a = packet(7, 5000, true);
   out.addPacket(a.data(), static_cast<std::uint32_t>(a.size()), 0, {});
   std::vector<AlarmEntry> many;
   for (std::uint32_t i = 0; i < 60; ++i) many.push_back(entry(i % 16 + 1, std::string(40, 'n'), i, i + 1));
   out.finish(many);
 
-  const auto& packets = out.packets();
+  const auto& packets = collected.packets;
   ASSERT_GT(packets.size(), 3u);
   std::size_t events = 0;
   for (std::size_t i = 1; i < packets.size(); ++i) {

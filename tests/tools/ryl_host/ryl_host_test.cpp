@@ -190,6 +190,32 @@ TEST_F(RylHost, OutgoingCaptureIsReadBackByVcdDumpAndTshark) {
     EXPECT_EQ(rows[i], "98," + std::to_string((first + static_cast<int>(i)) % 65536)) << "packet " << i;
 }
 
+TEST_F(RylHost, DebouncedLineCrossingGoesOutAsAStateNotAnEvent) {
+  // The bundled line with a debounce time: each crossing's alarm lasts 0.4 s.
+  std::string script = samplealarms::bundledScript();
+  const std::string line = "Line #1 := { Point(143,0) Point(143,240) };";
+  ASSERT_NE(script.find(line), std::string::npos);
+  script.replace(script.find(line), line.size(), "Line #1 := { Point(143,0) Point(143,240) DebounceTime(0.40) };");
+  write("debounced.evl", script);
+  const ToolRun r = run("--script " + quoted(file("debounced.evl")) + " --pcap-out " + quoted(file("out.pcap")) + " " +
+                        quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dump = capture::runCommand(quoted(kDump) + " " + quoted(file("out.pcap")) + " 2>/dev/null");
+  std::size_t begins = 0, ends = 0;
+  for (const std::string& tag : alarmEventLines(dump)) {
+    if (tag.find(" id: 2 ") == std::string::npos) continue;
+    EXPECT_EQ(tag.find(" Event"), std::string::npos) << tag;
+    begins += tag.find(" State True") != std::string::npos ? 1 : 0;
+    ends += tag.find(" State False") != std::string::npos ? 1 : 0;
+  }
+  // One state per alarm entry of the line task, each with a duration.
+  std::size_t lineAlarms = 0;
+  for (const std::string& entry : lines(r.out)) lineAlarms += entry.find(" task 2 ") != std::string::npos ? 1 : 0;
+  EXPECT_GT(lineAlarms, 0u) << r.out;
+  EXPECT_EQ(begins, lineAlarms) << dump;
+  EXPECT_EQ(ends, lineAlarms) << dump;
+}
+
 // The ISO time of an alarm text's "<seconds since 2000>.<milliseconds>".
 std::string isoTimeOfAlarmTime(const std::string& time) {
   const std::time_t seconds = static_cast<std::time_t>(std::stoll(time.substr(0, time.find('.')))) + 946684800;
@@ -212,6 +238,15 @@ TEST_F(RylHost, SearchPrintsTheHitsOfTheBundledRecording) {
   ASSERT_FALSE(expected.empty());
   const ToolRun r = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(searchhits::kRecording));
   ASSERT_EQ(r.status, 0) << r.err;
+  // The recording is its configuration, then one batch of condensed records per second.
+  const std::string file = samplealarms::readText(searchhits::kRecording);
+  std::size_t records = 0;
+  for (std::size_t at = 0; at + 2 <= file.size(); ++records)
+    at += 2 + (static_cast<unsigned char>(file[at]) << 8 | static_cast<unsigned char>(file[at + 1]));
+  ASSERT_GT(records, 1u);
+  EXPECT_NE(r.err.find("ryl_host: " + std::to_string(records - 1) + " packets held condensed records"),
+            std::string::npos)
+      << r.err;
   // Each line: "alarm", the hit without its box, then " box l,t,r,b".
   std::vector<std::string> hits;
   for (const std::string& line : lines(r.out)) {
@@ -223,20 +258,83 @@ TEST_F(RylHost, SearchPrintsTheHitsOfTheBundledRecording) {
   EXPECT_EQ(sorted(hits), sorted(expected));
 }
 
+// The sample's packets with their payload type changed, or without their Trajectory records (a
+// live capture with nothing in it that a search expands).
+std::vector<pluginhost::Bytes> withPayloadType(std::vector<pluginhost::Bytes> packets, std::uint8_t type) {
+  for (pluginhost::Bytes& p : packets) p[1] = static_cast<std::uint8_t>((p[1] & 0x80) | type);
+  return packets;
+}
+std::vector<pluginhost::Bytes> withoutTrajectories(const std::vector<pluginhost::Bytes>& packets) {
+  std::vector<pluginhost::Bytes> out;
+  for (const pluginhost::Bytes& p : packets) {
+    pluginhost::Bytes kept(p.begin(), p.begin() + 12);
+    for (std::size_t at = 12; at + 4 <= p.size();) {
+      const std::size_t end = at + 4 + ((p[at + 2] & 0x0Fu) << 8 | p[at + 3]);
+      const unsigned id = (p[at] & 0x3Fu) << 8 | p[at + 1];
+      if (id != 6) kept.insert(kept.end(), p.begin() + static_cast<long>(at), p.begin() + static_cast<long>(end));
+      at = end;
+    }
+    out.push_back(kept);
+  }
+  return out;
+}
+
+TEST_F(RylHost, CaptureWithoutMetadataPacketsOrCondensedRecordsEndsWithAMessage) {
+  const std::vector<pluginhost::Bytes> sample = capture::readUdpPayloads(kSample);
+  ASSERT_EQ(sample.size(), 61u);
+  ASSERT_TRUE(capture::writeRawPacketFile(file("video.raw"), withPayloadType(sample, 96)));
+  const std::vector<pluginhost::Bytes> live = withoutTrajectories(sample);
+  ASSERT_TRUE(capture::writeRawPacketFile(file("live.raw"), live));
+  std::size_t withTrajectories = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) withTrajectories += live[i].size() != sample[i].size() ? 1 : 0;
+  ASSERT_GT(withTrajectories, 0u);
+
+  // Packets of another stream: the plug-in drops them all.
+  const ToolRun video = run("--script " + quoted(kTasks) + " " + quoted(file("video.raw")));
+  EXPECT_EQ(video.status, 1) << video.err;
+  EXPECT_NE(video.err.find("holds no metadata packets (RTP version 2, payload type 98): the plug-in took none of "
+                           "its 61 RTP packets"),
+            std::string::npos)
+      << video.err;
+  EXPECT_TRUE(video.out.empty());
+  // The same packets as the metadata stream are counted as such.
+  const ToolRun metadata = run("--script " + quoted(kTasks) + " " + quoted(file("live.raw")));
+  EXPECT_EQ(metadata.status, 0) << metadata.err;
+  EXPECT_NE(metadata.err.find("61 handed to the plug-in (61 metadata packets)"), std::string::npos) << metadata.err;
+
+  // A search over a live capture without condensed records has nothing to search, and says so.
+  const ToolRun search = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(file("live.raw")));
+  EXPECT_EQ(search.status, 1) << search.err;
+  EXPECT_NE(search.err.find("ryl_host: 0 packets held condensed records"), std::string::npos) << search.err;
+  EXPECT_NE(search.err.find("is no condensed recording: there was nothing to search"), std::string::npos) << search.err;
+  EXPECT_TRUE(search.out.empty());
+  // The sample as captured holds trajectories, which a search expands.
+  const ToolRun trajectories = run("--search --script " + quoted(searchhits::kTasks) + " " + quoted(kSample));
+  EXPECT_EQ(trajectories.status, 0) << trajectories.err;
+  EXPECT_NE(trajectories.err.find("ryl_host: " + std::to_string(withTrajectories) + " packets held condensed records"),
+            std::string::npos)
+      << trajectories.err;
+}
+
 TEST_F(RylHost, BadInputEndsWithAClearMessage) {
   write("notes.txt", "This is a text file.\nIt is neither a capture nor a packet file.\n");
   write("broken.evl", "Field #1 := { Point(1,1) Point(2,2) Point(3,1) };\nexternal Event #1 := EnteredField #7;\n");
   write("empty.evl", "");
   write("block.ryl", "not a block at all");
+  const pluginhost::Bytes brokenBlock = pluginhost::scriptBlock(samplealarms::readText(file("broken.evl")));
+  write("broken.ryl", std::string(brokenBlock.begin(), brokenBlock.end()));
   const std::string tasks = "--script " + quoted(kTasks) + " ";
   const struct {
     std::string arguments;
     int status;
-    const char* message;
+    std::string message;
   } kCases[] = {
       {tasks + quoted(file("notes.txt")), 1, "neither a pcap or pcapng capture nor a raw packet file"},
       {tasks + quoted(file("missing.pcap")), 1, "cannot read"},
-      {"--script " + quoted(file("broken.evl")) + " " + quoted(kSample), 1, "refuses the tasks"},
+      {"--script " + quoted(file("broken.evl")) + " " + quoted(kSample), 1,
+       "refuses the tasks:\n" + file("broken.evl") + ":2: syntax error: identifier '7' is not defined\n"},
+      {"--config " + quoted(file("broken.ryl")) + " " + quoted(kSample), 1,
+       "refuses the tasks:\n" + file("broken.ryl") + ": syntax error: identifier '7' is not defined in line 2\n"},
       {"--script " + quoted(file("empty.evl")) + " " + quoted(kSample), 1, "the task script is empty"},
       {"--script " + quoted(file("missing.evl")) + " " + quoted(kSample), 1, "cannot open"},
       {"--config " + quoted(file("block.ryl")) + " " + quoted(kSample), 1, "is not a configuration block"},

@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in of the task list: a plain window that shows nothing.
 
-#include "plugin_ryl/dialogs/StandInWindow.h"
+#include "common/controls/StandInWindow.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
 class StandInTaskList : public TaskListDialog, public StandInWindow {

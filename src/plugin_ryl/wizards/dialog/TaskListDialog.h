@@ -2,7 +2,7 @@
 // TaskListDialog: the task list, page 0 of the property panel ("Tasks"). It lists the tasks of
 // the rule script with their alarm indicators and starts the task wizard.
 
-#include "plugin_ryl/PanelWindow.h"
+#include "common/controls/PanelWindow.h"
 
 class TaskListDialog : public virtual PanelWindow {
  public:

@@ -89,8 +89,8 @@ void C_SearchEventsFS::reportHit(const C_SearchHitRecord& hit) {
 // ------------------------------------------------------------------ hit collector
 
 C_SearchVCDEventsFS::C_SearchVCDEventsFS(C_ForensicSearchCbIfc* callback, I_Subscription_EE* subscription,
-                                         I_VCDReadWorldState* worldState)
-    : C_SearchEventsFS(callback), m_worldState(worldState), m_subscription(subscription) {}
+                                         I_VCDReadWorldState* /*worldState*/)
+    : C_SearchEventsFS(callback), m_subscription(subscription) {}
 
 C_SearchVCDEventsFS::~C_SearchVCDEventsFS() {
   if (m_subscription != nullptr && m_subscriberId != 0) m_subscription->unsubscribeFromEventEngine(m_subscriberId);

@@ -55,7 +55,7 @@ class C_SearchVCDEventsFS final : public C_SearchEventsFS,
                                   public C_VCDTrackedObject<kSearchVCDEventsSource> {
  public:
   C_SearchVCDEventsFS(C_ForensicSearchCbIfc* callback, I_Subscription_EE* subscription,
-                      I_VCDReadWorldState* worldState);
+                      I_VCDReadWorldState* worldState);  // the hits carry all they report; not kept
   // Unsubscribes.
   ~C_SearchVCDEventsFS() override;
   C_SearchVCDEventsFS(const C_SearchVCDEventsFS&) = delete;
@@ -87,7 +87,6 @@ class C_SearchVCDEventsFS final : public C_SearchEventsFS,
   void reportObjectHit(std::uint32_t i);
   void reportTaskHit(std::uint32_t task);
 
-  I_VCDReadWorldState* m_worldState;
   Time64 m_utcTime = 0;
   std::uint32_t m_referenceStreamTime = 0;
   Time64 m_referenceTime = 0;
