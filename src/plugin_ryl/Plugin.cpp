@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 
+#include "common/controls/CursorHelper.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
 #include "common/vcd/forensic/search/ForensicSearch.h"
@@ -110,6 +111,9 @@ void Plugin::wireParts() {
   m_canvas->setMenuLock(&m_mainLock);
   m_canvas->setPlane(0, m_display);
   m_canvas->setPlane(1, m_graphicEditor);
+  // The editors' cursor follows the canvas's window; it has none yet (see setDisplay).
+  CCursorHelper::shared().SetWindow(m_canvas->window());
+  CCursorHelper::shared().SetCurrentId(0);
   m_graphicEditor->setConfigurationCallback(this);
   m_graphicEditor->setCalibEditor(m_calibEditor);
   m_graphicEditor->setBlockEditor(m_blockEditor);

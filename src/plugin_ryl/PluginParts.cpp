@@ -24,8 +24,8 @@ std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, Pl
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
   parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
-  parts.normalFont = std::make_unique<StandInApplicationFont>();
-  parts.boldFont = std::make_unique<StandInApplicationFont>();
+  parts.normalFont = std::make_unique<TApplicationFont>();
+  parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
   return parts;
 }

@@ -157,8 +157,11 @@ class PluginUi {
   void closeWizardSession();
 
   // ---- Fonts and limits ----
-  HFONT getNormalFont() const { return m_normalFont->GetFont(); }
-  HFONT getBoldFont() const { return m_boldFont->GetFont(); }
+  CFont* getNormalFont() const { return m_normalFont->GetFont(); }
+  CFont* getBoldFont() const { return m_boldFont->GetFont(); }
+  // Makes both fonts again from the colour scheme: bold from the "Title" slot at weight 700,
+  // normal from the "Default" slot at weight 400.
+  void updateFonts();
   bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const;
   bool recordFitsLimit(const std::uint16_t* record, std::uint32_t extra) const;
   int faceWidthFromFraction(std::uint8_t fraction) const;

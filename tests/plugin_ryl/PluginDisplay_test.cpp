@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/controls/CursorHelper.h"
 #include "platform/harness/fake_host_window.h"
 #include "platform/harness/message_trace.h"
 #include "platform/harness/pump.h"
@@ -94,6 +95,15 @@ TEST_F(PluginDisplay, TheConfigurationPopupWaitsForTheWindow) {
   EXPECT_FALSE(m_plugin.popupPending());
   EXPECT_EQ(m_parts.canvas->plane(0), nullptr);
   EXPECT_EQ(m_parts.canvas->plane(1), nullptr);
+}
+
+TEST_F(PluginDisplay, TheSharedCursorTakesTheWindowTheDisplayIsBoundTo) {
+  platform::FakeHostWindow host;
+  m_plugin.setDisplay(host.handle(), nullptr, nullptr);
+  EXPECT_EQ(CCursorHelper::shared().GetWindow(), host.handle());
+  // A pause leaves the window to the cursor.
+  m_plugin.setDisplay(platform::handleFromValue<HWND>(~UINT_PTR{0}), nullptr, nullptr);
+  EXPECT_EQ(CCursorHelper::shared().GetWindow(), host.handle());
 }
 
 TEST_F(PluginDisplay, EventsBeforeTheWindowAreIgnored) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/controls/ColorScheme.h"
 #include "common/util/TranslationCatalogue.h"
 #include "platform/harness/fake_host_window.h"
 #include "platform/harness/message_trace.h"
@@ -82,6 +83,24 @@ class PluginUiTest : public ::testing::Test {
   std::unique_ptr<Ryl::PluginUi> m_ui;
   platform::MessageTrace m_trace;
 };
+
+TEST_F(PluginUiTest, TheInterfaceFontsComeFromTheSchemesFontSlots) {
+  LOGFONTW bold{};
+  LOGFONTW normal{};
+  m_ui->getBoldFont()->GetLogFont(&bold);
+  m_ui->getNormalFont()->GetLogFont(&normal);
+  EXPECT_EQ(std::u16string(bold.lfFaceName), u"MS Sans Serif");
+  EXPECT_EQ(bold.lfWeight, FW_BOLD);
+  EXPECT_EQ(bold.lfHeight, -12);  // 9 points
+  EXPECT_EQ(normal.lfWeight, FW_NORMAL);
+  EXPECT_EQ(normal.lfHeight, -8);  // 6 points
+  ColorScheme::instance(-1)->setFont(kFontTitle, FontEntry{u"Tahoma", 12});
+  m_ui->updateFonts();
+  m_ui->getBoldFont()->GetLogFont(&bold);
+  EXPECT_EQ(std::u16string(bold.lfFaceName), u"Tahoma");
+  EXPECT_EQ(bold.lfHeight, -16);
+  ColorScheme::instance(-1)->applyBuiltInScheme(0);
+}
 
 TEST_F(PluginUiTest, PageSwitchesWithoutWindowsChangeOnlyThePageHelpAndPlanes) {
   m_ui->setAlgorithm(0x00070001);
