@@ -178,7 +178,8 @@ TEST_F(PluginUiTest, ThePopupLeftOfTheVideoLiesItsWidthAway) {
 }
 
 TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
-  m_canvas.setImageWidth(704);
+  platform::FakeHostWindow host(704, 576);
+  m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
   struct Case {
     std::uint32_t pixels;
     bool taken;
@@ -188,7 +189,7 @@ TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
   EXPECT_EQ(m_ui->getFaceWidthLowerLimit(), 30);
   EXPECT_EQ(m_ui->getFaceWidthUpperLimit(), 132);
   EXPECT_EQ(m_ui->getFaceWidthMin(), 132);  // the last one taken, 48/256 of 704
-  m_canvas.setImageWidth(0);
+  m_canvas.attach(host.handle(), nullptr, nullptr);  // no image: no width
   EXPECT_FALSE(m_ui->setFaceWidthMax(30));
 }
 
@@ -247,7 +248,7 @@ TEST_F(PluginUiTest, TaskAlarmsFlashForThreeUpdatesOrTwoSecondsWithABuilder) {
   EXPECT_FALSE(m_ui->isTaskAlarmed(1));
   EXPECT_EQ(posted(tasks, Ryl::kCmdTaskAlarms), 3);
   // With a builder the stream time ages them.
-  SGBuilderProxy* builder = reinterpret_cast<SGBuilderProxy*>(&m_canvas);  // only tested for null
+  auto* builder = reinterpret_cast<SG::Builder4*>(&m_canvas);  // only tested for null
   m_canvas.setBuilder(builder);
   m_ui->setTaskAlarmBits(0x2, 1000000);
   m_ui->setTaskAlarmBits(0x0, 1000000);
