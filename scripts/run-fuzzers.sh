@@ -21,21 +21,29 @@ run_one() { # target executable
     status=1
   fi
   # A crash leaves an artifact file in the work folder.
-  if compgen -G "$work/crash-*" >/dev/null || compgen -G "$work/leak-*" >/dev/null \
-     || compgen -G "$work/timeout-*" >/dev/null; then
-    out+=$'\n'"fuzz $name: failure artifacts: $(ls "$work" | grep -E '^(crash|leak|timeout)-' | tr '\n' ' ')"
+  # It is kept in the build's fuzz-artifacts folder and, when small, printed in hexadecimal, so
+  # that a CI log alone is enough to reproduce the failure.
+  local artifact note=""
+  for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-*; do
+    [ -e "$artifact" ] || continue
+    mkdir -p "$dir/fuzz-artifacts/$name"
+    cp "$artifact" "$dir/fuzz-artifacts/$name/"
+    note+=$'\n'"fuzz $name: failure artifact $(basename "$artifact") ($(stat -c %s "$artifact") bytes), kept in $dir/fuzz-artifacts/$name"
+    if [ "$(stat -c %s "$artifact")" -le 4096 ]; then
+      note+=$'\n'"$(od -An -tx1 -v "$artifact")"
+    fi
     status=1
-  fi
+  done
   # A failure shows enough of its report for the stack and the reproducer.
   local lines=15
   [ $status -ne 0 ] && lines=120
   printf '== fuzz %s for %ss%s\n%s\n' "$name" "$secs" "$([ $status -ne 0 ] && echo ' FAILED')" \
-    "$(printf '%s\n' "$out" | tail -n $lines)"
+    "$(printf '%s\n' "$out" | tail -n $lines)$note"
   rm -rf "$work"
   return $status
 }
 export -f run_one
-export ROOT secs
+export ROOT secs dir
 
 shopt -s nullglob
 targets=()

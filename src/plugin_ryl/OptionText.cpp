@@ -16,7 +16,11 @@ std::string_view skipBlanks(std::string_view text) {
 template <typename T>
 std::optional<T> scanNumber(std::string_view text, int base) {
   text = skipBlanks(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One sign at most, as "%d" reads it: "+5" and "-5" are numbers, "+-5" is none.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+  }
   T value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   if (error != std::errc() || end == text.data()) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/graphics/SimpleCallback.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
 #include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
@@ -34,8 +35,6 @@
 #include "plugin_ryl/PluginLog.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/PluginUi.h"
-#include "plugin_ryl/RouteCheck.h"
-#include "common/graphics/SimpleCallback.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 
 class C_ForensicSearchIfc;
@@ -194,7 +193,8 @@ class Plugin final : public ZamUiPluginBase,
   void onCrowdDensity(const C_VCDLayerDecoder& decoder);
   void onStdEvent1(const C_VCDLayerDecoder& decoder);
   void onStdEvent2(const C_VCDLayerDecoder& decoder);
-  void queueTaskAlarm(Time64 begin, Time64 now, std::uint16_t eventId);
+  // False when the task's alarms give no entry (nothing queued or called).
+  bool queueTaskAlarm(Time64 begin, Time64 now, std::uint16_t eventId);
   void onObjectState(const C_VCDLayerDecoder& decoder);
   void onCounter(const C_VCDLayerDecoder& decoder);
   void onDomeInfo(const C_VCDLayerDecoder& decoder);
@@ -207,7 +207,12 @@ class Plugin final : public ZamUiPluginBase,
   void logObject(C_VCDBitStreamReader payload, Time64 now);
   void postObjectStatistics(std::uint32_t id, std::uint32_t subkey);
   // Alarm and counter effects (PluginEffects.cpp).
+  // The packet's time converted to the host's clock through the sync point (a bare 32-bit
+  // stream time becomes a full one): the clock of every effect.
   Time64 effectNow() const;
+  // The same on the 51-bit tick clock: the time of the canvas and the effect history, and of
+  // everything compared with it.
+  Time64 clockNow() const;
   void updateAlarmMask(std::uint16_t eventBits);
   void markObjectAlarm(const ColorAlarmKey& key, bool objectCurrent);
   void markTaskAlarm(std::uint8_t stateId);
@@ -217,7 +222,7 @@ class Plugin final : public ZamUiPluginBase,
   void updateCounter(std::uint8_t counterId, std::uint32_t value);
   void showCountersFromHistory();
   void publishCounter(std::uint8_t counterId, const CounterState& state);
-  void queueAlarm(Time64 begin, Time64 end, std::uint8_t id);
+  void queueAlarm(Time64 begin, Time64 end, std::uint8_t id, const char* name);
   void callAlarmState(Time64 time, std::uint32_t state);
   // The task with that id in the rule-script document, or null; its name is read in place.
   const TaskContent* findTask(std::uint32_t id) const;
@@ -225,13 +230,18 @@ class Plugin final : public ZamUiPluginBase,
   // Configuration road (PluginConfigure.cpp, PluginConfigureEditors.cpp).
   int configureSearch(const unsigned char* block, int length, CriticalSectionLock& lock);
   void adoptCanvasSize();
-  bool takeBlock(const unsigned char* block, int length);
-  void applyBlockOptions();
+  struct ConfigureUndo;
+  void undoConfigure(const ConfigureUndo& undo);
+  bool takeBlock(const unsigned char* block, int length, C_ZAMSplitConfig& local);
+  void applyBlockOptions(const std::uint8_t* options);
   void refreshEditors();
   void refreshCalibration(float& focalX, float& focalY);
   void refreshMasks();
   bool compileRules(std::uint32_t length, char (&reason)[kErrorTextSize + 1]);
   bool compileForConfigure();
+  // After a refused compile: the engine compiles the rules that the model holds again (the
+  // refused ones replaced them), so that it goes on running them.
+  void restoreRules(std::uint32_t length);
   void signalUpdateConfigTag(const Effect* effect);
   // Named options (PluginOptions.cpp, PluginGetOptions.cpp).
   int setOptionLocked(const char* name, const char* value, bool fromBlock);
@@ -313,7 +323,6 @@ class Plugin final : public ZamUiPluginBase,
   std::uint32_t m_rtpTimestampRef = 0;
   std::uint32_t m_timeRef[2] = {0, 0};
   std::uint16_t m_lastAlarmMask = 0;
-  RouteCheck m_routeCheck;
   // Error texts posted to the canvas window, by the key that travels in the message.
   std::map<std::uintptr_t, std::u16string> m_errorTexts;
   std::uintptr_t m_nextErrorKey = 1;

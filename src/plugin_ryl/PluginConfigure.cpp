@@ -48,30 +48,54 @@ std::u16string refusalMessage(const char* reason, const char16_t* prefix) {
 
 // ---- configure ----
 
+// What a refused configure puts back: everything it may have changed before the refusal.
+struct Plugin::ConfigureUndo {
+  C_ZamConfigModel model;
+  std::uint32_t mergeMask;
+  int canvasWidth;
+  int canvasHeight;
+  BlockMask blockMask;
+  bool canvasAdopted = false;
+};
+
 int Plugin::configure(std::uint32_t algorithm, const unsigned char* block, int length) {
   CriticalSectionLock lock(m_mainLock);
   RYL_TRACE(m_log, "configure alg:%x len:%d start", algorithm, length);
-  if (algorithm != 0) m_ui.setAlgorithm(algorithm);
   C_ZamConfigModel& model = m_ui.model();
-  if (isSearchAlgorithm(model.version())) return configureSearch(block, length, lock);
-  if (algorithm != 0 && (m_canvas->logicalWidth() != model.imageWidth() ||
-                         m_canvas->logicalHeight() != model.imageHeight())) {
-    adoptCanvasSize();
-    if ((algorithm & kClassMask) == kNoConfigurationClass) return 0;
+  const std::uint32_t target = algorithm != 0 ? algorithm : model.version();
+  if (isSearchAlgorithm(target)) {
+    if (algorithm != 0) m_ui.setAlgorithm(algorithm);
+    return configureSearch(block, length, lock);
   }
-  if (block == nullptr || length < 4) return -1;
-  // Everything the block changes is undone when the rule engine refuses it.
-  const C_ZamConfigModel backup = model;
-  if (!takeBlock(block, length)) {
-    model = backup;
+  // A refusal changes nothing: the model (its algorithm too), the canvas and the block editor,
+  // the merge mask and the rules the engine runs stay as they were.
+  ConfigureUndo undo{model, m_mergeMask, m_canvas->logicalWidth(), m_canvas->logicalHeight(),
+                     m_blockEditor->mask()};
+  if (algorithm != 0) {
+    // The model's part of the algorithm; the help follows once the block is taken.
+    model.setVersion(algorithm);
+    if (m_canvas->logicalWidth() != model.imageWidth() || m_canvas->logicalHeight() != model.imageHeight()) {
+      adoptCanvasSize();
+      undo.canvasAdopted = true;
+      if ((algorithm & kClassMask) == kNoConfigurationClass) {
+        m_ui.setHelpAlgorithm(algorithm);
+        return 0;
+      }
+    }
+  }
+  C_ZAMSplitConfig local;
+  if (block == nullptr || length < 4 || !takeBlock(block, length, local)) {
+    undoConfigure(undo);
     return -1;
   }
   model.decode();
   if (!compileForConfigure()) {
-    model = backup;
+    undoConfigure(undo);
+    restoreRules(kZamBlockSize);
     return -1;
   }
-  applyBlockOptions();
+  if (algorithm != 0) m_ui.setHelpAlgorithm(algorithm);
+  applyBlockOptions(local.getBlock(C_ZAMSplitConfig::kOptions));
   refreshEditors();
   m_effectHistory.clear();
   resetEffectState();
@@ -84,12 +108,23 @@ int Plugin::configure(std::uint32_t algorithm, const unsigned char* block, int l
   return 0;
 }
 
+void Plugin::undoConfigure(const ConfigureUndo& undo) {
+  m_ui.model() = undo.model;
+  m_mergeMask = undo.mergeMask;
+  if (!undo.canvasAdopted) return;
+  m_canvas->setLogicalSize(undo.canvasWidth, undo.canvasHeight);
+  m_blockEditor->setGrid(m_ui.model().imageFormat());
+  m_blockEditor->setMask(static_cast<std::uint16_t>(undo.canvasWidth), static_cast<std::uint16_t>(undo.canvasHeight),
+                         undo.blockMask);
+}
+
 int Plugin::configureSearch(const unsigned char* block, int length, CriticalSectionLock& lock) {
   (void)lock;
   C_ZamConfigModel& model = m_ui.model();
   m_canvas->setLogicalSize(model.imageWidth(), model.imageHeight());
   m_display->setResolution(kDisplayCoordinateFormat, model.imageWidth(), model.imageHeight());
-  if (block != nullptr && length > kSearchBlockMinimum) {
+  const bool given = block != nullptr && length > kSearchBlockMinimum;
+  if (given) {
     model.setConfiguration(block, static_cast<std::uint32_t>(length));
     model.decode();
   } else {
@@ -99,6 +134,12 @@ int Plugin::configureSearch(const unsigned char* block, int length, CriticalSect
   std::vector<std::uint8_t> encoded(kSearchEncodeBuffer);
   unsigned written = 0;
   getCurrentConfiguration(reinterpret_cast<char*>(encoded.data()), kSearchEncodeBuffer, &written);
+  if (!given && written > 0) {
+    // The model's blocks hold the installed script as they hold a given block, so that a
+    // forensic search configured from them runs it too.
+    model.setConfiguration(encoded.data(), written);
+    model.decode();
+  }
   m_engine.configure(encoded.data(), written);
   if (m_isLive) m_ui.refreshPageWindows();
   return 0;
@@ -115,36 +156,40 @@ void Plugin::adoptCanvasSize() {
   camera.mask = m_blockEditor->mask();
 }
 
-bool Plugin::takeBlock(const unsigned char* block, int length) {
+// Takes the block into the model: split into `local`, converted to the model's version when it
+// has another, then merged into the model's blocks by the merge mask (or taken whole when the
+// model holds no block of its version). False, the model's blocks untouched, when the block
+// cannot be split or converted or the merge does not fit.
+bool Plugin::takeBlock(const unsigned char* block, int length, C_ZAMSplitConfig& local) {
   C_ZamConfigModel& model = m_ui.model();
-  C_ZAMSplitConfig local;
-  local.setFromBuffer(block, static_cast<std::uint32_t>(length));
+  if (!local.setFromBuffer(block, static_cast<std::uint32_t>(length))) return false;
   if (local.getVersion() != model.version()) {
     if (m_conversionGraph == nullptr || !m_conversionGraph->findConversionPath(local.getVersion(), model.version()))
       return false;
     C_ZAMConfigChameleon chameleon(local);
     if (!m_conversionGraph->convert(chameleon)) return false;
   }
+  std::uint32_t mask = m_mergeMask;
   if (local.container(C_ZAMSplitConfig::kRuleScript).version() == 0) {
-    model.document().setStoredScript(m_storedScript);
-    m_graphicEditor->updateFromConfiguration();
-    m_mergeMask &= ~kMergeTasks;
+    // Without rules the block leaves the model's tasks alone.
+    mask &= ~kMergeTasks;
     if (m_log.enabled(kLogKindTrace, kLogTopicApi)) RYL_TRACE(m_log, "no rule engine");
   }
   if (model.split().getVersion() != 0 && model.split().getVersion() == model.version()) {
     C_ZAMConfigMerger merger;
-    merger.merge(model.split(), local, m_mergeMask);
+    if (!merger.merge(model.split(), local, mask)) return false;
     m_mergeMask = kMergeAll;
   } else {
-    model.setConfiguration(block, static_cast<std::uint32_t>(length));
+    if (!model.setConfiguration(block, static_cast<std::uint32_t>(length))) return false;
+    m_mergeMask = mask;
   }
   return true;
 }
 
-void Plugin::applyBlockOptions() {
-  C_ZamConfigModel& model = m_ui.model();
+// The options carried in the block's options part (2028 bytes).
+void Plugin::applyBlockOptions(const std::uint8_t* options) {
   C_ZAMConfigDecoder decoder;
-  bool more = decoder.setBuffer(model.containerBlock(C_ZAMSplitConfig::kOptions, false), kZamBlockSize);
+  bool more = decoder.setBuffer(options, kZamBlockSize);
   while (more && decoder.isTagValid()) {
     if (decoder.getTagId() == zamtag::OptionEntry) {
       // Two terminated texts, the name and then the value, inside the entry.
@@ -172,6 +217,13 @@ bool Plugin::compileRules(std::uint32_t length, char (&reason)[kErrorTextSize + 
   std::memcpy(reason, rules, kErrorTextSize);
   reason[kErrorTextSize] = '\0';
   return false;
+}
+
+void Plugin::restoreRules(std::uint32_t length) {
+  char reason[kErrorTextSize + 1];
+  if (compileRules(length, reason)) return;
+  if (m_log.enabled(kLogKindError, kLogTopicAny))
+    m_log.writef(kLogKindError, kLogTopicAny, "restoring the rules: RuleEngine Error: %s", reason);
 }
 
 bool Plugin::compileForConfigure() {
@@ -202,8 +254,10 @@ bool Plugin::updateLocalConfiguration(bool interactive) {
   m_alarmQueue.clear();
   char reason[kErrorTextSize + 1];
   if (!compileRules(model.containerUsedLength(C_ZAMSplitConfig::kRuleScript), reason)) {
-    // The raw blocks go back before the lock may be left for the message.
+    // The raw blocks go back before the lock may be left for the message, and the engine goes
+    // back to the rules they hold.
     model.split() = backup;
+    restoreRules(model.containerUsedLength(C_ZAMSplitConfig::kRuleScript));
     if (m_log.enabled(kLogKindState, kLogTopicState))
       m_log.writef(kLogKindState, kLogTopicState, "updateLocalConfiguration: RuleEngine Error: %s", reason);
     if (interactive && m_ui.hasPanelWindow()) {

@@ -30,6 +30,8 @@ Time64 Plugin::effectNow() const {
   return streamTimeToTime64(time64Low(m_packetTime), m_rtpTimestampRef, m_timeRef);
 }
 
+Time64 Plugin::clockNow() const { return time64Ticks(effectNow()); }
+
 const TaskContent* Plugin::findTask(std::uint32_t id) const {
   return id > 0xFFFF ? nullptr : m_ui.model().document().findTask(static_cast<int>(id));
 }
@@ -41,8 +43,11 @@ void Plugin::callAlarmState(Time64 time, std::uint32_t state) {
     m_alarmStateCallback(m_alarmStateUser, time64Low(time), time64High(time), state);
 }
 
-void Plugin::queueAlarm(Time64 begin, Time64 end, std::uint8_t id) {
-  m_alarmQueue.push(C_AlarmInfo(begin, end, id, cwstring()), taskNameOf(findTask(id)));
+void Plugin::queueAlarm(Time64 begin, Time64 end, std::uint8_t id, const char* name) {
+  // An entry never ends before it begins: an event stamped after the packet that carries it
+  // (a camera clock ahead of the stream's) ends where it begins.
+  if (isLater(begin, end)) end = begin;
+  m_alarmQueue.push(C_AlarmInfo(begin, end, id, cwstring()), name);
   callAlarmState(begin, 1);
   callAlarmState(end, 0);
 }
@@ -59,8 +64,8 @@ void Plugin::updateAlarmMask(std::uint16_t eventBits) {
                  mask);
   }
   m_lastAlarmMask = mask;
-  m_graphicEditor->setAlarmState(mask, m_streamTime);
-  m_ui.setTaskAlarmBits(mask, m_streamTime);
+  m_graphicEditor->setAlarmState(mask, clockNow());
+  m_ui.setTaskAlarmBits(mask, clockNow());
 }
 
 void Plugin::markObjectAlarm(const ColorAlarmKey& key, bool objectCurrent) {
@@ -102,7 +107,7 @@ void Plugin::updateColorAlarms(bool flushAll) {
       const EffectObjColor effect(span.begin, span.end, objectId, stateId, kAlarmLevel, kEffectColorAlarm);
       m_effectHistory.addEffect(effect);
       if (m_alarmStateCallback != nullptr) {
-        queueAlarm(span.begin, span.end, stateId);
+        queueAlarm(span.begin, span.end, stateId, taskNameOf(findTask(stateId)));
         signalUpdateConfigTag(&effect);
       }
     }
@@ -133,7 +138,8 @@ void Plugin::updateTaskAlarms(bool flushAll) {
       m_log.writef(kLogKindTrace, kLogTopicEffects, "%s-%s EFFECT_ALARM", formatTime64(span.begin, a, sizeof a),
                    formatTime64(span.end, b, sizeof b));
     }
-    if (!isLater(span.begin, span.end) && m_alarmStateCallback != nullptr) queueAlarm(span.begin, span.end, it->first);
+    if (!isLater(span.begin, span.end) && m_alarmStateCallback != nullptr)
+      queueAlarm(span.begin, span.end, it->first, taskNameOf(findTask(it->first)));
     it = m_taskAlarms.erase(it);
   }
 }
@@ -150,13 +156,15 @@ void Plugin::resetEffectState() {
 // ---- Counters ----
 
 void Plugin::publishCounter(std::uint8_t counterId, const CounterState& state) {
-  const EffectCounter effect(state.since, m_packetTime, counterId, state.value);
+  const Time64 now = effectNow();
+  // A record that would end before it begins (the stream's clock stepped back) is not published.
+  if (isLater(state.since, now)) return;
+  const EffectCounter effect(state.since, now, counterId, state.value);
   if (m_log.enabled(kLogKindTrace, kLogTopicEffects)) {
     char a[kTime64LocalTextSize];
     char b[kTime64LocalTextSize];
     m_log.writef(kLogKindTrace, kLogTopicEffects, "start time %s, end time %s, Counter id %u, value %u",
-                 formatTime64(state.since, a, sizeof a), formatTime64(m_packetTime, b, sizeof b), counterId,
-                 state.value);
+                 formatTime64(state.since, a, sizeof a), formatTime64(now, b, sizeof b), counterId, state.value);
   }
   signalUpdateConfigTag(&effect);
 }
@@ -165,10 +173,11 @@ void Plugin::updateCounter(std::uint8_t counterId, std::uint32_t value) {
   if (counterId == 0) {
     for (const auto& [id, state] : m_counterStates) publishCounter(id, state);
   }
-  const auto [it, created] = m_counterStates.try_emplace(counterId, CounterState{value, m_packetTime});
+  const Time64 now = effectNow();
+  const auto [it, created] = m_counterStates.try_emplace(counterId, CounterState{value, now});
   if (created || it->second.value == value) return;
   const CounterState old = it->second;
-  it->second = CounterState{value, m_packetTime};
+  it->second = CounterState{value, now};
   publishCounter(counterId, old);
 }
 

@@ -44,8 +44,10 @@ void Plugin::processZamData(Time64 time, const unsigned char* payload, int paylo
   m_lastSequence = expected;
   const bool gap = header.sequence != expected && header.sequence != 0 && m_alarmStateCallback == nullptr;
   if (m_isLive && header.marker) m_display->startFrame();
-  m_canvas->setCurrentTime(m_streamTime);
-  m_effectHistory.setCurrentTime(m_streamTime);
+  // The canvas and the history run on the clock of the effects: a bare stream time is
+  // converted through the sync point.
+  m_canvas->setCurrentTime(clockNow());
+  m_effectHistory.setCurrentTime(clockNow());
   if (m_isLive) checkConfigurationHash(payload, static_cast<std::uint32_t>(payloadLength));
   if (m_bypassRuleEngine) {
     bypassToSink(packet, header.packetLength);
@@ -137,7 +139,7 @@ void Plugin::handleSequenceGap(std::uint16_t previous, std::uint16_t sequence) {
   } else if (m_isLive) {
     m_effectHistory.setCurrentTime(0);
     m_ui.resetTaskAlarms();
-    m_graphicEditor->setAlarmState(0, m_streamTime);
+    m_graphicEditor->setAlarmState(0, clockNow());
   }
   m_lastAlarmMask = 0;
 }

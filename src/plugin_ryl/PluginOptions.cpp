@@ -189,7 +189,7 @@ int Plugin::setTabPage(const char* value) {
 int Plugin::setSearchMode(const char* value) {
   for (int i = 1; i <= m_ui.getSearchTaskCount(); ++i) {
     if (m_ui.getSearchTaskName(i) == value) {
-      m_ui.enableOnlyTask(i);
+      m_ui.runTaskAlone(i);
       break;
     }
   }

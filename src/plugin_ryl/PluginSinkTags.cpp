@@ -94,13 +94,17 @@ void Plugin::onSyncInfo(const C_VCDLayerDecoder& decoder) {
       m_timeRef[0] = time64High(base);
       m_timeRef[1] = time64Low(base);
       m_packetTime = streamTimeToTime64(time64Low(m_packetTime), m_rtpTimestampRef, m_timeRef);
+      // The first sync point of a stream moves the clock of the canvas and the history from
+      // the bare stream time to the effects' clock already for this packet.
+      m_canvas->setCurrentTime(clockNow());
+      m_effectHistory.setCurrentTime(clockNow());
     }
   } else if (m_log.enabled(kLogKindEvent, kLogTopicEffects)) {
     char now[kTime64LocalTextSize];
     m_log.writef(kLogKindEvent, kLogTopicEffects, "time %s, syncrtp %u, syncutc %u %u",
                  formatTime64(m_packetTime, now, sizeof now), m_rtpTimestampRef, m_timeRef[0], m_timeRef[1]);
   }
-  if (!m_crowdSeen && time64TickDifference(m_packetTime, m_lastCrowdTime) > kCrowdTimeout) {
+  if (!m_crowdSeen && time64TickDifference(effectNow(), m_lastCrowdTime) > kCrowdTimeout) {
     const C_VCDCrowdDensity none{};
     m_display->setCrowdLevels(none);
     m_graphicEditor->setCrowdLevels(none);
@@ -112,7 +116,7 @@ void Plugin::onCrowdDensity(const C_VCDLayerDecoder& decoder) {
   C_VCDCrowdDensity record{};
   m_crowdSeen = decoder.getCrowdDensity(record);
   if (!m_crowdSeen) return;
-  m_lastCrowdTime = m_packetTime;
+  m_lastCrowdTime = effectNow();
   m_display->setCrowdLevels(record);
   m_graphicEditor->setCrowdLevels(record);
 }
@@ -127,7 +131,7 @@ void Plugin::onStdEvent1(const C_VCDLayerDecoder& decoder) {
   if (!decoder.getStdEvent1(timestamp, eventId, objectId)) return;
   const std::uint32_t eid = eventId & 0xFFFF;
   const Time64 begin = streamTimeToTime64(timestamp, m_rtpTimestampRef, m_timeRef);
-  const Time64 now = m_packetTime;
+  const Time64 now = effectNow();
   char a[kTime64LocalTextSize];
   char b[kTime64LocalTextSize];
   if (const std::optional<EffectObjColor> leadIn = makeLeadInEffect(begin, now, objectId, eid)) {
@@ -142,7 +146,8 @@ void Plugin::onStdEvent1(const C_VCDLayerDecoder& decoder) {
   m_effectHistory.addEffect(alarm);
   if (m_alarmStateCallback == nullptr) return;
   signalUpdateConfigTag(&alarm);
-  queueTaskAlarm(begin, now, static_cast<std::uint16_t>(eid));
+  // The alarm line tells of an entry for the host: none for tasks whose alarms give none.
+  if (!queueTaskAlarm(begin, now, static_cast<std::uint16_t>(eid))) return;
   m_log.writef(kLogKindTrace, kLogTopicEffects, "%s - %s alarm line oid:%u eid:%u",
                formatTime64(begin, a, sizeof a), formatTime64(now, b, sizeof b), objectId, eid);
 }
@@ -154,18 +159,17 @@ void Plugin::onStdEvent2(const C_VCDLayerDecoder& decoder) {
   std::uint32_t second = 0;
   if (!decoder.getStdEvent2(timestamp, eventId, first, second)) return;
   const auto eid = static_cast<std::uint16_t>(eventId & 0xFFFF);
-  m_graphicEditor->setDetectorTriggered(eid, m_streamTime);
+  m_graphicEditor->setDetectorTriggered(eid, clockNow());
   if (m_alarmStateCallback == nullptr) return;
-  queueTaskAlarm(streamTimeToTime64(timestamp, m_rtpTimestampRef, m_timeRef), m_packetTime, eid);
+  queueTaskAlarm(streamTimeToTime64(timestamp, m_rtpTimestampRef, m_timeRef), effectNow(), eid);
 }
 
-void Plugin::queueTaskAlarm(Time64 begin, Time64 now, std::uint16_t eventId) {
+bool Plugin::queueTaskAlarm(Time64 begin, Time64 now, std::uint16_t eventId) {
   // A task that the script does not hold counts as type 0, with an empty name.
   const TaskContent* task = findTask(eventId);
-  if (task != nullptr && !isAlarmRecordType(*task)) return;
-  m_alarmQueue.push(C_AlarmInfo(begin, now, static_cast<std::uint8_t>(eventId & 0xFF), cwstring()), taskNameOf(task));
-  callAlarmState(begin, 1);
-  callAlarmState(now, 0);
+  if (task != nullptr && !isAlarmRecordType(*task)) return false;
+  queueAlarm(begin, now, static_cast<std::uint8_t>(eventId & 0xFF), taskNameOf(task));
+  return true;
 }
 
 // ---- ObjectState, Counter, DomeInfo ----

@@ -97,10 +97,8 @@ void PluginUi::setInstallDir(const cstring& folder) {
   m_installDir = folder.copy();
   m_model.setDefaultScriptFolder(m_installDir);
   m_model.setDefaultScriptReader(loadDefaultScript);
-  // The help file lies in the folder too: chosen again for it, as setAlgorithm chose it.
-  if (const char* module = helpModuleOf(m_model.version()))
-    setHelpFile(m_installDir.c_str(), module, m_language.c_str());
-  m_helpFile = cwstring(::getHelpFile().c_str()).copy();
+  // The help file lies in the folder too: chosen again for it, for the module of the algorithm.
+  chooseHelpFile();
 }
 
 bool PluginUi::setLanguage(const cstring& language) {
@@ -182,9 +180,11 @@ bool PluginUi::setFaceWidth(std::uint32_t pixels, std::uint8_t& stored) {
   const int width = canvasImageWidth();
   if (width <= 0) return false;
   const std::uint64_t w = static_cast<std::uint64_t>(width);
-  const auto q = static_cast<std::uint8_t>((w / 2 + std::uint64_t{pixels} * 256) / w);
+  // The range is tested on the whole quotient: narrowed to a byte first, a width of far more
+  // than the image (734 px of 704, q = 267) would wrap into the range.
+  const std::uint64_t q = (w / 2 + std::uint64_t{pixels} * 256) / w;
   if (q < kFaceWidthLowest || q > kFaceWidthHighest) return false;
-  stored = q;
+  stored = static_cast<std::uint8_t>(q);
   return true;
 }
 

@@ -100,6 +100,8 @@ class PluginUi final : public EditorOwnerIfc {
   cstring getLanguage() const { return m_language; }
   // The model's algorithm, its image format, the help pages and the help file (Help).
   void setAlgorithm(std::uint32_t algorithm);
+  // The help pages and the help file of the algorithm alone (the model is left as it is).
+  void setHelpAlgorithm(std::uint32_t algorithm);
   void setImageUrl(const cstring& url) { m_imageUrl = url.copy(); }
   cstring getImageUrl() const { return m_imageUrl; }
   cwstring getHelpFile() const { return m_helpFile; }
@@ -209,7 +211,12 @@ class PluginUi final : public EditorOwnerIfc {
 
   // ---- Tasks ----
   bool setTaskEnabled(int task, bool enabled);
+  // Enables the task and disables every other, unless the task is enabled already (the task
+  // list's switch).
   bool enableOnlyTask(int task);
+  // Leaves the task enabled alone, also when it is enabled already beside others (the search
+  // mode's switch); true at once when it runs alone already.
+  bool runTaskAlone(int task);
   int getSearchTaskCount() const { return m_searchTaskCount; }
   cstring getSearchTaskName(int i) const;
   static cwstring trMainMenu(const cstring& text);
@@ -230,7 +237,9 @@ class PluginUi final : public EditorOwnerIfc {
   void dropPageWindows();
   // Task switches (PluginUiTasks.cpp).
   bool applyTaskChange(const RuleScriptDocument& before);
-  std::uint32_t readDefaultScript(StoredScriptRecord& record) const;
+  bool switchToTaskAlone(int task);
+  // The algorithm's default task script as a stored record; false when there is none.
+  bool readDefaultScript(StoredScriptRecord& record) const;
   int translateTaskNames(RuleScriptDocument& document, bool rename);
   // Indicators (PluginUiAlarms.cpp).
   void postTaskAlarmsChanged();
@@ -238,6 +247,8 @@ class PluginUi final : public EditorOwnerIfc {
   void expireTaskAlarms();
   void countDownTaskAlarms();
   Time64 canvasTime() const;
+  // Help: the help file of the module from the folder and the language.
+  void chooseHelpFile();
   // Face widths.
   int canvasImageWidth() const;
   bool setFaceWidth(std::uint32_t pixels, std::uint8_t& stored);
@@ -248,6 +259,8 @@ class PluginUi final : public EditorOwnerIfc {
   cstring m_language;
   cstring m_imageUrl;
   cwstring m_helpFile;
+  // The help module of the last algorithm that has one; null before.
+  const char* m_helpModule = nullptr;
   std::unique_ptr<ObjectPropertySnapshot> m_selectedObject;
   cwstring m_helpPage;
   std::uint32_t m_storedScriptLimit = kStoredScriptLimit;

@@ -16,11 +16,22 @@ constexpr char16_t kHelpPageSeparator[] = u"::/";
 
 void PluginUi::setAlgorithm(std::uint32_t algorithm) {
   m_model.setVersion(algorithm);
+  setHelpAlgorithm(algorithm);
+}
+
+void PluginUi::setHelpAlgorithm(std::uint32_t algorithm) {
   m_help.setAlgorithm(algorithm);
   const char* module = helpModuleOf(algorithm);
   if (module == nullptr) return;
-  setHelpFile(m_installDir.c_str(), module, m_language.c_str());
-  m_helpFile = cwstring(::getHelpFile().c_str()).copy();
+  m_helpModule = module;
+  chooseHelpFile();
+}
+
+void PluginUi::chooseHelpFile() {
+  // Formed from this object's own folder and language: objects made at once on several threads
+  // never see each other's path.
+  if (m_helpModule == nullptr) return;
+  m_helpFile = cwstring(helpFilePath(m_installDir.c_str(), m_helpModule, m_language.c_str()).c_str()).copy();
 }
 
 void PluginUi::setHelpContext(std::uint32_t context) {

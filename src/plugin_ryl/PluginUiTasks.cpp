@@ -41,9 +41,23 @@ bool PluginUi::setTaskEnabled(int task, bool enabled) {
 }
 
 bool PluginUi::enableOnlyTask(int task) {
-  RuleScriptDocument& document = m_model.document();
   TaskContent content;
-  if (document.getTask(task, content) == kScriptOk && content.enabled() != 0) return true;
+  if (m_model.document().getTask(task, content) == kScriptOk && content.enabled() != 0) return true;
+  return switchToTaskAlone(task);
+}
+
+bool PluginUi::runTaskAlone(int task) {
+  const RuleScriptDocument& document = m_model.document();
+  bool alone = true;
+  for (int j = 1; alone && j <= document.taskCount(); ++j) {
+    TaskContent other;
+    if (document.getTask(j, other) == kScriptOk) alone = (other.enabled() != 0) == (j == task);
+  }
+  return alone || switchToTaskAlone(task);
+}
+
+bool PluginUi::switchToTaskAlone(int task) {
+  RuleScriptDocument& document = m_model.document();
   const RuleScriptDocument before = document;
   const int count = document.taskCount();
   for (int j = 1; j <= count; ++j) {
@@ -67,14 +81,11 @@ cwstring PluginUi::trMainMenu(const cstring& text) {
   return cwstring(tr("MainMenu", wide.c_str())).copy();
 }
 
-std::uint32_t PluginUi::readDefaultScript(StoredScriptRecord& record) const {
-  const std::uint32_t read =
-      loadDefaultScript(m_installDir, m_model.version(), record.data, kZamScriptDataMax);
+bool PluginUi::readDefaultScript(StoredScriptRecord& record) const {
+  record = StoredScriptRecord{};
   record.language = kRuleLanguage;
   record.value = kDefaultScriptValue;
-  record.encoding = kStoredRaw;
-  record.dataLength = static_cast<std::uint16_t>(read);
-  return read;
+  return loadDefaultScriptRecord(m_installDir, m_model.version(), record);
 }
 
 int PluginUi::translateTaskNames(RuleScriptDocument& document, bool rename) {
@@ -94,7 +105,7 @@ int PluginUi::translateTaskNames(RuleScriptDocument& document, bool rename) {
 
 bool PluginUi::buildSearchTaskList() {
   StoredScriptRecord record;
-  if (readDefaultScript(record) == 0) return false;
+  if (!readDefaultScript(record)) return false;
   RuleScriptDocument scratch(m_model.imageWidth(), m_model.imageHeight());
   scratch.setStoredScript(record);
   translateTaskNames(scratch, false);
@@ -103,7 +114,7 @@ bool PluginUi::buildSearchTaskList() {
 
 bool PluginUi::installDefaultScript() {
   StoredScriptRecord record;
-  if (readDefaultScript(record) == 0) return false;
+  if (!readDefaultScript(record)) return false;
   RuleScriptDocument scratch(m_model.imageWidth(), m_model.imageHeight());
   scratch.setStoredScript(record);
   translateTaskNames(scratch, true);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/vcd/config/ZAMStoredScript.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,11 +54,58 @@ TEST_F(DefaultScriptsTest, AlgorithmIdNamesTheFileInEightLowerCaseDigits) {
       << "a trailing separator gives no second one";
 }
 
-TEST_F(DefaultScriptsTest, LongFileIsCutAtTheCapacity) {
+TEST_F(DefaultScriptsTest, AFileLongerThanTheBufferIsNotHandedOutCut) {
   writeFile("00070001.evl", std::string(2500, 'a'));
+  writeFile("00070002.evl", std::string(2000, 'b'));
   std::vector<char> buffer(2500, 0);
-  EXPECT_EQ(loadDefaultScript(folder(), 0x70001, buffer.data(), 2000), 2000u);
+  EXPECT_EQ(loadDefaultScript(folder(), 0x70001, buffer.data(), 2000), 0u);
   EXPECT_EQ(buffer[2000], 0) << "nothing beyond the capacity is written";
+  EXPECT_EQ(loadDefaultScript(folder(), 0x70002, buffer.data(), 2000), 2000u) << "a file that fills it exactly";
+}
+
+// A script of many tasks, longer than a stored record's 2000 bytes.
+std::string longScript(int tasks) {
+  std::string text;
+  for (int i = 1; i <= tasks; ++i) {
+    text += "//@Task T:1 V:0 I:" + std::to_string(i) + " \"Task " + std::to_string(i) + "\" {\n";
+    for (int line = 0; line < 12; ++line) text += "// a comment line of the task that makes it long enough\n";
+    text += "external ObjectState #" + std::to_string(i) + " := true;\n//@}\n";
+  }
+  return text;
+}
+
+TEST_F(DefaultScriptsTest, ALongDefaultScriptIsStoredCompressedAndExpandsWhole) {
+  const std::string script = longScript(3);
+  ASSERT_GT(script.size(), 2000u);
+  writeFile("00070001.evl", script);
+  writeFile("00070002.evl", "short");
+  ZamScriptRecord record{};
+  ASSERT_TRUE(loadDefaultScriptRecord(folder(), 0x70001, record));
+  EXPECT_EQ(record.encoding, kZamScriptGzip);
+  std::vector<char> text(65536);
+  std::uint32_t length = 0;
+  ASSERT_TRUE(expandStoredScript(record, text.data(), static_cast<std::uint32_t>(text.size()), &length));
+  EXPECT_EQ(std::string(text.data(), length), script);
+  // A short one stays as it stands.
+  ASSERT_TRUE(loadDefaultScriptRecord(folder(), 0x70002, record));
+  EXPECT_EQ(record.encoding, kZamScriptPlain);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data), record.dataLength), "short");
+}
+
+TEST_F(DefaultScriptsTest, ADefaultScriptThatFitsNoRecordIsRefused) {
+  // Bytes that do not compress: 6000 of them cannot go into 2000 even compressed.
+  std::string noise(6000, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  writeFile("00070001.evl", noise);
+  ZamScriptRecord record{};
+  record.dataLength = 7;
+  EXPECT_FALSE(loadDefaultScriptRecord(folder(), 0x70001, record));
+  EXPECT_EQ(record.dataLength, 7u) << "the record is left as it was";
+  EXPECT_FALSE(loadDefaultScriptRecord(folder(), 0x70009, record)) << "no file";
 }
 
 TEST_F(DefaultScriptsTest, ConfigurationTwinReadsTheRylFile) {

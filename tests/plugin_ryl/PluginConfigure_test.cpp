@@ -102,6 +102,93 @@ TEST_F(PluginConfigure, AVersionTheGraphCannotReachIsRefusedAndChangesNothing) {
   EXPECT_EQ(current(), before);
 }
 
+// A compound block whose rule-script part, with an entry beside its script, exceeds 2028 bytes.
+Bytes oversizedRulesBlock(const char* script) {
+  const Bytes rules = zamtest::block(pluginblocks::kRuleScriptVersion,
+                                     {zamtest::entry(zamtag::ScriptRecord, scriptblock::plainScript(script)),
+                                      zamtest::entry(99, Bytes(1900, 0x5A))});
+  return zamtest::block(kAlgorithm, {zamtest::nested(zamtest::block(kAlgorithm, {})), zamtest::nested(rules)});
+}
+
+TEST_F(PluginConfigure, ABlockThatCannotBeTakenWholeIsRefusedAndChangesNothing) {
+  // The model's analysis part is nearly full; the second block brings a task entry for it.
+  ASSERT_EQ(configure(kAlgorithm, pluginblocks::compound(kAlgorithm, pluginblocks::kSampleFieldScript, {},
+                                                         {zamtest::entry(54, Bytes(1900, 0x33))})),
+            0);
+  const Bytes before = current();
+  const std::string scriptBefore = script();
+  struct Case {
+    const char* what;
+    Bytes block;
+  };
+  const Case cases[] = {
+      {"a rule-script part over 2028 bytes", oversizedRulesBlock(kOtherScript)},
+      {"a merge that does not fit",
+       pluginblocks::compound(kAlgorithm, kOtherScript, {}, {zamtest::entry(23, Bytes(200, 0x44))})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(configure(0, c.block), -1) << c.what;
+    EXPECT_EQ(current(), before) << c.what;
+    EXPECT_EQ(script(), scriptBefore) << c.what;
+    EXPECT_EQ(m_plugin.mergeMask(), Ryl::kMergeAll) << c.what;
+  }
+}
+
+TEST_F(PluginConfigure, ARefusalUnderAnotherAlgorithmKeepsTheAlgorithm) {
+  ASSERT_EQ(configure(kAlgorithm, pluginblocks::compound(kAlgorithm, pluginblocks::kSampleFieldScript)), 0);
+  const Bytes before = current();
+  const std::u16string helpBefore = m_plugin.ui().getHelpFile().c_str();
+  const int canvasWidth = m_parts.canvas->logicalWidth();
+  const int canvasHeight = m_parts.canvas->logicalHeight();
+  constexpr std::uint32_t kOther = 0x00070301;  // another help module and image size
+  struct Case {
+    const char* what;
+    Bytes block;
+  };
+  const Case cases[] = {
+      {"no block", Bytes{}},
+      {"a version the graph cannot reach", pluginblocks::compound(0x12340001, kOtherScript)},
+      {"a script the rule engine refuses", pluginblocks::compound(kOther, kBrokenScript)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(m_plugin.configure(kOther, c.block.empty() ? nullptr : c.block.data(), static_cast<int>(c.block.size())),
+              -1)
+        << c.what;
+    EXPECT_EQ(m_plugin.ui().model().version(), kAlgorithm) << c.what;
+    EXPECT_EQ(current(), before) << c.what;
+    EXPECT_EQ(std::u16string(m_plugin.ui().getHelpFile().c_str()), helpBefore) << c.what;
+    EXPECT_EQ(m_parts.canvas->logicalWidth(), canvasWidth) << c.what;
+    EXPECT_EQ(m_parts.canvas->logicalHeight(), canvasHeight) << c.what;
+  }
+  // Taken, the algorithm, its help and its image size follow.
+  ASSERT_EQ(m_plugin.configure(kOther, pluginblocks::compound(kOther, kOtherScript).data(),
+                               static_cast<int>(pluginblocks::compound(kOther, kOtherScript).size())),
+            0);
+  EXPECT_EQ(m_plugin.ui().model().version(), kOther);
+  EXPECT_NE(std::u16string(m_plugin.ui().getHelpFile().c_str()), helpBefore);
+  EXPECT_NE(m_parts.canvas->logicalWidth(), canvasWidth);
+}
+
+TEST_F(PluginConfigure, EachConfigureAppliesTheOptionsOfItsOwnBlock) {
+  const auto withLayer = [](const char* layer) {
+    return pluginblocks::compound(kAlgorithm, pluginblocks::kSampleFieldScript,
+                                  pluginblocks::optionsBlock({{"searchlayer", layer}}));
+  };
+  ASSERT_EQ(configure(kAlgorithm, withLayer("5")), 0);
+  EXPECT_EQ(m_plugin.searchLayer(), 5);
+  ASSERT_EQ(configure(kAlgorithm, withLayer("7")), 0);
+  EXPECT_EQ(m_plugin.searchLayer(), 7);
+  // A block without options leaves what the host set; no earlier block's options come back.
+  ASSERT_EQ(m_plugin.setOption("searchlayer", "9"), 0);
+  ASSERT_EQ(configure(kAlgorithm, pluginblocks::compound(kAlgorithm, kOtherScript)), 0);
+  EXPECT_EQ(m_plugin.searchLayer(), 9);
+  // Nor does a refused block apply its own.
+  EXPECT_EQ(configure(kAlgorithm, pluginblocks::compound(kAlgorithm, kBrokenScript,
+                                                         pluginblocks::optionsBlock({{"searchlayer", "2"}}))),
+            -1);
+  EXPECT_EQ(m_plugin.searchLayer(), 9);
+}
+
 TEST_F(PluginConfigure, AMergeOfTheTamperSettingsKeepsTheTasks) {
   ASSERT_EQ(configure(kAlgorithm, pluginblocks::compound(kAlgorithm, pluginblocks::kSampleFieldScript)), 0);
   ASSERT_EQ(m_plugin.setOption("mergemask", "0x1"), 0);

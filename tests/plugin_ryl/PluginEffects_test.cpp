@@ -51,12 +51,37 @@ class PluginEffects : public ::testing::Test {
     testbytes::append(all, tags);
     feed(m_plugin, rtpPacket(m_sequence++, rtpAt(n), true, all), timeAt(n));
   }
+  // The same frame from a host that passes the bare RTP time; the stream's SyncInfo tag ties
+  // the RTP clock to kStart.
+  void bareFrame(int n, const Bytes& tags) {
+    Bytes all = frameInfo(0, 176, 144);
+    testbytes::append(all, syncInfo(kRtpStart, kStart));
+    testbytes::append(all, tags);
+    feed(m_plugin, rtpPacket(m_sequence++, rtpAt(n), true, all), rtpAt(n));
+  }
   static Time64 timeAt(int n) { return kStart + static_cast<Time64>(n) * kSecond; }
   static std::uint32_t rtpAt(int n) { return kRtpStart + static_cast<std::uint32_t>(n) * 90000; }
   std::vector<std::string> entries() {
     std::vector<std::string> out;
     char text[512];
     while (m_plugin.getOption("alarmStateInfo", text, sizeof text) > 0) out.emplace_back(text);
+    return out;
+  }
+  // The listener hears what this object publishes on a channel of the listener's.
+  void listenOn(Ryl::Plugin& listener) {
+    char handle[16];
+    listener.getOption("intercom", handle, sizeof handle);
+    ASSERT_EQ(m_plugin.setOption("intercom", handle), 0);
+  }
+  // The counter records (id, value, begin, end) in the listener's history, each once.
+  using Record = std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>;
+  static std::vector<Record> publishedCounters(Ryl::Plugin& listener) {
+    std::vector<Record> out;
+    for (const auto& entry : listener.effectHistory().entries())
+      for (const Effect* e : entry.effects)
+        if (const EffectCounter* c = e->asCounter()) out.emplace_back(c->getCounterId(), c->counterValue(), c->begin(), c->end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   }
   std::size_t colourEffects(std::uint8_t level) {
@@ -157,29 +182,63 @@ TEST_F(PluginEffects, CountersArePublishedWithTheTimeTheyHeldTheirValue) {
   configure(pluginblocks::kSampleFieldScript);
   withCallback();
   Ryl::Plugin listener("en", noRepaint, nullptr, nullptr);
-  char handle[16];
-  listener.getOption("intercom", handle, sizeof handle);
-  ASSERT_EQ(m_plugin.setOption("intercom", handle), 0);
-  const auto published = [&] {
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>> out;
-    for (const auto& entry : listener.effectHistory().entries())
-      for (const Effect* e : entry.effects)
-        if (const EffectCounter* c = e->asCounter()) out.emplace_back(c->getCounterId(), c->counterValue(), c->begin(), c->end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  };
+  listenOn(listener);
+  const auto published = [&] { return publishedCounters(listener); };
   frame(1, counterValues({{3, 10}}));
   frame(2, counterValues({{3, 10}}));
   EXPECT_TRUE(published().empty());
   frame(4, counterValues({{3, 11}}));
-  using Record = std::tuple<std::uint32_t, std::uint32_t, Time64, Time64>;
   EXPECT_EQ(published(), (std::vector<Record>{{3, 10, timeAt(1), timeAt(4)}}));
   // The end of the recording (an empty packet on the rule engine's road) publishes every counter
   // with its value.
   m_plugin.setMode(0, 0x0075, 0);
   feed(m_plugin, rtpPacket(m_sequence++, rtpAt(6), false), timeAt(6));
   EXPECT_EQ(published(), (std::vector<Record>{{3, 10, timeAt(1), timeAt(4)}, {3, 11, timeAt(4), timeAt(6)}}));
+}
+
+TEST_F(PluginEffects, WithBareHostTimesTheHistoryAndCanvasRunOnTheEffectsClock) {
+  configure(pluginblocks::kSampleFieldScript);
+  bareFrame(10, stdEvent1(rtpAt(10) - 45000, 0x20001, 5));
+  EXPECT_EQ(m_plugin.effectHistory().currentTime(), timeAt(10));
+  EXPECT_EQ(m_parts.canvas->currentTime(), timeAt(10));
+  // The alarm effect lights the task while it lasts (one second each side of the frame).
+  EXPECT_EQ(m_plugin.lastAlarmMask(), 0x1u);
+  bareFrame(11, {});
+  EXPECT_EQ(m_plugin.lastAlarmMask(), 0x0u);
+  // An hour later what ended is pruned: the history stays bounded.
+  ASSERT_EQ(colourEffects(2), 1u);
+  bareFrame(3700, {});
+  EXPECT_EQ(colourEffects(2), 0u);
+}
+
+TEST_F(PluginEffects, WithBareHostTimesCountersArePublishedOnTheEffectsClock) {
+  configure(pluginblocks::kSampleFieldScript);
+  withCallback();
+  Ryl::Plugin listener("en", noRepaint, nullptr, nullptr);
+  listenOn(listener);
+  const auto published = [&] { return publishedCounters(listener); };
+  bareFrame(1, counterValues({{3, 10}}));
+  bareFrame(4, counterValues({{3, 11}}));
+  EXPECT_EQ(published(), (std::vector<Record>{{3, 10, timeAt(1), timeAt(4)}}));
+  // The empty packet that ends the recording carries no SyncInfo; its bare time is converted
+  // all the same, so the last record ends after it begins.
+  m_plugin.setMode(0, 0x0075, 0);
+  feed(m_plugin, rtpPacket(m_sequence++, rtpAt(6), false), rtpAt(6));
+  EXPECT_EQ(published(), (std::vector<Record>{{3, 10, timeAt(1), timeAt(4)}, {3, 11, timeAt(4), timeAt(6)}}));
+}
+
+TEST_F(PluginEffects, AnEventStampedAfterItsPacketGivesAnEntryThatEndsWhereItBegins) {
+  configure(pluginblocks::kSampleFieldScript);
+  withCallback();
+  frame(10, stdEvent1(rtpAt(10) + 45000, 0x20001, 5));
+  ASSERT_EQ(m_calls.calls.size(), 3u);
+  EXPECT_EQ(m_calls.calls[1].time(), timeAt(10) + 45000);
+  EXPECT_EQ(m_calls.calls[2].time(), timeAt(10) + 45000);
+  const auto queued = entries();
+  ASSERT_EQ(queued.size(), 1u);
+  const std::size_t start = queued[0].find("<start>") + 7;
+  const std::size_t end = queued[0].find("<end>") + 5;
+  EXPECT_EQ(queued[0].substr(start, queued[0].find('<', start) - start), queued[0].substr(end, queued[0].find('<', end) - end));
 }
 
 TEST_F(PluginEffects, SearchHitsBecomeEntriesWithTheirObjectAndBox) {

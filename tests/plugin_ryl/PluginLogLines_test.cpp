@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using pluginfakes::feed;
 using pluginfakes::noRepaint;
+using testbytes::Bytes;
 
 using logfolder::kKey;
 
@@ -77,6 +78,29 @@ TEST_F(PluginLogLines, GapsAndRefusedScriptsAreLoggedWithTheirLevels) {
   EXPECT_TRUE(has(log, "jump to timestamp: .*"));
   EXPECT_TRUE(has(log, "configure: RuleEngine Error: .+"));
   EXPECT_FALSE(has(log, "plugin_ryl:.*"));
+}
+
+TEST_F(PluginLogLines, TheAlarmLineIsWrittenOnlyForTasksWhoseAlarmsGiveEntries) {
+  level(0x8 | 0x400);
+  Ryl::Plugin plugin("en", noRepaint, nullptr, nullptr);
+  // Task 1 (type 2) gives alarm entries, task 2 (type 3) does not.
+  const std::string script = std::string(pluginblocks::kSampleFieldScript) +
+                             "\n//@Task T:3 V:0 I:2 \"Not reported\" {\n"
+                             "external Event #2 := EnteredField #1;\n//@}";
+  const auto block = pluginblocks::compound(0x000A0F04, script);
+  ASSERT_EQ(plugin.configure(0x000A0F04, block.data(), static_cast<int>(block.size())), 0);
+  pluginfakes::AlarmCalls calls;
+  plugin.registerAlarmStateCallback(pluginfakes::AlarmCalls::record, &calls);
+  plugin.setMode(0, 0x00FB, 0);
+  const Time64 now = Time64{1} << 40;
+  Bytes tags = pluginblocks::stdEvent1(1000, 0x20001, 5);
+  testbytes::append(tags, pluginblocks::stdEvent1(1000, 0x20002, 6));
+  feed(plugin, pluginblocks::rtpPacket(0, 1000, true, tags), now);
+  const auto log = lines(plugin);
+  EXPECT_TRUE(has(log, ".* alarm oid:5 eid:1"));
+  EXPECT_TRUE(has(log, ".* alarm oid:6 eid:2"));
+  EXPECT_TRUE(has(log, ".* alarm line oid:5 eid:1"));
+  EXPECT_FALSE(has(log, ".* alarm line oid:6 eid:2"));
 }
 
 TEST_F(PluginLogLines, WithoutAFolderNoFileIsWrittenButTheMarkersFollowTheLevel) {

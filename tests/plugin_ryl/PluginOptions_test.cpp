@@ -202,6 +202,53 @@ TEST_F(PluginOptions, ASearchTaskByNameRunsAlone) {
   EXPECT_EQ(document.scriptText(), script);
 }
 
+TEST_F(PluginOptions, ASearchTaskThatRunsBesideOthersIsLeftRunningAlone) {
+  m_plugin.ui().setInstallDir(cstring(kDataFolder.c_str()));
+  ASSERT_EQ(m_plugin.configure(0x08000103, nullptr, 0), 0);
+  const RuleScriptDocument& document = m_plugin.ui().model().document();
+  TaskContent first;
+  TaskContent second;
+  ASSERT_EQ(document.getTask(1, first), kScriptOk);
+  ASSERT_EQ(document.getTask(2, second), kScriptOk);
+  ASSERT_TRUE(first.enabled() != 0 && second.enabled() != 0);  // both run after the configuration
+  EXPECT_EQ(m_plugin.setOption("searchMode", "Detect any object"), 0);
+  ASSERT_EQ(document.getTask(1, first), kScriptOk);
+  ASSERT_EQ(document.getTask(2, second), kScriptOk);
+  EXPECT_NE(first.enabled(), 0);
+  EXPECT_EQ(second.enabled(), 0);
+}
+
+TEST_F(PluginOptions, AnEmptySearchConfigurationGivesTheForensicSearchTheInstalledScript) {
+  m_plugin.ui().setInstallDir(cstring(kDataFolder.c_str()));
+  ASSERT_EQ(m_plugin.configure(0x08000103, nullptr, 0), 0);
+  // The block handed back, and the rule-script part from which a forensic search is configured,
+  // both hold the installed script with its two tasks.
+  Bytes handedBack(8112);
+  unsigned length = 0;
+  m_plugin.getCurrentConfiguration(reinterpret_cast<char*>(handedBack.data()), 8112, &length);
+  handedBack.resize(length);
+  const std::string text(handedBack.begin(), handedBack.end());
+  EXPECT_NE(text.find("Detect any face"), std::string::npos);
+  const std::uint8_t* rules = m_plugin.ui().model().containerBlock(C_ZAMSplitConfig::kRuleScript, false);
+  EXPECT_EQ(Bytes(rules, rules + length), handedBack);
+  EXPECT_EQ(m_plugin.setOption("forensicMode", "true"), 0);
+  EXPECT_TRUE(m_plugin.hasForensicSearch());
+}
+
+TEST_F(PluginOptions, ASearchLayerTakesOneSignAtMost) {
+  struct Case {
+    const char* value;
+    int result;
+    std::int32_t layer;
+  };
+  for (const Case& c : {Case{"+-5", -1, 3}, Case{"-+5", -1, 3}, Case{"++5", -1, 3}, Case{"-5", 0, -5}, Case{"+6", 0, 6},
+                        Case{" +7", 0, 7}}) {
+    EXPECT_EQ(m_plugin.setOption("searchlayer", c.value), c.result) << c.value;
+    EXPECT_EQ(m_plugin.searchLayer(), c.layer) << c.value;
+    ASSERT_EQ(m_plugin.setOption("searchlayer", "3"), 0);
+  }
+}
+
 TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
   const std::string styleBefore = ColorScheme::instance()->styleDirectory();
   const Bytes options = pluginblocks::optionsBlock({

@@ -29,6 +29,40 @@ Time64 rtpTime(const Bytes& p) {
   return static_cast<Time64>(p[4]) << 24 | static_cast<Time64>(p[5]) << 16 | static_cast<Time64>(p[6]) << 8 | p[7];
 }
 
+// The alarm entries of the bundled sample scene replayed into the object.
+std::vector<std::string> replayEntries(Ryl::Plugin& plugin) {
+  AlarmCalls alarms;
+  plugin.registerAlarmStateCallback(recordAlarm, &alarms);
+  plugin.setMode(0, 0x00FF, 0);
+  for (const Bytes& p : pluginblocks::samplePackets())
+    plugin.processZamData(rtpTime(p), p.data() + 12, static_cast<int>(p.size() - 12), p.data());
+  std::vector<std::string> entries;
+  char text[512];
+  while (plugin.getOption("alarmStateInfo", text, sizeof text) > 0) entries.emplace_back(text);
+  return entries;
+}
+
+const char* const kRefusedScript = "Field #1 := { Point(0,0) Point(10,0) ;\nexternal Event #1 := NoSuchEvent;\n";
+
+TEST(PluginSampleScene, ARefusedConfigurationLeavesTheRunningRulesInPlace) {
+  Ryl::Plugin plugin("en", repaint, nullptr, nullptr);
+  const Bytes good = pluginblocks::compound(0x000A0F04, pluginblocks::kSampleFieldScript);
+  ASSERT_EQ(plugin.configure(0x000A0F04, good.data(), static_cast<int>(good.size())), 0);
+  const Bytes refused = pluginblocks::compound(0x000A0F04, kRefusedScript);
+  ASSERT_EQ(plugin.configure(0x000A0F04, refused.data(), static_cast<int>(refused.size())), -1);
+  EXPECT_EQ(replayEntries(plugin).size(), 3u);
+}
+
+TEST(PluginSampleScene, ARefusedEditLeavesTheRunningRulesInPlace) {
+  Ryl::Plugin plugin("en", repaint, nullptr, nullptr);
+  const Bytes good = pluginblocks::compound(0x000A0F04, pluginblocks::kSampleFieldScript);
+  ASSERT_EQ(plugin.configure(0x000A0F04, good.data(), static_cast<int>(good.size())), 0);
+  // An editor puts a script into the document that the rule engine refuses.
+  ASSERT_EQ(plugin.ui().model().document().setScriptText(kRefusedScript), kScriptOk);
+  EXPECT_FALSE(plugin.configurationChanged());
+  EXPECT_EQ(replayEntries(plugin).size(), 3u);
+}
+
 TEST(PluginSampleScene, EveryEntryIntoTheFieldGivesACallbackPairAndAnEntry) {
   Ryl::Plugin plugin("en", repaint, nullptr, nullptr);
   const Bytes block = pluginblocks::compound(0x000A0F04, pluginblocks::kSampleFieldScript);

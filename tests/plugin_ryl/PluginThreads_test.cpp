@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "plugin_ryl/PluginEntryPoints.h"
 #include "support/plugin_blocks.h"
 #include "support/plugin_fakes.h"
 
@@ -44,6 +45,27 @@ TEST(PluginThreads, ObjectsOnFourThreadsEachRunTheSampleScene) {
     threads.emplace_back([&, i] { entries[i] = runSampleScene(packets); });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(entries, (std::vector<int>{3, 3, 3, 3}));
+}
+
+TEST(PluginThreads, ObjectsMadeAtOnceOnSeveralThreadsKeepTheirOwnHelpPath) {
+  constexpr int kThreads = 4;
+  constexpr int kObjects = 25;
+  std::vector<int> foreign(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&foreign, t] {
+      const std::string folder = "/plugins/thread" + std::to_string(t);
+      for (int i = 0; i < kObjects; ++i) {
+        ZamUiPluginBase* plugin = createUiPlugin(folder.c_str(), "en", nullptr, nullptr);
+        char path[512];
+        plugin->getOption("helpPath", path, sizeof path);
+        if (std::string(path) != folder + "/plugin_ryl_en.chm") ++foreign[static_cast<std::size_t>(t)];
+        destroyUiPlugin(plugin);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(foreign, std::vector<int>(kThreads, 0));
 }
 
 TEST(PluginThreads, TwoObjectsListeningToEachOtherPublishAtTheSameTime) {

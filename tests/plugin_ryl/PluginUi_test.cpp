@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/controls/ColorScheme.h"
@@ -193,6 +197,35 @@ TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
   EXPECT_FALSE(m_ui->setFaceWidthMax(30));
 }
 
+TEST_F(PluginUiTest, AFaceWidthFarBeyondTheImageIsRefusedNotWrapped) {
+  struct Case {
+    int imageWidth;
+    std::uint32_t pixels;  // q = 267 and 291: a byte of them would be 11 and 35
+  };
+  for (const Case& c : {Case{704, 734}, Case{176, 200}}) {
+    platform::FakeHostWindow host(c.imageWidth, 144);
+    m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
+    ASSERT_TRUE(m_ui->setFaceWidthMin(static_cast<std::uint32_t>(c.imageWidth / 10)));
+    const int before = m_ui->getFaceWidthMin();
+    EXPECT_FALSE(m_ui->setFaceWidthMin(c.pixels)) << c.pixels;
+    EXPECT_FALSE(m_ui->setFaceWidthMax(c.pixels)) << c.pixels;
+    EXPECT_EQ(m_ui->getFaceWidthMin(), before);
+    m_canvas.attach(host.handle(), nullptr, nullptr);
+  }
+}
+
+TEST_F(PluginUiTest, TheHelpFileComesFromTheObjectsOwnFolder) {
+  m_ui->setAlgorithm(0x00070001);
+  // An algorithm without help module, then another object's help file in the catalogue: the
+  // folder set now gives this object's own file of its last module.
+  m_ui->setAlgorithm(0x12340001);
+  setHelpFile("/another/object", "plugin_QuickFind", "en");
+  m_ui->setInstallDir(cstring("/this/object"));
+  EXPECT_EQ(std::u16string(m_ui->getHelpFile().c_str()), u"/this/object/plugin_ryl_en.chm");
+  m_ui->setAlgorithm(0x08000103);
+  EXPECT_EQ(std::u16string(m_ui->getHelpFile().c_str()), u"/this/object/plugin_QuickFind_en.chm");
+}
+
 TEST_F(PluginUiTest, HelpPagesFollowTheAlgorithmAndStayWhenNotAssignedAgain) {
   m_ui->setAlgorithm(0x00070001);
   m_ui->setHelpContext(3);
@@ -326,6 +359,32 @@ TEST_F(PluginUiTest, TheDefaultScriptIsInstalledWithTranslatedTaskNames) {
   m_ui->setAlgorithm(0x00070002);
   EXPECT_FALSE(m_ui->installDefaultScript());
   EXPECT_EQ(m_ui->getSearchTaskCount(), 2);
+}
+
+TEST_F(PluginUiTest, ADefaultScriptLongerThanARecordIsInstalledWhole) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("ryl_long_default_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "defaultconfig");
+  std::string script;
+  for (int i = 1; i <= 3; ++i) {
+    script += "//@Task T:1 V:0 I:" + std::to_string(i) + " \"Search " + std::to_string(i) + "\" {\n//[1.b=1;]\n";
+    for (int line = 0; line < 14; ++line) script += "// what the task looks for, told at some length here\n";
+    script += "external ObjectState #" + std::to_string(i) + " := true;\nexternal Event #" + std::to_string(i) +
+              " := Appeared;\n//@}\n";
+  }
+  ASSERT_GT(script.size(), 2000u);
+  std::ofstream(folder / "defaultconfig" / "08000103.evl", std::ios::binary) << script;
+  m_ui->setInstallDir(cstring(folder.string().c_str()));
+  m_ui->setAlgorithm(0x08000103);
+  EXPECT_TRUE(m_ui->buildSearchTaskList());
+  EXPECT_EQ(m_ui->getSearchTaskCount(), 3);
+  EXPECT_TRUE(m_ui->installDefaultScript());
+  fs::remove_all(folder);
+  EXPECT_EQ(m_ui->getSearchTaskCount(), 3);
+  EXPECT_EQ(std::string(m_ui->getSearchTaskName(3).c_str()), "Search 3");
+  EXPECT_EQ(m_ui->model().document().taskCount(), 3);
+  // Every task whole, the tail included (the document's rewrite of the names may add a line).
+  EXPECT_NE(std::string(m_ui->model().document().scriptText()).find(script), std::string::npos);
 }
 
 }  // namespace

@@ -248,13 +248,7 @@ bool TranslationCatalogue::readFile(const std::string& path) {
 
 void TranslationCatalogue::setHelpFile(const char* directory, const char* module,
                                        const char* language) {
-  const std::string moduleName = module != nullptr ? module : "";
-  std::string path;
-  if (isSafeLanguageCode(moduleName)) {
-    const bool usable = language != nullptr && isSafeLanguageCode(language) &&
-                        buildPath(directory, moduleName, language, ".chm", path) && readable(path);
-    if (!usable && !buildPath(directory, moduleName, "en", ".chm", path)) path.clear();
-  }
+  const std::string path = helpFilePath(directory, module, language);
   std::lock_guard<std::mutex> lock(m_mutex);
   m_helpFile = path;
 }
@@ -267,6 +261,17 @@ std::string TranslationCatalogue::helpFile() const {
 std::string TranslationCatalogue::language() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_language;
+}
+
+std::string helpFilePath(const char* directory, const char* module, const char* language) {
+  const std::string moduleName = module != nullptr ? module : "";
+  std::string path;
+  if (isSafeLanguageCode(moduleName)) {
+    const bool usable = language != nullptr && isSafeLanguageCode(language) &&
+                        buildPath(directory, moduleName, language, ".chm", path) && readable(path);
+    if (!usable && !buildPath(directory, moduleName, "en", ".chm", path)) path.clear();
+  }
+  return path;
 }
 
 const char16_t* tr(const char* context, const char16_t* text) {

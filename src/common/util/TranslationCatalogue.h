@@ -70,6 +70,10 @@ bool translationLoad(const char* directory, const char* module, const char* lang
 void translationClear();
 void setHelpFile(const char* directory, const char* module, const char* language);
 std::string getHelpFile();
+// The help file path that setHelpFile sets, without touching the catalogue:
+// "<directory>/<module>_<language>.chm", or that of language "en" when the file cannot be
+// opened for reading or the language is refused; empty for a refused module name.
+std::string helpFilePath(const char* directory, const char* module, const char* language);
 
 // The user-interface language: `language` when it is non-empty, else the environment variable
 // "LANG" when it is set and non-empty, else the ISO 639 language of the user locale; in each case

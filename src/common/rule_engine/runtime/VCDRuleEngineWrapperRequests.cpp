@@ -108,6 +108,12 @@ bool C_VCDRuleEngineWrapper::readTaskNames(std::uint8_t* buffer, std::uint32_t& 
 }
 
 bool C_VCDRuleEngineWrapper::readTaskRecords(std::uint8_t* buffer, std::uint32_t& size) {
+  // A script text that the world state could not keep leaves no text to read the tasks from:
+  // an empty answer would tell of a script without tasks.
+  if (m_worldState.isScriptTextRefused()) {
+    size = 0;
+    return false;
+  }
   const char* text = m_worldState.getScriptText();
   C_VCDBitStreamWriter w(buffer, size);
   for (const char* header = findTaskHeader(text); header != nullptr; header = findTaskHeader(header + 1)) {

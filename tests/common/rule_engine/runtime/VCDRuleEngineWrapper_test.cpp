@@ -325,6 +325,20 @@ TEST_F(VCDRuleEngineWrapperTest, ConfigPropertyRequestsAnswerWholeOrFail) {
   EXPECT_FALSE(wrapper().readConfigProperties(buffer.data(), size));
 }
 
+TEST_F(VCDRuleEngineWrapperTest, TaskRecordsFailWhenTheScriptTextWasNotKept) {
+  ASSERT_TRUE(configure(scriptblock::blockWithScript(kFieldScript)));
+  // The world state keeps no text that does not fit its room: there is nothing to read the
+  // tasks from, which must not pass for a script without tasks.
+  const std::string tooLong(4000, 'b');
+  wrapper().worldState().setScriptText(tooLong.c_str());
+  ASSERT_TRUE(wrapper().worldState().isScriptTextRefused());
+  Bytes buffer(512, 0);
+  buffer[3] = 4;
+  std::uint32_t size = 512;
+  EXPECT_FALSE(wrapper().readConfigProperties(buffer.data(), size));
+  EXPECT_EQ(size, 0u);
+}
+
 TEST_F(VCDRuleEngineWrapperTest, ACutShortAnswerIsNotASuccess) {
   // The detector names need 50 bytes: with 20 the pieces that fit are written and counted, and
   // the request fails.
