@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/controls/CursorHelper.h"
+#include "common/util/RegistrySettings.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
 #include "common/vcd/forensic/search/ForensicSearch.h"
@@ -85,6 +86,7 @@ Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackU
   m_repaintCallback = repaint;
   m_callbackUser = callbackUser;
   m_log.open(m_isLive);
+  m_ui.setRegistryLogLevel(getRegistryLogLevel());
   m_dumper = m_log.openDumper();
   m_display->setDiagnosticMarkers(m_log.diagnosticMarkers());
   m_engine.connectSink(this);
@@ -97,7 +99,7 @@ Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackU
 
 void Plugin::wireParts() {
   C_ZamConfigModel& model = m_ui.model();
-  m_graphicEditor->setUi(&m_ui);
+  m_graphicEditor->setOwner(&m_ui);
   model.document().setSyntaxCallback(m_graphicEditor);
   m_ui.setCanvas(m_canvas);
   m_ui.setDisplay(m_display);
@@ -138,11 +140,11 @@ void Plugin::installStoredDefaultScript() {
   const int height = m_canvas->logicalHeight();
   m_calibEditor->setPrincipalPoint(width / 2, height / 2);
   m_blockEditor->setGrid(model.imageFormat());
-  m_blockEditor->setGridColors(7, 0xFFFFFF00u, 0);
-  m_blockEditor->setEditMode(kBlockEditorMode);
+  m_blockEditor->setColors(kGridFilled | kGridMargins | kGridDiagonalHatch, 0xFFFFFF00u, 0);
+  m_blockEditor->setMode(kBlockEditorMode);
   model.records().imageSize.imageWidth = static_cast<std::uint16_t>(width);
   model.records().imageSize.imageHeight = static_cast<std::uint16_t>(height);
-  model.records().camera.mask = m_blockEditor->defaultGrid();
+  model.records().camera.mask = m_blockEditor->mask();
   m_canvas->setFirstPlane(m_graphicEditor);
 }
 
@@ -209,6 +211,8 @@ Plugin::~Plugin() {
   delete m_forensicSearch;
   m_forensicSearch = nullptr;
   if (m_builderProxy != nullptr) {
+    // Nothing may keep a node or a pointer of the builder once the proxy goes.
+    m_ui.dropBuilderNodes();
     m_display->setBuilderMode(nullptr);
     m_blockEditor->setBuilder(nullptr);
     m_graphicEditor->setBuilder(nullptr);
@@ -219,6 +223,10 @@ Plugin::~Plugin() {
   } else {
     stopRefreshThread();
   }
+  // The editor outlives the UI controller, its owner: it lets go of it now.
+  m_ui.model().document().setSyntaxCallback(nullptr);
+  m_ui.setEditor(kEditorGeometry, nullptr);
+  m_graphicEditor->setOwner(nullptr);
   RYL_TRACE(m_log, "~Plugin end");
   lock.release();
   m_mainLock.setReleaseHook(nullptr);

@@ -36,8 +36,8 @@ PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   parts.display = std::make_unique<StandInDisplay>();
   parts.calibEditor = std::make_unique<StandInCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<StandInGlobalSettingsEditor>();
-  parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);
-  parts.graphicEditor = std::make_unique<StandInGraphicEditor>();
+  parts.blockEditor = std::make_unique<C_BlockEditor>(true);
+  parts.graphicEditor = std::make_unique<GraphicEditor>();
   parts.ui = makeStandInUiParts();
   return parts;
 }

@@ -2,8 +2,9 @@
 // The parts of one plug-in object that later layers of the user interface provide: the overlay
 // canvas and its editor planes, the metadata display, the picked object's snapshot, the interface
 // fonts, and the windows of the property panel. The plug-in object holds them through their
-// interfaces; makeStandInParts gives the stand-ins that accept every call and draw nothing,
-// until those layers are built. Tests hand in parts of their own.
+// interfaces; makeStandInParts gives the parts built so far (the canvas, the task-geometry editor
+// and the block editor) and stand-ins that accept every call and draw nothing for the others.
+// Tests hand in parts of their own.
 
 #include <memory>
 
@@ -56,8 +57,8 @@ struct PluginParts {
   PluginUiParts ui;
 };
 
-// The block editor's mode at construction.
-constexpr int kBlockEditorMode = 1;
+// The block editor's mode, set after construction.
+constexpr std::uint32_t kBlockEditorMode = 1;
 
 PluginUiParts makeStandInUiParts();
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user);

@@ -138,6 +138,12 @@ GraphicPlane* PluginUi::editor(std::uint32_t slot) const {
   return slot < kEditorSlots ? m_editors[slot] : nullptr;
 }
 
+void PluginUi::dropBuilderNodes() {
+  for (GraphicPlane* editor : m_editors) {
+    if (editor != nullptr) editor->dropBuilderNodes();
+  }
+}
+
 void PluginUi::deleteEditor(std::uint32_t slot) {
   if (slot >= kEditorSlots || m_editors[slot] == nullptr) return;
   if (m_canvas != nullptr && m_canvas->plane(1) == m_editors[slot]) m_canvas->setPlane(1, nullptr);

@@ -136,6 +136,9 @@ class PluginUi final : public EditorOwnerIfc {
   PanelWindow* pageWindow(std::uint32_t page) const;
   void setPageEditor(std::uint32_t slot) override;
   void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override;
+  // The registry value "ZamLogLevel" as the plug-in object read it at start-up.
+  std::uint32_t registryLogLevel() const override { return m_registryLogLevel; }
+  void setRegistryLogLevel(std::uint32_t level) { m_registryLogLevel = level; }
   // Every page window: re-read the configuration.
   void refreshPageWindows() override;
   void postLiveValues(std::uint32_t page);
@@ -151,6 +154,13 @@ class PluginUi final : public EditorOwnerIfc {
   void applyOnClose();
   // An editor, page or dialog changed the model.
   void notifyConfigChanged() override;
+  // The last configuration carried the tag (the model's seen tags).
+  bool isTagChanged(std::uint16_t tag) const override { return m_model.seen(tag) != 0; }
+  // Set by the masks page when it applies mask polygons: the cell mask is not drawn.
+  bool isBlockMaskHidden() const override { return m_blockMaskHidden; }
+  void setBlockMaskHidden(bool hidden) { m_blockMaskHidden = hidden; }
+  // The host's scene-graph builder goes away: every editor of the table drops what it keeps.
+  void dropBuilderNodes();
   int getInfoTabKey() const;
 
   // ---- Wizard ----
@@ -255,6 +265,8 @@ class PluginUi final : public EditorOwnerIfc {
   bool speedShown() const;
 
   bool m_shuttingDown = false;
+  bool m_blockMaskHidden = false;
+  std::uint32_t m_registryLogLevel = 0;
   cstring m_installDir;
   cstring m_language;
   cstring m_imageUrl;

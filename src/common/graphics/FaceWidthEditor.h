@@ -1,14 +1,81 @@
 #pragma once
-// FaceWidthEditor: the editor plane that shows the face-width limits of the global settings as
-// two boxes over the video; the global-settings page puts it into editor slot 6 while it is
-// shown.
+// FaceWidthEditor: the editor layer that shows the accepted range of face widths as two
+// head-and-shoulders markers over the video, one as wide as the minimum and one as the maximum
+// width; the user resizes and moves them. The global settings page edits the configured widths
+// with it (mode 0: the markers follow the configuration); the head-detection pages of the
+// wizard use it as a measuring aid (mode 1: configured widths do not move the markers). Widths
+// are logical pixels, limited to those the configuration can store (11/256 to 48/256 of the
+// logical width). The minimum marker is always the narrower one.
 
 #include <cstdint>
+#include <memory>
 
-#include "common/graphics/GraphicPlane.h"
+#include "common/graphics/Editor.h"
+#include "common/graphics/GO_Face.h"
 
-class FaceWidthEditor : public GraphicPlane {
+class SimpleCallback;
+
+class FaceWidthEditor : public Editor {
  public:
-  // The minimum and maximum face width in pixels.
-  virtual void setWidths(std::int32_t minimum, std::int32_t maximum) = 0;
+  explicit FaceWidthEditor(EditorOwnerIfc* owner);
+  ~FaceWidthEditor() override;
+
+  void draw(const Rect* dirty) override;
+  void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF* point) override;
+  void dropBuilderNodes() override;
+
+  void setCallback(SimpleCallback* callback) { m_callback = callback; }
+  SimpleCallback* callback() const { return m_callback; }
+
+  std::int32_t getMinWidth() const;
+  std::int32_t getMaxWidth() const;
+  // The marker's width, held in the limits (false when it had to be); the minimum and the
+  // maximum marker change roles when the order of their widths turns.
+  bool setMinWidth(std::int32_t width);
+  bool setMaxWidth(std::int32_t width);
+  // Stores both widths in the configuration; in mode 0 the markers take them. Notifies the
+  // callback. False when the configuration refused either width.
+  virtual bool setWidths(std::int32_t minimum, std::int32_t maximum);
+  // Stores the mode, resets the markers' width limits and puts both markers back at the centre
+  // of the picture (they keep their widths).
+  void setMode(std::uint32_t mode);
+  std::uint32_t mode() const { return m_mode; }
+  bool setWidthsOrdered(std::int32_t a, std::int32_t b);
+  void resetMinMarker();
+  void resetMaxMarker();
+  void selectMinMarker();
+  void selectMaxMarker();
+  std::int32_t lowerLimit() const;
+  std::int32_t upperLimit() const;
+  GO_Face* minMarker() const { return m_min; }
+  GO_Face* maxMarker() const { return m_max; }
+
+ private:
+  bool setMarkerWidth(GO_Face* marker, float width);
+  std::unique_ptr<GO_Face> makeMarker(std::int32_t width, bool filled) const;
+  PointF defaultCentre() const;
+  GO_Face* pickMarker(const PointF* point) const;
+  void hover(const PointF* point);
+  void keepOrder();
+  void replace(GO_Face* old, std::unique_ptr<GO_Face> fresh);
+  void select(GO_Face* chosen, GO_Face* other);
+
+  SimpleCallback* m_callback = nullptr;
+  bool m_pressed = false;
+  std::int32_t m_lastX = 0;
+  std::int32_t m_lastY = 0;
+  std::int32_t m_pressX = 0;
+  std::int32_t m_pressY = 0;
+  std::unique_ptr<GO_Face> m_first;
+  std::unique_ptr<GO_Face> m_second;
+  GO_Face* m_min = nullptr;
+  GO_Face* m_max = nullptr;
+  GO_Face* m_active = nullptr;
+  GO_Face* m_hovered = nullptr;
+  std::int32_t m_upperLimit = 0;
+  std::int32_t m_lowerLimit = 0;
+  std::uint32_t m_mode = 0;
 };
+
+// The translation of a text in the context "FaceWidthEditor".
+const char16_t* trFaceWidthEditor(const char16_t* text);

@@ -107,6 +107,17 @@ void GO_Polygon::updateGeometry() {
   m_rect = m_closed != 0 ? bounds : grown(bounds, kGrowth);
 }
 
+PointF GO_Polygon::centroid() const {
+  if (m_count <= 0) return PointF{0.0f, 0.0f};
+  float x = 0.0f;
+  float y = 0.0f;
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    x += m_points[i].X;
+    y += m_points[i].Y;
+  }
+  return PointF{x / static_cast<float>(m_count), y / static_cast<float>(m_count)};
+}
+
 bool GO_Polygon::replacePoints(const PointF* points, std::int32_t count) {
   if (count != m_count || (count > 0 && points == nullptr)) return false;
   std::copy(points, points + count, m_points);
