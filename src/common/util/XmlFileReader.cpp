@@ -331,3 +331,21 @@ const char* XmlFileReader::attribute(const char* attributeName) const {
   restoreAmpersands(value, m_impl->placeholder, !m_keepEntities, m_impl->attributes.back());
   return m_impl->attributes.back().c_str();
 }
+
+int XmlFileReader::attributeCount() const {
+  return type() == Node::Element ? m_impl->reader->getAttributeCount() : 0;
+}
+
+const char* XmlFileReader::attributeName(int index) const {
+  if (index < 0 || index >= attributeCount()) return nullptr;
+  return m_impl->reader->getAttributeName(index);
+}
+
+const char* XmlFileReader::attributeValue(int index) const {
+  if (index < 0 || index >= attributeCount()) return nullptr;
+  const char* value = m_impl->reader->getAttributeValue(index);
+  if (value == nullptr || m_impl->placeholder == 0) return value;
+  m_impl->attributes.emplace_back();
+  restoreAmpersands(value, m_impl->placeholder, !m_keepEntities, m_impl->attributes.back());
+  return m_impl->attributes.back().c_str();
+}

@@ -54,6 +54,11 @@ class XmlFileReader {
   // The value of an attribute of the current element (valid until the next read()); null when it
   // has none of that name.
   const char* attribute(const char* attributeName) const;
+  // The attributes of the current element in the order of its tag: their count (0 for other
+  // nodes), and the name and value of the i-th (null for an index out of range).
+  int attributeCount() const;
+  const char* attributeName(int index) const;
+  const char* attributeValue(int index) const;
 
   static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
