@@ -84,7 +84,8 @@ def main():
     os.makedirs(ICONS, exist_ok=True)
     for name, (colour, mark) in ICON_KINDS.items():
         for size in (32, 24):
-            icon(size, colour, mark).save(os.path.join(ICONS, "%s-%d.ico" % (name, size)), "ICO", sizes=[(size, size)])
+            icon(size, colour, mark).save(os.path.join(ICONS, "%s-%d.ico" % (name, size)), "ICO", sizes=[(size, size)],
+                                          bitmap_format="bmp")
 
 
 if __name__ == "__main__":

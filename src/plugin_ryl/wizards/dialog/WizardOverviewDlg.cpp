@@ -105,11 +105,7 @@ BOOL CWizardOverviewDlg::OnInitDialog() {
 }
 
 int CWizardOverviewDlg::lowestFreeTaskId() const {
-  if (m_ui == nullptr) return 1;
-  RuleScriptDocument copy = m_ui->document();
-  copy.setSyntaxCallback(nullptr);
-  copy.enableAllTasks();
-  return copy.idMasks().triple(0).findFreeId(true);
+  return m_ui != nullptr ? WizardSession::lowestFreeTaskId(m_ui->document()) : 1;
 }
 
 std::u16string CWizardOverviewDlg::nameText() const {

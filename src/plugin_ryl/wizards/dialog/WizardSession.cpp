@@ -31,7 +31,21 @@ std::uint16_t numberOf(const cstring& text) {
   return static_cast<std::uint16_t>(value < 0 ? 0 : (value > 0xFFFF ? 0xFFFF : value));
 }
 
+// The lowest id free in the triple that no task of `document` has as its index.
+int freeTaskId(const RuleScriptDocument& document) {
+  IdMaskTriple states = document.idMasks().triple(0);
+  for (int i = 0; i < document.taskCount(); ++i) states.mask(0).set(document.taskAt(i).index(), true);
+  return states.findFreeId(true);
+}
+
 }  // namespace
+
+int WizardSession::lowestFreeTaskId(const RuleScriptDocument& document) {
+  RuleScriptDocument copy = document;
+  copy.setSyntaxCallback(nullptr);
+  copy.enableAllTasks();
+  return freeTaskId(copy);
+}
 
 WizardSession::WizardSession(const cstring& path, WizardUiIfc* plugin, const cwstring& taskName, std::uint16_t taskId)
     : m_plugin(plugin), m_workingDocument(liveCopy(plugin)), m_savedDocument(liveCopy(plugin)) {
@@ -39,7 +53,7 @@ WizardSession::WizardSession(const cstring& path, WizardUiIfc* plugin, const cws
   m_workingDocument.setSyntaxCallback(nullptr);
   m_workingDocument.enableAllTasks();
   m_newTask = taskId == 0;
-  m_taskId = m_newTask ? static_cast<std::uint16_t>(m_workingDocument.idMasks().triple(0).findFreeId(true)) : taskId;
+  m_taskId = m_newTask ? static_cast<std::uint16_t>(freeTaskId(m_workingDocument)) : taskId;
   RuleScriptDocument others = m_workingDocument;
   others.setSyntaxCallback(nullptr);
   if (!m_newTask) others.removeTask(m_taskId);

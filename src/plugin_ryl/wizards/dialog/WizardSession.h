@@ -72,6 +72,10 @@ class WizardSession {
   WizardElement* createElement(XmlFileReader& reader, const cstring& type, WizardElement* parent);
   // A non-empty text of ASCII letters and digits.
   static bool isValidId(const char* id);
+  // The id a new task of the document gets: the lowest id (1 to 32) free in the first triple of
+  // used-id masks of a copy with every task enabled that no task has as its index either (a
+  // task whose script uses no state of its id is not in the masks); 0 when none is free.
+  static int lowestFreeTaskId(const RuleScriptDocument& document);
   // Applies one button descriptor to the page.
   void parseButton(XmlFileReader& reader, PageElement* page);
   void reportDuplicateId(const cstring& id) const;
