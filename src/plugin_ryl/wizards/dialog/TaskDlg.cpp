@@ -41,7 +41,7 @@ CTaskDlg::CTaskDlg(CWnd* parent, int x, int y, int rowIndex, CFont* font, bool s
   for (int i = 0; i < 4; ++i) {
     const HBITMAP source = LoadBitmapW(module, MAKEINTRESOURCEW(kBackgroundIds[i]));
     const COLORREF tint = scheme->getColor(i < 2 ? kBackTask : kBackAlarmTask);
-    m_backgrounds[i] = source != nullptr ? TintBitmap(source, tint, true) : nullptr;
+    m_backgrounds[i] = source != nullptr ? TintBitmap(source, tint, false) : nullptr;
     if (source != nullptr) DeleteObject(source);
   }
   if (font != nullptr && font->GetSafeHandle() != nullptr) {
@@ -55,7 +55,6 @@ CTaskDlg::CTaskDlg(CWnd* parent, int x, int y, int rowIndex, CFont* font, bool s
 }
 
 CTaskDlg::~CTaskDlg() {
-  m_editor.reset();
   for (HBITMAP& bitmap : m_backgrounds) {
     if (bitmap != nullptr) DeleteObject(bitmap);
     bitmap = nullptr;
@@ -131,28 +130,26 @@ void CTaskDlg::beginRename() {
   ScreenToClient(&rect);
   m_oldtext = getName();
   m_label.ShowWindow(SW_HIDE);
-  m_editor = std::make_unique<CEditHelper>();
-  if (!m_editor->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rect, this, kIdRowLabel + 1)) {
-    m_editor.reset();
+  if (!m_editor.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rect, this, kIdRowLabel + 1)) {
     m_label.ShowWindow(SW_SHOW);
     return;
   }
-  if (m_font.GetSafeHandle() != nullptr) m_editor->SetFont(&m_font);
-  m_editor->LimitText(m_maxNameLength);
-  m_editor->SetWindowText(m_oldtext.c_str());
-  m_editor->SetSel(0, -1);
-  m_editor->SetFocus();
+  if (m_font.GetSafeHandle() != nullptr) m_editor.SetFont(&m_font);
+  m_editor.LimitText(m_maxNameLength);
+  m_editor.SetWindowText(m_oldtext.c_str());
+  m_editor.SetSel(0, -1);
+  m_editor.SetFocus();
 }
 
 void CTaskDlg::endRename(bool accept, bool byKey) {
-  if (!isRenaming()) return;
-  std::unique_ptr<CEditHelper> editor = std::move(m_editor);
+  if (!isRenaming() || m_ending) return;
+  m_ending = true;
   CString text;
-  editor->GetWindowText(text);
+  m_editor.GetWindowText(text);
   m_label.ShowWindow(SW_SHOW);
   setName(accept ? std::u16string(static_cast<LPCWSTR>(text)) : m_oldtext);
-  editor->DestroyWindow();
-  editor.reset();
+  m_editor.DestroyWindow();
+  m_ending = false;
   tellList(wizardmsg::kRowRenamed, static_cast<WPARAM>(m_rowIndex), byKey ? 1 : 0);
 }
 

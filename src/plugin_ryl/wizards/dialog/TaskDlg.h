@@ -41,8 +41,8 @@ class CTaskDlg : public CDialog {
   // Renaming: the edit over the name, and its end (accepted: the label takes the edit's text).
   void beginRename();
   void endRename(bool accept, bool byKey);
-  bool isRenaming() const { return m_editor != nullptr; }
-  CEditHelper* editor() const { return m_editor.get(); }
+  bool isRenaming() const { return m_editor.m_hWnd != nullptr; }
+  CEditHelper* editor() { return &m_editor; }
   CTaskLabel& label() { return m_label; }
   CColoredCheckBox& checkBox() { return m_check; }
 
@@ -73,7 +73,10 @@ class CTaskDlg : public CDialog {
   CTaskLabel m_label;
   CStatic m_iconStatic;
   CColoredCheckBox m_check;
-  std::unique_ptr<CEditHelper> m_editor;
+  // Its window exists while renaming; the object stays, as the edit's own handlers run on
+  // after they end the rename.
+  CEditHelper m_editor;
+  bool m_ending = false;  // endRename is running (the edit's end reports again)
   std::u16string m_oldtext;
   int m_rowIndex;
   int m_maxNameLength = kMaxNameLength;
