@@ -5,10 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/controls/ApplicationFont.h"
 #include "common/controls/ColorScheme.h"
@@ -16,6 +19,7 @@
 #include "common/controls/PanelWindow.h"
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
+#include "common/wizard/template/WizardTemplate.h"
 #include "platform/gdi/window_pictures.h"
 #include "platform/harness/input_script.h"
 #include "platform/harness/pump.h"
@@ -236,6 +240,52 @@ class FakeUi : public WizardUiIfc {
   HWND m_panel;
   TApplicationFont m_normal;
   TApplicationFont m_bold;
+};
+
+// A wizard file in the temporary folder for the life of the object.
+class TempWizardFile {
+ public:
+  explicit TempWizardFile(const std::string& text)
+      : m_path((std::filesystem::temp_directory_path() /
+                ("ryl_wizard_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++) + ".xml"))
+                   .string()) {
+    std::ofstream(m_path, std::ios::binary) << text;
+  }
+  ~TempWizardFile() { std::filesystem::remove(m_path); }
+  cstring path() const { return cstring(m_path.c_str()).copy(); }
+
+ private:
+  static inline int s_count = 0;
+  std::string m_path;
+};
+
+// A wizard of one page "p" holding the elements given, with a script that writes nothing.
+inline std::string onePageWizard(const std::string& elements, const std::string& script = "''") {
+  return "<wizard xmlversion=\"0\" wizardtype=\"1\"><page id=\"p\">" + elements + "</page><script>" + script +
+         "</script></wizard>";
+}
+
+// A registered session (no windows) over a wizard text, for the elements' tests.
+class ElementSession {
+ public:
+  explicit ElementSession(const std::string& text, std::uint16_t taskId = 0) : m_file(text) {
+    ui.session = std::make_unique<WizardSession>(m_file.path(), &ui, cwstring(u"Task"), taskId);
+  }
+  ElementSession(const std::string& text, const std::string& script, std::uint16_t taskId = 0) : m_file(text) {
+    ui.live.setScript(script.c_str(), 0);
+    ui.session = std::make_unique<WizardSession>(m_file.path(), &ui, cwstring(u"Task"), taskId);
+  }
+  WizardSession& session() { return *ui.session; }
+  WizardElement& element(const char* path) {
+    return *ui.session->getTemplate()->findElementByPath(cstring(path)).get();
+  }
+  std::string fragment(const char* path) { return element(path).getParameter(cstring()).c_str(); }
+  void set(const char* path, const char* key, const char* value) { element(path).setParameter(cstring(key), cstring(value)); }
+
+  FakeUi ui;
+
+ private:
+  TempWizardFile m_file;
 };
 
 // The message boxes shown since the last call, as "caption: text", and forgets them.
