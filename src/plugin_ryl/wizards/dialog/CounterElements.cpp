@@ -4,6 +4,7 @@
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "plugin_ryl/wizards/dialog/GeometryElements.h"
+#include "plugin_ryl/wizards/dialog/WizardText.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ bool isWholeNumber(const cstring& text) {
 bool isNameKey(const cstring& key) { return key == "t1" || key == "t2" || key == "t3" || key == "t4"; }
 
 }  // namespace
-
-cstring scriptSafeName(const cstring& text) {
-  if (text.empty()) return text;
-  std::string out(text.c_str());
-  for (char& c : out) {
-    if (c == '"') c = '\'';
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
-  return cstring(out.c_str(), static_cast<unsigned int>(out.size()));
-}
 
 // ---- Settings ----
 

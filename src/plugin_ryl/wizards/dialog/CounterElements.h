@@ -10,10 +10,6 @@
 
 class RuleScriptDocument;
 
-// The text with each double quote made an apostrophe and each carriage return, line feed or
-// other control character a blank: a text that can stand inside a quoted name of the script.
-cstring scriptSafeName(const cstring& text);
-
 class CounterSettingsWizardElement : public PagedElement {
  public:
   static constexpr std::int32_t kKind = 25;

@@ -98,7 +98,8 @@ bool ObjectConstraintsElement::validateArea(WizardSession* session, bool show) {
   };
   if (lowest - 0.005f > minimum)
     return refuse(u"The minimum value for object area must not be less than %.2f m\u00B2.", lowest * unit, 2);
-  if (!WizardElement::getParameter("b3").empty() && maximum > highest + 0.005f)
+  // Without a calibrated view the global maximum is 0: no limit is known, none is checked.
+  if (!WizardElement::getParameter("b3").empty() && highest > 0.0f && maximum > highest + 0.005f)
     return refuse(u"The maximum value for object area must not be greater than %.2f m\u00B2.", highest * unit, 2);
   if (!WizardElement::getParameter("b3").empty() && roundedToHundredths(maximum * 0.5f) < roundedToHundredths(minimum))
     return refuse(u"The maximum value for object area must be at least %.f times the minimum value.", 2.0, 0);

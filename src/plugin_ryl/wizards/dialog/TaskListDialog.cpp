@@ -8,7 +8,6 @@
 #include "common/util/TextFitChecker.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
-#include "plugin_ryl/wizards/dialog/CounterElements.h"
 #include "plugin_ryl/wizards/dialog/TaskDlg.h"
 #include "plugin_ryl/wizards/dialog/WizardFolder.h"
 #include "plugin_ryl/wizards/dialog/WizardList.h"

@@ -13,7 +13,6 @@
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
-#include "plugin_ryl/wizards/dialog/CounterElements.h"
 
 BEGIN_MESSAGE_MAP(CWizardOverviewDlg, CDialog)
   ON_MESSAGE(wizardmsg::kPageShown, &CWizardOverviewDlg::OnPageShown)
@@ -171,9 +170,7 @@ void CWizardOverviewDlg::createTask() {
     showTranslatedMessage(m_hWnd, u"Enter a task name.", kCaptionNote);
     return;
   }
-  // The name stands in the task's header line: no quote and no line break may reach it.
-  const cwstring name(cstring(scriptSafeName(cstring(typed.c_str())).c_str()).c_str());
-  auto session = std::make_unique<WizardSession>(entry->path, ui, cwstring(name.c_str()).toOwned(), 0);
+  auto session = std::make_unique<WizardSession>(entry->path, ui, cwstring(typed.c_str()).copy(), 0);
   WizardSession* started = session.get();
   const int id = started->taskId();
   ui->setWizardSession(std::move(session));

@@ -61,7 +61,8 @@ WizardSession::WizardSession(const cstring& path, WizardUiIfc* plugin, const cws
   IdMaskTriple& states = m_workingDocument.idMasks().triple(0);
   states.mask(RuleScriptDocument::kSimpleStateIds).set(m_taskId, true);
   states.mask(RuleScriptDocument::kEventIds).set(m_taskId, true);
-  loadWizardFile(path, taskName);
+  // The name stands in the task's header line: no quote and no line break may reach it.
+  loadWizardFile(path, scriptSafeName(taskName));
   if (!m_template || m_plugin == nullptr || m_taskId == 0) return;
   const RuleScriptDocument backup = m_plugin->document();
   int added = kScriptOk;

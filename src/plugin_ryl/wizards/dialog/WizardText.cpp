@@ -49,6 +49,22 @@ std::u16string fillPlaceholders(std::u16string_view text, std::initializer_list<
   return out;
 }
 
+cstring scriptSafeName(const cstring& text) {
+  if (text.empty()) return text;
+  std::string out(text.c_str());
+  for (char& c : out) {
+    if (c == '"') c = '\'';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return cstring(out.c_str(), static_cast<unsigned int>(out.size()));
+}
+
+cwstring scriptSafeName(const cwstring& text) {
+  if (text.empty()) return text;
+  const cstring safe = scriptSafeName(cstring(text.c_str()));
+  return safe.empty() ? cwstring() : cwstring(safe.c_str());
+}
+
 std::u16string fillNumberPlaceholder(std::u16string_view text, long long value) {
   std::u16string out(text);
   const std::size_t at = out.find(u"%d");

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/util/cstring.h"
+#include "common/util/cwstring.h"
 #include "platform/handles.h"
 
 // tr("Task_Wizard", text).
@@ -19,6 +21,11 @@ std::u16string fillPlaceholders(std::u16string_view text, std::initializer_list<
 // `text` with its first "%d" replaced by `value` and nothing else changed: the pattern of a
 // task name (a translation or a wizard's short name) is never a format.
 std::u16string fillNumberPlaceholder(std::u16string_view text, long long value);
+// The text with each double quote made an apostrophe and each carriage return, line feed or
+// other control character a blank: a text that can stand inside a quoted name of the script
+// (a task's header, a counter's text).
+cstring scriptSafeName(const cstring& text);
+cwstring scriptSafeName(const cwstring& text);
 // Decimal text of an integer, and of a number with `decimals` decimals in the user's number
 // format (decimal separator).
 std::u16string decimalText(long long value);

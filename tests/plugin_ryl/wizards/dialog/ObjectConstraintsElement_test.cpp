@@ -76,6 +76,12 @@ TEST_F(ObjectConstraintsValidation, AreaAgainstTheGlobalLimits) {
   EXPECT_EQ(validate({{"b2", "0.01"}}), std::vector<std::string>{});
 }
 
+TEST_F(ObjectConstraintsValidation, WithoutACalibratedViewNoGlobalLimitIsChecked) {
+  m_session.ui.globalAreas[0] = 0.0f;
+  m_session.ui.globalAreas[1] = 0.0f;
+  EXPECT_EQ(validate({{"b1", "1"}, {"b2", "0"}, {"b3", "9999"}}), std::vector<std::string>{});
+}
+
 TEST_F(ObjectConstraintsValidation, AspectRatioAndSpeed) {
   EXPECT_EQ(validate({{"c1", "1"}, {"c2", "0.2499999"}}), std::vector<std::string>{});
   EXPECT_EQ(validate({{"c1", "1"}, {"c3", "4.01"}}), std::vector<std::string>{"Error: Aspect ratio must not be greater than 4.00."});
