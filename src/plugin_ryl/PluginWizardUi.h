@@ -16,7 +16,7 @@ namespace Ryl {
 
 class PluginUi;
 
-class PluginWizardUi : public WizardUiIfc {
+class PluginWizardUi final : public WizardUiIfc {
  public:
   explicit PluginWizardUi(PluginUi& ui) : m_ui(ui) {}
 
