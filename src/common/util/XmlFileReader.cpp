@@ -242,17 +242,22 @@ bool XmlFileReader::markupIsSound(std::string_view d) {
   return true;
 }
 
-bool XmlFileReader::open(const std::string& path) {
-  m_impl.reset();
+bool XmlFileReader::readFile(const std::string& path, std::string& text) {
+  text.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string text;
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxFileSize) return false;
   }
-  return openText(text);
+  return true;
+}
+
+bool XmlFileReader::open(const std::string& path) {
+  m_impl.reset();
+  std::string text;
+  return readFile(path, text) && openText(text);
 }
 
 bool XmlFileReader::openText(std::string_view document) {

@@ -62,6 +62,9 @@ class XmlFileReader {
 
   static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
+  // The bytes of a file of at most kMaxFileSize bytes; false when it cannot be read or is larger.
+  static bool readFile(const std::string& path, std::string& text);
+
   // True when the markup of `document` is closed and well-formed enough for irrXML (see above).
   static bool markupIsSound(std::string_view document);
 

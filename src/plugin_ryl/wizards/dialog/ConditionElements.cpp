@@ -10,15 +10,6 @@ constexpr char16_t kNegativeTimeSpan[] = u"Time span must not be less than zero.
 constexpr char16_t kTimeSpanOrder[] = u"The minimum value for time span must not be greater than the maximum value.";
 constexpr char16_t kNoFreeDetectorId[] = u"No free id is left for this task.";
 
-bool isOneOf(const cstring& key, std::initializer_list<const char*> keys) {
-  for (const char* k : keys) {
-    if (key == k) return true;
-  }
-  return false;
-}
-
-cstring numberOrEmpty(const cstring& value) { return isDecimalNumber(value.c_str()) ? value : cstring(); }
-
 }  // namespace
 
 // ---- Line connection ----

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool isWholeNumber(const cstring& text) {
-  return isDecimalNumber(text.c_str()) && text.find('.') >= text.length();
-}
-
 bool isNameKey(const cstring& key) { return key == "t1" || key == "t2" || key == "t3" || key == "t4"; }
 
 }  // namespace

@@ -4,16 +4,6 @@ namespace {
 
 constexpr unsigned int kMaxIdDigits = 9;
 
-bool isNumberKey(const cstring& key, std::initializer_list<const char*> keys) {
-  for (const char* k : keys) {
-    if (key == k) return true;
-  }
-  return false;
-}
-
-// A number answer, or empty when it is none.
-cstring numberOrEmpty(const cstring& value) { return isDecimalNumber(value.c_str()) ? value : cstring(); }
-
 }  // namespace
 
 cstring geometryIdText(const cstring& value) {
@@ -40,7 +30,7 @@ SelectLinesElement::~SelectLinesElement() = default;
 
 cstring SelectLinesElement::getParameter(const cstring& key) {
   const cstring value = WizardElement::getParameter(key);
-  return isNumberKey(key, {"s1", "s2", "s3"}) ? geometryIdText(value) : value;
+  return isOneOf(key, {"s1", "s2", "s3"}) ? geometryIdText(value) : value;
 }
 
 void SelectLinesElement::createPage(WizardSession* session, CWnd* parentWindow) { createKindPage(session, parentWindow); }
@@ -104,7 +94,7 @@ CrowdDensityElement::~CrowdDensityElement() = default;
 
 cstring CrowdDensityElement::getParameter(const cstring& key) {
   const cstring value = WizardElement::getParameter(key);
-  return isNumberKey(key, {"g2", "g3", "f2", "f3"}) ? numberOrEmpty(value) : value;
+  return isOneOf(key, {"g2", "g3", "f2", "f3"}) ? numberOrEmpty(value) : value;
 }
 
 void CrowdDensityElement::createPage(WizardSession* session, CWnd* parentWindow) { createKindPage(session, parentWindow); }

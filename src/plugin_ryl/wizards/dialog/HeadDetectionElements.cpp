@@ -13,7 +13,6 @@ constexpr unsigned int kMaxMessages = 255;
 
 bool isWidthKey(const cstring& key) { return key == "d1" || key == "d2" || key == "s1" || key == "s2"; }
 
-bool isWholeNumber(const cstring& text) { return isDecimalNumber(text.c_str()) && text.find('.') >= text.length(); }
 
 }  // namespace
 

@@ -65,6 +65,19 @@ bool isDecimalNumber(const char* text) {
   return digits;
 }
 
+bool isWholeNumber(const cstring& text) {
+  return isDecimalNumber(text.c_str()) && text.find('.') >= text.length();
+}
+
+cstring numberOrEmpty(const cstring& text) { return isDecimalNumber(text.c_str()) ? text : cstring(); }
+
+bool isOneOf(const cstring& key, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
 int scriptIdOf(const char* text) {
   if (text == nullptr || *text < '1' || *text > '9') return 0;
   int value = 0;

@@ -3,6 +3,7 @@
 // plug-in UI's WizardPageFactory, reads their answers as numbers, and makes a page that outlives
 // its element (the plug-in closing with a wizard open leaves the windows to the host) forget it.
 
+#include <initializer_list>
 #include <string>
 
 #include "common/wizard/template/WizardElement.h"
@@ -34,6 +35,12 @@ class PagedElement : public WizardElement {
 // point); a null text reads as 0.
 float textToFloat(const char* text);
 int textToInt(const char* text);
+// Whether the whole text is a decimal number without a fraction.
+bool isWholeNumber(const cstring& text);
+// The text when it is a decimal number, else an empty text.
+cstring numberOrEmpty(const cstring& text);
+// Whether the key is one of the keys.
+bool isOneOf(const cstring& key, std::initializer_list<const char*> keys);
 // The script id (1 to 32) that the text holds as a plain decimal number, else 0.
 int scriptIdOf(const char* text);
 // Whether the whole text is a plain decimal number: an optional "-", digits, and at most one

@@ -1,6 +1,5 @@
 #include "plugin_ryl/wizards/dialog/WizardXml.h"
 
-#include <fstream>
 #include <limits>
 
 namespace {
@@ -20,14 +19,8 @@ std::size_t endOfRoot(const std::string& text) {
 }  // namespace
 
 bool openWizardFile(XmlFileReader& reader, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
   std::string text;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > XmlFileReader::kMaxFileSize) return false;
-  }
+  if (!XmlFileReader::readFile(path, text)) return false;
   if (reader.openText(text)) return true;
   const std::size_t end = endOfRoot(text);
   return end != std::string::npos && reader.openText(std::string_view(text).substr(0, end));
