@@ -130,6 +130,16 @@ TEST_F(OverviewTest, ATypedNameSurvivesAndFocusingTheSuggestionEmptiesIt) {
   EXPECT_EQ(text(overview.taskName()), u"My task");
 }
 
+TEST_F(OverviewTest, TheNameFieldTakesThirtyCharacters) {
+  wizardtest::Keyboard keyboard;
+  CWizardOverviewDlg& overview = page();
+  m_ui.setPageWindow(&overview, 1);
+  overview.taskName().SetFocus();  // empties the suggestion
+  m_panel.input().type(u"abcdefghijklmnopqrstuvwxyz0123456789abcd");
+  m_panel.pump();
+  EXPECT_EQ(text(overview.taskName()), u"abcdefghijklmnopqrstuvwxyz0123");
+}
+
 TEST_F(OverviewTest, LongAndOddShortNamesAreFilledByHandNeverAsFormats) {
   WizardListEntry entry;
   entry.type = 50;

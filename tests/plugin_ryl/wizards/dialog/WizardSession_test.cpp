@@ -270,6 +270,26 @@ TEST_F(WizardSessionTest, TheFramesStayWithThePanelWhenThePlugInClosesWithTheSes
   EXPECT_FALSE(::IsWindow(window));
 }
 
+TEST_F(WizardSessionTest, AFullTaskTableRefusesTheNewTaskWithTheLimitMessage) {
+  std::string script;
+  for (int i = 1; i <= 8; ++i) script += "//@Task T:1 V:0 I:" + std::to_string(i) + " \"T\" {\n//@}\n";
+  m_ui.live.setScript(script.c_str(), 0);
+  WizardSession* session = open(kBranching);
+  EXPECT_EQ(session->getTemplate(), nullptr);
+  EXPECT_EQ(wizardtest::takeMessages(),
+            std::vector<std::string>{"Error: Cannot create a new task: the limit of tasks is reached."});
+  EXPECT_EQ(std::string(m_ui.live.scriptText()), script);
+}
+
+TEST_F(WizardSessionTest, ATaskNameStandsInItsHeaderWithoutQuotesOrLineBreaks) {
+  WizardSession* session = open(kBranching, 0, u"A \"long\" name\r\nof forty characters in all, yes.");
+  ASSERT_NE(session->getTemplate(), nullptr);
+  TaskContent task;
+  ASSERT_EQ(m_ui.live.getTask(1, task), kScriptOk);
+  EXPECT_EQ(std::string(task.name().c_str()), "A 'long' name  of forty charac");  // the task model keeps 30
+  EXPECT_FALSE(m_ui.live.parseFailed());
+}
+
 TEST_F(WizardSessionTest, AWizardWithoutPagesWritesItsTaskAndEndsAtOnce) {
   WizardSession* session = open("<wizard xmlversion=\"0\" wizardtype=\"9\"><script>'external SimpleState #1 := true;'</script></wizard>");
   ASSERT_NE(session->getTemplate(), nullptr);
