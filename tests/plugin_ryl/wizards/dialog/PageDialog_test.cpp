@@ -24,7 +24,10 @@ std::uint32_t pixelOf(COLORREF colour) { return colorrefToDibPixel(colour); }
 
 class PageFrameTest : public ::testing::Test {
  protected:
-  PageFrameTest() : m_ui(m_panel.m_hWnd) { wizardtest::takeMessages(); }
+  PageFrameTest() : m_ui(m_panel.m_hWnd) {
+    wizardtest::takeMessages();
+    m_ui.taskList = &m_list;
+  }
   ~PageFrameTest() override {
     m_ui.session.reset();
     fs::remove(m_path);
@@ -38,6 +41,7 @@ class PageFrameTest : public ::testing::Test {
 
   wizardtest::Panel m_panel;
   wizardtest::FakeUi m_ui;
+  wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
   std::string m_path = (fs::temp_directory_path() / ("ryl_frame_" + std::to_string(::getpid()) + ".xml")).string();
 };
 
