@@ -82,7 +82,7 @@ bool LMBoundedRun::evaluate(const double* x, double* residuals) {
 }
 
 int LMBoundedRun::run(double* x) {
-  m_nfev = 0;
+  m_nfev = m_refused = 0;
   m_fnorm = std::numeric_limits<double>::quiet_NaN();
   // A start that cannot be evaluated, or gives no finite residuals, ends the run as a stop.
   if (!evaluate(x, m_fvec) || !allFinite(m_m, m_fvec)) return -1;
@@ -90,7 +90,7 @@ int LMBoundedRun::run(double* x) {
   m_par = 0.0;
   for (bool first = true;; first = false) {
     // Each outer iteration needs a Jacobian and at least one trial point within the budget.
-    if (m_nfev + m_n + 1 > m_maxfev) return kLMBudgetUsed;
+    if (m_nfev + m_refused + m_n + 1 > m_maxfev) return kLMBudgetUsed;
     if (!jacobian(x)) return -1;
     factorize(x, first);
     m_gnorm = gradientNorm();
@@ -289,7 +289,7 @@ int LMBoundedRun::testTermination(double actred, double prered, double ratio) co
   if (m_delta <= kMachinePrecision * m_xnorm) return kLMXtolTooSmall;
   if (std::fabs(actred) <= kMachinePrecision && prered <= kMachinePrecision && p5 * ratio <= 1.0)
     return kLMFtolTooSmall;
-  if (m_nfev >= m_maxfev) return kLMBudgetUsed;
+  if (m_nfev + m_refused >= m_maxfev) return kLMBudgetUsed;
   return 0;
 }
 
@@ -298,13 +298,15 @@ int LMBoundedRun::iterate(double* x) {
   for (;;) {
     const double pnorm = trialPoint(x);
     if (m_nfev <= m_n + 1) m_delta = std::min(m_delta, pnorm);
+    // A trial point that is not finite is refused unevaluated; it still counts against the
+    // budget, so that a run always ends.
     double fnorm1 = kInfinity;
-    if (allFinite(m_n, m_wa2)) {
+    if (allFinite(m_n, m_wa2) && std::isfinite(pnorm)) {
       if (!evaluate(m_wa2, m_wa4)) return -1;
       fnorm1 = LMSolver::enorm(m_m, m_wa4);
-      if (!std::isfinite(fnorm1)) fnorm1 = kInfinity;  // a rejected step
+      if (!std::isfinite(fnorm1)) fnorm1 = kInfinity;  // a refused step
     } else {
-      ++m_nfev;  // a trial point that cannot be evaluated still uses its call
+      ++m_refused;
     }
     double actred = -1.0;
     if (p1 * fnorm1 < m_fnorm) {
@@ -312,21 +314,11 @@ int LMBoundedRun::iterate(double* x) {
       actred = 1.0 - t * t;
     }
     double dirder = 0.0;
-    const double prered = predictedReduction(pnorm, &dirder);
-    // A step that the box bent so far that the model predicts no reduction is rejected.
-    const double ratio = prered > 0.0 || (!m_anyHeld && prered != 0.0) ? actred / prered : 0.0;
-    if (ratio <= p25) {
-      double t = actred >= 0.0 ? p5 : p5 * dirder / (dirder + p5 * actred);
-      // A step bent by the box need not point downhill; it shrinks the region like a bad one.
-      if (p1 * fnorm1 >= m_fnorm || t < p1 || dirder >= 0.0) t = p1;
-      m_delta = t * std::min(m_delta, pnorm / p1);
-      m_par /= t;
-    } else if (m_par == 0.0 || ratio >= p75) {
-      m_delta = pnorm / p5;
-      m_par = p5 * m_par;
-    }
-    if (ratio < p0001)
-      for (int j = 0; j < m_n; ++j) m_stuck[j] = m_stuck[j] || m_middled[j];
+    const double prered = std::isfinite(fnorm1) ? predictedReduction(pnorm, &dirder) : 0.0;
+    // A step that the box bent so far that the model predicts no reduction is refused.
+    double ratio = prered > 0.0 || (!m_anyHeld && prered != 0.0) ? actred / prered : 0.0;
+    if (!std::isfinite(ratio)) ratio = 0.0;
+    updateRegion(ratio, actred, dirder, fnorm1, pnorm);
     if (ratio >= p0001) {
       for (int j = 0; j < m_n; ++j) {
         x[j] = m_wa2[j];
@@ -335,9 +327,27 @@ int LMBoundedRun::iterate(double* x) {
       for (int i = 0; i < m_m; ++i) m_fvec[i] = m_wa4[i];
       m_xnorm = LMSolver::enorm(m_n, m_wa2);
       m_fnorm = fnorm1;
+    } else {
+      for (int j = 0; j < m_n; ++j) m_stuck[j] = m_stuck[j] || m_middled[j];
     }
     const int info = testTermination(actred, prered, ratio);
     if (info != 0) return info;
     if (ratio >= p0001) return 0;
+  }
+}
+
+// The trust-region radius and the Levenberg-Marquardt parameter after a trial with this ratio
+// of actual to predicted reduction.
+void LMBoundedRun::updateRegion(double ratio, double actred, double dirder, double fnorm1,
+                                double pnorm) {
+  if (ratio <= p25) {
+    double t = actred >= 0.0 ? p5 : p5 * dirder / (dirder + p5 * actred);
+    // A step bent by the box need not point downhill; it shrinks the region like a bad one.
+    if (p1 * fnorm1 >= m_fnorm || !(t >= p1) || dirder >= 0.0) t = p1;
+    m_delta = t * std::min(m_delta, pnorm / p1);
+    m_par /= t;
+  } else if (m_par == 0.0 || ratio >= p75) {
+    m_delta = pnorm / p5;
+    m_par = p5 * m_par;
   }
 }

@@ -50,6 +50,7 @@ class LMBoundedRun {
   bool holdLeaving(const double* x, bool withStuck);
   double fractionInBox(const double* x, const bool* held) const;
   double predictedReduction(double pnorm, double* dirder);
+  void updateRegion(double ratio, double actred, double dirder, double fnorm1, double pnorm);
   int testTermination(double actred, double prered, double ratio) const;
 
   LMEvaluate& m_evaluator;
@@ -76,6 +77,7 @@ class LMBoundedRun {
   double* m_wa4 = nullptr;
 
   int m_nfev = 0;
+  int m_refused = 0;  // trial points refused unevaluated
   double m_fnorm = 0.0;
   double m_xnorm = 0.0;
   double m_delta = 0.0;
