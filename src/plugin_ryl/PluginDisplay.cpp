@@ -1,4 +1,5 @@
 // The plug-in object's display binding, mode switch and window events.
+#include "common/controls/CursorHelper.h"
 #include "common/util/TranslationCatalogue.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -44,7 +45,9 @@ void Plugin::setDisplay(HWND window, Gdiplus::Image* image, const ZamRect* area)
             static_cast<const void*>(area));
   if (m_builderProxy == nullptr && m_refreshCell != nullptr)
     m_refreshCell->value.store(window == kPauseWindow ? 0 : platform::handleValue(window));
-  m_canvas->attach(window, image, area);
+  m_canvas->attach(window, platform::imageHandle(image), area);
+  // The shared cursor's class cursor follows the window the canvas is bound to now.
+  if (IsWindow(window)) CCursorHelper::shared().SetWindow(window);
   m_blockEditor->setCanvas(m_canvas);
   if (m_ui.panelParent() == nullptr && m_popupPending) {
     if (!m_ui.hasPopup()) m_ui.createPopup();

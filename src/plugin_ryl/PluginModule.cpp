@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "common/controls/ControlResources.h"
+#include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 
 namespace {
@@ -18,7 +20,10 @@ std::string& folderCopy() {
 
 }  // namespace
 
-CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, nullptr)) {}
+// The module carries the control library's resources, found through its resource handle.
+CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &controlResources())) {
+  AfxWinInit(m_instance, nullptr, nullptr, 0);
+}
 
 bool floatsDiffer(float a, float b) { return a > b + 0.005f || a < b - 0.005f; }
 

@@ -88,8 +88,9 @@ int Plugin::setOptionLocked(const char* name, const char* value, bool fromBlock)
     return kOptionTaken;
   }
   if (std::strcmp(name, "stylepath") == 0) {
-    // The interface fonts follow the style once the control library provides them.
-    ColorScheme::instance().loadStyleFile(value);
+    // The interface fonts follow the style's font slots.
+    ColorScheme::instance()->loadStyleFile(value);
+    m_ui.updateFonts();
     return kOptionTaken;
   }
   return kOptionRefused;

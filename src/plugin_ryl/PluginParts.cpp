@@ -24,15 +24,15 @@ std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, Pl
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
   parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
-  parts.normalFont = std::make_unique<StandInApplicationFont>();
-  parts.boldFont = std::make_unique<StandInApplicationFont>();
+  parts.normalFont = std::make_unique<TApplicationFont>();
+  parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
   return parts;
 }
 
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
-  parts.canvas = std::make_unique<StandInGraphicCanvas>(repaint, user);
+  parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
   parts.display = std::make_unique<StandInDisplay>();
   parts.calibEditor = std::make_unique<StandInCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<StandInGlobalSettingsEditor>();

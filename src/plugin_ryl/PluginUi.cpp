@@ -1,6 +1,7 @@
 // The UI controller's construction, identity, editor table, fonts and size limits.
 #include "plugin_ryl/PluginUi.h"
 
+#include "common/controls/ColorScheme.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "plugin_ryl/DefaultScripts.h"
@@ -48,12 +49,23 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)) {
   if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
-  if (!m_normalFont) m_normalFont = std::make_unique<StandInApplicationFont>();
-  if (!m_boldFont) m_boldFont = std::make_unique<StandInApplicationFont>();
+  if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
+  if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();
-  m_boldFont->SetLanguage(m_language);
-  m_normalFont->SetLanguage(m_language);
+  // Without a usable code the fonts follow the user-interface language.
+  const char* fontLanguage = m_language.empty() ? nullptr : m_language.c_str();
+  m_boldFont->SetLanguage(fontLanguage);
+  m_normalFont->SetLanguage(fontLanguage);
+  updateFonts();
   setModelDefaults(m_model.records());
+}
+
+void PluginUi::updateFonts() {
+  const ColorScheme* scheme = ColorScheme::instance(-1);
+  const FontEntry title = scheme->getFont(kFontTitle);
+  m_boldFont->SetFont(title.face.c_str(), title.size, FW_BOLD);
+  const FontEntry normal = scheme->getFont(kFontDefault);
+  m_normalFont->SetFont(normal.face.c_str(), normal.size, FW_NORMAL);
 }
 
 PluginUi::~PluginUi() {

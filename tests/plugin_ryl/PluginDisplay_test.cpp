@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/controls/CursorHelper.h"
 #include "platform/harness/fake_host_window.h"
 #include "platform/harness/message_trace.h"
 #include "platform/harness/pump.h"
@@ -73,7 +74,7 @@ TEST_F(PluginDisplay, ModeWordsGiveTheirLayersPlanesAndRoad) {
 
 TEST_F(PluginDisplay, TheLayersTheUserChoseSurviveADefaultRequest) {
   m_plugin.setMode(0, 0x0075, 0);
-  m_parts.canvas->StandInGraphicCanvas::setMode(0x0031);  // the display's menu changed the layers
+  m_parts.canvas->setMode(0x0031);  // the display's menu changed the layers
   m_plugin.setMode(0, 0x00FF, 0);
   EXPECT_EQ(m_plugin.mode() & 0xFF, 0x31u);
 }
@@ -94,6 +95,15 @@ TEST_F(PluginDisplay, TheConfigurationPopupWaitsForTheWindow) {
   EXPECT_FALSE(m_plugin.popupPending());
   EXPECT_EQ(m_parts.canvas->plane(0), nullptr);
   EXPECT_EQ(m_parts.canvas->plane(1), nullptr);
+}
+
+TEST_F(PluginDisplay, TheSharedCursorTakesTheWindowTheDisplayIsBoundTo) {
+  platform::FakeHostWindow host;
+  m_plugin.setDisplay(host.handle(), nullptr, nullptr);
+  EXPECT_EQ(CCursorHelper::shared().GetWindow(), host.handle());
+  // A pause leaves the window to the cursor.
+  m_plugin.setDisplay(platform::handleFromValue<HWND>(~UINT_PTR{0}), nullptr, nullptr);
+  EXPECT_EQ(CCursorHelper::shared().GetWindow(), host.handle());
 }
 
 TEST_F(PluginDisplay, EventsBeforeTheWindowAreIgnored) {

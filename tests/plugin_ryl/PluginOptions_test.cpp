@@ -2,6 +2,8 @@
 // configuration, and the alarm entries read back by the host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,7 +142,26 @@ TEST_F(PluginOptions, ClickReplayAndImageOptionsReachTheirParts) {
   EXPECT_EQ(m_plugin.setOption("imageUrl", "rtsp://camera/stream"), 0);
   EXPECT_EQ(std::string(m_plugin.ui().getImageUrl().c_str()), "rtsp://camera/stream");
   EXPECT_EQ(m_plugin.setOption("stylepath", "/styles/dark.xml"), 0);
-  EXPECT_EQ(ColorScheme::instance().styleFile(), "/styles/dark.xml");
+  EXPECT_EQ(ColorScheme::instance()->styleDirectory(), "/styles/");
+}
+
+TEST_F(PluginOptions, AStyleFileReachesTheInterfaceFonts) {
+  const std::string path = testing::TempDir() + "ryl_options_style.xml";
+  std::ofstream(path) << "<color><font id=\"Title\" size=\"10\">Tahoma</font>"
+                         "<Default><font size=\"7\">Verdana</font></Default></color>";
+  ASSERT_EQ(m_plugin.setOption("stylepath", path.c_str()), 0);
+  LOGFONTW bold{};
+  LOGFONTW normal{};
+  m_plugin.ui().getBoldFont()->GetLogFont(&bold);
+  m_plugin.ui().getNormalFont()->GetLogFont(&normal);
+  EXPECT_EQ(std::u16string(bold.lfFaceName), u"Tahoma");
+  EXPECT_EQ(bold.lfHeight, -13);
+  EXPECT_EQ(bold.lfWeight, FW_BOLD);
+  EXPECT_EQ(std::u16string(normal.lfFaceName), u"Verdana");
+  EXPECT_EQ(normal.lfHeight, -9);
+  EXPECT_EQ(normal.lfWeight, FW_NORMAL);
+  ColorScheme::instance(-1)->applyBuiltInScheme(0);
+  std::remove(path.c_str());
 }
 
 TEST_F(PluginOptions, TabPagesByNameOrDigit) {
@@ -229,7 +250,7 @@ TEST_F(PluginOptions, ASearchLayerTakesOneSignAtMost) {
 }
 
 TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
-  const std::string styleBefore = ColorScheme::instance().styleFile();
+  const std::string styleBefore = ColorScheme::instance()->styleDirectory();
   const Bytes options = pluginblocks::optionsBlock({
       {"intercom", "00000001"},
       {"propertyPanel", "1"},
@@ -245,7 +266,7 @@ TEST_F(PluginOptions, AConfigurationBlockCannotSetHostOnlyOptions) {
   EXPECT_EQ(m_plugin.searchLayer(), 9);
   EXPECT_EQ(m_plugin.intercom(), nullptr);
   EXPECT_EQ(m_plugin.ui().panelParent(), nullptr);
-  EXPECT_EQ(ColorScheme::instance().styleFile(), styleBefore);
+  EXPECT_EQ(ColorScheme::instance()->styleDirectory(), styleBefore);
   EXPECT_EQ(std::string(m_plugin.ui().getLanguage().c_str()), "en");
   EXPECT_FALSE(m_plugin.hasForensicSearch());
   EXPECT_EQ(get("forensicMode"), "");

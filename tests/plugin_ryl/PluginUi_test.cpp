@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/controls/ColorScheme.h"
 #include "common/util/TranslationCatalogue.h"
 #include "platform/harness/fake_host_window.h"
 #include "platform/harness/message_trace.h"
@@ -87,6 +88,24 @@ class PluginUiTest : public ::testing::Test {
   platform::MessageTrace m_trace;
 };
 
+TEST_F(PluginUiTest, TheInterfaceFontsComeFromTheSchemesFontSlots) {
+  LOGFONTW bold{};
+  LOGFONTW normal{};
+  m_ui->getBoldFont()->GetLogFont(&bold);
+  m_ui->getNormalFont()->GetLogFont(&normal);
+  EXPECT_EQ(std::u16string(bold.lfFaceName), u"MS Sans Serif");
+  EXPECT_EQ(bold.lfWeight, FW_BOLD);
+  EXPECT_EQ(bold.lfHeight, -12);  // 9 points
+  EXPECT_EQ(normal.lfWeight, FW_NORMAL);
+  EXPECT_EQ(normal.lfHeight, -8);  // 6 points
+  ColorScheme::instance(-1)->setFont(kFontTitle, FontEntry{u"Tahoma", 12});
+  m_ui->updateFonts();
+  m_ui->getBoldFont()->GetLogFont(&bold);
+  EXPECT_EQ(std::u16string(bold.lfFaceName), u"Tahoma");
+  EXPECT_EQ(bold.lfHeight, -16);
+  ColorScheme::instance(-1)->applyBuiltInScheme(0);
+}
+
 TEST_F(PluginUiTest, PageSwitchesWithoutWindowsChangeOnlyThePageHelpAndPlanes) {
   m_ui->setAlgorithm(0x00070001);
   m_ui->showMetadataInspectionPage();
@@ -163,7 +182,8 @@ TEST_F(PluginUiTest, ThePopupLeftOfTheVideoLiesItsWidthAway) {
 }
 
 TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
-  m_canvas.setImageWidth(704);
+  platform::FakeHostWindow host(704, 576);
+  m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
   struct Case {
     std::uint32_t pixels;
     bool taken;
@@ -173,7 +193,7 @@ TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
   EXPECT_EQ(m_ui->getFaceWidthLowerLimit(), 30);
   EXPECT_EQ(m_ui->getFaceWidthUpperLimit(), 132);
   EXPECT_EQ(m_ui->getFaceWidthMin(), 132);  // the last one taken, 48/256 of 704
-  m_canvas.setImageWidth(0);
+  m_canvas.attach(host.handle(), nullptr, nullptr);  // no image: no width
   EXPECT_FALSE(m_ui->setFaceWidthMax(30));
 }
 
@@ -259,7 +279,7 @@ TEST_F(PluginUiTest, TaskAlarmsFlashForThreeUpdatesOrTwoSecondsWithABuilder) {
   EXPECT_FALSE(m_ui->isTaskAlarmed(1));
   EXPECT_EQ(posted(tasks, Ryl::kCmdTaskAlarms), 3);
   // With a builder the stream time ages them.
-  SGBuilderProxy* builder = reinterpret_cast<SGBuilderProxy*>(&m_canvas);  // only tested for null
+  auto* builder = reinterpret_cast<SG::Builder4*>(&m_canvas);  // only tested for null
   m_canvas.setBuilder(builder);
   m_ui->setTaskAlarmBits(0x2, 1000000);
   m_ui->setTaskAlarmBits(0x0, 1000000);

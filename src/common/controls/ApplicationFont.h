@@ -1,26 +1,44 @@
 #pragma once
-// TApplicationFont: a font of the user interface, chosen for the language (scripts that need
-// another face) from a colour-scheme font slot. The UI controller keeps a normal and a bold one.
-//
-// TApplicationFont is the interface; StandInApplicationFont keeps the language and gives no
-// font.
+// TApplicationFont: an interface font of the plug-in's windows, a face, a point size and a
+// weight made into a GDI font whose character set follows the user-interface language. The UI
+// controller keeps a normal and a bold one from the colour scheme's font slots; every dialog
+// gives the normal one to its children through SetFontProc.
 
-#include "common/util/cstring.h"
-#include "platform/handles.h"
+#include "platform/mfc/afx_gdi.h"
 
-class TApplicationFont {
+class TApplicationFont : public CObject {
  public:
-  virtual ~TApplicationFont() = default;
-  virtual void SetLanguage(const cstring& language) = 0;
-  // The font, or null while none is made.
-  virtual HFONT GetFont() const = 0;
-};
+  // Empty face, 8 points, weight 400, the default character set, no GDI font yet.
+  TApplicationFont();
+  TApplicationFont(const WCHAR* face, int size, int weight);
+  ~TApplicationFont() override;
 
-class StandInApplicationFont : public TApplicationFont {
- public:
-  void SetLanguage(const cstring& language) override { m_language = language.copy(); }
-  HFONT GetFont() const override { return nullptr; }
+  // The character set of a language code ("el", "ru", ...; compared whole and exactly); a null
+  // code stands for the current user-interface language. The font is remade by the next SetFont.
+  void SetLanguage(const char* language);
+  // Stores weight, face and size and makes the GDI font again.
+  void SetFont(const WCHAR* face, int size, int weight);
+  // The font object (for WM_SETFONT and selection); never null, its handle null until made.
+  CFont* GetFont() const { return m_font; }
+
+  // EnumChildWindows callback: WM_SETFONT with the CFont* given as `font` (0 for none), redraw
+  // on; goes on with the next child.
+  static BOOL SetFontProc(HWND child, LPARAM font);
+
+  // The character set of a language code.
+  static int charSetOf(const char* language);
+
+  const CString& faceName() const { return m_faceName; }
+  int pointSize() const { return m_pointSize; }
+  int weight() const { return m_weight; }
+  int charSet() const { return m_charSet; }
 
  private:
-  cstring m_language;
+  void createFont();
+
+  CString m_faceName;
+  int m_pointSize = 8;
+  CFont* m_font;
+  int m_weight = FW_NORMAL;
+  int m_charSet = DEFAULT_CHARSET;
 };
