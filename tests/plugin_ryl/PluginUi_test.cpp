@@ -203,12 +203,14 @@ TEST_F(PluginUiTest, AFaceWidthFarBeyondTheImageIsRefusedNotWrapped) {
     std::uint32_t pixels;  // q = 267 and 291: a byte of them would be 11 and 35
   };
   for (const Case& c : {Case{704, 734}, Case{176, 200}}) {
-    m_canvas.setImageWidth(c.imageWidth);
+    platform::FakeHostWindow host(c.imageWidth, 576);
+    m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
     ASSERT_TRUE(m_ui->setFaceWidthMin(c.imageWidth / 10));
     const int before = m_ui->getFaceWidthMin();
     EXPECT_FALSE(m_ui->setFaceWidthMin(c.pixels)) << c.pixels;
     EXPECT_FALSE(m_ui->setFaceWidthMax(c.pixels)) << c.pixels;
     EXPECT_EQ(m_ui->getFaceWidthMin(), before);
+    m_canvas.attach(nullptr, nullptr, nullptr);  // before the host window goes
   }
 }
 
