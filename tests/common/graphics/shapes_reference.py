@@ -4,7 +4,8 @@ Input lines, output one line each:
   cross ax ay bx by cx cy dx dy  -> 1 when segment a-b crosses c-d in a single point inside both
   on px py ax ay bx by           -> 1 when p lies inside segment a-b, strictly between its ends
   simple x0 y0 x1 y1 ...         -> 1 when the closed ring through the points is simple
-  inside n x0 y0 ... x(n-1) y(n-1) px py qx qy ...  -> per probe 1 inside the polygon, 0 outside
+  inside n x0 y0 ... x(n-1) y(n-1) px py qx qy ...  -> per probe 1 inside the polygon, 0 outside,
+                                   2 on its boundary or when the polygon is not valid
 """
 import sys
 
@@ -35,7 +36,13 @@ def main():
         elif words[0] == "inside":
             n = int(v[0])
             polygon = Polygon(pairs(v[1:1 + 2 * n]))
-            print(" ".join(str(int(polygon.contains(Point(p)))) for p in pairs(v[1 + 2 * n:])))
+            probes = [Point(p) for p in pairs(v[1 + 2 * n:])]
+            if not polygon.is_valid:
+                print(" ".join("2" for _ in probes))
+                continue
+            # 2: on the boundary, where the rules for edges differ.
+            print(" ".join("2" if polygon.boundary.distance(p) < 1e-9 else str(int(polygon.contains(p)))
+                           for p in probes))
 
 
 main()
