@@ -53,10 +53,13 @@ class NodeRef {
     if (m_node != nullptr) m_node->addRef();
   }
   NodeRef(NodeRef&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
+  // Adds the reference to the new node before it drops the one held, so that assigning a
+  // reference to itself (or to a copy of the same node) keeps the node.
   NodeRef& operator=(const NodeRef& other) {
-    if (other.m_node != nullptr) other.m_node->addRef();
+    Node* node = other.m_node;
+    if (node != nullptr) node->addRef();
     reset();
-    m_node = other.m_node;
+    m_node = node;
     return *this;
   }
   NodeRef& operator=(NodeRef&& other) noexcept {
