@@ -81,7 +81,7 @@ class PluginUiTest : public ::testing::Test {
   pluginfakes::RecordingCanvas m_canvas;
   StandInDisplay m_display;
   pluginfakes::RecordingGraphicEditor m_geometry;
-  StandInCalibEditor m_calibration;
+  SimpleCalibEditor m_calibration;
   FullSnapshot* m_snapshot = nullptr;
   pluginfakes::RecordingWindows* m_windows = nullptr;
   std::unique_ptr<Ryl::PluginUi> m_ui;

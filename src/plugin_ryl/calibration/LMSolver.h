@@ -45,6 +45,10 @@ enum LMOutcome : int {
   kLMStoppedByEvaluator = 10,
 };
 
+// A run that reached a minimum: the tolerances on the sum of squares, the parameters, both, or
+// the gradient (residuals orthogonal to the Jacobian: a stationary point as well).
+inline bool lmConverged(int info) { return info >= kLMSumOfSquaresConverged && info <= kLMGradientConverged; }
+
 // Largest parameter count of the grid search (every parameter takes 20 / n + 1 values).
 constexpr int kLMGridMaxParameters = 20;
 

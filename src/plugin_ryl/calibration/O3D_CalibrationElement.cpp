@@ -127,13 +127,17 @@ bool O3D_CalibrationElement::hover(PointF p) {
   return hit;
 }
 
-void O3D_CalibrationElement::draw(const Matrix4x4* parent) {
-  if (!isVisible()) return;
+void O3D_CalibrationElement::deriveModel(const Matrix4x4* parent) {
   if (!m_placed && parent != nullptr) {
     m_local = *parent;
     invalidateTransforms();
   }
   if (modelBeforeDrawing()) computeModel();
+}
+
+void O3D_CalibrationElement::draw(const Matrix4x4* parent) {
+  if (!isVisible()) return;
+  deriveModel(parent);
   prepareRender();
   ScenePainter painter(view());
   if (painter.canPaint()) render(painter);

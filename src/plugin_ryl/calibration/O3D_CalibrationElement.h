@@ -39,6 +39,8 @@ class O3D_CalibrationElement : public O3D {
 
   bool handleMessage(std::uint32_t message, std::uint32_t wParam, const PointF* point) override;
   void draw(const Matrix4x4* parent) override;
+  // Derives the model points through the view's camera when they are stale, as drawing does.
+  void deriveModel(const Matrix4x4* parent);
   bool moveBy(const PointF* delta) override;
 
   int pointCount() const { return m_count; }
