@@ -2,6 +2,7 @@
 // camera of the given tilt, roll, height and focal length, and a ground grid to put elements on.
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "common/graphics/GraphicCanvas.h"
@@ -58,6 +59,89 @@ struct ElementScene {
   bool send(std::uint32_t message, PointF p, std::uint32_t buttons = 0) {
     return view.O3D::handleMessage(message, buttons, &p);
   }
+};
+
+}  // namespace calibtest
+
+#include <vector>
+
+#include "common/vcd/config/ZAMConfigRecords.h"
+#include "plugin_ryl/calibration/SimpleCalibEditor.h"
+#include "plugin_ryl/calibration/StoredUnits.h"
+
+namespace calibtest {
+
+// The calibration editor on a 704 x 576 canvas without an image, principal point at the centre.
+struct EditorScene {
+  CountingCanvas canvas;
+  SimpleCalibEditor editor;
+
+  EditorScene() {
+    canvas.setLogicalSize(704, 576);
+    editor.setCanvas(&canvas);
+    editor.setPrincipalPoint(352, 288);
+    editor.resetCamera();
+  }
+  bool send(std::uint32_t message, PointF p, WPARAM wParam = 0) {
+    editor.handleMessage(message, wParam, 0, &p);
+    return true;
+  }
+};
+
+// A camera to draw synthetic elements with.
+struct TrueCamera {
+  float tilt, roll, height, focal, aspect;
+};
+
+// Records of tag 32 for elements seen by a camera: ground lines between the pairs of ground
+// points, vertical poles of the heights on the feet, and angles at vertices (quarter pixels).
+class SyntheticElements {
+ public:
+  explicit SyntheticElements(const TrueCamera& c) {
+    m_canvas.setLogicalSize(704, 576);
+    m_view.setCanvas(&m_canvas);
+    m_view.setPrincipal(352, 288);
+    m_view.setScale(1.0f);
+    ElementScene::setCamera(m_view, c.tilt, c.roll, c.height, c.focal, c.aspect);
+  }
+  PointF imageOf(const Vec3& p) const { return m_view.projectToPoint(m_view.viewMatrix().transformPoint(p)); }
+  void groundLine(const Vec3& a, const Vec3& b) {
+    const Vec3 d(b.x - a.x, b.y - a.y, 0);
+    add(1, {imageOf(a), imageOf(b)}, calib::storeLength(std::sqrt(d.x * d.x + d.y * d.y)));
+  }
+  void pole(const Vec3& foot, float height) {
+    add(2, {imageOf(foot), imageOf(Vec3(foot.x, foot.y, height))}, calib::storeLength(height));
+  }
+  void angle(const Vec3& end0, const Vec3& vertex, const Vec3& end2, float degrees) {
+    add(5, {imageOf(end0), imageOf(vertex), imageOf(end2)}, calib::storeAngle(degrees));
+  }
+  // All points inside the image?
+  bool allInside() const { return m_inside; }
+  ZamCalibrationElementList list() const {
+    ZamCalibrationElementList l;
+    l.allocate(static_cast<int>(m_records.size()));
+    for (std::size_t i = 0; i < m_records.size(); ++i) l.setElement(static_cast<unsigned>(i), m_records[i]);
+    l.sensorFormat = 2;
+    return l;
+  }
+
+ private:
+  void add(std::uint8_t kind, std::vector<PointF> points, std::uint32_t value) {
+    ZamCalibrationElement r;
+    r.kind = kind;
+    const C_VCDImageFormat pixels;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const PointF p = points[i];
+      m_inside = m_inside && p.X >= 0 && p.X <= 704 && p.Y >= 0 && p.Y <= 576;
+      r.points[i] = ZamPoint{calib::storeCoordinate(p.X, true, pixels), calib::storeCoordinate(p.Y, false, pixels)};
+    }
+    r.value = value;
+    m_records.push_back(r);
+  }
+  CountingCanvas m_canvas;
+  V3D m_view;
+  std::vector<ZamCalibrationElement> m_records;
+  bool m_inside = true;
 };
 
 }  // namespace calibtest
