@@ -89,6 +89,8 @@ void SimpleCalibEditor::loadRecord(const ZamCalibrationElement& record) {
   } else {
     return;  // kind 4 and unknown kinds are not read
   }
+  const PointF none{0.0f, 0.0f};
+  element->moveBy(&none);  // points outside the image are brought inside it
   const auto bits = [](std::int32_t mask, int bit) { return (static_cast<std::uint32_t>(mask) & (1u << bit)) != 0; };
   if (bits(m_showMask, kKindCube) || bits(m_editMask, kKindMeasuringLine) || bits(m_editMask, kKindMeasuringAngle)) {
     element->setVisible(false);
