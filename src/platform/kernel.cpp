@@ -385,6 +385,10 @@ bool localeInfo(LCID locale, LCTYPE type, std::string& answer) {
     case LOCALE_SDECIMAL:
       answer = std::string(1, invariant ? '.' : platform::userDecimalSeparator());
       return true;
+    case LOCALE_SLIST:
+      // A list of decimal numbers must not be cut at their own separator.
+      answer = !invariant && platform::userDecimalSeparator() == ',' ? ";" : ",";
+      return true;
     default:
       SetLastError(ERROR_INVALID_FLAGS);
       return false;

@@ -148,6 +148,7 @@ constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 constexpr LCID LOCALE_INVARIANT = 0x007F;
 constexpr LCTYPE LOCALE_NOUSEROVERRIDE = 0x80000000;
+constexpr LCTYPE LOCALE_SLIST = 0x0000000C;
 constexpr LCTYPE LOCALE_SDECIMAL = 0x0000000E;
 constexpr LCTYPE LOCALE_SISO639LANGNAME = 0x00000059;
 
@@ -156,7 +157,8 @@ constexpr LCTYPE LOCALE_SISO639LANGNAME = 0x00000059;
 // first that is set and non-empty counts. "C", "POSIX" and unset give English. Answers:
 //   LOCALE_SISO639LANGNAME  the lower-case ISO 639 language code ("en", "de", ...)
 //   LOCALE_SDECIMAL         the decimal separator ("." or ",")
-// The invariant locale answers "iv" and ".". Returns the characters written including the
+//   LOCALE_SLIST            the list separator: ";" where the decimal separator is ",", else ","
+// The invariant locale answers "iv", "." and ",". Returns the characters written including the
 // terminator, or with `size` 0 the size needed; 0 on failure (ERROR_INSUFFICIENT_BUFFER,
 // ERROR_INVALID_FLAGS for another type, ERROR_INVALID_PARAMETER for another locale id).
 int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);

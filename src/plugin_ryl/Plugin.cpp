@@ -99,7 +99,6 @@ void Plugin::wireParts() {
   C_ZamConfigModel& model = m_ui.model();
   m_graphicEditor->setUi(&m_ui);
   model.document().setSyntaxCallback(m_graphicEditor);
-  model.document().setRouteValidator(&m_routeCheck);
   m_ui.setCanvas(m_canvas);
   m_ui.setDisplay(m_display);
   m_ui.setEditor(kEditorGeometry, m_graphicEditor);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/graphics/SimpleCallback.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
 #include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
@@ -34,8 +35,6 @@
 #include "plugin_ryl/PluginLog.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/PluginUi.h"
-#include "plugin_ryl/RouteCheck.h"
-#include "common/graphics/SimpleCallback.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 
 class C_ForensicSearchIfc;
@@ -324,7 +323,6 @@ class Plugin final : public ZamUiPluginBase,
   std::uint32_t m_rtpTimestampRef = 0;
   std::uint32_t m_timeRef[2] = {0, 0};
   std::uint16_t m_lastAlarmMask = 0;
-  RouteCheck m_routeCheck;
   // Error texts posted to the canvas window, by the key that travels in the message.
   std::map<std::uintptr_t, std::u16string> m_errorTexts;
   std::uintptr_t m_nextErrorKey = 1;

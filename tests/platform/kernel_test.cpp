@@ -187,7 +187,7 @@ TEST(Kernel, AffinityThreadMaskIsSetAndRestoredWithinTheProcessMask) {
   EXPECT_FALSE(GetProcessAffinityMask(GetCurrentThread(), &processMask, &systemMask));
 }
 
-TEST(Kernel, LocaleLanguageAndDecimalSeparatorComeFromTheLocaleName) {
+TEST(Kernel, LocaleLanguageAndSeparatorsComeFromTheLocaleName) {
   struct Case {
     const char* name;
     const char* language;
@@ -208,6 +208,8 @@ TEST(Kernel, LocaleLanguageAndDecimalSeparatorComeFromTheLocaleName) {
     WCHAR wide[4];
     ASSERT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, wide, 4), 2);
     EXPECT_EQ(wide[0], static_cast<WCHAR>(c.decimal)) << c.name;
+    ASSERT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, wide, 4), 2);
+    EXPECT_EQ(wide[0], static_cast<WCHAR>(c.decimal == ',' ? ';' : ',')) << c.name;
   }
   platform::setUserLocale(nullptr);
 }
@@ -257,5 +259,7 @@ TEST(Kernel, LocaleSizeQueriesAndErrors) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   ASSERT_EQ(GetLocaleInfoA(LOCALE_INVARIANT, LOCALE_SDECIMAL, buffer, 8), 2);
   EXPECT_STREQ(buffer, ".");
+  ASSERT_EQ(GetLocaleInfoA(LOCALE_INVARIANT, LOCALE_SLIST, buffer, 8), 2);
+  EXPECT_STREQ(buffer, ",");
   platform::setUserLocale(nullptr);
 }

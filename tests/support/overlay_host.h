@@ -1,14 +1,16 @@
 // A host of the overlay canvas as a video viewer is: its window with a back buffer, the canvas
 // bound to both with the host's invalidate callback, and the host's loop, which hands the canvas
 // every command posted to the window (its redraw requests). A recording layer notes what the
-// canvas hands it and can draw through a function of the test.
+// canvas hands it and can draw through a function of the test; a shapes layer draws shapes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/graphics/GraphicCanvas.h"
+#include "common/graphics/GraphicObject.h"
 #include "common/graphics/GraphicPlane.h"
 #include "common/util/MessageIds.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -45,6 +47,29 @@ class RecordingPlane : public GraphicPlane {
   std::vector<Message> messages;
   std::function<void(const Rect&)> painter;
   std::function<void(std::uint32_t)> onMessage;
+};
+
+// A layer of shapes, as an editor holds them: drawn with GDI+, or emitted into the canvas's
+// builder when it has one.
+class ShapesLayer : public GraphicPlane {
+ public:
+  void draw(const Rect*) override {
+    SG::Builder4* builder = m_canvas->builder();
+    for (const auto& shape : shapes) {
+      if (builder != nullptr) {
+        shape->build(m_graphics, builder, nullptr);
+      } else {
+        shape->draw(m_graphics);
+      }
+    }
+  }
+  template <typename Shape>
+  Shape* add(std::unique_ptr<Shape> shape) {
+    Shape* raw = shape.get();
+    shapes.push_back(std::move(shape));
+    return raw;
+  }
+  std::vector<std::unique_ptr<GraphicObject>> shapes;
 };
 
 class OverlayHost {

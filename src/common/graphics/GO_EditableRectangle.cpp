@@ -9,8 +9,11 @@
 
 namespace {
 
+<<<<<<< HEAD
 constexpr std::int32_t kCornerPick = 7;
 constexpr std::int32_t kEdgePick = 5;
+=======
+>>>>>>> s8a-graphics
 constexpr float kSmallest = 4.0f;
 constexpr std::uint32_t kEdgeColour = 0xFFF4F409;
 constexpr std::int32_t kCorners = 4;
@@ -79,6 +82,7 @@ std::int32_t GO_EditableRectangle::distanceToActiveCorner(const PointF* point) c
 void GO_EditableRectangle::hover(const PointF* point) {
   if (point == nullptr) return;
   std::int32_t corner = -1;
+<<<<<<< HEAD
   std::int32_t best = kCornerPick;
   for (std::int32_t i = 0; i < m_count; ++i) {
     const std::int32_t d = pointDistance(*point, m_points[i]);
@@ -98,6 +102,10 @@ void GO_EditableRectangle::hover(const PointF* point) {
       }
     }
   }
+=======
+  std::int32_t edge = -1;
+  pickNodeOrEdge(*point, m_closed != 0, corner, edge);
+>>>>>>> s8a-graphics
   if (m_canvas != nullptr && (corner != m_activeCorner || edge != m_activeEdge)) invalidate();
   m_activeCorner = corner;
   m_activeEdge = edge;

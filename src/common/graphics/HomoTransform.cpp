@@ -80,7 +80,13 @@ void HomoTransform::setDomePositions(const C_VCDDomeInfo* reference, const C_VCD
 }
 
 bool HomoTransform::mapPoint(const Matrix4x4& m, float cx, float cy, float& x, float& y) {
-  const Vec3 q = m.transformPoint(Vec3(x - cx, y - cy, 1.0f));
+  // q := m (p, 1) over the first three rows; its perspective division cancels in q.x / q.z and
+  // q.y / q.z, so it is left out.
+  const float* e = m.data();
+  const float px = x - cx;
+  const float py = y - cy;
+  const Vec3 q(e[0] * px + e[1] * py + e[2] + e[3], e[4] * px + e[5] * py + e[6] + e[7],
+               e[8] * px + e[9] * py + e[10] + e[11]);
   if (q.z == 0.0f) return false;
   const float nx = q.x / q.z + cx;
   const float ny = q.y / q.z + cy;

@@ -215,6 +215,23 @@ void drawArrow(HDC dc, const RECT& button, bool enabled, bool pushed) {
   }
 }
 
+// The selection field of an owner-drawn combo box: its parent draws the selected item there,
+// with ODS_COMBOBOXEDIT (itemID -1 when nothing is selected).
+void drawOwnerField(HWND window, const ComboState& s, HDC dc, const RECT& field, bool highlight, bool enabled) {
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_COMBOBOX;
+  item.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+  const int selection = currentSelection(s);
+  item.itemID = static_cast<UINT>(selection);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED);
+  if (selection >= 0) item.itemData = static_cast<ULONG_PTR>(toList(s, LB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
+  item.hwndItem = window;
+  item.hDC = dc;
+  item.rcItem = field;
+  if (const HWND parent = notifyTarget(window)) SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+}
+
 void paintCombo(HWND window, const ComboState& s, HDC dc, const RECT& client) {
   RECT r = client;
   const bool enabled = isEnabled(window);
@@ -231,6 +248,10 @@ void paintCombo(HWND window, const ComboState& s, HDC dc, const RECT& client) {
   RECT mark = field;
   InflateRect(&mark, -1, -1);
   if (highlight) FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+  if (styleOf(window) & CBS_OWNERDRAWFIXED) {
+    drawOwnerField(window, s, dc, mark, highlight, enabled);
+    return;
+  }
   if (selection >= 0) {
     const COLORREF old = highlight ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : 0;
     RECT text = field;
@@ -247,6 +268,12 @@ void create(HWND window, ComboState& s, const CREATESTRUCTW& cs) {
   const DWORD style = static_cast<DWORD>(cs.style);
   DWORD listStyle = WS_POPUP | WS_BORDER | LBS_NOTIFY;
   if (style & CBS_SORT) listStyle |= LBS_SORT;
+  // An owner-drawn combo box has an owner-drawn list, whose items its parent draws.
+  if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
+  if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
+  // The scroll bar asked for belongs to the drop-down list; the box itself has none.
+  listStyle |= style & WS_VSCROLL;
+  if (style & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
   s.list = CreateWindowExW(WS_EX_TOOLWINDOW, WC_COMBOLBOX, u"", listStyle, 0, 0, cs.cx, 0, window, nullptr, cs.hInstance, window);
   if ((style & 0x3) != CBS_DROPDOWNLIST) {
     DWORD editStyle = WS_CHILD | WS_VISIBLE;

@@ -41,10 +41,12 @@ int fixedItemHeight(HWND window, ListBoxState& s) {
   s.itemHeight = std::max(1, fontHeightOf(s.font));
   // A fixed owner-drawn list asks for its item height when it first needs it, so that the
   // control object of a dialog (subclassed after creation) gets to answer.
-  if ((styleOf(window) & LBS_OWNERDRAWFIXED) && s.combo == nullptr) {
-    MEASUREITEMSTRUCT measure{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)), 0,
-                              static_cast<UINT>(clientRect(window).right), static_cast<UINT>(s.itemHeight), 0};
-    if (const HWND parent = notifyTarget(window)) SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+  // The list of an owner-drawn combo box asks the combo box's parent for the combo box.
+  if (styleOf(window) & LBS_OWNERDRAWFIXED) {
+    const HWND control = s.combo != nullptr ? s.combo : window;
+    MEASUREITEMSTRUCT measure{s.combo != nullptr ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(control)), 0,
+                              static_cast<UINT>(clientRect(control).right), static_cast<UINT>(s.itemHeight), 0};
+    if (const HWND parent = notifyTarget(control)) SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     s.itemHeight = static_cast<int>(std::clamp<UINT>(measure.itemHeight, 1, 255));
   }
   return s.itemHeight;
@@ -127,7 +129,10 @@ void ensureVisible(HWND window, ListBoxState& s, int index) {
   } else if (index >= s.top + rows) {
     s.top = index - rows + 1;
   }
-  if (s.top != previous) InvalidateRect(window, nullptr, TRUE);
+  if (s.top != previous) {
+    InvalidateRect(window, nullptr, TRUE);
+    updateScrollBar(window, s);
+  }
 }
 
 void redrawItem(HWND window, ListBoxState& s, int index, UINT action) {

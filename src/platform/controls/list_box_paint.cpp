@@ -36,9 +36,11 @@ void drawTextItem(const ListBoxState& s, HDC dc, int index, RECT rect, DWORD sty
 }
 
 void drawOwnerItem(HWND window, const ListBoxState& s, HDC dc, int index, const RECT& rect, DWORD style, bool focused, bool enabled) {
+  // The items of a combo box's list are the combo box's, drawn by its parent.
+  const HWND control = s.combo != nullptr ? s.combo : window;
   DRAWITEMSTRUCT item{};
-  item.CtlType = ODT_LISTBOX;
-  item.CtlID = static_cast<UINT>(GetDlgCtrlID(window));
+  item.CtlType = s.combo != nullptr ? ODT_COMBOBOX : ODT_LISTBOX;
+  item.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
   item.itemID = static_cast<UINT>(index);
   item.itemAction = index < 0 ? ODA_FOCUS : ODA_DRAWENTIRE;
   if (index >= 0) {
@@ -48,10 +50,10 @@ void drawOwnerItem(HWND window, const ListBoxState& s, HDC dc, int index, const 
     item.itemState = ODS_FOCUS;
   }
   if (!enabled) item.itemState |= ODS_DISABLED;
-  item.hwndItem = window;
+  item.hwndItem = control;
   item.hDC = dc;
   item.rcItem = rect;
-  if (const HWND parent = notifyTarget(window)) SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+  if (const HWND parent = notifyTarget(control)) SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
 }  // namespace

@@ -92,6 +92,29 @@ TEST(GO_EditablePolygon, TheRectangleLockKeepsTheRectangleAxisAligned) {
   EXPECT_EQ(q.deleteNode(0), -1);
 }
 
+<<<<<<< HEAD
+=======
+TEST(GO_EditablePolygon, ALockedRectangleNeverLosesACornerToADrag) {
+  const PointF corners[4] = {{30, 30}, {120, 30}, {120, 100}, {30, 100}};
+  GO_EditablePolygon p(corners, 4, 0, true);
+  p.setRectangleLock(true);
+  p.setActiveNode(2);
+  p.moveBy(50, 0);
+  p.moveBy(-161, -70);  // onto the top: the bottom corners would meet the top ones
+  EXPECT_TRUE(sameNodes(p, {{30, 30}, {170, 30}, {170, 100}, {30, 100}}));
+  GO_EditablePolygon q(corners, 4, 0, true);
+  q.setRectangleLock(true);
+  const PointF top{75, 30};
+  q.hover(&top);
+  ASSERT_EQ(q.activeEdge(), 0);
+  q.moveBy(0, 70);  // the top edge onto the bottom one
+  EXPECT_EQ(q.count(), 4);
+  EXPECT_TRUE(sameNodes(q, {{30, 30}, {120, 30}, {120, 100}, {30, 100}}));
+  q.moveBy(0, 69);
+  EXPECT_EQ(q.point(0).Y, 99.0f);
+}
+
+>>>>>>> s8a-graphics
 TEST(GO_EditablePolygon, InsertingProjectsOntoTheEdgeLine) {
   GO_EditablePolygon p = square();
   EXPECT_TRUE(p.insertNode(1, 5, 3));

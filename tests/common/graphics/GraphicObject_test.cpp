@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "common/controls/ColorScheme.h"
 #include "common/graphics/GraphicEditorI.h"
+#include "common/graphics/SharedDrawingObjects.h"
 #include "support/fake_scene_graph.h"
 #include "support/overlay_host.h"
 
@@ -182,6 +186,27 @@ TEST(GraphicObject, SceneHandlesUseFixedColoursAndTheirOwnOutline) {
                                              "addNode"}));
   EXPECT_EQ(builder.widths.back(), 2.0f);
   EXPECT_EQ(builder.outstandingReferences(), 0);
+}
+
+TEST(SharedDrawingObjects, MadeOnceAndGoneWithTheLastCanvas) {
+  SharedDrawingObjects::HandleObjects first{};
+  {
+    GraphicCanvas one(nullptr, nullptr);
+    first = SharedDrawingObjects::handleObjects();
+    std::vector<SharedDrawingObjects::HandleObjects> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& s : seen) threads.emplace_back([&s] { s = SharedDrawingObjects::handleObjects(); });
+    for (std::thread& t : threads) t.join();
+    for (const auto& s : seen) EXPECT_EQ(s.normal, first.normal);
+    {
+      GraphicCanvas two(nullptr, nullptr);
+    }
+    ARGB colour = 0;
+    EXPECT_EQ(GdipGetSolidFillColor(static_cast<GpSolidFill*>(first.normal), &colour), Ok);  // one canvas left
+  }
+  ARGB colour = 0;
+  EXPECT_NE(GdipGetSolidFillColor(static_cast<GpSolidFill*>(first.normal), &colour), Ok);
+  EXPECT_NE(GdipDeletePen(first.outline), Ok);
 }
 
 // A node that counts its references.

@@ -11,6 +11,7 @@
 #include "common/graphics/Editor.h"
 #include "platform/menus/menus.h"
 #include "platform/mfc/afx_menu.h"
+#include "support/fake_editor_owner.h"
 #include "support/overlay_host.h"
 
 namespace {
@@ -98,12 +99,27 @@ TEST(Editor, InvalidateMarksTheWholeCanvasAndNeedsOne) {
   OverlayHost host(176, 144, 176, 144);
   host.bind();
   Editor editor;
+  EXPECT_EQ(editor.owner(), nullptr);
   editor.invalidate();  // no canvas: nothing
   editor.setCanvas(&host.canvas());
   editor.invalidate();
   EXPECT_TRUE(host.canvas().isDirty());
   EXPECT_EQ(host.canvas().dirtyRect().Width, 176);
-  EXPECT_EQ(editor.owner(), nullptr);
+}
+
+TEST(Editor, ItsOwnerPutsEditorsIntoLayerOne) {
+  OverlayHost host(176, 144, 176, 144);
+  host.bind();
+  overlaytest::FakeEditorOwner owner(&host.canvas());
+  Editor editor(&owner);
+  owner.editors[6] = &editor;
+  editor.owner()->setPageEditor(6);
+  EXPECT_EQ(host.canvas().plane(1), &editor);
+  EXPECT_EQ(editor.canvas(), &host.canvas());
+  EXPECT_EQ(editor.owner()->getFaceWidthLowerLimit(), 8);
+  EXPECT_FALSE(editor.owner()->setFaceWidthMin(4));
+  editor.owner()->notifyConfigChanged();
+  EXPECT_EQ(owner.configChanges, 1);
 }
 
 // Both layers receive every menu command, so an id means one thing in every menu.

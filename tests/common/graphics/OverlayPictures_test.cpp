@@ -31,6 +31,7 @@ std::string picturePath(const std::string& name) {
   return (folder / (name + ".png")).string();
 }
 
+<<<<<<< HEAD
 // A layer that draws its shapes, or emits them when the canvas has a builder.
 class ShapesLayer : public GraphicPlane {
  public:
@@ -53,6 +54,8 @@ class ShapesLayer : public GraphicPlane {
   std::vector<std::unique_ptr<GraphicObject>> shapes;
 };
 
+=======
+>>>>>>> s8a-graphics
 std::vector<PointF> offset(std::initializer_list<PointF> points, float dx, float dy) {
   std::vector<PointF> moved;
   for (const PointF& p : points) moved.push_back(PointF{p.X + dx, p.Y + dy});
@@ -132,7 +135,11 @@ class OverlayPicturesTest : public ::testing::Test {
   ARGB at(float x, float y) { return m_host.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); }
 
   overlaytest::OverlayHost m_host;
+<<<<<<< HEAD
   ShapesLayer m_layer;
+=======
+  overlaytest::ShapesLayer m_layer;
+>>>>>>> s8a-graphics
   GO_Polygon* m_field = nullptr;
   GO_EditableRectangle* m_rectangle = nullptr;
   GO_EditablePolygon* m_selected = nullptr;

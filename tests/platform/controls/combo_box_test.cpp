@@ -146,4 +146,82 @@ TEST_F(ComboBox, ThePartsAskTheComboBoxForColoursAndItsParentAnswers) {
   DeleteObject(grey);
 }
 
+TEST_F(ComboBox, TheScrollBarAskedForBelongsToTheDroppedList) {
+  const HWND combo = add(CBS_DROPDOWNLIST);
+  EXPECT_FALSE(GetWindowLongW(combo, GWL_STYLE) & WS_VSCROLL);  // the box itself has none
+  RECT field{};
+  GetClientRect(combo, &field);
+  EXPECT_EQ(field.right, 150);
+  const HWND list = dropList();
+  ASSERT_NE(list, nullptr);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);  // three items fit
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  for (int i = 0; i < 12; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"More"));
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  // Its down arrow scrolls the list, which stays open.
+  RECT r{};
+  GetWindowRect(list, &r);
+  POINT arrow{r.right - 8, r.bottom - 8};
+  ScreenToClient(list, &arrow);
+  host.input().click(list, arrow);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboBox, AnOwnerDrawnComboBoxHasItsFieldAndItemsDrawnByItsParent) {
+  std::vector<DRAWITEMSTRUCT> drawn;
+  std::vector<MEASUREITEMSTRUCT> measured;
+  host.handler = [&](UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message == WM_DRAWITEM) drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    if (message == WM_MEASUREITEM) {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      measured.push_back(*measure);
+      measure->itemHeight = 17;
+      return TRUE;
+    }
+    return std::nullopt;
+  };
+  const HWND combo = add(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 5);
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(combo, CB_SETITEMDATA, 1, 77);
+  UpdateWindow(combo);
+  ASSERT_FALSE(drawn.empty());
+  const DRAWITEMSTRUCT field = drawn.back();
+  EXPECT_EQ(field.CtlType, ODT_COMBOBOX);
+  EXPECT_EQ(field.CtlID, 5u);
+  EXPECT_EQ(field.itemID, 1u);
+  EXPECT_EQ(field.itemData, 77u);
+  EXPECT_TRUE(field.itemState & ODS_COMBOBOXEDIT);
+  EXPECT_EQ(field.hwndItem, combo);
+  EXPECT_EQ(text(combo), u"Medium");  // the texts are kept (CBS_HASSTRINGS)
+
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  drawn.clear();
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  const HWND list = dropList();
+  ASSERT_NE(list, nullptr);
+  UpdateWindow(list);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 17);
+  ASSERT_FALSE(measured.empty());
+  EXPECT_EQ(measured.back().CtlType, ODT_COMBOBOX);
+  EXPECT_EQ(measured.back().CtlID, 5u);
+  ASSERT_EQ(drawn.size(), 3u);
+  for (UINT i = 0; i < 3; ++i) {
+    EXPECT_EQ(drawn[i].CtlType, ODT_COMBOBOX);
+    EXPECT_EQ(drawn[i].itemID, i);
+    EXPECT_EQ(drawn[i].hwndItem, combo);
+    EXPECT_FALSE(drawn[i].itemState & ODS_COMBOBOXEDIT);
+    EXPECT_EQ(drawn[i].rcItem.bottom - drawn[i].rcItem.top, 17);
+  }
+  EXPECT_TRUE(drawn[0].itemState & ODS_SELECTED);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  host.handler = nullptr;
+}
+
 }  // namespace

@@ -176,8 +176,8 @@ TEST_F(CalibrationPicturesTest, MeasuringOutlinesUseDashedYellowPens) {
 }
 
 TEST_F(CalibrationPicturesTest, SelectedAndObjectSizeSquares) {
-  editortest::FakeEditorOwner owner(&m_host.canvas());
-  owner.setEditor(1, &m_editor);
+  overlaytest::FakeEditorOwner owner(&m_host.canvas());
+  owner.editors[1] = &m_editor;
   GlobalSettingsEditor squares;
   squares.attach(&owner);
   squares.setAreas(0.5f, 8.0f);

@@ -20,10 +20,10 @@ class Counter : public SimpleCallback {
 
 struct Fixture {
   calibtest::EditorScene scene;
-  editortest::FakeEditorOwner owner{&scene.canvas};
+  overlaytest::FakeEditorOwner owner{&scene.canvas};
   GlobalSettingsEditor editor;
   Fixture() {
-    owner.setEditor(1, &scene.editor);
+    owner.editors[1] = &scene.editor;
     editor.attach(&owner);
   }
 };
@@ -84,7 +84,7 @@ TEST(GlobalSettingsEditor, TheSquareNarrowsTheSceneUntilDetached) {
 
 TEST(GlobalSettingsEditor, WithoutACalibrationEditorEverythingIsANoOp) {
   calibtest::CountingCanvas canvas;
-  editortest::FakeEditorOwner owner{&canvas};
+  overlaytest::FakeEditorOwner owner{&canvas};
   GlobalSettingsEditor editor;
   editor.attach(&owner);
   editor.setAreas(1.0f, 2.0f);

@@ -1,0 +1,113 @@
+// The value histogram's record: values counted in their source and display bins, the range that
+// widens for a larger value and the display bins rebuilt for it, reset, and records whose
+// ranges or bins are nothing.
+#include "common/controls/HistoData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// The area histogram of the detector statistics: 0 to 8 in 32 bins.
+HistoData area() { return HistoData(0, 8, 32, 13, 20, 200, 40, 0); }
+
+std::uint32_t sum(const std::vector<std::uint32_t>& series) { return std::accumulate(series.begin(), series.end(), 0u); }
+
+TEST(HistoData, ARecordSpansItsRangeAtTwoResolutions) {
+  const HistoData h = area();
+  EXPECT_EQ(h.sourceBins, 3200);
+  EXPECT_EQ(h.sourceRange, 800);
+  EXPECT_EQ(h.displayRange, 8);
+  EXPECT_FLOAT_EQ(h.xOffset, 15.0f);
+  EXPECT_FLOAT_EQ(h.xScale, 196.0f / 8.0f);
+  EXPECT_FLOAT_EQ(h.tickStep, 2.0f);
+  EXPECT_EQ(h.displayNormal.size(), 32u);
+  EXPECT_EQ(h.sourceAlarm.size(), 3200u);
+}
+
+TEST(HistoData, ValuesLandInTheirBinsAndALargerOneWidensTheRangeCountedOnce) {
+  HistoData h = area();
+  h.addValue(8.0f, false);
+  EXPECT_EQ(h.displayNormal[31], 1u);  // exactly the maximum: the last bin
+  EXPECT_EQ(h.displayRange, 8);
+  h.addValue(8.5f, true);              // between 8 and 9: the range stays
+  EXPECT_EQ(h.displayRange, 8);
+  EXPECT_EQ(h.displayAlarm[31], 1u);
+  h.addValue(9.5f, false);
+  EXPECT_EQ(h.displayRange, 9);        // widened to the value's integer part
+  EXPECT_FLOAT_EQ(h.tickStep, 2.25f);
+  EXPECT_EQ(h.rescaled, 1);
+  EXPECT_EQ(h.displayNormal[31], 1u);  // rebuilt from the source bins, which hold it once
+  EXPECT_EQ(h.displayNormal[28] + h.displayNormal[29], 1u);  // 8 at the new scale: near 8 / (9 / 32)
+  EXPECT_EQ(sum(h.displayNormal), 2u);
+  EXPECT_EQ(sum(h.displayAlarm), 1u);
+  h.addValue(20.0f, false);
+  EXPECT_EQ(h.displayRange, 20);
+  EXPECT_FLOAT_EQ(h.xScale, 196.0f / 20.0f);
+  EXPECT_EQ(sum(h.displayNormal), 3u);
+  EXPECT_EQ(sum(h.sourceNormal), 3u);
+}
+
+TEST(HistoData, ValuesJustBelowTheMinimumCountInTheFirstBinAndLowerOnesNot) {
+  HistoData h = area();
+  h.addValue(-0.2f, false);
+  EXPECT_EQ(h.sourceNormal[0], 1u);
+  EXPECT_EQ(h.displayNormal[0], 1u);
+  h.addValue(-0.25f, false);
+  h.addValue(NAN, false);
+  h.addValue(-1e30f, true);
+  EXPECT_EQ(sum(h.sourceNormal) + sum(h.sourceAlarm), 1u);
+  EXPECT_EQ(sum(h.displayNormal) + sum(h.displayAlarm), 1u);
+  h.addValue(1e30f, true);  // widened as far as a range goes; the last source bin holds it
+  EXPECT_EQ(h.sourceAlarm[3199], 1u);
+  EXPECT_EQ(h.displayRange, 1000000000);
+  EXPECT_EQ(sum(h.displayAlarm), 1u);
+}
+
+TEST(HistoData, RebinningAddsEachSourceBinToOneDisplayBin) {
+  HistoData h = area();
+  for (float v = 0.05f; v < 8.0f; v += 0.25f) h.addValue(v, static_cast<int>(v) % 2 == 0);
+  const std::uint32_t normal = sum(h.displayNormal);
+  const std::uint32_t alarm = sum(h.displayAlarm);
+  h.displayRange = 16;
+  h.Rebin();
+  EXPECT_EQ(sum(h.displayNormal), normal);
+  EXPECT_EQ(sum(h.displayAlarm), alarm);
+  EXPECT_FLOAT_EQ(h.xScale, 196.0f / 16.0f);
+  // At twice the range everything lies in the first half of the bins.
+  for (std::size_t i = 17; i < 32; ++i) EXPECT_EQ(h.displayNormal[i] + h.displayAlarm[i], 0u) << i;
+}
+
+TEST(HistoData, ResetClearsTheCountsAndSetsTheRange) {
+  HistoData h = area();
+  h.addValue(20.0f, false);
+  h.changed = 0;
+  h.reset(8);
+  EXPECT_EQ(h.displayRange, 8);
+  EXPECT_FLOAT_EQ(h.tickStep, 2.0f);
+  EXPECT_EQ(h.changed, 1);
+  EXPECT_EQ(sum(h.sourceNormal) + sum(h.displayNormal), 0u);
+  h.reset(0);
+  EXPECT_EQ(h.displayRange, 8);  // 0 keeps the range
+}
+
+TEST(HistoData, RecordsOfNothingNeverDivideByIt) {
+  HistoData flat(5, 5, 32, 0, 0, 100, 40, 1);  // a display range of nothing
+  EXPECT_FLOAT_EQ(flat.xScale, 0.0f);
+  flat.addValue(5.5f, false);
+  EXPECT_EQ(flat.displayNormal[0], 1u);
+  flat.addValue(8.0f, false);  // a unit or more beyond: the range widens to it
+  EXPECT_EQ(flat.displayRange, 3);
+  EXPECT_EQ(sum(flat.displayNormal), 2u);
+  HistoData none(0, 0, 32, 0, 0, 100, 40, 1);  // no source span either
+  none.addValue(3.0f, false);
+  EXPECT_EQ(sum(none.sourceNormal), 0u);
+  HistoData empty(0, 8, 0, 0, 0, 100, 40, 1);  // no bins
+  empty.addValue(4.0f, true);
+  empty.Rebin();
+  EXPECT_TRUE(empty.displayAlarm.empty());
+}
+
+}  // namespace
