@@ -19,10 +19,7 @@ PACKAGES=(
   locales                           # locale sources: tests build a decimal-comma locale
   python3-numpy python3-scipy       # references of the image-geometry tests (region labels)
   python3-opencv                    # references of the image-geometry tests (EMD, homography)
-<<<<<<< HEAD
   libcminpack-dev                   # MINPACK in C: reference runs and speed of the calibration's solver
-=======
->>>>>>> s8a-graphics
   python3-shapely                   # references of the overlay shapes' geometry (crossings, simple rings, insides)
   imagemagick python3-pil           # independent writers and readers of BMP and ICO files
   python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)

@@ -203,24 +203,14 @@ TEST_F(PluginUiTest, AFaceWidthFarBeyondTheImageIsRefusedNotWrapped) {
     std::uint32_t pixels;  // q = 267 and 291: a byte of them would be 11 and 35
   };
   for (const Case& c : {Case{704, 734}, Case{176, 200}}) {
-<<<<<<< HEAD
-    platform::FakeHostWindow host(c.imageWidth, 576);
-    m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
-    ASSERT_TRUE(m_ui->setFaceWidthMin(c.imageWidth / 10));
-=======
     platform::FakeHostWindow host(c.imageWidth, 144);
     m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
     ASSERT_TRUE(m_ui->setFaceWidthMin(static_cast<std::uint32_t>(c.imageWidth / 10)));
->>>>>>> s8a-graphics
     const int before = m_ui->getFaceWidthMin();
     EXPECT_FALSE(m_ui->setFaceWidthMin(c.pixels)) << c.pixels;
     EXPECT_FALSE(m_ui->setFaceWidthMax(c.pixels)) << c.pixels;
     EXPECT_EQ(m_ui->getFaceWidthMin(), before);
-<<<<<<< HEAD
-    m_canvas.attach(nullptr, nullptr, nullptr);  // before the host window goes
-=======
     m_canvas.attach(host.handle(), nullptr, nullptr);
->>>>>>> s8a-graphics
   }
 }
 

@@ -1,9 +1,6 @@
 #include "common/graphics/GO_EditablePolygon.h"
 
-<<<<<<< HEAD
-=======
 #include <algorithm>
->>>>>>> s8a-graphics
 #include <initializer_list>
 
 #include "common/graphics/Geometry2D.h"
@@ -12,10 +9,6 @@
 
 namespace {
 
-<<<<<<< HEAD
-constexpr std::int32_t kNodePick = 7;
-constexpr std::int32_t kEdgePick = 5;
-=======
 // Two of the nodes are equal: under the rectangle lock a drag that would make two corners meet
 // is refused, as the rectangle would lose a corner.
 bool anyNodesMeet(const PointF* p, std::int32_t n) {
@@ -26,7 +19,6 @@ bool anyNodesMeet(const PointF* p, std::int32_t n) {
   }
   return false;
 }
->>>>>>> s8a-graphics
 
 }  // namespace
 
@@ -92,31 +84,9 @@ void GO_EditablePolygon::build(GpGraphics* graphics, SG::Builder4* builder, Homo
 void GO_EditablePolygon::hover(const PointF* point) {
   if (point == nullptr) return;
   std::int32_t node = -1;
-<<<<<<< HEAD
-  std::int32_t best = kNodePick;
-  for (std::int32_t i = 0; i < m_count; ++i) {
-    const std::int32_t d = pointDistance(*point, m_points[i]);
-    if (d < best) {
-      best = d;
-      node = i;
-    }
-  }
-  std::int32_t edge = -1;
-  if (node < 0 && m_edgesPickable != 0 && m_closed != 0) {
-    best = kEdgePick;
-    for (std::int32_t i = 0; i < m_count; ++i) {
-      const std::int32_t d = segmentDistance(*point, m_points[i], at(i + 1));
-      if (d < best) {
-        best = d;
-        edge = i;
-      }
-    }
-  }
-=======
   std::int32_t edge = -1;
   // Only a closed polygon has an active edge.
   pickNodeOrEdge(*point, m_edgesPickable != 0 && m_closed != 0, node, edge);
->>>>>>> s8a-graphics
   if (node != m_activeNode || edge != m_activeEdge) invalidate();
   m_activeNode = node;
   m_activeEdge = edge;
@@ -141,13 +111,6 @@ void GO_EditablePolygon::moveActiveNode(std::int32_t dx, std::int32_t dy) {
   const bool hasNext = closed || k < m_count - 1;
   // A node never lands on a neighbour.
   if ((hasPrevious && samePoint(moved, at(k - 1))) || (hasNext && samePoint(moved, at(k + 1)))) return;
-<<<<<<< HEAD
-  invalidate();
-  m_points[k] = moved;
-  if (m_rectangleLock != 0 && m_count >= 4) {
-    PointF& next = m_points[(k + 1) % m_count];
-    PointF& previous = m_points[(k + m_count - 1) % m_count];
-=======
   PointF trial[kPolygonCapacity + 1];
   std::copy(m_points, m_points + m_count, trial);
   trial[k] = moved;
@@ -155,7 +118,6 @@ void GO_EditablePolygon::moveActiveNode(std::int32_t dx, std::int32_t dy) {
   if (locked) {
     PointF& next = trial[(k + 1) % m_count];
     PointF& previous = trial[(k + m_count - 1) % m_count];
->>>>>>> s8a-graphics
     if (k % 2 == 0) {
       next.Y += static_cast<float>(dy);
       previous.X += static_cast<float>(dx);
@@ -163,14 +125,10 @@ void GO_EditablePolygon::moveActiveNode(std::int32_t dx, std::int32_t dy) {
       next.X += static_cast<float>(dx);
       previous.Y += static_cast<float>(dy);
     }
-<<<<<<< HEAD
-  }
-=======
     if (anyNodesMeet(trial, m_count)) return;
   }
   invalidate();
   std::copy(trial, trial + m_count, m_points);
->>>>>>> s8a-graphics
   updateGeometry();
   invalidate();
 }
@@ -181,11 +139,8 @@ void GO_EditablePolygon::moveActiveEdge(std::int32_t dx, std::int32_t dy) {
   invalidate();
   clampDelta(truncateToInt(m_points[s].X), truncateToInt(m_points[s].Y), &dx, &dy);
   clampDelta(truncateToInt(m_points[e].X), truncateToInt(m_points[e].Y), &dx, &dy);
-<<<<<<< HEAD
-=======
   PointF trial[kPolygonCapacity + 1];
   std::copy(m_points, m_points + m_count, trial);
->>>>>>> s8a-graphics
   if (m_rectangleLock != 0) {
     // The top and bottom edges move up and down, the sides left and right.
     if (s % 2 == 0) {
@@ -196,17 +151,11 @@ void GO_EditablePolygon::moveActiveEdge(std::int32_t dx, std::int32_t dy) {
   }
   for (std::int32_t i : {s, e}) {
     if (i == e && e == s) break;
-<<<<<<< HEAD
-    m_points[i].X += static_cast<float>(dx);
-    m_points[i].Y += static_cast<float>(dy);
-  }
-=======
     trial[i].X += static_cast<float>(dx);
     trial[i].Y += static_cast<float>(dy);
   }
   if (m_rectangleLock != 0 && anyNodesMeet(trial, m_count)) return;
   std::copy(trial, trial + m_count, m_points);
->>>>>>> s8a-graphics
   updateGeometry();
   invalidate();
 }

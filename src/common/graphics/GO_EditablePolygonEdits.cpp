@@ -7,10 +7,6 @@
 
 namespace {
 
-<<<<<<< HEAD
-constexpr std::int32_t kFar = 999;
-=======
->>>>>>> s8a-graphics
 constexpr std::int32_t kEdgeReach = 20;
 constexpr std::int32_t kCloseClick = 6;
 constexpr float kNudge = 0.1f;

@@ -9,11 +9,6 @@
 
 namespace {
 
-<<<<<<< HEAD
-constexpr std::int32_t kCornerPick = 7;
-constexpr std::int32_t kEdgePick = 5;
-=======
->>>>>>> s8a-graphics
 constexpr float kSmallest = 4.0f;
 constexpr std::uint32_t kEdgeColour = 0xFFF4F409;
 constexpr std::int32_t kCorners = 4;
@@ -82,30 +77,8 @@ std::int32_t GO_EditableRectangle::distanceToActiveCorner(const PointF* point) c
 void GO_EditableRectangle::hover(const PointF* point) {
   if (point == nullptr) return;
   std::int32_t corner = -1;
-<<<<<<< HEAD
-  std::int32_t best = kCornerPick;
-  for (std::int32_t i = 0; i < m_count; ++i) {
-    const std::int32_t d = pointDistance(*point, m_points[i]);
-    if (d < best) {
-      best = d;
-      corner = i;
-    }
-  }
-  std::int32_t edge = -1;
-  if (corner < 0 && m_closed != 0) {
-    best = kEdgePick;
-    for (std::int32_t i = 0; i < m_count; ++i) {
-      const std::int32_t d = segmentDistance(*point, m_points[i], m_points[(i + 1) % m_count]);
-      if (d < best) {
-        best = d;
-        edge = i;
-      }
-    }
-  }
-=======
   std::int32_t edge = -1;
   pickNodeOrEdge(*point, m_closed != 0, corner, edge);
->>>>>>> s8a-graphics
   if (m_canvas != nullptr && (corner != m_activeCorner || edge != m_activeEdge)) invalidate();
   m_activeCorner = corner;
   m_activeEdge = edge;

@@ -15,11 +15,8 @@ constexpr std::int32_t kFar = 999;
 constexpr std::int32_t kNodeAttraction = 5;
 constexpr std::int32_t kInsideMost = 4;
 constexpr std::int32_t kGrowth = 6;
-<<<<<<< HEAD
-=======
 constexpr std::int32_t kNodePick = 7;
 constexpr std::int32_t kEdgePick = 5;
->>>>>>> s8a-graphics
 constexpr std::uint32_t kLight = 0xFFF0F0F0;
 constexpr std::uint32_t kSceneHalo = 0xD0F0F0F0;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
@@ -117,8 +114,6 @@ bool GO_Polygon::replacePoints(const PointF* points, std::int32_t count) {
   return true;
 }
 
-<<<<<<< HEAD
-=======
 void GO_Polygon::pickNodeOrEdge(const PointF& q, bool edges, std::int32_t& node, std::int32_t& edge) const {
   node = -1;
   edge = -1;
@@ -141,7 +136,6 @@ void GO_Polygon::pickNodeOrEdge(const PointF& q, bool edges, std::int32_t& node,
   }
 }
 
->>>>>>> s8a-graphics
 std::int32_t GO_Polygon::drawnEdges() const { return m_closed != 0 ? m_count : std::max(m_count - 1, 0); }
 
 std::int32_t GO_Polygon::nearestEdgeDistance(const PointF& p) const {

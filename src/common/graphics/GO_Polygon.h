@@ -68,13 +68,10 @@ class GO_Polygon : public GraphicObject {
   std::int32_t drawnEdges() const;
   void removeNode(std::int32_t i);
   void insertAt(std::int32_t i, const PointF& p);
-<<<<<<< HEAD
-=======
   // What the pointer at q picks: the node nearest it below 7 (the first of equals), else, when
   // edges count, the edge (i to i + 1, the closing one included) nearest it below 5; -1 each for
   // none.
   void pickNodeOrEdge(const PointF& q, bool edges, std::int32_t& node, std::int32_t& edge) const;
->>>>>>> s8a-graphics
 
   std::uint8_t m_fill = 0;
   std::uint8_t m_dashed = 0;

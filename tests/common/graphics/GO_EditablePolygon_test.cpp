@@ -92,8 +92,6 @@ TEST(GO_EditablePolygon, TheRectangleLockKeepsTheRectangleAxisAligned) {
   EXPECT_EQ(q.deleteNode(0), -1);
 }
 
-<<<<<<< HEAD
-=======
 TEST(GO_EditablePolygon, ALockedRectangleNeverLosesACornerToADrag) {
   const PointF corners[4] = {{30, 30}, {120, 30}, {120, 100}, {30, 100}};
   GO_EditablePolygon p(corners, 4, 0, true);
@@ -114,7 +112,6 @@ TEST(GO_EditablePolygon, ALockedRectangleNeverLosesACornerToADrag) {
   EXPECT_EQ(q.point(0).Y, 99.0f);
 }
 
->>>>>>> s8a-graphics
 TEST(GO_EditablePolygon, InsertingProjectsOntoTheEdgeLine) {
   GO_EditablePolygon p = square();
   EXPECT_TRUE(p.insertNode(1, 5, 3));

@@ -31,31 +31,6 @@ std::string picturePath(const std::string& name) {
   return (folder / (name + ".png")).string();
 }
 
-<<<<<<< HEAD
-// A layer that draws its shapes, or emits them when the canvas has a builder.
-class ShapesLayer : public GraphicPlane {
- public:
-  void draw(const Rect*) override {
-    SG::Builder4* builder = m_canvas->builder();
-    for (const auto& shape : shapes) {
-      if (builder != nullptr) {
-        shape->build(m_graphics, builder, nullptr);
-      } else {
-        shape->draw(m_graphics);
-      }
-    }
-  }
-  template <typename Shape>
-  Shape* add(std::unique_ptr<Shape> shape) {
-    Shape* raw = shape.get();
-    shapes.push_back(std::move(shape));
-    return raw;
-  }
-  std::vector<std::unique_ptr<GraphicObject>> shapes;
-};
-
-=======
->>>>>>> s8a-graphics
 std::vector<PointF> offset(std::initializer_list<PointF> points, float dx, float dy) {
   std::vector<PointF> moved;
   for (const PointF& p : points) moved.push_back(PointF{p.X + dx, p.Y + dy});
@@ -135,11 +110,7 @@ class OverlayPicturesTest : public ::testing::Test {
   ARGB at(float x, float y) { return m_host.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); }
 
   overlaytest::OverlayHost m_host;
-<<<<<<< HEAD
-  ShapesLayer m_layer;
-=======
   overlaytest::ShapesLayer m_layer;
->>>>>>> s8a-graphics
   GO_Polygon* m_field = nullptr;
   GO_EditableRectangle* m_rectangle = nullptr;
   GO_EditablePolygon* m_selected = nullptr;
