@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/graphics/GraphicCanvas.h"
@@ -21,9 +22,15 @@ bool sameRecords(const ZamCalibrationElementList& a, const ZamCalibrationElement
     const ZamCalibrationElement* y = b.element(i);
     if ((x == nullptr) != (y == nullptr)) return false;
     if (x == nullptr) continue;
-    if (x->kind != y->kind || x->value != y->value) return false;
+    if (x->kind != y->kind || x->value != y->value) {
+      std::fprintf(stderr, "record %u kind %d/%d value %u/%u\n", i, x->kind, y->kind, x->value, y->value);
+      return false;
+    }
     for (unsigned p = 0; p < x->pointCount(); ++p)
-      if (x->points[p].x != y->points[p].x || x->points[p].y != y->points[p].y) return false;
+      if (x->points[p].x != y->points[p].x || x->points[p].y != y->points[p].y) {
+        std::fprintf(stderr, "record %u point %u %u,%u / %u,%u\n", i, p, x->points[p].x, x->points[p].y, y->points[p].x, y->points[p].y);
+        return false;
+      }
   }
   return true;
 }

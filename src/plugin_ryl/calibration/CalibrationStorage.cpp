@@ -42,14 +42,14 @@ bool recordOf(const O3D* node, const C_VCDImageFormat& format, ZamCalibrationEle
     record.kind = static_cast<std::uint8_t>(line->lineKind());
     record.points[0] = storePoint(line->imagePoint(0), format);
     record.points[1] = storePoint(line->imagePoint(1), format);
-    record.value = calib::storeLength(line->knownValue());
+    if (!line->storedValue(record.value)) record.value = calib::storeLength(line->knownValue());
     return true;
   }
   if (const auto* angle = dynamic_cast<const O3D_Angle*>(node)) {
     if (angle->kind() != kKindConstraintAngle) return false;
     record.kind = kStoredAngle;
     for (int i = 0; i < 3; ++i) record.points[i] = storePoint(angle->imagePoint(i), format);
-    record.value = calib::storeAngle(angle->knownValue());
+    if (!angle->storedValue(record.value)) record.value = calib::storeAngle(angle->knownValue());
     return true;
   }
   return false;
@@ -89,6 +89,7 @@ void SimpleCalibEditor::loadRecord(const ZamCalibrationElement& record) {
   } else {
     return;  // kind 4 and unknown kinds are not read
   }
+  element->setStoredValue(record.value);  // given back as it was while unchanged
   const PointF none{0.0f, 0.0f};
   element->moveBy(&none);  // points outside the image are brought inside it
   const auto bits = [](std::int32_t mask, int bit) { return (static_cast<std::uint32_t>(mask) & (1u << bit)) != 0; };

@@ -59,6 +59,23 @@ class O3D_CalibrationElement : public O3D {
   virtual void setKnownValue(float value) = 0;
   // The variant byte: a line's kind, an angle's kind.
   virtual int variant() const = 0;
+  // The stored value (tag 32) the known size was loaded from; storing gives it back unchanged
+  // while the known size is the one it gave.
+  void setStoredValue(std::uint32_t raw) {
+    m_storedValue = raw;
+    m_storedFor = knownValue();
+    m_hasStoredValue = true;
+  }
+  bool storedValue(std::uint32_t& raw) const {
+    if (!m_hasStoredValue || knownValue() != m_storedFor) return false;
+    raw = m_storedValue;
+    return true;
+  }
+  void copyStoredValueFrom(const O3D_CalibrationElement& other) {
+    m_storedValue = other.m_storedValue;
+    m_storedFor = other.m_storedFor;
+    m_hasStoredValue = other.m_hasStoredValue;
+  }
 
  protected:
   explicit O3D_CalibrationElement(int pointCount) : m_count(pointCount) {}
@@ -102,6 +119,10 @@ class O3D_CalibrationElement : public O3D {
   int m_count;
 
  private:
+  std::uint32_t m_storedValue = 0;
+  float m_storedFor = 0.0f;
+  bool m_hasStoredValue = false;
+
   bool drag(PointF p);
   bool hover(PointF p);
 };

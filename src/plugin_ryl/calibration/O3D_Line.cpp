@@ -66,6 +66,7 @@ std::unique_ptr<O3D> O3D_Line::clone() const {
   copy->m_lineWidth = m_lineWidth;
   copy->m_colour = m_colour;
   copy->m_flags = m_flags & ~(kFlagSelected | kFlagHot);  // neither selected nor hot
+  copy->copyStoredValueFrom(*this);
   return copy;
 }
 

@@ -129,6 +129,25 @@ TEST(CalibrationStorage, BadListsLoadWhatCanBeLoaded) {
   EXPECT_TRUE(std::isfinite(c.tilt) && std::isfinite(c.height) && std::isfinite(c.focalLength));
 }
 
+TEST(CalibrationStorage, UnchangedElementsStoreBackTheValuesTheyWereLoadedWith) {
+  EditorScene s;
+  ZamCalibrationElement angle;
+  angle.kind = 5;
+  angle.points[0] = {400, 400};
+  angle.points[1] = {800, 400};
+  angle.points[2] = {800, 800};
+  angle.value = 67306240;  // no float of degrees gives this back
+  s.editor.loadElements(listOf({angle, lineRecord(1, {400, 400}, {800, 400}, 0xF7F7F7F7u)}));
+  ZamCalibrationElementList out;
+  s.editor.storeToConfiguration(out);
+  EXPECT_EQ(out.element(0)->value, 67306240u);
+  EXPECT_EQ(out.element(1)->value, 0xF7F7F7F7u);
+  // A changed size is stored from the new value.
+  elements(s.editor)[0]->setKnownValue(45.0f);
+  s.editor.storeToConfiguration(out);
+  EXPECT_EQ(out.element(0)->value, calib::storeAngle(45.0f));
+}
+
 TEST(CalibrationStorage, ResetTakesTheDevicesOpticsFromTag76) {
   C_ZamConfigModel model;
   model.setSeen(zamtag::LensSettings, C_ZamConfigModel::kSeenInAnalysis);
