@@ -113,6 +113,7 @@ std::unique_ptr<O3D> O3D::removeChild(O3D* node) {
   m_children.erase(it);
   if (m_selected == node) m_selected = nullptr;
   if (m_hot == node) m_hot = nullptr;
+  out->m_parent = nullptr;  // it may outlive this node; it keeps its view
   return out;
 }
 

@@ -78,7 +78,8 @@ class O3D {
   // this node's view. Returns the new child count.
   int addChild(std::unique_ptr<O3D> node);
   void addChildFront(std::unique_ptr<O3D> node);
-  // Unlinks a child without destroying it: the caller owns it then (null: not a child).
+  // Unlinks a child without destroying it: the caller owns it then, without a parent and with its
+  // view (null: not a child).
   std::unique_ptr<O3D> removeChild(O3D* node);
   // Deselects this node and puts it first among its siblings; false without a parent.
   bool moveToBack();

@@ -67,6 +67,7 @@ std::unique_ptr<O3D> O3D_Line::clone() const {
   copy->m_colour = m_colour;
   copy->m_flags = m_flags & ~(kFlagSelected | kFlagHot);  // neither selected nor hot
   copy->copyStoredValueFrom(*this);
+  copy->m_view = m_view;  // also for an element cut from its parent
   return copy;
 }
 
