@@ -10,26 +10,11 @@
 namespace {
 
 using calibtest::EditorScene;
-using calibtest::SyntheticElements;
 using calibtest::TrueCamera;
 
 constexpr TrueCamera kTruth{60, 3, 5, 800, 1.0f};
 
-ZamCalibrationElementList tenElements() {
-  SyntheticElements s(kTruth);
-  const float k = 0.6f;
-  s.groundLine(Vec3(-2 * k, -1 * k, 0), Vec3(1 * k, -1.5f * k, 0));
-  s.groundLine(Vec3(-1 * k, 2 * k, 0), Vec3(2 * k, 2.5f * k, 0));
-  s.groundLine(Vec3(2 * k, -2 * k, 0), Vec3(2.5f * k, 1 * k, 0));
-  s.groundLine(Vec3(-2.5f * k, 0, 0), Vec3(-1.5f * k, 3 * k, 0));
-  s.pole(Vec3(-1.5f * k, 0.5f * k, 0), 1.8f * k);
-  s.pole(Vec3(1.5f * k, 1.5f * k, 0), 1.2f * k);
-  s.pole(Vec3(0.5f * k, -2 * k, 0), 2.0f * k);
-  s.angle(Vec3(1 * k, 0, 0), Vec3(0, 0, 0), Vec3(0, 1.5f * k, 0), 90.0f);
-  s.angle(Vec3(-2 * k, 3 * k, 0), Vec3(-1 * k, 1 * k, 0), Vec3(1 * k, 1 * k, 0), 116.56505f);
-  s.angle(Vec3(3 * k, 0, 0), Vec3(2 * k, -1 * k, 0), Vec3(1 * k, 0, 0), 90.0f);
-  return s.list();
-}
+ZamCalibrationElementList tenElements() { return calibtest::tenSyntheticElements(kTruth, 0.6f); }
 
 void BM_Calibrate(benchmark::State& state) {
   EditorScene scene;

@@ -144,4 +144,24 @@ class SyntheticElements {
   bool m_inside = true;
 };
 
+// Ten elements around the ground origin as the camera sees them: four ground lines, three
+// poles and three angles, spread by the factor; inside tells whether every point lies in the
+// image.
+inline ZamCalibrationElementList tenSyntheticElements(const TrueCamera& c, float spread, bool* inside = nullptr) {
+  SyntheticElements s(c);
+  const float k = spread;
+  s.groundLine(Vec3(-2 * k, -1 * k, 0), Vec3(1 * k, -1.5f * k, 0));
+  s.groundLine(Vec3(-1 * k, 2 * k, 0), Vec3(2 * k, 2.5f * k, 0));
+  s.groundLine(Vec3(2 * k, -2 * k, 0), Vec3(2.5f * k, 1 * k, 0));
+  s.groundLine(Vec3(-2.5f * k, 0, 0), Vec3(-1.5f * k, 3 * k, 0));
+  s.pole(Vec3(-1.5f * k, 0.5f * k, 0), 1.8f * k);
+  s.pole(Vec3(1.5f * k, 1.5f * k, 0), 1.2f * k);
+  s.pole(Vec3(0.5f * k, -2 * k, 0), 2.0f * k);
+  s.angle(Vec3(1 * k, 0, 0), Vec3(0, 0, 0), Vec3(0, 1.5f * k, 0), 90.0f);
+  s.angle(Vec3(-2 * k, 3 * k, 0), Vec3(-1 * k, 1 * k, 0), Vec3(1 * k, 1 * k, 0), 116.56505f);
+  s.angle(Vec3(3 * k, 0, 0), Vec3(2 * k, -1 * k, 0), Vec3(1 * k, 0, 0), 90.0f);
+  if (inside != nullptr) *inside = s.allInside();
+  return s.list();
+}
+
 }  // namespace calibtest

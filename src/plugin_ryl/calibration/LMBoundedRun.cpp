@@ -153,17 +153,7 @@ void LMBoundedRun::factorize(const double* x, bool first) {
     if (m_delta == 0.0) m_delta = m_control.stepbound;
   }
   for (int i = 0; i < m_m; ++i) m_wa4[i] = m_fvec[i];
-  for (int j = 0; j < m_n; ++j) {
-    double* column = m_fjac + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_m);
-    if (column[j] != 0.0) {
-      double sum = 0.0;
-      for (int i = j; i < m_m; ++i) sum += column[i] * m_wa4[i];
-      const double t = -sum / column[j];
-      for (int i = j; i < m_m; ++i) m_wa4[i] += column[i] * t;
-    }
-    column[j] = m_wa1[j];
-    m_qtf[j] = m_wa4[j];
-  }
+  LMSolver::applyQTranspose(m_m, m_n, m_fjac, m_m, m_wa1, m_wa4, m_qtf);
 }
 
 // The largest cosine between the residuals and a Jacobian column.

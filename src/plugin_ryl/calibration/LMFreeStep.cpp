@@ -47,18 +47,7 @@ void LMFreeStep::solve(const double* f, const double* diag, double delta, const 
   }
   if (free == 0) return;
   LMSolver::qrfac(m_m, free, m_reduced, m_m, m_ipvt.get(), m_rdiag, m_acnorm, m_wa);
-  // Q' times the right-hand side, and R in the upper triangle.
-  for (int j = 0; j < free; ++j) {
-    double* column = m_reduced + static_cast<std::size_t>(j) * sm;
-    if (column[j] != 0.0) {
-      double sum = 0.0;
-      for (int i = j; i < m_m; ++i) sum += column[i] * m_rhs[i];
-      const double t = -sum / column[j];
-      for (int i = j; i < m_m; ++i) m_rhs[i] += column[i] * t;
-    }
-    column[j] = m_rdiag[j];
-    m_qtb[j] = m_rhs[j];
-  }
+  LMSolver::applyQTranspose(m_m, free, m_reduced, m_m, m_rdiag, m_rhs, m_qtb);
   LMSolver::qrsolv(free, m_reduced, m_m, m_ipvt.get(), m_damping, m_qtb, m_q, m_sdiag, m_wa);
   // The held components' share of the radius, and what it leaves to the free ones.
   double heldNorm = 0.0, freeNorm = 0.0;

@@ -77,6 +77,9 @@ class LMSolver {
   // pivoting: R's diagonal in rdiag, the column norms in acnorm, the permutation in ipvt.
   static void qrfac(int m, int n, double* a, int lda, int* ipvt, double* rdiag, double* acnorm,
                     double* wa);
+  // After qrfac: b becomes Q' b, its first n entries go to qtb, and R's diagonal (rdiag) goes
+  // back into a, whose upper triangle then holds R.
+  static void applyQTranspose(int m, int n, double* a, int lda, const double* rdiag, double* b, double* qtb);
   // Least-squares solution x of A x = b, D x = 0 from the QR factors of A.
   static void qrsolv(int n, double* r, int ldr, const int* ipvt, const double* diag,
                      const double* qtb, double* x, double* sdiag, double* wa);

@@ -98,6 +98,20 @@ void LMSolver::qrfac(int m, int n, double* a, int lda, int* ipvt, double* rdiag,
   }
 }
 
+void LMSolver::applyQTranspose(int m, int n, double* a, int lda, const double* rdiag, double* b, double* qtb) {
+  for (int j = 0; j < n; ++j) {
+    double* column = a + static_cast<long>(j) * lda;
+    if (column[j] != 0.0) {
+      double sum = 0.0;
+      for (int i = j; i < m; ++i) sum += column[i] * b[i];
+      const double t = -sum / column[j];
+      for (int i = j; i < m; ++i) b[i] += column[i] * t;
+    }
+    column[j] = rdiag[j];
+    qtb[j] = b[j];
+  }
+}
+
 // Eliminates the diagonal row D(l) of column j from the triangular matrix by Givens rotations,
 // carrying the right-hand side along.
 static void eliminateDiagonalRow(int n, int j, double* r, int ldr, double dl, double* sdiag,

@@ -97,12 +97,7 @@ void O3D_Angle::setKindAndColour() {
 
 std::unique_ptr<O3D> O3D_Angle::clone() const {
   auto copy = std::make_unique<O3D_Angle>(m_parent, m_points[1], m_points[0], m_points[2], m_angleKind, m_angle, false);
-  copy->m_position = m_position;
-  copy->m_lineWidth = m_lineWidth;
-  copy->m_colour = m_colour;
-  copy->m_flags = m_flags & ~(kFlagSelected | kFlagHot);  // neither selected nor hot
-  copy->copyStoredValueFrom(*this);
-  copy->m_view = m_view;  // also for an element cut from its parent
+  finishClone(*copy);
   return copy;
 }
 

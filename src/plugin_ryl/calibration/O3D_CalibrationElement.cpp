@@ -36,13 +36,13 @@ void O3D_CalibrationElement::invalidateCanvas() const {
   if (v != nullptr && v->canvas() != nullptr) v->canvas()->invalidate();
 }
 
-void O3D_CalibrationElement::copyElementTo(O3D_CalibrationElement& other) const {
-  copyStateTo(other);
-  for (int i = 0; i < m_count; ++i) {
-    other.m_points[i] = m_points[i];
-    other.m_model[i] = m_model[i];
-  }
-  other.m_grab = m_grab;
+void O3D_CalibrationElement::finishClone(O3D_CalibrationElement& copy) const {
+  copy.m_position = m_position;
+  copy.m_lineWidth = m_lineWidth;
+  copy.m_colour = m_colour;
+  copy.m_flags = m_flags & ~(kFlagSelected | kFlagHot);  // neither selected nor hot
+  copy.copyStoredValueFrom(*this);
+  copy.m_view = m_view;  // also for an element cut from its parent
 }
 
 bool O3D_CalibrationElement::moveBy(const PointF* delta) {

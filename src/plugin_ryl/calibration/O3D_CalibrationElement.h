@@ -108,8 +108,9 @@ class O3D_CalibrationElement : public O3D {
   // Sets the shared cursor.
   static void setCursor(int id);
   void invalidateCanvas() const;
-  // Copies the element's own state into a clone.
-  void copyElementTo(O3D_CalibrationElement& other) const;
+  // What a clone made from this element's data takes over besides: position, line width,
+  // colour, the flags without selected and hot, the stored value and the view.
+  void finishClone(O3D_CalibrationElement& copy) const;
 
   PointF m_points[3] = {};
   PointF m_model[3] = {};

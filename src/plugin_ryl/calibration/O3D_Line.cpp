@@ -62,12 +62,7 @@ void O3D_Line::setKindAndColour() {
 
 std::unique_ptr<O3D> O3D_Line::clone() const {
   auto copy = std::make_unique<O3D_Line>(m_parent, m_lineKind, m_points[0], m_points[1], m_length, false);
-  copy->m_position = m_position;
-  copy->m_lineWidth = m_lineWidth;
-  copy->m_colour = m_colour;
-  copy->m_flags = m_flags & ~(kFlagSelected | kFlagHot);  // neither selected nor hot
-  copy->copyStoredValueFrom(*this);
-  copy->m_view = m_view;  // also for an element cut from its parent
+  finishClone(*copy);
   return copy;
 }
 

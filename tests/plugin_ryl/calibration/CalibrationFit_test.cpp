@@ -15,22 +15,8 @@ using calibtest::EditorScene;
 using calibtest::SyntheticElements;
 using calibtest::TrueCamera;
 
-// Ten elements around the ground origin: four ground lines, three poles, three angles.
 ZamCalibrationElementList tenElements(const TrueCamera& c, float spread = 1.0f, bool* inside = nullptr) {
-  SyntheticElements s(c);
-  const float k = spread;
-  s.groundLine(Vec3(-2 * k, -1 * k, 0), Vec3(1 * k, -1.5f * k, 0));
-  s.groundLine(Vec3(-1 * k, 2 * k, 0), Vec3(2 * k, 2.5f * k, 0));
-  s.groundLine(Vec3(2 * k, -2 * k, 0), Vec3(2.5f * k, 1 * k, 0));
-  s.groundLine(Vec3(-2.5f * k, 0, 0), Vec3(-1.5f * k, 3 * k, 0));
-  s.pole(Vec3(-1.5f * k, 0.5f * k, 0), 1.8f * k);
-  s.pole(Vec3(1.5f * k, 1.5f * k, 0), 1.2f * k);
-  s.pole(Vec3(0.5f * k, -2 * k, 0), 2.0f * k);
-  s.angle(Vec3(1 * k, 0, 0), Vec3(0, 0, 0), Vec3(0, 1.5f * k, 0), 90.0f);
-  s.angle(Vec3(-2 * k, 3 * k, 0), Vec3(-1 * k, 1 * k, 0), Vec3(1 * k, 1 * k, 0), 116.56505f);
-  s.angle(Vec3(3 * k, 0, 0), Vec3(2 * k, -1 * k, 0), Vec3(1 * k, 0, 0), 90.0f);
-  if (inside != nullptr) *inside = s.allInside();
-  return s.list();
+  return calibtest::tenSyntheticElements(c, spread, inside);
 }
 
 void expectRecovered(const SimpleCalibEditor& e, const TrueCamera& c) {
