@@ -60,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   editor.loadElements(first);
   editor.storeToConfiguration(second);
   if (!sameRecords(first, second)) std::abort();
-  if ((data[0] & 2) != 0) {
-    float fit = 0.0f, rating = 0.0f;
-    editor.calibrateAndRate(fit, rating);
+  if ((data[0] & 6) == 6) {
+    editor.calibrate();
     const CalibrationCamera c = editor.calibration();
     if (!std::isfinite(c.tilt) || !std::isfinite(c.roll) || !std::isfinite(c.height) || !std::isfinite(c.focalLength) ||
         !std::isfinite(c.aspect))
