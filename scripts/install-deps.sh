@@ -20,6 +20,7 @@ PACKAGES=(
   python3-numpy python3-scipy       # references of the image-geometry tests (region labels)
   python3-opencv                    # references of the image-geometry tests (EMD, homography)
   imagemagick python3-pil           # independent writers and readers of BMP and ICO files
+  tidy                              # independent check of the structure of HTML reports
   libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
   fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
 )
