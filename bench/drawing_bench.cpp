@@ -12,13 +12,9 @@
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "support/project_fonts.h"
 
 namespace {
-
-const bool kProjectFonts = [] {
-  setenv("FONTCONFIG_FILE", RYL_SOURCE_DIR "/tests/support/fonts.conf", 1);
-  return true;
-}();
 
 constexpr int kCanvas = 256;
 constexpr int kBufferWidth = 704;

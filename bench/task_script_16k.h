@@ -16,16 +16,18 @@ inline std::string taskBlock(int task) {
            " := { Point(10, 10) Point(160, 12) Point(150, 130) Point(12, 120) "
            "ObjectSet(FootPoint) DebounceTime(0.5) };\n";
   block += "Line #" + n + " := { Point(5, 70) Point(170, 72) Direction(1) DebounceTime(1) };\n";
-  block += "Route #" + n +
-           " := { Point(10, 10) Distance(5) Point(90, 70) Distance(5) Point(170, 130) "
-           "Distance(5) MaxGap(20) MinPercentage(60) };\n";
-  block += "Loitering #" + n + " := { Radius(2.5) Time (10) };\n";
+  // One route and one loitering detector serve every task: eight of each would take more state
+  // per object than a world state holds.
+  if (task == 1) {
+    block += "Route #1 := { Point(10, 10) Distance(5) Point(90, 70) Distance(5) Point(170, 130) "
+             "Distance(5) MaxGap(20) MinPercentage(60) };\n";
+    block += "Loitering #1 := { Radius(2.5) Time (10) };\n";
+  }
   block += "FlowDetector #" + n +
            " := { Direction(350, 10) Velocity(1, 20) Activity(5, 50) Field #" + n + " };\n";
   block += "ObjectState #" + n + " := InsideField #" + n +
            " and (HasClass(Person Car) or Velocity within (1.5, *)) "
-           "and not IsLoitering #" +
-           n + ";\n";
+           "and not IsLoitering #1;\n";
   block += "external ObjectState #" + std::to_string(task + 8) + " := ObjectState #" + n +
            " and Direction within (-10, 10);\n";
   block += "SimpleState #" + n + " := DetectedFlow #" + n + " or ObjectsInField #" + n +
@@ -34,9 +36,11 @@ inline std::string taskBlock(int task) {
            " where InsideField #" + n + " (first.oid) } or { CrossedLine #" + n +
            " where ObjectSize within (1, 50) };\n";
   block += "Event #" + std::to_string(task + 8) + " := OnSet ObjectState #" + n +
-           " or FollowedRoute #" + n + ";\n";
+           " or FollowedRoute #1;\n";
+  // The counters of the first two tasks are shown on the video.
   block += "Counter #" + n + " := { Event #" + std::to_string(task + 8) +
-           " within (0, 1000) Text(\"Count " + n + "\") };\n";
+           " within (0, 1000) Text(\"Count " + n + "\")" + (task <= 2 ? " TopLeft(10, " + n + "0)" : "") +
+           " };\n";
   block += "//@}\n";
   return block;
 }

@@ -15,7 +15,8 @@ namespace platform {
 // and the tooltip.
 const std::vector<WNDCLASSEXW>& systemWindowClasses();
 
-// "UXTHEME.DLL" (the visual-styles library).
+// "UXTHEME.DLL" (the visual-styles library) and "SciLexer.dll" (the editor component).
 std::vector<ReplacementModule> builtInReplacementModules();
+ReplacementModule themeReplacementModule();
 
 }  // namespace platform

@@ -6,11 +6,7 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Decoded {
-  char32_t codePoint;  // kReplacement when `valid` is false
-  int length;          // bytes consumed: the sequence, or the maximal invalid subpart
-  bool valid;
-};
+using Decoded = platform::Utf8Sequence;
 
 // Decodes one UTF-8 sequence at `p` (at least one byte remains). An invalid sequence consumes its
 // maximal subpart: the lead byte and the continuation bytes that were still acceptable.
@@ -175,6 +171,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLe
 }
 
 namespace platform {
+
+Utf8Sequence decodeUtf8Sequence(const unsigned char* p, const unsigned char* end) { return decodeUtf8(p, end); }
 
 std::u16string utf8ToUtf16(std::string_view text) {
   std::u16string out;

@@ -37,6 +37,16 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLe
 
 namespace platform {
 
+// One UTF-8 sequence decoded strictly (the rules above): a valid sequence gives its code point
+// and length; an invalid one gives U+FFFD, `valid` false and the length of its maximal invalid
+// subpart. `p` < `end`.
+struct Utf8Sequence {
+  char32_t codePoint;
+  int length;
+  bool valid;
+};
+Utf8Sequence decodeUtf8Sequence(const unsigned char* p, const unsigned char* end);
+
 // UTF-8 to UTF-16 and back with the replacement rules above; never fail.
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);

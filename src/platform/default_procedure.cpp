@@ -112,8 +112,21 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       const POINT o = clientOrigin(*w);
       const POINT local{p.x - o.x, p.y - o.y};
       const RECT client = clientRectOf(*w);
-      return PtInRect(&client, local) ? HTCLIENT : HTBORDER;
+      if (PtInRect(&client, local)) return HTCLIENT;
+      const RECT screen = screenRectOf(*w);
+      const LRESULT bar = scrollBarHit(*w, POINT{p.x - screen.left, p.y - screen.top});
+      return bar != HTNOWHERE ? bar : HTBORDER;
     }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
+        beginScrollTrack(window, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
+                         POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      }
+      return 0;
+    case WM_SCROLLTRACK:
+      moveScrollTrack(window, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_SETCURSOR:
       return setCursorDefault(*w, wParam, lParam);
     case WM_MOUSEACTIVATE:

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/dialog_internal.h"
+#include "platform/gdi/window_pictures.h"
 #include "platform/gdi_objects.h"
 #include "platform/resources.h"
 #include "platform/system_params.h"
@@ -96,9 +97,16 @@ LRESULT defaultDialogMessage(HWND dialog, DialogRecord* r, UINT message, WPARAM 
   if (r == nullptr) return DefWindowProcW(dialog, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND: {
+      // The client area takes the brush that WM_CTLCOLORDLG answers (a page's own brush), the
+      // 3-D face when the answer is no brush.
+      const HDC dc = reinterpret_cast<HDC>(wParam);
       auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
-      if (findBrush(brush) == nullptr) DefWindowProcW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog));
-      return 1;  // the fill itself is drawing, which has nothing to draw on yet
+      if (!IsWindow(dialog)) return 1;
+      if (findBrush(brush) == nullptr) {
+        brush = reinterpret_cast<HBRUSH>(DefWindowProcW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+      }
+      eraseBackground(dialog, dc, brush);
+      return 1;
     }
     case WM_SHOWWINDOW:
       if (wParam == 0) saveFocus(dialog, *r);

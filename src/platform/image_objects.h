@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -19,10 +20,25 @@ struct Image {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
 };
 
+// The memory of a DIB section whose rows are not the image's own: bottom-up rows (a positive
+// height) or packed 1-bit rows (bit 7 leftmost, rows padded to 32 bits). The caller reads and
+// writes it directly; the drawing layer works on the image, which takes the memory's pixels when
+// the first user looks the bitmap up and gives them back when the last one is done with it.
+struct DibMemory {
+  std::vector<std::uint32_t> words;  // the rows, 32-bit aligned
+  std::size_t stride = 0;            // bytes per row
+  int bitCount = 32;                 // 1 or 32
+  bool bottomUp = false;
+  bool whiteIsOne = true;  // 1-bit: the colour-table entry of bit 1 is the lighter one
+  std::mutex mutex;
+  int users = 0;
+};
+
 struct BitmapObject {
   Image image;
   int bitsPerPixel = 32;     // depth of the source (1, 4, 8, 24 or 32)
-  bool dibSection = false;   // LR_CREATEDIBSECTION
+  bool dibSection = false;   // LR_CREATEDIBSECTION or CreateDIBSection
+  std::unique_ptr<DibMemory> memory;  // null: a DIB section's memory is the image's pixels
 };
 
 struct IconObject {
@@ -34,6 +50,15 @@ struct IconObject {
 };
 
 HBITMAP createBitmap(Image image, int bitsPerPixel, bool dibSection);
+// A DIB section with its own memory layout (see DibMemory) unless it is 32-bit top-down; the
+// size must have been checked.
+HBITMAP createDibSection(int width, int height, int bitCount, bool bottomUp, bool whiteIsOne);
+// The memory a DIB section's caller works in (the image's pixels or its own rows); null for
+// another bitmap.
+void* dibSectionBits(const BitmapObject& bitmap);
+// Looks the bitmap up. For a DIB section with its own memory, the image holds the memory's
+// pixels while the result (or a copy of it) is alive, and the memory gets the image's pixels
+// back when the last one goes.
 std::shared_ptr<BitmapObject> findBitmap(HBITMAP bitmap);
 bool deleteBitmap(HBITMAP bitmap);
 

@@ -51,6 +51,15 @@ constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// Mouse messages over the frame (wParam: the hit-test code, lParam: the screen point).
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCMBUTTONDBLCLK = 0x00A9;
+// The mouse while a scroll bar is tracking it (the window manager's own; wParam: the mouse
+// message, lParam: the screen point); the default procedure moves the tracking on.
+constexpr UINT WM_SCROLLTRACK = 0x009F;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -148,6 +157,8 @@ constexpr LRESULT HTERROR = -2;
 constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTHSCROLL = 6;
+constexpr LRESULT HTVSCROLL = 7;
 
 // Mouse-message key state (wParam).
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+
+#include "platform/codepage.h"
 
 namespace platform {
 
@@ -68,16 +71,51 @@ std::u16string joinFilter(LPCWSTR filter) {
   return out;
 }
 
-// Fills the request with the chosen path; false (with the error) when it does not fit.
-bool deliverPath(OPENFILENAMEW& request, std::u16string path, const FileDialogAnswer& answer) {
+std::size_t nameStartOf(const std::u16string& path) {
   const std::size_t slash = path.find_last_of(u"\\/");
-  const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
-  std::size_t dot = path.find_last_of(u'.');
-  if ((dot == std::u16string::npos || dot < nameStart) && request.lpstrDefExt != nullptr && request.lpstrDefExt[0] != 0) {
+  return slash == std::u16string::npos ? 0 : slash + 1;
+}
+
+// The path as the dialog hands it out: the default extension added to a name without one.
+std::u16string withDefaultExtension(const OPENFILENAMEW& request, std::u16string path) {
+  const std::size_t dot = path.find_last_of(u'.');
+  if ((dot == std::u16string::npos || dot < nameStartOf(path)) && request.lpstrDefExt != nullptr && request.lpstrDefExt[0] != 0) {
     path += u'.';
     path += textOf(request.lpstrDefExt);
-    dot = path.find_last_of(u'.');
   }
+  return path;
+}
+
+bool fileExists(const std::u16string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(utf16ToUtf8(path)), error);
+}
+
+// Whether the dialog takes the chosen path. As the real one does, it refuses a missing file
+// under OFN_FILEMUSTEXIST and asks before a save over an existing file under
+// OFN_OVERWRITEPROMPT; both are message boxes (answered from their own queue) and leave the
+// dialog open for the next choice.
+bool dialogTakes(const OPENFILENAMEW& request, bool save, const std::u16string& path) {
+  const std::u16string name = path.substr(nameStartOf(path));
+  std::u16string title = textOf(request.lpstrTitle);
+  if (title.empty()) title = save ? u"Save As" : u"Open";
+  const bool exists = fileExists(path);
+  if ((request.Flags & OFN_FILEMUSTEXIST) && !exists) {
+    const std::u16string text = name + u"\nFile not found.\nCheck the file name and try again.";
+    MessageBoxW(request.hwndOwner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (save && (request.Flags & OFN_OVERWRITEPROMPT) && exists) {
+    const std::u16string text = name + u" already exists.\nDo you want to replace it?";
+    return MessageBoxW(request.hwndOwner, text.c_str(), title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
+  }
+  return true;
+}
+
+// Fills the request with the chosen path; false (with the error) when it does not fit.
+bool deliverPath(OPENFILENAMEW& request, const std::u16string& path, const FileDialogAnswer& answer) {
+  const std::size_t nameStart = nameStartOf(path);
+  const std::size_t dot = path.find_last_of(u'.');
   if (request.lpstrFile == nullptr || path.size() + 1 > request.nMaxFile) {
     if (request.lpstrFile != nullptr && request.nMaxFile >= 1) {
       request.lpstrFile[0] = static_cast<WCHAR>(std::min<std::size_t>(path.size() + 1, 0xFFFF));
@@ -100,6 +138,30 @@ bool deliverPath(OPENFILENAMEW& request, std::u16string path, const FileDialogAn
   return true;
 }
 
+std::optional<FileDialogAnswer> nextFileAnswer() {
+  FakeState& s = fakes();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.fileAnswers.empty()) return std::nullopt;
+  FileDialogAnswer answer = std::move(s.fileAnswers.front());
+  s.fileAnswers.pop_front();
+  return answer;
+}
+
+// Each queued answer is one choice of the user; a choice the dialog does not take leaves it
+// open for the next one.
+bool runFileDialog(OPENFILENAMEW& request, bool save) {
+  while (true) {
+    const std::optional<FileDialogAnswer> answer = nextFileAnswer();
+    if (!answer) {
+      lastDialogError = CDERR_DIALOGFAILURE;
+      return false;
+    }
+    if (answer->cancel) return false;
+    const std::u16string path = withDefaultExtension(request, answer->path);
+    if (dialogTakes(request, save, path)) return deliverPath(request, path, *answer);
+  }
+}
+
 BOOL fileDialog(OPENFILENAMEW* request, bool save) {
   lastDialogError = 0;
   if (request == nullptr || request->lStructSize != sizeof(OPENFILENAMEW)) {
@@ -107,14 +169,6 @@ BOOL fileDialog(OPENFILENAMEW* request, bool save) {
     return FALSE;
   }
   FakeState& s = fakes();
-  std::optional<FileDialogAnswer> answer;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.fileAnswers.empty()) {
-      answer = s.fileAnswers.front();
-      s.fileAnswers.pop_front();
-    }
-  }
   FileDialogRecord record{save,
                           request->hwndOwner,
                           textOf(request->lpstrTitle),
@@ -124,20 +178,20 @@ BOOL fileDialog(OPENFILENAMEW* request, bool save) {
                           textOf(request->lpstrDefExt),
                           request->Flags,
                           false};
-  bool accepted = false;
-  if (!answer) {
-    lastDialogError = CDERR_DIALOGFAILURE;
-  } else if (!answer->cancel) {
-    accepted = deliverPath(*request, answer->path, *answer);
-  }
+  const bool accepted = runFileDialog(*request, save);
   record.accepted = accepted;
   std::lock_guard<std::mutex> lock(s.mutex);
   s.files.push_back(std::move(record));
   return accepted ? TRUE : FALSE;
 }
 
-LRESULT viewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+// A window class whose windows do what the default procedure does.
+void registerPlainClass(const char16_t* name) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
 }
 
 HWND& viewerOfThread() {
@@ -149,16 +203,48 @@ HWND helpViewer() {
   HWND& viewer = viewerOfThread();
   if (viewer != nullptr && IsWindow(viewer)) return viewer;
   static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = viewerProcedure;
-    wc.lpszClassName = u"RylHelpViewer";
-    RegisterClassExW(&wc);
-  });
+  std::call_once(once, [] { registerPlainClass(u"RylHelpViewer"); });
   viewer = CreateWindowExW(0, u"RylHelpViewer", u"Help", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   return viewer;
 }
+
+constexpr char16_t kBoxClass[] = u"RylMessageBox";
+
+// A message box while it is open, as the real one behaves: a window of its own, owned by the
+// owner's top-level window, which it disables; it takes the activation and the focus (so the
+// window that had the focus hears that it lost it) and, when it closes, enables its owner again
+// and gives the activation back, which returns the focus to where it was.
+class OpenBox {
+ public:
+  OpenBox(HWND owner, LPCWSTR caption) {
+    static std::once_flag once;
+    std::call_once(once, [] { registerPlainClass(kBoxClass); });
+    m_root = owner != nullptr && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    m_previousActive = GetActiveWindow();
+    m_window = CreateWindowExW(WS_EX_DLGMODALFRAME, kBoxClass, caption != nullptr && !IS_INTRESOURCE(caption) ? caption : u"",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 320, 120, m_root, nullptr, nullptr, nullptr);
+    m_disabledOwner = m_root != nullptr && IsWindowEnabled(m_root);
+    if (m_disabledOwner) EnableWindow(m_root, FALSE);
+    if (m_window != nullptr) {
+      ShowWindow(m_window, SW_SHOW);
+      SetFocus(m_window);
+    }
+  }
+  ~OpenBox() {
+    if (m_disabledOwner && IsWindow(m_root)) EnableWindow(m_root, TRUE);
+    if (m_window != nullptr && IsWindow(m_window)) DestroyWindow(m_window);
+    const HWND back = m_root != nullptr ? m_root : m_previousActive;
+    if (back != nullptr && IsWindow(back)) SetActiveWindow(back);
+  }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+
+ private:
+  HWND m_root = nullptr;
+  HWND m_previousActive = nullptr;
+  HWND m_window = nullptr;
+  bool m_disabledOwner = false;
+};
 
 }  // namespace
 
@@ -227,7 +313,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     }
     pump = s.pumpBoxes;
   }
-  if (pump) pumpPosted();
+  {
+    OpenBox box(owner, caption);
+    if (pump) pumpPosted();
+  }
   const int result = answer && answerFits(type, *answer) ? *answer : 0;
   if (result == 0) SetLastError(ERROR_TIMEOUT);
   std::lock_guard<std::mutex> lock(s.mutex);

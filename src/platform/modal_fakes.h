@@ -35,6 +35,8 @@ constexpr UINT MB_SETFOREGROUND = 0x00010000;
 constexpr UINT MB_TOPMOST = 0x00040000;
 
 // The next queued answer when it is one of the box's buttons, else 0 (and 0 without an answer).
+// While it is open the box is a window owned by the owner's top-level window, which it disables;
+// it takes the activation and the focus, and gives them back when it closes.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // ---- File dialogs ----
@@ -80,6 +82,10 @@ using OPENFILENAME = OPENFILENAMEW;
 // nFileOffset, nFileExtension, lpstrFileTitle, nFilterIndex and OFN_READONLY set; FALSE for a
 // cancel (CommDlgExtendedError 0), a missing answer (CDERR_DIALOGFAILURE) or a path longer than
 // the buffer (FNERR_BUFFERTOOSMALL; the first unit of lpstrFile holds the size needed).
+// Each queued answer is one choice: with OFN_FILEMUSTEXIST a missing file is refused with a
+// warning box, with OFN_OVERWRITEPROMPT a save over an existing file asks (a Yes/No box); both
+// boxes take their answers from the message-box queue, and a refused choice leaves the dialog
+// open for the next queued answer.
 BOOL GetOpenFileNameW(OPENFILENAMEW* request);
 BOOL GetSaveFileNameW(OPENFILENAMEW* request);
 DWORD CommDlgExtendedError();

@@ -16,6 +16,7 @@
 #include "platform/handles.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/scroll_bar.h"
 #include "platform/window_styles.h"
 
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;

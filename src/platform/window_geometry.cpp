@@ -22,6 +22,13 @@ RECT frameInsets(DWORD style, DWORD exStyle) {
   return insets;
 }
 
+RECT clientInsets(const Window& w) {
+  RECT insets = frameInsets(w.style, w.exStyle);
+  if (w.style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w.style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return insets;
+}
+
 POINT clientOrigin(const Window& w) {
   const RECT insets = frameInsets(w.style, w.exStyle);
   POINT p{w.rect.left + insets.left, w.rect.top + insets.top};
@@ -36,7 +43,7 @@ POINT clientOrigin(const Window& w) {
 }
 
 RECT clientRectOf(const Window& w) {
-  const RECT insets = frameInsets(w.style, w.exStyle);
+  const RECT insets = clientInsets(w);
   const LONG width = w.rect.right - w.rect.left - insets.left - insets.right;
   const LONG height = w.rect.bottom - w.rect.top - insets.top - insets.bottom;
   return RECT{0, 0, std::max<LONG>(0, width), std::max<LONG>(0, height)};

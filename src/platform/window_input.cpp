@@ -104,12 +104,19 @@ void noteInputRetrieved(ThreadState& state, MSG& msg) {
   }
   if (!isMouseMessage(msg.message)) return;
   if (const UINT key = buttonKey(msg.message)) pressKey(state.keys, key, isButtonDown(msg.message));
+  if (state.scrollTrack.window != nullptr) {
+    routeScrollBarInput(state, msg);
+    if (msg.message == WM_SCROLLTRACK) return;
+  }
   if (isButtonDown(msg.message)) {
     turnIntoDoubleClick(state, msg);
     activateOnClick(state, msg);
   }
+  routeScrollBarInput(state, msg);
   if (state.capture == nullptr && IsWindow(msg.hwnd)) {
-    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg.hwnd), MAKELPARAM(HTCLIENT, msg.message));
+    const bool frame = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK;
+    const WORD hit = frame ? static_cast<WORD>(msg.wParam) : static_cast<WORD>(HTCLIENT);
+    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg.hwnd), MAKELPARAM(hit, msg.message));
   }
 }
 

@@ -39,6 +39,18 @@ struct ThreadQueue {
   std::deque<MSG> posted;
 };
 
+// One scroll bar of a window (SB_HORZ or SB_VERT).
+struct ScrollBarState {
+  int minimum = 0;
+  int maximum = 100;
+  UINT page = 0;
+  int position = 0;
+  int trackPosition = 0;  // where the dragged thumb is
+  bool tracking = false;  // the thumb is being dragged
+  UINT disabledArrows = ESB_ENABLE_BOTH;
+  bool used = false;  // set once: the window was made with the bar or a call set it
+};
+
 struct Window {
   // Set before the handle is published and never changed: other threads may read them.
   HWND handle = nullptr;
@@ -67,6 +79,7 @@ struct Window {
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   DWORD helpId = 0;
+  ScrollBarState scrollBars[2];  // SB_HORZ, SB_VERT
 };
 
 struct TimerRecord {
@@ -76,6 +89,16 @@ struct TimerRecord {
   ULONGLONG due = 0;
   TIMERPROC procedure = nullptr;
   std::uint64_t order = 0;
+};
+
+// A scroll bar that the left button holds: its window, the part pressed and, for the thumb,
+// where in it the press was.
+struct ScrollTrack {
+  HWND window = nullptr;
+  int bar = SB_VERT;
+  ScrollPart part = ScrollPart::None;
+  bool over = true;  // the mouse is over the pressed part (an arrow or page area)
+  int grab = 0;      // thumb: offset of the press from the thumb's start
 };
 
 struct ClickMemory {
@@ -104,6 +127,7 @@ struct ThreadState {
   BYTE asyncKeys[256] = {};  // as injected (GetAsyncKeyState)
   ClickMemory lastClick;
   HWND tracking = nullptr;
+  ScrollTrack scrollTrack;
   HCURSOR cursor = nullptr;
   LONG messageTime = 0;
   DWORD messagePos = 0;
@@ -129,6 +153,8 @@ void notifyObserver(MessageObserver::Kind kind, HWND window, UINT message, WPARA
 
 // Frame thickness of a window of these styles (left, top, right, bottom insets).
 RECT frameInsets(DWORD style, DWORD exStyle);
+// The frame and the scroll bars shown: what lies between the window and its client area.
+RECT clientInsets(const Window& window);
 // Screen position of the window's client area origin.
 POINT clientOrigin(const Window& window);
 RECT clientRectOf(const Window& window);  // 0, 0, width, height
@@ -169,6 +195,15 @@ TIMERPROC registeredTimerProc(ThreadState& state, HWND window, UINT_PTR id, TIME
 LRESULT callProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 POINT cursorPosition();
 void removeThreadHooks(ThreadState& state);
+
+// Scroll bars: the hit test of a window point (HTVSCROLL, HTHSCROLL or HTNOWHERE), a press
+// on a bar (WM_NCLBUTTONDOWN), the mouse while it is held (WM_SCROLLTRACK), and the input
+// routing: mouse input over a bar becomes WM_NC* with the bar's hit code, and while a bar
+// tracks the mouse its input becomes WM_SCROLLTRACK to the bar's window.
+LRESULT scrollBarHit(const Window& window, POINT windowPoint);
+void beginScrollTrack(HWND window, int bar, POINT screen);
+void moveScrollTrack(HWND window, UINT mouseMessage, POINT screen);
+void routeScrollBarInput(ThreadState& state, MSG& msg);
 
 std::shared_ptr<WindowClass> findClass(LPCWSTR name);
 void countClassWindow(WindowClass& windowClass, int delta);

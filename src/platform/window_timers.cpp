@@ -38,6 +38,7 @@ void forgetWindow(ThreadState& state, HWND window) {
   if (state.active == window) state.active = nullptr;
   if (state.capture == window) state.capture = nullptr;
   if (state.tracking == window) state.tracking = nullptr;
+  if (state.scrollTrack.window == window) state.scrollTrack = ScrollTrack{};
   if (state.lastClick.window == window) state.lastClick = ClickMemory{};
 }
 

@@ -99,7 +99,6 @@ void Plugin::wireParts() {
   C_ZamConfigModel& model = m_ui.model();
   m_graphicEditor->setUi(&m_ui);
   model.document().setSyntaxCallback(m_graphicEditor);
-  model.document().setRouteValidator(&m_routeCheck);
   m_ui.setCanvas(m_canvas);
   m_ui.setDisplay(m_display);
   m_ui.setEditor(kEditorGeometry, m_graphicEditor);
@@ -108,7 +107,7 @@ void Plugin::wireParts() {
   m_ui.setEditor(kEditorBlocks, m_blockEditor);
   m_globalSettingsEditor->attach(&m_ui);
   m_alarmRecord.clear();
-  m_canvas->setMenuLock(&m_mainLock);
+  m_canvas->setLock(&m_mainLock);
   m_canvas->setPlane(0, m_display);
   m_canvas->setPlane(1, m_graphicEditor);
   // The editors' cursor follows the canvas's window; it has none yet (see setDisplay).
@@ -206,13 +205,10 @@ Plugin::~Plugin() {
   m_canvas->detachWindow();
   RuleScriptDocument::releaseParser();
   m_conversionGraph.reset();
-  m_canvas->setMenuLock(nullptr);
+  m_canvas->setLock(nullptr);
   delete m_forensicSearch;
   m_forensicSearch = nullptr;
   if (m_builderProxy != nullptr) {
-    for (int layer = 0; layer < kCanvasPlaneCount; ++layer) {
-      if (GraphicPlane* plane = m_canvas->plane(layer)) plane->setBuilder(nullptr);
-    }
     m_display->setBuilderMode(nullptr);
     m_blockEditor->setBuilder(nullptr);
     m_graphicEditor->setBuilder(nullptr);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/graphics/SimpleCallback.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
 #include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
@@ -34,8 +35,6 @@
 #include "plugin_ryl/PluginLog.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/PluginUi.h"
-#include "plugin_ryl/RouteCheck.h"
-#include "plugin_ryl/SimpleCallback.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 
 class C_ForensicSearchIfc;
@@ -53,9 +52,10 @@ constexpr std::uint32_t kMergeTamper = 1;
 constexpr std::uint32_t kMergeTasks = 2;
 constexpr std::uint32_t kMergeGlobal = 4;
 constexpr std::uint32_t kMergeAll = 0xFFFFFFFF;
-// Commands that reach handleEvent from the plug-in's own windows and threads.
-constexpr WPARAM kCmdRefreshTick = 0x8011;
-constexpr WPARAM kCmdErrorText = 0xF002;
+// Commands that reach handleEvent from the plug-in's own windows and threads
+// (common/util/MessageIds.h).
+using ::kCmdErrorText;
+using ::kCmdRefreshTick;
 // The refresh thread's period.
 constexpr DWORD kRefreshPeriodMs = 100;
 // The refresh thread sleeps in slices of this length, so that it ends soon after it is told.
@@ -323,7 +323,6 @@ class Plugin final : public ZamUiPluginBase,
   std::uint32_t m_rtpTimestampRef = 0;
   std::uint32_t m_timeRef[2] = {0, 0};
   std::uint16_t m_lastAlarmMask = 0;
-  RouteCheck m_routeCheck;
   // Error texts posted to the canvas window, by the key that travels in the message.
   std::map<std::uintptr_t, std::u16string> m_errorTexts;
   std::uintptr_t m_nextErrorKey = 1;

@@ -32,7 +32,7 @@ PluginUiParts makeStandInUiParts() {
 
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
-  parts.canvas = std::make_unique<StandInGraphicCanvas>(repaint, user);
+  parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
   parts.display = std::make_unique<StandInDisplay>();
   parts.calibEditor = std::make_unique<StandInCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<StandInGlobalSettingsEditor>();

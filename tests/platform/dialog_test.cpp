@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi_objects.h"
 #include "platform/harness/input_script.h"
 #include "platform/harness/pump.h"
@@ -255,6 +256,33 @@ TEST_F(Dialogs, ControlColorRequestsGoToTheParent) {
   EXPECT_EQ(color, GetSysColor(COLOR_3DFACE));
   ReleaseDC(label, dc);
   DeleteObject(own);
+}
+
+TEST_F(Dialogs, DialogsPaintTheirBackgroundWithTheBrushWmCtlColorDlgAnswers) {
+  const HWND dialog = create();
+  const HDC dc = GetDC(dialog);
+  // Away from every control: the 3-D face of the default answer.
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(GetPixel(dc, 300, 200), GetSysColor(COLOR_BTNFACE));
+  const HBRUSH page = CreateSolidBrush(RGB(40, 90, 160));
+  int asked = 0;
+  test::onMessage(dialog, WM_CTLCOLORDLG, [&](HWND d, UINT, WPARAM wp, LPARAM lp) {
+    ++asked;
+    EXPECT_EQ(reinterpret_cast<HWND>(lp), d);
+    EXPECT_NE(wp, 0u);
+    return std::optional<LRESULT>(reinterpret_cast<LRESULT>(page));
+  });
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(GetPixel(dc, 300, 200), RGB(40, 90, 160));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(40, 90, 160));
+  // An answer that is no brush falls back to the face.
+  test::handlers().clear();
+  test::onMessage(dialog, WM_CTLCOLORDLG, [](HWND, UINT, WPARAM, LPARAM) { return std::optional<LRESULT>(0x1234); });
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(GetPixel(dc, 300, 200), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(dialog, dc);
+  DeleteObject(page);
 }
 
 TEST_F(Dialogs, ModalLoopReturnsTheEndDialogResultWithTheOwnerDisabledMeanwhile) {

@@ -49,7 +49,7 @@ TEST(Modules, ReplacementsAreFoundByFileNameWithoutRegardToCaseOrFolder) {
 
 TEST(Modules, MissingAndRefusingLibrariesFailToLoad) {
   SetLastError(0);
-  EXPECT_EQ(LoadLibraryA("C:\\nowhere\\SciLexer.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA("C:\\nowhere\\NoSuchLibrary.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   platform::ReplacementModule broken;
   broken.fileName = "UXTHEME.DLL";

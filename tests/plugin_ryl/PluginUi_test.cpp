@@ -164,7 +164,8 @@ TEST_F(PluginUiTest, ThePopupLeftOfTheVideoLiesItsWidthAway) {
 }
 
 TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
-  m_canvas.setImageWidth(704);
+  platform::FakeHostWindow host(704, 576);
+  m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
   struct Case {
     std::uint32_t pixels;
     bool taken;
@@ -174,7 +175,7 @@ TEST_F(PluginUiTest, FaceWidthsAreKeptInElevenToFortyEightOf256) {
   EXPECT_EQ(m_ui->getFaceWidthLowerLimit(), 30);
   EXPECT_EQ(m_ui->getFaceWidthUpperLimit(), 132);
   EXPECT_EQ(m_ui->getFaceWidthMin(), 132);  // the last one taken, 48/256 of 704
-  m_canvas.setImageWidth(0);
+  m_canvas.attach(host.handle(), nullptr, nullptr);  // no image: no width
   EXPECT_FALSE(m_ui->setFaceWidthMax(30));
 }
 
@@ -184,12 +185,14 @@ TEST_F(PluginUiTest, AFaceWidthFarBeyondTheImageIsRefusedNotWrapped) {
     std::uint32_t pixels;  // q = 267 and 291: a byte of them would be 11 and 35
   };
   for (const Case& c : {Case{704, 734}, Case{176, 200}}) {
-    m_canvas.setImageWidth(c.imageWidth);
-    ASSERT_TRUE(m_ui->setFaceWidthMin(c.imageWidth / 10));
+    platform::FakeHostWindow host(c.imageWidth, 144);
+    m_canvas.attach(host.handle(), host.backBuffer(), nullptr);
+    ASSERT_TRUE(m_ui->setFaceWidthMin(static_cast<std::uint32_t>(c.imageWidth / 10)));
     const int before = m_ui->getFaceWidthMin();
     EXPECT_FALSE(m_ui->setFaceWidthMin(c.pixels)) << c.pixels;
     EXPECT_FALSE(m_ui->setFaceWidthMax(c.pixels)) << c.pixels;
     EXPECT_EQ(m_ui->getFaceWidthMin(), before);
+    m_canvas.attach(host.handle(), nullptr, nullptr);
   }
 }
 
@@ -260,7 +263,7 @@ TEST_F(PluginUiTest, TaskAlarmsFlashForThreeUpdatesOrTwoSecondsWithABuilder) {
   EXPECT_FALSE(m_ui->isTaskAlarmed(1));
   EXPECT_EQ(posted(tasks, Ryl::kCmdTaskAlarms), 3);
   // With a builder the stream time ages them.
-  SGBuilderProxy* builder = reinterpret_cast<SGBuilderProxy*>(&m_canvas);  // only tested for null
+  auto* builder = reinterpret_cast<SG::Builder4*>(&m_canvas);  // only tested for null
   m_canvas.setBuilder(builder);
   m_ui->setTaskAlarmBits(0x2, 1000000);
   m_ui->setTaskAlarmBits(0x0, 1000000);

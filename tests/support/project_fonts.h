@@ -1,13 +1,14 @@
 #pragma once
-// Including this makes the test process use the project's own font configuration
-// (tests/support/fonts.conf) instead of the machine's, before any font is looked up.
+// Including this makes the process use the project's own faces alone (those of the font
+// substitution table, platform/gdi/fonts.h) instead of the machine's fonts, before any font is
+// looked up.
 
 #include <cstdlib>
 
 namespace test {
 
 inline const bool kProjectFonts = [] {
-  setenv("FONTCONFIG_FILE", RYL_SOURCE_DIR "/tests/support/fonts.conf", 1);
+  setenv("RYL_PROJECT_FONTS", "only", 1);
   return true;
 }();
 

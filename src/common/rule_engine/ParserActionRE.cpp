@@ -385,6 +385,7 @@ T_ParserHandle C_ParserActionRE::DefineComponent(const T_ComponentKind& kind, st
       Flag(kind.flags[1]);
     }
     Define(number, kind.symbolType);
+    ComponentDeclared(kind.symbolType, number, kind.name);
     return 0;
   }
   collect();
@@ -465,29 +466,33 @@ T_ParserHandle C_ParserActionRE::NextRoutePoint(T_ParserHandle points, T_ParserH
 T_ParserHandle C_ParserActionRE::FirstFieldPoint(T_ParserHandle) { return 1; }
 T_ParserHandle C_ParserActionRE::NextFieldPoint(T_ParserHandle points, T_ParserHandle) { return points + 1; }
 
+std::uint16_t C_ParserActionRE::NormaliseCoordinate(float v, float low, float high) {
+  const double width = static_cast<double>(high) - low;
+  if (width == 0.0 || !std::isfinite(width)) return 0;
+  double n = (static_cast<double>(v) - low) * 32768.0 / width + 0.5;
+  if (!(n > 0.0)) n = 0.0;
+  if (n > 32768.0) n = 32768.0;
+  return static_cast<std::uint16_t>(n);
+}
+
+std::uint16_t C_ParserActionRE::NormaliseDistance(float d, float low, float high) {
+  const double width = static_cast<double>(high) - low;
+  if (width == 0.0 || !std::isfinite(width)) return 0;
+  return clampToUInt16(32768.0 * d / width + 0.5);
+}
+
+void C_ParserActionRE::ComponentDeclared(std::uint32_t, std::uint32_t, const char*) {}
+
 T_ParserHandle C_ParserActionRE::AddPoint(float x, float y) {
   if (!Building()) return 0;
-  // Normalised space of 32768 x 32768 units; points outside the frame are held at its edges,
-  // and a frame without width (or height) maps everything to 0. A frame whose maximum lies
-  // below its minimum mirrors the axis.
-  auto normalise = [](float v, float low, float high) -> std::uint16_t {
-    const double width = static_cast<double>(high) - low;
-    if (width == 0.0 || !std::isfinite(width)) return 0;
-    double n = (static_cast<double>(v) - low) * 32768.0 / width + 0.5;
-    if (!(n > 0.0)) n = 0.0;
-    if (n > 32768.0) n = 32768.0;
-    return static_cast<std::uint16_t>(n);
-  };
-  m_component.AddPoint(normalise(x, m_minX, m_maxX), normalise(y, m_minY, m_maxY));
+  // Geometry is stored in the normalised space of 32768 x 32768 units.
+  m_component.AddPoint(NormaliseCoordinate(x, m_minX, m_maxX), NormaliseCoordinate(y, m_minY, m_maxY));
   return 0;
 }
 
 T_ParserHandle C_ParserActionRE::SetRouteDistance(T_ParserHandle point, float distance) {
   if (!Building()) return point;
-  const double width = static_cast<double>(m_maxX) - m_minX;
-  std::uint16_t d = 0;
-  if (width != 0.0 && std::isfinite(width)) d = clampToUInt16(32768.0 * distance / width + 0.5);
-  m_component.SetLastDistance(d);
+  m_component.SetLastDistance(NormaliseDistance(distance, m_minX, m_maxX));
   return point;
 }
 
@@ -681,8 +686,10 @@ T_ParserHandle C_ParserActionRE::SetResolutionMin(float x, float y) {
 }
 
 T_ParserHandle C_ParserActionRE::SetResolutionMax(float x, float y) {
-  if (x != 0.0f && x != m_minX) m_maxX = x;
-  if (y != 0.0f && y != m_minY) m_maxY = y;
+  // A maximum of 0 keeps the image's side. One equal to the minimum is taken all the same, so
+  // that the statement's check refuses the frame without extent whichever corner comes first.
+  if (x != 0.0f) m_maxX = x;
+  if (y != 0.0f) m_maxY = y;
   return 0;
 }
 

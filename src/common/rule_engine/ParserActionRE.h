@@ -229,6 +229,15 @@ class C_ParserActionRE : public C_ParserActionREIfc, public C_ZamTypes {
   T_ParserHandle DefineComponent(const T_ComponentKind& kind, std::uint32_t number,
                                  Declare&& declare, Collect&& collect);
   T_ParserHandle DefineComponent(const T_ComponentKind& kind, std::uint32_t number);
+  // Called by the declaring pass for every geometry component or detector that the building
+  // pass writes: its symbol type, its number and the component's name. Nothing here; the
+  // editors' checker weighs the components against what the geometry writer takes.
+  virtual void ComponentDeclared(std::uint32_t symbolType, std::uint32_t number, const char* name);
+  // A script coordinate in the normalised space of 32768 units over the frame [low, high]: held
+  // at the frame's edges, 0 over a frame without extent (a reversed frame mirrors the axis).
+  static std::uint16_t NormaliseCoordinate(float v, float low, float high);
+  // A route's corridor width in the same space: 32768 * d / (high - low), held within 16 bits.
+  static std::uint16_t NormaliseDistance(float d, float low, float high);
   // Common checks of the declaring pass; each reports its error and returns false. A definition
   // whose number is out of range ends there: no further checks, flags, counts or definition.
   bool CheckNumber(std::uint32_t number, std::uint32_t maximum);

@@ -154,7 +154,7 @@ void drawContent(HWND window, const TabState& s, HDC dc, std::size_t index, RECT
 void drawTab(HWND window, const TabState& s, HDC dc, std::size_t index, RECT r, bool selected) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   RECT edge = r;
-  DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | (atBottom(window) ? BF_BOTTOM : BF_TOP));
+  DrawEdge(dc, &edge, EDGE_RAISED, BF_SOFT | BF_LEFT | BF_RIGHT | (atBottom(window) ? BF_BOTTOM : BF_TOP));
   RECT inner{r.left + kEdge, r.top + (atBottom(window) ? 0 : kEdge), r.right - kEdge, r.bottom - (atBottom(window) ? kEdge : 0)};
   drawContent(window, s, dc, index, inner, selected);
   if (selected && GetFocus() == window && !(styleOf(window) & TCS_OWNERDRAWFIXED)) {
@@ -166,8 +166,10 @@ void drawTab(HWND window, const TabState& s, HDC dc, std::size_t index, RECT r, 
 
 void paintTabs(HWND window, TabState& s, HDC dc, const RECT& client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  // The pane's outer line is the light one: the selected tab, drawn last one pixel into the
+  // pane, covers it and so opens into the pane.
   RECT pane = paneRect(window, s);
-  DrawEdge(dc, &pane, EDGE_RAISED, BF_RECT);
+  DrawEdge(dc, &pane, EDGE_RAISED, BF_RECT | BF_SOFT);
   const std::vector<RECT> rects = tabRects(window, s);
   for (std::size_t i = 0; i < rects.size(); ++i) {
     if (static_cast<int>(i) != s.selection) drawTab(window, s, dc, i, rects[i], false);

@@ -32,6 +32,7 @@ struct TrackbarState {
   int position = 0;
   int frequency = 1;
   int page = 20;
+  bool pageFollowsRange = true;  // until TBM_SETPAGESIZE sets one: a fifth of the range
   int line = 1;
   int thumbLength = 0;  // 0: follows the control's size
   std::vector<int> tics;
@@ -322,10 +323,15 @@ void keyUp(HWND window, TrackbarState& s, WPARAM key) {
   }
 }
 
+int defaultPage(const TrackbarState& s) {
+  return static_cast<int>(std::max<long long>(1, (static_cast<long long>(s.maximum) - s.minimum) / 5));
+}
+
 void setRange(HWND window, TrackbarState& s, int minimum, int maximum, WPARAM redraw) {
   s.minimum = minimum;
   s.maximum = maximum;
   s.position = clampPosition(s, s.position);
+  if (s.pageFollowsRange) s.page = defaultPage(s);
   if (redraw != 0) InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -365,7 +371,12 @@ bool trackbarMessage(HWND window, TrackbarState& s, UINT message, WPARAM wParam,
       if (wParam != 0) InvalidateRect(window, nullptr, TRUE);
       return true;
     case TBM_GETNUMTICS: result = (styleOf(window) & TBS_NOTICKS) ? 0 : static_cast<LRESULT>(tickPositions(window, s).size()); return true;
-    case TBM_SETPAGESIZE: result = s.page; s.page = static_cast<int>(lParam); return true;
+    case TBM_SETPAGESIZE:
+      // -1 goes back to the default, which follows the range again.
+      result = s.page;
+      s.pageFollowsRange = static_cast<LONG>(lParam) == -1;
+      s.page = s.pageFollowsRange ? defaultPage(s) : static_cast<int>(lParam);
+      return true;
     case TBM_GETPAGESIZE: result = s.page; return true;
     case TBM_SETLINESIZE: result = s.line; s.line = static_cast<int>(lParam); return true;
     case TBM_GETLINESIZE: result = s.line; return true;

@@ -160,9 +160,10 @@ void paintCheckOrRadio(HWND window, const ButtonState& s, HDC dc, const RECT& cl
   }
 }
 
+// A group box paints its frame and its label, never its interior: the controls it holds and the
+// parent's background show there.
 void paintGroupBox(HWND window, HDC dc, const RECT& client, const Look& look) {
   const HBRUSH brush = controlColorBrush(window, dc, WM_CTLCOLORSTATIC);
-  FillRect(dc, &client, brush);
   const std::u16string text = windowText(window);
   const SIZE size = textSize(dc, text);
   RECT frame{client.left, client.top + size.cy / 2, client.right, client.bottom};

@@ -271,6 +271,9 @@ void create(HWND window, ComboState& s, const CREATESTRUCTW& cs) {
   // An owner-drawn combo box has an owner-drawn list, whose items its parent draws.
   if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
   if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
+  // The scroll bar asked for belongs to the drop-down list; the box itself has none.
+  listStyle |= style & WS_VSCROLL;
+  if (style & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
   s.list = CreateWindowExW(WS_EX_TOOLWINDOW, WC_COMBOLBOX, u"", listStyle, 0, 0, cs.cx, 0, window, nullptr, cs.hInstance, window);
   if ((style & 0x3) != CBS_DROPDOWNLIST) {
     DWORD editStyle = WS_CHILD | WS_VISIBLE;

@@ -98,25 +98,7 @@ struct COMPAREITEMSTRUCT {
 };
 using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
 
-// ---- Scroll codes (WM_HSCROLL, WM_VSCROLL) ----
-constexpr UINT SB_LINEUP = 0;
-constexpr UINT SB_LINELEFT = 0;
-constexpr UINT SB_LINEDOWN = 1;
-constexpr UINT SB_LINERIGHT = 1;
-constexpr UINT SB_PAGEUP = 2;
-constexpr UINT SB_PAGELEFT = 2;
-constexpr UINT SB_PAGEDOWN = 3;
-constexpr UINT SB_PAGERIGHT = 3;
-constexpr UINT SB_THUMBPOSITION = 4;
-constexpr UINT SB_THUMBTRACK = 5;
-constexpr UINT SB_TOP = 6;
-constexpr UINT SB_LEFT = 6;
-constexpr UINT SB_BOTTOM = 7;
-constexpr UINT SB_RIGHT = 7;
-constexpr UINT SB_ENDSCROLL = 8;
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
-constexpr int SB_CTL = 2;
+// The scroll codes (SB_*) are in platform/scroll_bar.h.
 
 // ---- Buttons (BM_GETCHECK ... BM_CLICK and BN_CLICKED are in platform/messages.h) ----
 constexpr UINT BM_GETIMAGE = 0x00F6;

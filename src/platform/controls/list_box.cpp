@@ -79,6 +79,7 @@ LRESULT insertItem(HWND window, ListBoxState& s, int index, LPARAM lParam, bool 
   if (s.anchor >= index) ++s.anchor;
   measureVariable(window, s, index);
   InvalidateRect(window, nullptr, TRUE);
+  updateScrollBar(window, s);
   return index;
 }
 
@@ -93,8 +94,8 @@ LRESULT deleteItem(HWND window, ListBoxState& s, WPARAM index) {
   adjust(s.selection);
   adjust(s.anchor);
   if (s.caret > i || s.caret >= itemCount(s)) --s.caret;
-  s.top = std::clamp(s.top, 0, std::max(0, itemCount(s) - 1));
   InvalidateRect(window, nullptr, TRUE);
+  scrollTo(window, s, s.top);
   return itemCount(s);
 }
 
@@ -103,6 +104,7 @@ void resetContent(HWND window, ListBoxState& s) {
   s.selection = s.caret = s.anchor = -1;
   s.top = 0;
   InvalidateRect(window, nullptr, TRUE);
+  updateScrollBar(window, s);
 }
 
 LRESULT findItem(HWND window, const ListBoxState& s, WPARAM start, LPARAM lParam, bool exact) {
@@ -188,6 +190,7 @@ LRESULT setItemHeight(HWND window, ListBoxState& s, WPARAM index, LPARAM height)
     s.itemHeight = static_cast<int>(height);
   }
   InvalidateRect(window, nullptr, TRUE);
+  scrollTo(window, s, s.top);
   return LB_OKAY;
 }
 
@@ -252,8 +255,7 @@ bool listMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam, LPAR
         result = LB_ERR;
         return true;
       }
-      s.top = asIndex(wParam);
-      InvalidateRect(window, nullptr, TRUE);
+      scrollTo(window, s, asIndex(wParam));
       result = LB_OKAY;
       return true;
     case LB_SETCARETINDEX:
@@ -308,9 +310,14 @@ LRESULT windowMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam,
       if (!(styleOf(window) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) s.measured = false;
       s.font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(static_cast<DWORD_PTR>(lParam)) != 0) InvalidateRect(window, nullptr, TRUE);
+      if (!s.items.empty()) scrollTo(window, s, s.top);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_SIZE:
+      InvalidateRect(window, nullptr, TRUE);
+      scrollTo(window, s, s.top);
+      return 0;
+    case WM_VSCROLL: listVerticalScroll(window, s, wParam); return 0;
     case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -327,6 +334,7 @@ LRESULT listProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, b
     if (message == WM_NCCREATE) {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (comboList && cs != nullptr) s.combo = static_cast<HWND>(cs->lpCreateParams);
+      if (cs != nullptr) s.verticalBar = (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0;
       return DefWindowProcW(window, message, wParam, lParam);
     }
     if (comboList && message == WM_MOUSEACTIVATE) return static_cast<LRESULT>(3);  // MA_NOACTIVATE: the combo box keeps the focus

@@ -39,6 +39,7 @@ struct ListBoxState {
   int selectionAtPress = -1; // single selection when the button went down
   bool changedWhileTracking = false;
   HWND combo = nullptr;  // set for a combo box's drop-down list
+  bool verticalBar = false;  // made with WS_VSCROLL (the style itself goes while the bar is hidden)
 };
 
 enum class SelectionMode { Single, Multiple, Extended, None };
@@ -57,6 +58,13 @@ int itemFromPoint(HWND window, ListBoxState& s, POINT point, bool& outside);
 // Rows that fit in the client area (at least 1).
 int visibleRows(HWND window, ListBoxState& s);
 void ensureVisible(HWND window, ListBoxState& s, int index);
+
+// The vertical scroll bar: the highest top index (the last items fill the list), the bar set
+// from the items and the top index, scrolling to a top index (clamped), and WM_VSCROLL.
+int lastTop(HWND window, ListBoxState& s);
+void updateScrollBar(HWND window, ListBoxState& s);
+void scrollTo(HWND window, ListBoxState& s, int top);
+void listVerticalScroll(HWND window, ListBoxState& s, WPARAM wParam);
 
 // Selection changes as the user makes them; they repaint what changed. Return whether the
 // selection changed.

@@ -129,7 +129,10 @@ void ensureVisible(HWND window, ListBoxState& s, int index) {
   } else if (index >= s.top + rows) {
     s.top = index - rows + 1;
   }
-  if (s.top != previous) InvalidateRect(window, nullptr, TRUE);
+  if (s.top != previous) {
+    InvalidateRect(window, nullptr, TRUE);
+    updateScrollBar(window, s);
+  }
 }
 
 void redrawItem(HWND window, ListBoxState& s, int index, UINT action) {

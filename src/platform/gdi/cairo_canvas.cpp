@@ -96,7 +96,10 @@ CairoCanvas::~CairoCanvas() {
   raster::forEachClipped(m_image, area, &m_clip, [&](const RECT& r) {
     for (LONG y = r.top; y < r.bottom; ++y) {
       std::uint32_t* row = m_image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_image.width);
-      for (LONG x = r.left; x < r.right; ++x) row[x] &= raster::kColorBits;
+      // Pixels cairo left alone stay as they were (an unpainted one stays unpainted).
+      for (LONG x = r.left; x < r.right; ++x) {
+        if (row[x] != raster::kUnpainted) row[x] &= raster::kColorBits;
+      }
     }
   });
 }

@@ -2,7 +2,8 @@
 // A cairo context over a 32-bit image for the shapes that GDI does not fill as rectangles
 // (rounded rectangles, ellipses, polygons, wide lines, text): no anti-aliasing unless asked,
 // clipped to a region in image coordinates. On destruction the top byte of the touched pixels is
-// cleared again, since cairo writes it and GDI leaves it 0.
+// cleared again, since cairo writes it and GDI leaves it 0; pixels that cairo left alone keep
+// theirs (an unpainted window pixel stays unpainted).
 
 #include <cairo.h>
 

@@ -26,7 +26,7 @@ void resizeKeeping(Image& image, int width, int height) {
   Image resized;
   resized.width = width;
   resized.height = height;
-  resized.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), raster::kWhite);
+  resized.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), raster::kUnpainted);
   const int w = std::min(width, image.width);
   const int h = std::min(height, image.height);
   for (int y = 0; y < h; ++y) {

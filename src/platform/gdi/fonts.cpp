@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -93,8 +94,53 @@ struct FaceEntry {
   double cellPerEm = 1.0;  // (win ascent + win descent) / units per em
 };
 
+// The faces of the substitution table as Debian installs them (fonts-wine, fonts-liberation2,
+// fonts-dejavu-core): their folders, of which the wine fonts' gives only the Tahoma faces. The
+// machine's own configuration need not know these folders. Folders (not single files) let
+// fontconfig keep the scanned faces in its compact caches.
+constexpr char kProjectFolders[] = R"(
+  <dir>/usr/share/wine/fonts</dir>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <selectfont>
+    <rejectfont><glob>/usr/share/wine/fonts/*</glob></rejectfont>
+    <acceptfont>
+      <glob>/usr/share/wine/fonts/tahoma.ttf</glob>
+      <glob>/usr/share/wine/fonts/tahomabd.ttf</glob>
+    </acceptfont>
+  </selectfont>
+)";
+
+// Without the machine's fonts: of the other two folders only the faces the table uses, and the
+// generic families.
+constexpr char kProjectFoldersAlone[] = R"(
+  <selectfont>
+    <rejectfont>
+      <glob>/usr/share/fonts/truetype/liberation2/*</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/*</glob>
+    </rejectfont>
+    <acceptfont>
+      <glob>/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf</glob>
+      <glob>/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf</glob>
+    </acceptfont>
+  </selectfont>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+)";
+
+std::string projectConfiguration(bool alone) {
+  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>";
+  text += kProjectFolders;
+  if (alone) text += kProjectFoldersAlone;
+  text += "</fontconfig>\n";
+  return text;
+}
+
 FcConfig* fontConfig() {
-  static FcConfig* config = FcInitLoadConfigAndFonts();
+  static FcConfig* config = createFontConfig(projectFontsOnly());
   return config;
 }
 
@@ -157,7 +203,7 @@ using FaceKey = std::tuple<std::u16string, LONG, bool>;
 struct FontCache {
   std::mutex mutex;
   std::map<FaceKey, FaceEntry> faces;
-  std::map<std::tuple<FaceKey, long>, std::shared_ptr<ScaledFont>> fonts;
+  std::map<std::tuple<FaceKey, long, int>, std::shared_ptr<ScaledFont>> fonts;
 };
 
 FontCache& fontCache() {
@@ -209,8 +255,8 @@ char32_t codePointAt(std::u16string_view text, std::size_t i, std::size_t& units
 
 }  // namespace
 
-ScaledFont::ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em)
-    : m_family(std::move(family)), m_testFont(testFont), m_em(em) {
+ScaledFont::ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em, int cell)
+    : m_family(std::move(family)), m_testFont(testFont), m_em(em), m_cell(cell) {
   m_aliased = makeScaledFont(face, em, false);
   m_smooth = makeScaledFont(face, em, true);
   computeMetrics();
@@ -227,6 +273,7 @@ void ScaledFont::computeMetrics() {
     m_metrics.descent = e / 4;
     m_metrics.ascent = e - e / 4;
     m_metrics.averageWidth = m_metrics.maxWidth = (5 * e + 4) / 8;
+    fitCell(kTestAscent);
     return;
   }
   FT_Face face = cairo_ft_scaled_font_lock_face(m_aliased);
@@ -235,6 +282,7 @@ void ScaledFont::computeMetrics() {
     m_metrics.ascent = e - e / 5;
     m_metrics.descent = e / 5;
     m_metrics.averageWidth = m_metrics.maxWidth = e / 2;
+    fitCell(0.8);
     return;
   }
   const double scale = m_em / face->units_per_EM;
@@ -252,6 +300,14 @@ void ScaledFont::computeMetrics() {
   m_metrics.averageWidth = os2 != nullptr ? static_cast<int>(std::lround(os2->xAvgCharWidth * scale)) : e / 2;
   m_metrics.maxWidth = static_cast<int>(std::lround(face->max_advance_width * scale));
   cairo_ft_scaled_font_unlock_face(m_aliased);
+  if (ascent + descent > 0) fitCell(ascent / (ascent + descent));
+}
+
+void ScaledFont::fitCell(double ascentShare) {
+  if (m_cell <= 0 || m_metrics.height() == m_cell) return;
+  m_metrics.ascent = std::clamp(static_cast<int>(std::lround(m_cell * ascentShare)), 0, m_cell);
+  m_metrics.descent = m_cell - m_metrics.ascent;
+  m_metrics.internalLeading = std::max(0, m_cell - static_cast<int>(std::lround(m_em)));
 }
 
 ScaledFont::Glyph ScaledFont::glyph(char32_t codePoint) const {
@@ -323,6 +379,23 @@ int ScaledFont::glyphs(std::u16string_view text, double x, double baseline, std:
 
 cairo_scaled_font_t* ScaledFont::drawingFont(bool antialias) const { return antialias ? m_smooth : m_aliased; }
 
+bool projectFontsOnly() {
+  const char* value = std::getenv(kProjectFontsVariable);
+  return value != nullptr && std::string_view(value) == "only";
+}
+
+FcConfig* createFontConfig(bool projectFacesOnly) {
+  FcConfig* config = projectFacesOnly ? FcConfigCreate() : FcInitLoadConfig();
+  if (config == nullptr) return nullptr;
+  const std::string text = projectConfiguration(projectFacesOnly);
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
 std::u16string substituteFace(std::u16string_view face) {
   for (const Substitution& s : kSubstitutions) {
     if (sameName(face, s.face)) return std::u16string(s.family);
@@ -343,8 +416,11 @@ std::shared_ptr<ScaledFont> scaledFontFor(const FontRequest& request) {
   const FaceKey key{lowered(substituteFace(request.face)), weightClass(request.weight), request.italic};
   const FaceEntry& face = faceFor(cache, key);
   const double em = std::min(emFromHeight(request.height, face.cellPerEm), 4096.0);
-  auto& slot = cache.fonts[{key, std::lround(em * 64)}];
-  if (slot == nullptr) slot = std::make_shared<ScaledFont>(face.face, face.family, face.testFont, em);
+  // A cell height asked for is the height the font gets (unless the em had to be bounded).
+  const LONG asked = request.height == 0 ? kDefaultCellHeight : request.height;
+  const int cell = asked > 0 && em < 4096.0 ? static_cast<int>(asked) : 0;
+  auto& slot = cache.fonts[{key, std::lround(em * 64), cell}];
+  if (slot == nullptr) slot = std::make_shared<ScaledFont>(face.face, face.family, face.testFont, em, cell);
   return slot;
 }
 

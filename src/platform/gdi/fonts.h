@@ -11,8 +11,13 @@
 // Any other name is asked of fontconfig as it stands. When fontconfig has no font at all (or
 // cannot be set up) the built-in test font stands in, so text always measures and draws.
 //
+// The faces of the table are added to fontconfig at start-up, wherever the machine's own
+// configuration looks for fonts, so "Tahoma" draws with the Tahoma-metric face in every process
+// that has the packages installed. With the environment variable RYL_PROJECT_FONTS set to
+// "only" (the tests set it), those faces are the only fonts there are.
+//
 // Heights: a negative LOGFONT height is the em height in pixels; a positive one the cell
-// height (ascent + descent); 0 the default cell height of 16 pixels.
+// height (ascent + descent) exactly; 0 the default cell height of 16 pixels.
 //
 // The test font (face name kTestFontFace) has fixed metrics for an em of E pixels:
 //   ascent = E - E / 4, descent = E / 4 (integer division), cell height = E, no leading,
@@ -20,6 +25,7 @@
 //   character is 10 x 16 pixels. Its glyphs are solid boxes, the blank is empty.
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +40,7 @@
 namespace platform {
 
 inline constexpr char16_t kTestFontFace[] = u"Ryl Test Fixed";
+inline constexpr char kProjectFontsVariable[] = "RYL_PROJECT_FONTS";
 constexpr int kDefaultCellHeight = 16;
 
 struct FontMetrics {
@@ -55,7 +62,9 @@ struct FontRequest {
 
 class ScaledFont {
  public:
-  ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em);
+  // `cell` above 0: the cell height that the metrics must give exactly (a positive LOGFONT
+  // height), the ascent taking the face's share of it.
+  ScaledFont(cairo_font_face_t* face, std::string family, bool testFont, double em, int cell = 0);
   ~ScaledFont();
   ScaledFont(const ScaledFont&) = delete;
   ScaledFont& operator=(const ScaledFont&) = delete;
@@ -86,10 +95,13 @@ class ScaledFont {
   Glyph glyph(char32_t codePoint) const;
   Glyph glyphLocked(char32_t codePoint) const;  // m_mutex held
   void computeMetrics();
+  // Gives the cell its exact height, the ascent taking `ascentShare` of it.
+  void fitCell(double ascentShare);
 
   std::string m_family;
   bool m_testFont;
   double m_em;
+  int m_cell;
   FontMetrics m_metrics;
   cairo_scaled_font_t* m_aliased = nullptr;
   cairo_scaled_font_t* m_smooth = nullptr;
@@ -99,6 +111,12 @@ class ScaledFont {
   mutable Glyph m_latin[256];
 };
 
+// Whether RYL_PROJECT_FONTS asks for the project's faces alone.
+bool projectFontsOnly();
+// A new fontconfig configuration with the faces of the substitution table added: to the
+// machine's configuration, or alone (with the generic families "sans-serif" and "monospace").
+// Null when fontconfig cannot be set up; the caller destroys it (FcConfigDestroy).
+FcConfig* createFontConfig(bool projectFacesOnly);
 // The face after the substitution table (the name itself when not in the table).
 std::u16string substituteFace(std::u16string_view face);
 // The sized font for a request (cached for the life of the process); never null.

@@ -101,9 +101,14 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
-// Edges in the classic colours: raised outer white/3D-dark-shadow, inner 3D-light/shadow; sunken
-// the other way round. BF_ADJUST shrinks the rectangle by the edge drawn.
+// Edges in the classic colours: raised outer 3-D light / 3-D dark shadow, inner highlight /
+// shadow; sunken outer shadow / highlight, inner 3-D dark shadow / 3-D light. BF_SOFT (push
+// buttons, tabs) makes a raised edge highlight outside and 3-D light inside on the top and left,
+// a sunken one dark shadow outside and shadow inside. BF_ADJUST shrinks the rectangle by the
+// edge drawn.
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
+// Buttons (push faces, check boxes, radio buttons), the caption's close box (DFC_CAPTION,
+// DFCS_CAPTIONCLOSE) and scroll arrows (DFC_SCROLL) in the classic look.
 BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 
 // ---- Blits ----

@@ -33,6 +33,14 @@ std::size_t dibStride(LONG width, WORD bitCount) {
   return (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
 }
 
+// Whether bit 1 of a 1-bit DIB shows white: its colour table is black, white unless the
+// first entry is the light one.
+bool bitOneIsWhite(const BITMAPINFO& info) {
+  const RGBQUAD& zero = info.bmiColors[0];
+  const std::uint32_t pixel = (static_cast<std::uint32_t>(zero.rgbRed) << 16) | (static_cast<std::uint32_t>(zero.rgbGreen) << 8) | zero.rgbBlue;
+  return raster::monochromeOf(pixel) != raster::kWhite;
+}
+
 bool monochromeContext(HDC dc) {
   DrawTarget t;
   return resolveTarget(dc, t) && t.monochrome;
@@ -159,9 +167,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const HBITMAP bitmap = newBitmap(info->bmiHeader.biWidth, static_cast<int>(rows), info->bmiHeader.biBitCount, true);
+  const HBITMAP bitmap = createDibSection(info->bmiHeader.biWidth, static_cast<int>(rows), info->bmiHeader.biBitCount,
+                                         height > 0, info->bmiHeader.biBitCount == 1 && bitOneIsWhite(*info));
   auto b = findBitmap(bitmap);
-  if (b != nullptr && bits != nullptr) *bits = b->image.pixels.data();
+  if (b != nullptr && bits != nullptr) *bits = dibSectionBits(*b);
   recordCall("CreateDIBSection", info->bmiHeader.biWidth, height, info->bmiHeader.biBitCount, bitmap);
   return bitmap;
 }

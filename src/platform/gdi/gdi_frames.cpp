@@ -1,5 +1,6 @@
 // Edges and frame controls in the classic colours.
 #include <algorithm>
+#include <string>
 
 #include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/gdi.h"
@@ -8,10 +9,6 @@
 #include "platform/system_params.h"
 
 using namespace platform;
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}  // namespace
 
 namespace {
 
@@ -31,17 +28,22 @@ void ring(const DrawTarget& t, const Region& clip, const RECT& r, UINT sides, Ed
   if (sides & BF_RIGHT) raster::fillRect(*t.image, RECT{r.right - 1, r.top, r.right, r.bottom}, &clip, br);
 }
 
+// The classic colours of the rings. BF_SOFT (push buttons, tabs) takes the lighter colour for
+// the outer top-left of a raised edge and the inner one goes to the 3-D light; a sunken soft
+// edge is dark shadow outside, shadow inside.
 EdgeColors outerColors(UINT edge, UINT flags) {
   if (flags & BF_MONO) return {COLOR_WINDOWFRAME, COLOR_WINDOWFRAME};
   if (flags & BF_FLAT) return {COLOR_BTNSHADOW, COLOR_BTNSHADOW};
-  if (edge & BDR_RAISEDOUTER) return {COLOR_3DLIGHT, COLOR_3DDKSHADOW};
-  return {COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
+  const bool soft = (flags & BF_SOFT) != 0;
+  if (edge & BDR_RAISEDOUTER) return {soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW};
+  return {soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
 }
 
 EdgeColors innerColors(UINT edge, UINT flags) {
   if (flags & (BF_MONO | BF_FLAT)) return {COLOR_BTNFACE, COLOR_BTNFACE};
-  if (edge & BDR_RAISEDINNER) return {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW};
-  return {COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+  const bool soft = (flags & BF_SOFT) != 0;
+  if (edge & BDR_RAISEDINNER) return {soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW};
+  return {soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT};
 }
 
 RECT shrunk(const RECT& r, UINT sides) {
@@ -49,39 +51,104 @@ RECT shrunk(const RECT& r, UINT sides) {
               r.bottom - ((sides & BF_BOTTOM) ? 1 : 0)};
 }
 
-void drawCheckMark(const DrawTarget& t, const Region& clip, const RECT& box, std::uint32_t color) {
-  // Seven columns: down three, then up four, three pixels high each.
-  const LONG x0 = box.left + 3;
-  const LONG y0 = box.top + 5;
-  for (int i = 0; i < 7; ++i) {
-    const LONG y = i < 3 ? y0 + i : y0 + 4 - (i - 2);
-    raster::fillRect(*t.image, RECT{x0 + i, y, x0 + i + 1, y + 3}, &clip, color);
+// A fixed pixel pattern, one string per row; `colorOf` maps a character to a system colour
+// index (-1 leaves the pixel alone).
+template <std::size_t N, typename F>
+void drawPattern(const DrawTarget& t, const Region& clip, POINT at, const char* const (&rows)[N], F colorOf) {
+  for (std::size_t y = 0; y < N; ++y) {
+    for (std::size_t x = 0; rows[y][x] != 0; ++x) {
+      const int index = colorOf(rows[y][x]);
+      if (index < 0) continue;
+      const LONG px = at.x + static_cast<LONG>(x);
+      const LONG py = at.y + static_cast<LONG>(y);
+      raster::fillRect(*t.image, RECT{px, py, px + 1, py + 1}, &clip, raster::pixelOf(GetSysColor(index)));
+    }
   }
 }
+
+template <std::size_t N>
+void drawGlyph(const DrawTarget& t, const Region& clip, POINT at, const char* const (&rows)[N], int color) {
+  drawPattern(t, clip, at, rows, [color](char c) { return c == 'x' ? color : -1; });
+}
+
+// The check mark, 7 x 7 from (3, 3) of the 13-pixel box: down three columns, then up four,
+// three pixels high each.
+constexpr const char* kCheckMark[] = {
+    "......x", ".....xx", "x...xxx", "xx.xxx.", "xxxxx..", ".xxx...", "..x....",
+};
+
+// The radio button, 12 x 12: a sunken two-tone ring (outer shadow / highlight, inner dark
+// shadow / 3-D light) around the field; its dot is 4 x 4 from (4, 4).
+constexpr const char* kRadioRing[] = {
+    "....dddd....", "..ddkkkkdd..", ".dkkffffkkw.", ".dkfffffflw.", "dkfffffffflw", "dkfffffffflw",
+    "dkfffffffflw", "dkfffffffflw", ".dkfffffflw.", ".dllffffllw.", "..wwllllww..", "....wwww....",
+};
+constexpr const char* kRadioDot[] = {".xx.", "xxxx", "xxxx", ".xx."};
+
+// The close box's cross, 8 x 7 from (4, 3) of a 16 x 14 caption button.
+constexpr const char* kCloseCross[] = {
+    "xx....xx", ".xx..xx.", "..xxxx..", "...xx...", "..xxxx..", ".xx..xx.", "xx....xx",
+};
+
+// The scroll arrows, centred in their square buttons.
+constexpr const char* kArrowUp[] = {"...x...", "..xxx..", ".xxxxx.", "xxxxxxx"};
+constexpr const char* kArrowDown[] = {"xxxxxxx", ".xxxxx.", "..xxx..", "...x..."};
+constexpr const char* kArrowLeft[] = {"...x", "..xx", ".xxx", "xxxx", ".xxx", "..xx", "...x"};
+constexpr const char* kArrowRight[] = {"x...", "xx..", "xxx.", "xxxx", "xxx.", "xx..", "x..."};
 
 void drawButtonBox(const DrawTarget& t, const Region& clip, const RECT& r, UINT type, UINT state) {
   const LONG size = 13;
   const LONG top = r.top + (r.bottom - r.top - size) / 2;
   const RECT box{r.left, top, r.left + size, top + size};
   const bool inactive = (state & (DFCS_INACTIVE | DFCS_PUSHED)) != 0;
-  const std::uint32_t face = raster::pixelOf(GetSysColor(inactive ? COLOR_BTNFACE : COLOR_WINDOW));
-  const std::uint32_t mark = raster::pixelOf(GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+  const int field = inactive ? COLOR_BTNFACE : COLOR_WINDOW;
+  const int mark = (state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT;
   if (type & DFCS_BUTTONRADIO) {
-    const BrushPaint brush{true, false, face};
-    const PenPaint pen{true, false, PS_SOLID, 1, raster::pixelOf(GetSysColor(COLOR_BTNSHADOW))};
-    paintShape(t, clip, brush, pen, box, [&](cairo_t* cr) {
-      cairo_arc(cr, box.left + size / 2.0, box.top + size / 2.0, size / 2.0 - 0.5, 0, 2 * kPi);
+    drawPattern(t, clip, POINT{box.left, box.top}, kRadioRing, [field](char c) {
+      switch (c) {
+        case 'd': return COLOR_BTNSHADOW;
+        case 'k': return COLOR_3DDKSHADOW;
+        case 'w': return COLOR_BTNHIGHLIGHT;
+        case 'l': return COLOR_3DLIGHT;
+        case 'f': return field;
+        default: return -1;
+      }
     });
-    if (state & DFCS_CHECKED) {
-      raster::fillRect(*t.image, RECT{box.left + 5, box.top + 4, box.left + 8, box.top + 9}, &clip, mark);
-      raster::fillRect(*t.image, RECT{box.left + 4, box.top + 5, box.left + 9, box.top + 8}, &clip, mark);
-    }
+    if (state & DFCS_CHECKED) drawGlyph(t, clip, POINT{box.left + 4, box.top + 4}, kRadioDot, mark);
     return;
   }
   ring(t, clip, box, BF_RECT, {COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT});
   ring(t, clip, shrunk(box, BF_RECT), BF_RECT, {COLOR_3DDKSHADOW, COLOR_3DLIGHT});
-  raster::fillRect(*t.image, RECT{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, &clip, face);
-  if (state & DFCS_CHECKED) drawCheckMark(t, clip, box, mark);
+  raster::fillRect(*t.image, RECT{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, &clip, raster::pixelOf(GetSysColor(field)));
+  if (state & DFCS_CHECKED) drawGlyph(t, clip, POINT{box.left + 3, box.top + 3}, kCheckMark, mark);
+}
+
+// A glyph in the middle of a button face; pushed buttons move it by a pixel, inactive ones draw
+// it embossed (highlight below right, shadow on top).
+template <std::size_t N>
+void drawFaceGlyph(const DrawTarget& t, const Region& clip, const RECT& face, const char* const (&rows)[N], UINT state) {
+  const LONG width = static_cast<LONG>(std::char_traits<char>::length(rows[0]));
+  const LONG height = static_cast<LONG>(N);
+  POINT at{face.left + (face.right - face.left - width) / 2, face.top + (face.bottom - face.top - height) / 2};
+  if (state & DFCS_PUSHED) {
+    ++at.x;
+    ++at.y;
+  }
+  if (state & DFCS_INACTIVE) {
+    drawGlyph(t, clip, POINT{at.x + 1, at.y + 1}, rows, COLOR_BTNHIGHLIGHT);
+    drawGlyph(t, clip, at, rows, COLOR_BTNSHADOW);
+    return;
+  }
+  drawGlyph(t, clip, at, rows, COLOR_BTNTEXT);
+}
+
+// The face of a push button, caption button or scroll arrow: a soft raised edge (sunken when
+// pushed; flat and pushed for a held scroll arrow) over the 3-D face.
+RECT drawButtonFace(HDC dc, const RECT& rect, UINT state) {
+  RECT r = rect;
+  const UINT edge = (state & (DFCS_PUSHED | DFCS_CHECKED)) ? EDGE_SUNKEN : EDGE_RAISED;
+  DrawEdge(dc, &r, edge, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST | ((state & DFCS_FLAT) ? BF_FLAT : 0u));
+  return r;
 }
 
 }  // namespace
@@ -127,12 +194,34 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
   }
   if (!resolveTarget(dc, t)) return FALSE;
   recordCall("DrawFrameControl", dc, *rect, type, state);
-  if (type != DFC_BUTTON) return FALSE;
-  if (state & DFCS_BUTTONPUSH) {
-    RECT r = *rect;
-    const UINT edge = (state & (DFCS_PUSHED | DFCS_CHECKED)) ? EDGE_SUNKEN : EDGE_RAISED;
-    return DrawEdge(dc, &r, edge, BF_RECT | BF_MIDDLE | (state & DFCS_FLAT ? BF_FLAT : 0));
+  switch (type) {
+    case DFC_BUTTON:
+      if (state & DFCS_BUTTONPUSH) {
+        drawButtonFace(dc, *rect, state);
+      } else if (t.image != nullptr) {
+        drawButtonBox(t, t.clipInImage(), t.toImage(*rect), state & 0xFFu, state);
+      }
+      return TRUE;
+    case DFC_CAPTION: {
+      if ((state & 0xFFu) != DFCS_CAPTIONCLOSE) return FALSE;
+      const RECT face = drawButtonFace(dc, *rect, state);
+      if (t.image != nullptr) drawFaceGlyph(t, t.clipInImage(), t.toImage(face), kCloseCross, state);
+      return TRUE;
+    }
+    case DFC_SCROLL: {
+      const UINT part = state & 0xFFu;
+      if (part > DFCS_SCROLLRIGHT) return FALSE;
+      const RECT face = drawButtonFace(dc, *rect, (state & DFCS_PUSHED) ? (state | DFCS_FLAT) : state);
+      if (t.image == nullptr) return TRUE;
+      const Region clip = t.clipInImage();
+      const RECT at = t.toImage(face);
+      if (part == DFCS_SCROLLUP) drawFaceGlyph(t, clip, at, kArrowUp, state);
+      if (part == DFCS_SCROLLDOWN) drawFaceGlyph(t, clip, at, kArrowDown, state);
+      if (part == DFCS_SCROLLLEFT) drawFaceGlyph(t, clip, at, kArrowLeft, state);
+      if (part == DFCS_SCROLLRIGHT) drawFaceGlyph(t, clip, at, kArrowRight, state);
+      return TRUE;
+    }
+    default:
+      return FALSE;
   }
-  if (t.image != nullptr) drawButtonBox(t, t.clipInImage(), t.toImage(*rect), state & 0xFFu, state);
-  return TRUE;
 }

@@ -337,8 +337,11 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
         bm.bmHeight = b->image.height;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = static_cast<WORD>(b->bitsPerPixel == 1 ? 1 : 32);
-        bm.bmWidthBytes = b->bitsPerPixel == 1 ? (b->image.width + 15) / 16 * 2 : b->image.width * 4;
-        bm.bmBits = b->dibSection ? b->image.pixels.data() : nullptr;
+        // Rows of a DIB section are padded to 32 bits, those of other bitmaps to 16.
+        bm.bmWidthBytes = b->bitsPerPixel != 1 ? b->image.width * 4
+                          : b->memory != nullptr ? static_cast<LONG>(b->memory->stride)
+                                                 : (b->image.width + 15) / 16 * 2;
+        bm.bmBits = dibSectionBits(*b);
         return copyOut(bm, size, buffer);
       }
       break;

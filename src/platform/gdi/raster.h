@@ -15,6 +15,10 @@ namespace platform::raster {
 constexpr std::uint32_t kColorBits = 0x00FFFFFFu;
 constexpr std::uint32_t kWhite = 0x00FFFFFFu;
 constexpr std::uint32_t kBlack = 0;
+// A pixel of a window's surface that no drawing has touched yet: white to whoever reads it, but
+// left out when the window is composed over its parent (so a window that does not paint part
+// of itself shows what lies below, as on the screen). Every GDI write clears the top byte.
+constexpr std::uint32_t kUnpainted = 0x01FFFFFFu;
 
 // COLORREF 0x00BBGGRR to pixel 0x00RRGGBB and back.
 constexpr std::uint32_t pixelOf(COLORREF c) {

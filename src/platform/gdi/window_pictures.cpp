@@ -14,14 +14,24 @@ namespace platform {
 
 namespace {
 
-void composeInto(Image& out, HWND window, POINT at, const RECT& clip) {
+// Puts the window's pixels into the picture at `at`, inside `clip` (picture coordinates),
+// then its visible children over them in the order Win32 paints them: from the top of the
+// z-order down, so a later (lower) sibling paints over an earlier one, unless it has
+// WS_CLIPSIBLINGS, which keeps it out of the siblings above it. A pixel that a window never
+// painted shows what lies below it (its parent and earlier siblings); the root window's show
+// white.
+void composeInto(Image& out, HWND window, POINT at, const Region& clip, bool root) {
   auto surface = windowSurface(window);
   if (surface == nullptr) return;
-  const RECT area = intersection(RECT{at.x, at.y, at.x + surface->width, at.y + surface->height}, clip);
-  for (LONG y = area.top; y < area.bottom; ++y) {
-    for (LONG x = area.left; x < area.right; ++x) {
-      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
-          surface->at(x - at.x, y - at.y) & raster::kColorBits;
+  Region area = clip;
+  area.clip(RECT{at.x, at.y, at.x + surface->width, at.y + surface->height});
+  for (const RECT& r : area.rects()) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width);
+      for (LONG x = r.left; x < r.right; ++x) {
+        const std::uint32_t p = surface->at(x - at.x, y - at.y);
+        if (root || p != raster::kUnpainted) row[x] = p & raster::kColorBits;
+      }
     }
   }
   RECT windowRect{};
@@ -30,15 +40,20 @@ void composeInto(Image& out, HWND window, POINT at, const RECT& clip) {
   GetClientRect(window, &client);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  const RECT clientArea = intersection(
-      offsetBy(client, at.x + origin.x - windowRect.left, at.y + origin.y - windowRect.top), clip);
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(window, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (!IsWindowVisible(*it)) continue;
+  Region clientArea = clip;
+  clientArea.clip(offsetBy(client, at.x + origin.x - windowRect.left, at.y + origin.y - windowRect.top));
+  std::vector<RECT> above;  // picture rectangles of the visible siblings painted so far
+  for (HWND c = GetWindow(window, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c)) continue;
     RECT r{};
-    GetWindowRect(*it, &r);
-    composeInto(out, *it, POINT{at.x + r.left - windowRect.left, at.y + r.top - windowRect.top}, clientArea);
+    GetWindowRect(c, &r);
+    const POINT childAt{at.x + r.left - windowRect.left, at.y + r.top - windowRect.top};
+    Region childClip = clientArea;
+    if (GetWindowLongW(c, GWL_STYLE) & WS_CLIPSIBLINGS) {
+      for (const RECT& sibling : above) childClip.subtract(sibling);
+    }
+    composeInto(out, c, childAt, childClip, false);
+    above.push_back(offsetBy(RECT{0, 0, r.right - r.left, r.bottom - r.top}, childAt.x, childAt.y));
   }
 }
 
@@ -51,7 +66,7 @@ Image composeWindow(HWND window) {
   out.width = surface->width;
   out.height = surface->height;
   out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
-  composeInto(out, window, POINT{0, 0}, RECT{0, 0, out.width, out.height});
+  composeInto(out, window, POINT{0, 0}, Region(RECT{0, 0, out.width, out.height}), true);
   dropDeadWindowSurfaces();
   return out;
 }
@@ -82,6 +97,33 @@ bool eraseBackground(HWND window, HDC dc, HBRUSH brush) {
   return true;
 }
 
+namespace {
+
+// The caption bar: the title in the caption font (Tahoma 8 bold) and, for a window with a
+// system menu, the close box at the right end (a 16 x 14 button, 2 pixels in).
+void paintCaption(HWND window, HDC dc, RECT caption, bool closeBox) {
+  static const HFONT captionFont =
+      CreateFontW(-MulDiv(8, kScreenDpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+  FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
+  if (closeBox) {
+    const int width = GetSystemMetrics(SM_CXSIZE) - 2;
+    const int height = GetSystemMetrics(SM_CYSIZE) - 4;
+    RECT box{caption.right - 2 - width, caption.top + 2, caption.right - 2, caption.top + 2 + height};
+    DrawFrameControl(dc, &box, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    caption.right = box.left - 2;
+  }
+  WCHAR text[256] = {};
+  const int n = GetWindowTextW(window, text, 256);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  const HGDIOBJ old = SelectObject(dc, captionFont);
+  caption.left += 3;
+  DrawTextW(dc, text, n, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+}
+
+}  // namespace
+
 void paintFrame(HWND window) {
   const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
@@ -102,18 +144,15 @@ void paintFrame(HWND window) {
     InflateRect(&r, -1, -1);
   }
   if ((style & WS_CAPTION) == WS_CAPTION) {
-    RECT caption{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION) - 1};
-    FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
-    WCHAR text[256] = {};
-    const int n = GetWindowTextW(window, text, 256);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-    caption.left += 3;
-    DrawTextW(dc, text, n, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const RECT caption{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION) - 1};
+    paintCaption(window, dc, caption, (style & WS_SYSMENU) != 0);
+    RECT below{r.left, caption.bottom, r.right, caption.bottom + 1};
+    FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
     r.top = caption.bottom + 1;
   }
   if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  if (style & (WS_VSCROLL | WS_HSCROLL)) paintScrollBars(window, dc);
   ReleaseDC(window, dc);
 }
 

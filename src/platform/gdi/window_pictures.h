@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of windows and bitmaps: the window tree composed as a person would see it (each
-// window's own pixels, its visible children over it in z-order, clipped to its client area), and
-// PNG files of it or of any bitmap. Also the default painting of windows: the class background
+// window's own pixels, its visible children over it in Win32's paint order, clipped to its
+// client area; what a window did not paint shows what lies below it), and PNG files of it or of
+// any bitmap. Also the default painting of windows: the class background
 // on WM_ERASEBKGND and the frame on WM_NCPAINT.
 
 #include <string>
@@ -19,7 +20,9 @@ bool saveBitmapPng(HBITMAP bitmap, const std::string& path);
 
 // Fills the client area with the brush (a handle, or COLOR_xxx + 1); false without a brush.
 bool eraseBackground(HWND window, HDC dc, HBRUSH brush);
-// Borders, edges and the caption of the window's style, in the classic colours.
+// Borders, edges, the caption and the scroll bars of the window's style, in the classic colours.
 void paintFrame(HWND window);
+// The window's scroll bars (and the corner between two) into its window device context.
+void paintScrollBars(HWND window, HDC windowDc);
 
 }  // namespace platform

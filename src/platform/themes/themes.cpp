@@ -99,7 +99,7 @@ void setVisualStyles(bool themed) {
 
 bool visualStyles() { return g_themed.load(); }
 
-std::vector<ReplacementModule> builtInReplacementModules() {
+ReplacementModule themeReplacementModule() {
   ReplacementModule uxtheme;
   uxtheme.fileName = "UXTHEME.DLL";
   uxtheme.symbols = {{"OpenThemeData", exported(&OpenThemeData)},
@@ -111,9 +111,7 @@ std::vector<ReplacementModule> builtInReplacementModules() {
                      {"DrawThemeIcon", exported(&DrawThemeIcon)},
                      {"DrawThemeText", exported(&DrawThemeText)},
                      {"GetThemeBackgroundContentRect", exported(&GetThemeBackgroundContentRect)}};
-  std::vector<ReplacementModule> modules;
-  modules.push_back(std::move(uxtheme));
-  return modules;
+  return uxtheme;
 }
 
 }  // namespace platform

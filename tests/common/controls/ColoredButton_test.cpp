@@ -224,8 +224,8 @@ TEST_F(ColoredButtonTest, UnusableSkinsLeaveTheClassicFace) {
     page.place(button, u"Button", u"OK", BS_PUSHBUTTON, RECT{10, 10, 80, 40}, 100);
     EXPECT_EQ(button.skin(), nullptr);
     paintWithCursor(page, button, false);
-    // The classic push button: a white highlight inside its top-left edge, the system face within.
-    EXPECT_EQ(page.pixel(11, 11), 0xFFFFFFu);
+    // The classic push button: a white outermost top-left line, the system face within.
+    EXPECT_EQ(page.pixel(10, 10), 0xFFFFFFu);
     EXPECT_EQ(page.pixel(14, 14), colorrefToDibPixel(GetSysColor(COLOR_BTNFACE)));
   }
   writeBmp(skin, 32, 120);  // frames of 32 x 24: usable

@@ -382,12 +382,20 @@ TEST(ParserActionRE, ValuesBeyondTheirWireFieldAreRefused) {
   }
 }
 
-// Points are mapped over the frame's extent; a frame without one is refused.
+// Points are mapped over the frame's extent; a frame without one is refused, whichever corner
+// the statement gives first.
 TEST(ParserActionRE, FrameWithoutExtentIsRefused) {
   const ErrorCase cases[] = {
       {"Resolution := { Min(176, 10) };\nLine #1 := { Point(1,1) Point(2,2) };",
        "syntax error: value of Resolution is out of range in line 1\n"},
       {"Resolution := { Max(200, 0) Min(0, 144) };\nLine #1 := { Point(1,1) Point(2,2) };",
+       "syntax error: value of Resolution is out of range in line 1\n"},
+      // A degenerate frame in either order of its corners (the system's writers put Min first).
+      {"Resolution := { Min(10, 10) Max(10, 10) };\nLine #1 := { Point(1,1) Point(2,2) };",
+       "syntax error: value of Resolution is out of range in line 1\n"},
+      {"Resolution := { Max(10, 10) Min(10, 10) };\nLine #1 := { Point(1,1) Point(2,2) };",
+       "syntax error: value of Resolution is out of range in line 1\n"},
+      {"Resolution := { Min(0, 10) Max(50, 10) };\nLine #1 := { Point(1,1) Point(2,2) };",
        "syntax error: value of Resolution is out of range in line 1\n"},
   };
   for (const ErrorCase& c : cases) {

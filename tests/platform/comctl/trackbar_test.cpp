@@ -60,6 +60,30 @@ TEST_F(Trackbar, KeysScrollByLineAndPageAndEndTheScroll) {
   }
 }
 
+TEST_F(Trackbar, PageSizeIsAFifthOfTheRangeRecomputedWhenTheRangeIsSet) {
+  const HWND bar = add();
+  auto page = [&] { return SendMessageW(bar, TBM_GETPAGESIZE, 0, 0); };
+  EXPECT_EQ(page(), 20);
+  SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+  EXPECT_EQ(page(), 2);
+  SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELPARAM(1, 7));
+  EXPECT_EQ(page(), 1);  // never below one
+  SendMessageW(bar, TBM_SETRANGEMAX, FALSE, 251);
+  EXPECT_EQ(page(), 50);
+  SendMessageW(bar, TBM_SETPOS, TRUE, 100);
+  SetFocus(bar);
+  host.input().key(VK_NEXT);
+  EXPECT_EQ(pos(bar), 150);
+  // A page size set by the caller stays when the range changes; -1 restores the default.
+  EXPECT_EQ(SendMessageW(bar, TBM_SETPAGESIZE, 0, 7), 50);
+  SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+  EXPECT_EQ(page(), 7);
+  SendMessageW(bar, TBM_SETPAGESIZE, 0, -1);
+  EXPECT_EQ(page(), 20);
+  SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELPARAM(0, 40));
+  EXPECT_EQ(page(), 8);
+}
+
 TEST_F(Trackbar, DraggingTheThumbTracksThenReportsThePosition) {
   const HWND bar = add();
   const RECT t = thumb(bar);

@@ -146,6 +146,30 @@ TEST_F(ComboBox, ThePartsAskTheComboBoxForColoursAndItsParentAnswers) {
   DeleteObject(grey);
 }
 
+TEST_F(ComboBox, TheScrollBarAskedForBelongsToTheDroppedList) {
+  const HWND combo = add(CBS_DROPDOWNLIST);
+  EXPECT_FALSE(GetWindowLongW(combo, GWL_STYLE) & WS_VSCROLL);  // the box itself has none
+  RECT field{};
+  GetClientRect(combo, &field);
+  EXPECT_EQ(field.right, 150);
+  const HWND list = dropList();
+  ASSERT_NE(list, nullptr);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);  // three items fit
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  for (int i = 0; i < 12; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"More"));
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  // Its down arrow scrolls the list, which stays open.
+  RECT r{};
+  GetWindowRect(list, &r);
+  POINT arrow{r.right - 8, r.bottom - 8};
+  ScreenToClient(list, &arrow);
+  host.input().click(list, arrow);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+}
+
 }  // namespace
 
 namespace {

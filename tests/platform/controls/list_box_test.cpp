@@ -188,4 +188,75 @@ TEST_F(ListBox, HitTestsFindTheNearestItemAndSayWhenOutside) {
   EXPECT_EQ(SendMessageW(columns, LB_ITEMFROMPOINT, 0, MAKELPARAM(125, 1)), MAKELRESULT(4, 0));
 }
 
+// The list's own frame coordinates to the client coordinates the input script takes.
+POINT frameToClient(HWND list, POINT windowPoint) {
+  RECT r{};
+  GetWindowRect(list, &r);
+  POINT p{r.left + windowPoint.x, r.top + windowPoint.y};
+  ScreenToClient(list, &p);
+  return p;
+}
+
+TEST_F(ListBox, AListWhoseItemsOverflowShowsItsScrollBarAndScrolls) {
+  // 13-pixel rows in a 66-pixel field (a 1-pixel border): five rows show.
+  const HWND list = add(LBS_NOTIFY | WS_VSCROLL, RECT{10, 10, 130, 78});
+  fill(list, {u"Person", u"Car", u"Bicycle"});
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);  // everything fits: no bar
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.right, 118);
+  fill(list, {u"Truck", u"Bus", u"Train", u"Boat", u"Plane", u"Horse", u"Dog"});
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.right, 102);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 9);
+  EXPECT_EQ(si.nPage, 5u);
+  EXPECT_EQ(si.nPos, 0);
+  auto top = [&] { return SendMessageW(list, LB_GETTOPINDEX, 0, 0); };
+  // The arrows, the page areas and the thumb move the top index and the bar with it.
+  auto input = host.input();
+  input.click(list, frameToClient(list, POINT{110, 60}));  // down arrow
+  EXPECT_EQ(top(), 1);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+  input.click(list, frameToClient(list, POINT{110, 45}));  // below the thumb
+  EXPECT_EQ(top(), 5);                                     // the last page: items 5 to 9
+  input.click(list, frameToClient(list, POINT{110, 5}));   // up arrow
+  EXPECT_EQ(top(), 4);
+  platform::ScrollBarLook look;
+  ASSERT_TRUE(platform::scrollBarLook(list, SB_VERT, look));
+  const POINT grab{110, (look.thumb.top + look.thumb.bottom) / 2};
+  input.drag(list, frameToClient(list, grab), frameToClient(list, POINT{110, -50}), 3);
+  EXPECT_EQ(top(), 0);
+  RECT first{};
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(first.top, 0);
+  // The bar sends no notification to the parent, and clicks in the field still select.
+  EXPECT_TRUE(host.scrollCodes().empty());
+  host.clear();
+  input.click(list, at(list, 2));
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+  // Keys that move past the last shown row scroll the list and its bar.
+  SetFocus(list);
+  input.key(VK_END);
+  EXPECT_EQ(top(), 5);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 5);
+  // The top index never leaves the last page; emptying the list hides the bar.
+  SendMessageW(list, LB_SETTOPINDEX, 9, 0);
+  EXPECT_EQ(top(), 5);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(ListBox, DisableNoScrollKeepsADisabledBarWhileEverythingFits) {
+  const HWND list = add(LBS_NOTIFY | WS_VSCROLL | LBS_DISABLENOSCROLL, RECT{10, 10, 130, 78});
+  fill(list, {u"Person", u"Car"});
+  ASSERT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  platform::ScrollBarLook look;
+  ASSERT_TRUE(platform::scrollBarLook(list, SB_VERT, look));
+  EXPECT_TRUE(look.firstDisabled);
+  EXPECT_TRUE(platform::isEmpty(look.thumb));
+}
+
 }  // namespace

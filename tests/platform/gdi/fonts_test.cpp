@@ -47,6 +47,54 @@ TEST(Fonts, NegativeHeightIsTheEmPositiveTheCell) {
   EXPECT_NEAR(defaulted->metrics().height(), platform::kDefaultCellHeight, 1);
 }
 
+TEST(Fonts, APositiveHeightIsTheCellHeightExactly) {
+  for (LONG cell = 8; cell <= 40; ++cell) {
+    for (const char16_t* face : {u"Tahoma", u"Arial", u"Verdana"}) {
+      auto font = scaledFontFor(FontRequest{face, cell, 400, false});
+      EXPECT_EQ(font->metrics().height(), cell) << cell;
+      EXPECT_GT(font->metrics().ascent, font->metrics().descent);
+    }
+  }
+  // Through GDI: Tahoma 20 is 20 pixels high, and its em is the one of -17.
+  const HFONT font = CreateFontW(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+  const HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 20);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, 20);
+  EXPECT_EQ(scaledFontFor(FontRequest{u"Tahoma", 20, 400, false})->em(), 17.0);
+  EXPECT_EQ(scaledFontFor(FontRequest{u"Tahoma", -17, 400, false})->metrics().height(), 21);  // an em asks no cell
+  DeleteDC(dc);
+  DeleteObject(font);
+}
+
+TEST(Fonts, TheMachinesFontConfigurationGetsTheProjectFaces) {
+  // The configuration a plug-in process starts with: the machine's fonts and the table's faces.
+  FcConfig* machine = platform::createFontConfig(false);
+  ASSERT_NE(machine, nullptr);
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Tahoma"));
+  FcConfigSubstitute(machine, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(machine, pattern, &result);
+  ASSERT_NE(match, nullptr);
+  FcChar8* file = nullptr;
+  ASSERT_EQ(FcPatternGetString(match, FC_FILE, 0, &file), FcResultMatch);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file)), "/usr/share/wine/fonts/tahoma.ttf");
+  FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(machine);
+  // The tests' configuration holds those faces and nothing else.
+  EXPECT_TRUE(platform::projectFontsOnly());
+  FcConfig* only = platform::createFontConfig(true);
+  ASSERT_NE(only, nullptr);
+  FcFontSet* fonts = FcConfigGetFonts(only, FcSetSystem);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->nfont, 7);
+  FcConfigDestroy(only);
+}
+
 TEST(Fonts, AMissingFaceFallsBackAndStillMeasures) {
   auto font = scaledFontFor(FontRequest{u"No Such Face 12345", -12, 400, false});
   EXPECT_FALSE(font->family().empty());

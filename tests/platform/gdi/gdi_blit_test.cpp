@@ -180,6 +180,89 @@ TEST(GdiBlit, DibRowsFollowTheSignOfTheHeight) {
   EXPECT_EQ(c.pixel(0, 1), 0x222222u);
 }
 
+// A DIB section of the bit count and height (positive: bottom-up rows), selected into its own
+// memory context; 1-bit sections get the colour table black, white.
+struct DibSection {
+  DibSection(LONG width, LONG height, WORD bitCount) {
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[2];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = bitCount;
+    info.header.biCompression = BI_RGB;
+    info.colors[1] = RGBQUAD{255, 255, 255, 0};
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    SelectObject(dc, bitmap);
+  }
+  ~DibSection() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  unsigned char* row(std::size_t index, std::size_t stride) const { return static_cast<unsigned char*>(bits) + index * stride; }
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  void* bits = nullptr;
+};
+
+TEST(GdiBlit, APositiveHeightGivesADibSectionBottomUpRows) {
+  DibSection section(3, 2, 32);
+  ASSERT_NE(section.bits, nullptr);
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT top{0, 0, 3, 1};
+  FillRect(section.dc, &top, red);
+  const auto* memory = static_cast<const std::uint32_t*>(section.bits);
+  EXPECT_EQ(memory[0], 0u);            // the first row in memory is the bottom one
+  EXPECT_EQ(memory[3], 0x00FF0000u);   // the top row comes last
+  // What the caller writes into the memory is what GDI reads.
+  auto* written = static_cast<std::uint32_t*>(section.bits);
+  written[1] = 0x0000FF00u;
+  EXPECT_EQ(GetPixel(section.dc, 1, 1), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(section.dc, 1, 0), RGB(255, 0, 0));
+  test::GdiCanvas copy(3, 2);
+  BitBlt(copy.dc(), 0, 0, 3, 2, section.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(copy.pixel(1, 1), 0x00FF00u);
+  EXPECT_EQ(copy.pixel(2, 0), 0xFF0000u);
+  BITMAP bm{};
+  ASSERT_EQ(GetObjectW(section.bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmBits, section.bits);
+  EXPECT_EQ(bm.bmHeight, 2);
+  DeleteObject(red);
+  // A negative height keeps the rows top-down.
+  DibSection topDown(3, -2, 32);
+  FillRect(topDown.dc, &top, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(static_cast<const std::uint32_t*>(topDown.bits)[0], 0x00FFFFFFu);
+}
+
+TEST(GdiBlit, AOneBitDibSectionHoldsPackedRowsPaddedTo32Bits) {
+  DibSection section(10, 2, 1);
+  ASSERT_NE(section.bits, nullptr);
+  BITMAP bm{};
+  GetObjectW(section.bitmap, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidthBytes, 4);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  PatBlt(section.dc, 0, 0, 10, 2, WHITENESS);
+  RECT left{0, 0, 2, 1};
+  FillRect(section.dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  // Bit 7 of the first byte is the leftmost pixel; 1 is white (the second table entry); the
+  // bits after the tenth pixel stay 0. The bottom row comes first.
+  const unsigned char* bottom = section.row(0, 4);
+  const unsigned char* top = section.row(1, 4);
+  EXPECT_EQ(std::vector<int>(bottom, bottom + 4), (std::vector<int>{0xFF, 0xC0, 0, 0}));
+  EXPECT_EQ(std::vector<int>(top, top + 4), (std::vector<int>{0x3F, 0xC0, 0, 0}));
+  // Rows written by the caller draw as written.
+  section.row(0, 4)[0] = 0x80;
+  section.row(0, 4)[1] = 0x40;
+  EXPECT_EQ(GetPixel(section.dc, 0, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(section.dc, 1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(section.dc, 9, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(section.dc, 8, 1), RGB(0, 0, 0));
+}
+
 TEST(GdiBlit, BadHandlesAndSizesFailCleanly) {
   EXPECT_EQ(CreateCompatibleBitmap(nullptr, 10, 10), nullptr);
   const HDC dc = CreateCompatibleDC(nullptr);

@@ -1,5 +1,5 @@
 // Painting of the window tree and pictures of it: class backgrounds, frames, paint handlers, the
-// children composed in z-order, PNG files.
+// children composed in Win32's paint order, PNG files.
 #include "platform/gdi/window_pictures.h"
 
 #include <cairo.h>
@@ -32,6 +32,7 @@ class WindowPictures : public ::testing::Test {
     reg(kRedClass, CreateSolidBrush(RGB(255, 0, 0)));
     reg(kBlueClass, CreateSolidBrush(RGB(0, 0, 255)));
     reg(kFaceClass, reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_BTNFACE + 1)));
+    test::registerRecordingClasses();
   }
   void SetUp() override { test::resetWindows(); }
   void TearDown() override { test::resetWindows(); }
@@ -40,27 +41,60 @@ class WindowPictures : public ::testing::Test {
     return test::makeWindow(parent, style | WS_VISIBLE, r, 0, exStyle, cls);
   }
   static std::uint32_t at(const platform::Image& image, int x, int y) { return image.at(x, y); }
+  // The window's paint handler paints a black 2 x 2 corner and nothing else.
+  static void paintsBlackCorner(HWND window) {
+    test::onMessage(window, WM_PAINT, [](HWND w, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      PAINTSTRUCT ps;
+      const HDC dc = BeginPaint(w, &ps);
+      RECT r{0, 0, 2, 2};
+      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      EndPaint(w, &ps);
+      return 0;
+    });
+  }
 };
 
-TEST_F(WindowPictures, ClassBackgroundsPaintAndChildrenComposeInZOrder) {
+TEST_F(WindowPictures, SiblingsComposeInWin32PaintOrderFromTheTopOfTheZOrderDown) {
   const HWND top = make(kRedClass, nullptr, WS_POPUP, RECT{0, 0, 40, 30});
   // A new child goes below its older siblings, as dialog controls do (tab order is z-order).
   const HWND upper = make(kBlueClass, top, WS_CHILD, RECT{5, 5, 25, 25});
   const HWND lower = make(kFaceClass, top, WS_CHILD, RECT{15, 10, 35, 20});
   ASSERT_EQ(GetWindow(top, GW_CHILD), upper);
-  (void)lower;
   UpdateWindow(top);
   const platform::Image picture = platform::composeWindow(top);
   ASSERT_EQ(picture.width, 40);
   ASSERT_EQ(picture.height, 30);
   EXPECT_EQ(at(picture, 1, 1), 0xFF0000u);
   EXPECT_EQ(at(picture, 6, 6), 0x0000FFu);
-  // The upper child covers the lower one where they overlap.
-  EXPECT_EQ(at(picture, 16, 11), 0x0000FFu);
-  EXPECT_EQ(at(picture, 30, 15), raster::pixelOf(GetSysColor(COLOR_BTNFACE)));
+  // Without WS_CLIPSIBLINGS the upper window paints first and the lower one over it.
+  const std::uint32_t face = raster::pixelOf(GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(at(picture, 16, 11), face);
+  EXPECT_EQ(at(picture, 30, 15), face);
   EXPECT_EQ(at(picture, 30, 25), 0xFF0000u);
+  // WS_CLIPSIBLINGS keeps the lower one out of the upper one's area.
+  SetWindowLongW(lower, GWL_STYLE, GetWindowLongW(lower, GWL_STYLE) | WS_CLIPSIBLINGS);
+  EXPECT_EQ(at(platform::composeWindow(top), 16, 11), 0x0000FFu);
+  EXPECT_EQ(at(platform::composeWindow(top), 30, 15), face);
   SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  EXPECT_EQ(at(platform::composeWindow(top), 16, 11), raster::pixelOf(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(at(platform::composeWindow(top), 16, 11), 0x0000FFu);  // now the upper paints last
+}
+
+TEST_F(WindowPictures, WhatAWindowDoesNotPaintShowsItsParent) {
+  const HWND top = make(kRedClass, nullptr, WS_POPUP, RECT{0, 0, 40, 30});
+  // A window without a background that paints only a 2 x 2 corner.
+  const HWND child = make(test::kRecordingClass, top, WS_CHILD, RECT{5, 5, 25, 25});
+  paintsBlackCorner(child);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const platform::Image picture = platform::composeWindow(top);
+  EXPECT_EQ(at(picture, 5, 5), 0x000000u);
+  EXPECT_EQ(at(picture, 10, 10), 0xFF0000u);
+  // Pixels a window never painted read as white.
+  const HDC dc = GetDC(child);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 255, 255));
+  ReleaseDC(child, dc);
+  // The root window's own unpainted pixels are white in the picture.
+  const HWND bare = make(test::kRecordingClass, nullptr, WS_POPUP, RECT{0, 0, 4, 4});
+  EXPECT_EQ(at(platform::composeWindow(bare), 1, 1), 0xFFFFFFu);
 }
 
 TEST_F(WindowPictures, HiddenChildrenAreLeftOutAndChildrenAreClippedToTheClientArea) {
@@ -77,14 +111,7 @@ TEST_F(WindowPictures, HiddenChildrenAreLeftOutAndChildrenAreClippedToTheClientA
 
 TEST_F(WindowPictures, PaintHandlersDrawIntoTheClientArea) {
   const HWND top = make(kRedClass, nullptr, WS_POPUP | WS_BORDER, RECT{0, 0, 12, 12});
-  test::onMessage(top, WM_PAINT, [](HWND w, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(w, &ps);
-    RECT r{0, 0, 2, 2};
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    EndPaint(w, &ps);
-    return 0;
-  });
+  paintsBlackCorner(top);
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
   const platform::Image picture = platform::composeWindow(top);
   // One pixel of border in the frame colour, then the client area from (1, 1).

@@ -2,6 +2,15 @@
 
 #include <cstring>
 
+void SensitivityMask::setHeader(const std::uint8_t (&header)[kZamMaskHeaderSize]) {
+  columns = header[0];
+  rows = header[1];
+  cellWidth = header[2];
+  cellHeight = header[3];
+  offsetX = header[4];
+  offsetY = header[5];
+}
+
 bool SensitivityMask::setCell(unsigned x, unsigned y, bool value) {
   const std::uint64_t bit = static_cast<std::uint64_t>(columns) * y + x;
   if (bit >= kZamMaskMaxCells) return false;

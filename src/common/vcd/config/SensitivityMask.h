@@ -20,6 +20,10 @@ struct SensitivityMask {
   std::uint8_t offsetY = 0;
   std::uint8_t cells[kZamMaskCellBytes] = {};
 
+  // Takes the six header bytes in wire order: columns, rows, cell width and height, x and y
+  // offset. The cells stay as they are.
+  void setHeader(const std::uint8_t (&header)[kZamMaskHeaderSize]);
+
   // columns * rows, the number of cells the mask describes.
   std::uint32_t cellCount() const { return static_cast<std::uint32_t>(columns) * rows; }
   // True when the grid fits the cell area (fewer than 4096 cells).

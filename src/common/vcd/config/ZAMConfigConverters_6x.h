@@ -11,14 +11,18 @@
 class C_ZAMConvertTo6xStep : public C_ZAMDefaultConfigVersionManager {
  public:
   using C_ZAMDefaultConfigVersionManager::C_ZAMDefaultConfigVersionManager;
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 // From a 6.0 version.
 class C_ZAMConvertWithin6xStep : public C_ZAMDefaultConfigVersionManager {
  public:
   using C_ZAMDefaultConfigVersionManager::C_ZAMDefaultConfigVersionManager;
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 using motion590_to_motion610 = C_ZAMConverterFor<C_ZAMConvertTo6xStep, 0xB0C20309, 0xB0C20F0B>;

@@ -4,7 +4,7 @@
 #include "common/vcd/config/ZAMSplitConfig.h"
 
 // The tamper settings live in the analysis block, so the grid patch is applied there.
-bool flow4_to_flow4_2::convert(C_ZAMConfiguration& configuration) {
+bool flow4_to_flow4_2::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);

@@ -10,7 +10,9 @@
 class flow4_to_flow4_2 : public C_ZAMDefaultConfigVersionManager {
  public:
   flow4_to_flow4_2() : C_ZAMDefaultConfigVersionManager(0x00080001, 0x00080002) {}
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 using flow4_2_to_flow45_Pal = C_ZAMConverterFor<C_ZAMDefaultConfigVersionManager, 0x00080002, 0x00080003>;

@@ -27,7 +27,7 @@ void targetGrid(std::uint32_t version, std::uint8_t (&grid)[6]) {
 }  // namespace
 
 // The derived check byte of the tamper patch has no reader in this system and is not kept.
-bool motion4_to_motion5::convert(C_ZAMConfiguration& configuration) {
+bool motion4_to_motion5::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();
@@ -36,7 +36,7 @@ bool motion4_to_motion5::convert(C_ZAMConfiguration& configuration) {
   return zamPatchTamperToTag18(block) && zamPatchTamperCheckFlags(block, nullptr);
 }
 
-bool motion5_to_motion6::convert(C_ZAMConfiguration& configuration) {
+bool motion5_to_motion6::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();
@@ -46,7 +46,7 @@ bool motion5_to_motion6::convert(C_ZAMConfiguration& configuration) {
 
 // Motion 7 has the 20 x 16 grid of 8-pixel cells: the tamper mask is reset to it and the
 // block-motion mask laid onto it (the checker of motion 7 demands that size for tag 8).
-bool motion6_to_motion7::convert(C_ZAMConfiguration& configuration) {
+bool motion6_to_motion7::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();
@@ -60,7 +60,7 @@ bool motion6_to_motion7::convert(C_ZAMConfiguration& configuration) {
 
 // The masks take the grid of the version they are converted to (for HD 29 x 15 cells over
 // 160 x 90, the image that the converters into the 6.x generation assume for it).
-bool C_ZAMMotion6To8Step::convert(C_ZAMConfiguration& configuration) {
+bool C_ZAMMotion6To8Step::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();

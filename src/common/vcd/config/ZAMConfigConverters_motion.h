@@ -9,28 +9,36 @@
 class motion4_to_motion5 : public C_ZAMDefaultConfigVersionManager {
  public:
   motion4_to_motion5() : C_ZAMDefaultConfigVersionManager(0xB0C20004, 0xB0C20005) {}
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 // 5 -> 6: tag 18 gets two check entries.
 class motion5_to_motion6 : public C_ZAMDefaultConfigVersionManager {
  public:
   motion5_to_motion6() : C_ZAMDefaultConfigVersionManager(0xB0C20005, 0xB0C20006) {}
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 // 6 -> 7: the tamper mask gets the 20 x 16 grid, then two check entries.
 class motion6_to_motion7 : public C_ZAMDefaultConfigVersionManager {
  public:
   motion6_to_motion7() : C_ZAMDefaultConfigVersionManager(0xB0C20006, 0xB0C20007) {}
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 // 6 -> 8 outside PAL: the masks of tags 8 and 18 are laid onto the to version's cell grid.
 class C_ZAMMotion6To8Step : public C_ZAMDefaultConfigVersionManager {
  public:
   using C_ZAMDefaultConfigVersionManager::C_ZAMDefaultConfigVersionManager;
-  bool convert(C_ZAMConfiguration& configuration) override;
+
+ protected:
+  bool convertStep(C_ZAMConfiguration& configuration) override;
 };
 
 using motion6_to_motion8PAL = C_ZAMConverterFor<C_ZAMDefaultConfigVersionManager, 0xB0C20006, 0xB0C20008>;

@@ -40,7 +40,7 @@ bool convertOldRulesToScriptBlock(C_ZAMSplitConfig& split) {
   return ok;
 }
 
-bool torvex1_1_to_torvex2_1::convert(C_ZAMConfiguration& configuration) {
+bool torvex1_1_to_torvex2_1::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();
@@ -52,7 +52,7 @@ bool torvex1_1_to_torvex2_1::convert(C_ZAMConfiguration& configuration) {
 }
 
 // The derived check byte of the tamper patch has no reader in this system and is not kept.
-bool torvex1_1_to_torvex1_2::convert(C_ZAMConfiguration& configuration) {
+bool torvex1_1_to_torvex1_2::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();
@@ -62,7 +62,7 @@ bool torvex1_1_to_torvex1_2::convert(C_ZAMConfiguration& configuration) {
   return zamPatchTamperToTag18(block) && zamPatchTamperCheckFlags(block, nullptr);
 }
 
-bool torvex1_2_to_torvex1_3::convert(C_ZAMConfiguration& configuration) {
+bool torvex1_2_to_torvex1_3::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   split->container(C_ZAMSplitConfig::kRuleScript).clear();
@@ -72,7 +72,7 @@ bool torvex1_2_to_torvex1_3::convert(C_ZAMConfiguration& configuration) {
   return zamPatchTamperToTag18(block) && zamPatchTamperTwoChecks(block);
 }
 
-bool torvex1_3_to_torvex4::convert(C_ZAMConfiguration& configuration) {
+bool torvex1_3_to_torvex4::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split || !convertOldRulesToScriptBlock(*split)) return false;
   writeToVersion(*split);
@@ -83,7 +83,7 @@ bool torvex1_3_to_torvex4::convert(C_ZAMConfiguration& configuration) {
          zamAppendEntry(block, zamtag::Tag24, kTag24Default, sizeof kTag24Default);
 }
 
-bool torvex2_to_torvex3::convert(C_ZAMConfiguration& configuration) {
+bool torvex2_to_torvex3::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split || !convertOldRulesToScriptBlock(*split)) return false;
   writeToVersion(*split);
@@ -93,14 +93,14 @@ bool torvex2_to_torvex3::convert(C_ZAMConfiguration& configuration) {
          extendConfigTag(block, kZamBlockSize, zamtag::AnalysisFlags, kTag9Grown, 4);
 }
 
-bool torvex3_to_torvex35::convert(C_ZAMConfiguration& configuration) {
+bool torvex3_to_torvex35::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);
   return zamMoveSharedTagsToScriptBlock(*split, 0x08000001);
 }
 
-bool torvex35_to_torvex4::convert(C_ZAMConfiguration& configuration) {
+bool torvex35_to_torvex4::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);
@@ -114,7 +114,7 @@ bool torvex35_to_torvex4::convert(C_ZAMConfiguration& configuration) {
 // block (the rule-script block never holds tag 18 at this version), so the grid patch is
 // applied there; the camera record's mask is laid onto the same grid (the 4.2 checker demands
 // that size for tag 0) before the camera record is copied into the rule-script block.
-bool torvex4_to_torvex4_2::convert(C_ZAMConfiguration& configuration) {
+bool torvex4_to_torvex4_2::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);
@@ -123,7 +123,7 @@ bool torvex4_to_torvex4_2::convert(C_ZAMConfiguration& configuration) {
          zamMoveSharedTagsToScriptBlock(*split, 0x08000101);
 }
 
-bool C_ZAMTorvex45To55Step::convert(C_ZAMConfiguration& configuration) {
+bool C_ZAMTorvex45To55Step::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);

@@ -58,12 +58,7 @@ bool replaceEntry(std::uint8_t* block, std::uint16_t tag, const std::uint8_t* pa
 // The mask laid onto another grid: cells inside the old grid keep their bit, the others are set.
 SensitivityMask onGrid(const SensitivityMask& old, const std::uint8_t (&grid)[6]) {
   SensitivityMask mask;
-  mask.columns = grid[0];
-  mask.rows = grid[1];
-  mask.cellWidth = grid[2];
-  mask.cellHeight = grid[3];
-  mask.offsetX = grid[4];
-  mask.offsetY = grid[5];
+  mask.setHeader(grid);
   for (unsigned y = 0; y < mask.rows; ++y) {
     for (unsigned x = 0; x < mask.columns; ++x) {
       mask.setCell(x, y, x < old.columns && y < old.rows ? old.getCell(x, y) : true);
@@ -242,7 +237,7 @@ bool zamPatchAnalysisFlagsToSixBytes(std::uint8_t* block) {
   C_VCDBitStreamReader reader = old.reader();
   ZamAnalysisFlags flags;
   if (!decodeZamAnalysisFlags(reader, flags)) return false;
-  flags.hasSecondExtra = 1;
+  flags.hasFirstExtra = flags.hasSecondExtra = flags.hasThirdExtra = 1;
   removeTag(block, zamtag::AnalysisFlags);
   return appendEncoded(block, [&](C_ZAMConfigEncoder& e) { return e.encodeTag9(flags); });
 }

@@ -62,12 +62,7 @@ bool decodeZamMaskCells(Reader& reader, SensitivityMask& mask) {
 bool decodeZamSensitivityMask(Reader& reader, SensitivityMask& out) {
   std::uint8_t header[kZamMaskHeaderSize];
   if (!reader.readBytes(header, sizeof header)) return false;
-  out.columns = header[0];
-  out.rows = header[1];
-  out.cellWidth = header[2];
-  out.cellHeight = header[3];
-  out.offsetX = header[4];
-  out.offsetY = header[5];
+  out.setHeader(header);
   return decodeZamMaskCells(reader, out);
 }
 
@@ -175,8 +170,13 @@ bool decodeZamCameraParametersV1(Reader& reader, ZamCameraParameters& out) {
     return false;
   }
   if (focalA != 0 && focalB != 0) {
-    out.horizontalScale = zamScaleFromFocal(out.imageWidth, focalA);
-    out.verticalScale = zamScaleFromFocal(out.imageHeight, focalB);
+    // Scales come as a pair: a focal value whose scale comes out as 0 leaves the record without
+    // scales, which is what the writer can put back.
+    const std::uint32_t horizontal = zamScaleFromFocal(out.imageWidth, focalA);
+    const std::uint32_t vertical = zamScaleFromFocal(out.imageHeight, focalB);
+    const bool pair = horizontal != 0 && vertical != 0;
+    out.horizontalScale = pair ? horizontal : 0;
+    out.verticalScale = pair ? vertical : 0;
   }
   out.flags = static_cast<std::uint8_t>(out.flags & ~kZamCameraHasMask);
   if (decodeZamSensitivityMask(reader, out.mask)) out.flags |= kZamCameraHasMask;
@@ -375,11 +375,12 @@ bool decodeZAMConfigCounterSettings(Reader& reader, ZAMConfig_CounterSettingsTag
 bool decodeZamAnalysisFlags(Reader& reader, ZamAnalysisFlags& out) {
   if (!reader.readU8(out.flags) || !reader.readU16(out.value)) return false;
   out.firstExtra = out.secondExtra = out.thirdExtra = 0;
-  out.hasSecondExtra = 0;
+  out.hasFirstExtra = out.hasSecondExtra = out.hasThirdExtra = 0;
   if (!reader.readU8(out.firstExtra)) return true;
+  out.hasFirstExtra = 1;
   if (!reader.readU8(out.secondExtra)) return true;
   out.hasSecondExtra = 1;
-  reader.readU8(out.thirdExtra);
+  out.hasThirdExtra = reader.readU8(out.thirdExtra) ? 1 : 0;
   return true;
 }
 

@@ -103,16 +103,21 @@ bool encodeZamMasksBody(Writer& writer, const ZamMasks& masks) {
 // Camera parameters.
 
 // Written as the reader reads it back. The focal values (16.16 pixels) stand for the two scales
-// (8.24); the reader takes them only as a pair of non-zero values, so a record that has no such
-// pair (a scale of 0, or an image side of 0) writes both as 0, which reads back as no scales.
-// The mask follows when the record has one; without it the entry ends after the focal values,
-// which reads back as a record without a mask. False when a scale has no 32-bit focal value.
+// (8.24); the reader takes them only as a pair of non-zero values. A record without scales
+// writes both focal values as 0, which reads back as no scales; a record with both scales
+// needs both image sides to give focal values. Any other record (one scale of 0, or scales
+// over an image side of 0) would lose its scales on the way back and is refused, as is a scale
+// without a 32-bit focal value. The mask follows when the record has one; without it the entry
+// ends after the focal values, which reads back as a record without a mask.
 bool encodeZamCameraParametersV1(Writer& writer, const ZamCameraParameters& r) {
   std::uint32_t horizontal = 0, vertical = 0;
-  const bool pair = r.horizontalScale != 0 && r.verticalScale != 0 && r.imageWidth != 0 && r.imageHeight != 0;
-  if (pair && !(zamFocalFromScale(r.imageWidth, r.horizontalScale, horizontal) &&
-                zamFocalFromScale(r.imageHeight, r.verticalScale, vertical))) {
-    return false;
+  const bool noScales = r.horizontalScale == 0 && r.verticalScale == 0;
+  if (!noScales) {
+    const bool pair = r.horizontalScale != 0 && r.verticalScale != 0 && r.imageWidth != 0 && r.imageHeight != 0;
+    if (!pair || !zamFocalFromScale(r.imageWidth, r.horizontalScale, horizontal) ||
+        !zamFocalFromScale(r.imageHeight, r.verticalScale, vertical)) {
+      return false;
+    }
   }
   return writer.writeU16(r.imageWidth) && writer.writeU16(r.imageHeight) &&
          writer.writeU16(r.firstExtra) && writer.writeU16(r.secondExtra) &&
@@ -296,11 +301,13 @@ bool encodeZamCrowdDensityEstimator(Writer& writer, const CrowdDensityEstimator&
 // ---------------------------------------------------------------------------------------------
 // Small settings.
 
+// The extra bytes that the record holds, in order: none after the first one missing.
 bool encodeZamAnalysisFlags(Writer& writer, const ZamAnalysisFlags& r) {
-  if (!writer.writeU8(r.flags) || !writer.writeU16(r.value) || !writer.writeU8(r.firstExtra)) {
-    return false;
-  }
-  return !r.hasSecondExtra || (writer.writeU8(r.secondExtra) && writer.writeU8(r.thirdExtra));
+  if (!writer.writeU8(r.flags) || !writer.writeU16(r.value)) return false;
+  if (!r.hasFirstExtra) return true;
+  if (!writer.writeU8(r.firstExtra)) return false;
+  if (!r.hasSecondExtra) return true;
+  return writer.writeU8(r.secondExtra) && (!r.hasThirdExtra || writer.writeU8(r.thirdExtra));
 }
 
 bool encodeZamTag24(Writer& writer, const ZamTag24Settings& r) {

@@ -101,7 +101,11 @@ struct ZamAnalysisFlags {
   std::uint8_t firstExtra = 0;
   std::uint8_t secondExtra = 0;
   std::uint8_t thirdExtra = 0;
-  std::uint8_t hasSecondExtra = 0;   // the second extra byte was present
+  // Which extra bytes the payload holds, so that a record is written back as long as it was
+  // read: the first, the second, and (with the second) the third.
+  std::uint8_t hasFirstExtra = 1;
+  std::uint8_t hasSecondExtra = 0;
+  std::uint8_t hasThirdExtra = 1;
 };
 
 // Tags 1 and 18: tamper head and cell mask (tag 1 keeps no third setting, columns or rows).

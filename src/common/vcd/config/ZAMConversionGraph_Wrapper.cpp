@@ -4,7 +4,7 @@
 #include "common/vcd/config/ZAMCheckerTables.h"
 
 C_ZAMConversionGraph_Wrapper::C_ZAMConversionGraph_Wrapper() {
-  C_ZAMConfigVersionManager* const converters[] = {
+  C_ZAMDefaultConfigVersionManager* const converters[] = {
       &m_motion600_to_motion610, &m_torvex600_to_torvex610QMB6, &m_flow600_to_flow610,
       &m_motion590_to_motion610, &m_torvex590_to_torvex610, &m_flow590_to_flow610,
       &m_motion550QQVGA_to_motion610, &m_motion550QQQHD_to_motion610,
@@ -36,6 +36,13 @@ C_ZAMConversionGraph_Wrapper::C_ZAMConversionGraph_Wrapper() {
                                        table.capabilityMask);
     addConversionNode(table.version, &m_checkers[i]);
     ++i;
+  }
+  // Each converter judges its output with the checker of its to version's node, so that it
+  // follows the device capabilities given to the graph.
+  for (C_ZAMDefaultConfigVersionManager* converter : converters) {
+    for (C_ZAMConfigChecker& checker : m_checkers) {
+      if (checker.version() == converter->getToVersion()) converter->setTargetChecker(&checker);
+    }
   }
 }
 

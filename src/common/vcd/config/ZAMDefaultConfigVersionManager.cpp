@@ -1,5 +1,6 @@
 #include "common/vcd/config/ZAMDefaultConfigVersionManager.h"
 
+#include "common/vcd/config/ZAMCheckerTables.h"
 #include "common/vcd/config/ZAMConfigChameleon.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
 
@@ -8,10 +9,23 @@ bool C_ZAMDefaultConfigVersionManager::findConversionPath(std::uint32_t from, st
 }
 
 bool C_ZAMDefaultConfigVersionManager::convert(C_ZAMConfiguration& configuration) {
+  return convertStep(configuration) && checkOutput(configuration);
+}
+
+bool C_ZAMDefaultConfigVersionManager::convertStep(C_ZAMConfiguration& configuration) {
   C_ZAMSplitConfig* split = splitOf(configuration);
   if (!split) return false;
   writeToVersion(*split);
   return true;
+}
+
+bool C_ZAMDefaultConfigVersionManager::checkOutput(C_ZAMConfiguration& configuration) {
+  if (m_targetChecker != nullptr) return m_targetChecker->check(configuration);
+  const ZAMCheckerTableInfo* table = findZamCheckerTable(m_toVersion);
+  if (table == nullptr) return false;  // a version without table has no checker that accepts it
+  C_ZAMConfigChecker checker(m_toVersion, table->entries.data(),
+                             static_cast<std::uint32_t>(table->entries.size()), table->capabilityMask);
+  return checker.check(configuration);
 }
 
 std::uint32_t C_ZAMDefaultConfigVersionManager::getConvertibleVersions(std::uint32_t* out,

@@ -141,6 +141,8 @@ class C_ZamConfigModel {
   void decodeAnalysisEntry(C_ZAMConfigDecoder& decoder);
   // Tags read into their record with nothing more to do: true when the tag is one of them.
   bool decodePlainRecord(C_ZAMConfigDecoder& decoder);
+  // Gives the mask the cell grid of the model's version (columns, rows, cell size, offsets).
+  void setGridOfVersion(SensitivityMask& mask) const;
   void loadDefaultScript();
   void decodeScriptBlock();
   void decodeDocument();

@@ -64,6 +64,11 @@ bool C_ZamConfigModel::decodePlainRecord(C_ZAMConfigDecoder& decoder) {
   ZamModelRecords& r = m_records;
   switch (decoder.getTagId()) {
     case zamtag::TamperSettingsOld:
+      // The old tamper tag stores no grid: its cells lie on the grid of the version. Cells that
+      // do not fill that grid are not read; the record then holds the head alone, as written.
+      setGridOfVersion(r.tamper.mask);
+      if (!decoder.decodeTag1Or18(r.tamper)) r.tamper.mask.columns = r.tamper.mask.rows = 0;
+      return true;
     case zamtag::TamperSettings: decoder.decodeTag1Or18(r.tamper); return true;
     case zamtag::TamperSettingsPolygons: decoder.decodeTag73(r.tamperPolygons); return true;
     case zamtag::TamperSettingsCombined: decoder.decodeTag78(r.tamperCombined); return true;
@@ -93,6 +98,14 @@ bool C_ZamConfigModel::decodePlainRecord(C_ZAMConfigDecoder& decoder) {
     case zamtag::MasksCombined: decoder.decodeTag77(r.masks); return true;
     default: return false;
   }
+}
+
+void C_ZamConfigModel::setGridOfVersion(SensitivityMask& mask) const {
+  C_VCDImageFormat format;
+  format.setConfigVersion(m_version);
+  std::uint8_t grid[kZamMaskHeaderSize];
+  format.getGridHeader(grid);
+  mask.setHeader(grid);
 }
 
 void C_ZamConfigModel::decodeAnalysisEntry(C_ZAMConfigDecoder& decoder) {

@@ -54,7 +54,7 @@ struct FieldGeometry {
 
 struct RouteGeometry {
   std::uint16_t idCopy = 0;
-  std::uint32_t debounceTime = 0;  // ms; the rule language gives routes none
+  std::uint32_t debounceTime = 0;  // ms
   std::uint8_t direction = 0;
   std::uint8_t minPercentage = 0;
   std::uint8_t maxGap = 0;

@@ -108,6 +108,8 @@ void writeRoute(GeometryTextOut& out, const GeometryRecord& r, const CoordinateS
       out.append(" Distance(%.*f)", frameDecimals(*frame), distance);
     }
   }
+  // A route's debounce time stands between its points and its options.
+  appendDebounce(out, r.route.debounceTime);
   appendOption(out, "Direction", r.route.direction);
   appendOption(out, "MinPercentage", r.route.minPercentage);
   appendOption(out, "MaxGap", r.route.maxGap);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/evtmgr/ParserLock.h"
+#include "common/vcd/stream/VCDImageFormat.h"
 #include "common/wizard/task_model/GeometryText.h"
 #include "common/wizard/task_model/SyntaxChecker.h"
 
@@ -23,7 +24,14 @@ int boundedLength(const char* text, int limit) {
 
 RuleScriptDocument::RuleScriptDocument(int width, int height) {
   m_frame.setTargetResolution(width, height);
+  takeImageSize(width, height);
   reset();
+}
+
+void RuleScriptDocument::takeImageSize(int width, int height) {
+  if (width == static_cast<int>(kVcdNormalizedSize) && height == static_cast<int>(kVcdNormalizedSize)) return;
+  m_imageWidth = width;
+  m_imageHeight = height;
 }
 
 RuleScriptDocument::RuleScriptDocument(int width, int height, SyntaxCheckerCallback* callback)
@@ -33,8 +41,16 @@ RuleScriptDocument::RuleScriptDocument(int width, int height, SyntaxCheckerCallb
 
 RuleScriptDocument& RuleScriptDocument::operator=(const RuleScriptDocument& other) {
   if (this == &other) return *this;
+  copyParsedState(other);
+  if (m_referenceOwner != 0) recomputeOwnerBits();
+  return *this;
+}
+
+void RuleScriptDocument::copyParsedState(const RuleScriptDocument& other) {
   m_usedIds = other.m_usedIds;
   m_frame = other.m_frame;
+  m_imageWidth = other.m_imageWidth;
+  m_imageHeight = other.m_imageHeight;
   m_geometryCount = other.m_geometryCount;
   m_taskCount = other.m_taskCount;
   for (int i = 0; i <= m_taskCount && i < kTaskSlots; ++i) m_tasks[i] = other.m_tasks[i];
@@ -43,8 +59,7 @@ RuleScriptDocument& RuleScriptDocument::operator=(const RuleScriptDocument& othe
   std::memcpy(m_useCounts, other.m_useCounts, sizeof m_useCounts);
   std::memcpy(m_usageMasks, other.m_usageMasks, sizeof m_usageMasks);
   m_resolutionSpan = other.m_resolutionSpan;
-  if (m_referenceOwner != 0) recomputeOwnerBits();
-  return *this;
+  m_parseFailed = other.m_parseFailed;
 }
 
 RuleScriptDocument::~RuleScriptDocument() { reset(); }
@@ -84,16 +99,17 @@ int RuleScriptDocument::setScriptText(const char* text) {
 
 int RuleScriptDocument::setScript(const char* text, int checkRoutes) {
   if (setScriptText(text) != kScriptOk) return kTextTooLong;
+  m_parseFailed = false;
   if (m_script.language != kRuleLanguage) return 0;
   reset();
   SyntaxChecker checker(this, m_callback);
-  checker.setRouteValidator(m_routeValidator);
   checker.setFrameSize(m_frame.getWidth(), m_frame.getHeight());
   std::uint32_t result = 0;
   {
     C_ParserLockGuard lock;
     result = checker.parse(m_script.text, checkRoutes != 0);
   }
+  m_parseFailed = result != 0;
   return result != 0 ? 1 : 0;
 }
 
@@ -120,6 +136,7 @@ int RuleScriptDocument::appendScript(const char* text) {
 
 void RuleScriptDocument::setResolution(int width, int height) {
   m_frame.setTargetResolution(width, height);
+  takeImageSize(width, height);
   setScript(m_script.text, 0);
 }
 

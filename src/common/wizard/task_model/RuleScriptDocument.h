@@ -4,7 +4,8 @@
 // syntax checker) after every change. A text that does not parse is stored all the same; the
 // derived state then holds what the parse collected. Editors change the text only through the
 // operations below, each of which ends in a re-parse; a change that is refused leaves the
-// previous text and state in force.
+// previous text and state in force. A geometry edit is refused when the parse of its result
+// fails where the text before it parsed, or does not yield the edited item.
 //
 // The document is one value: copy it freely. Its operations report small result codes
 // (RuleScriptResult).
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "common/util/CoordinateScaler.h"
 #include "common/util/IdMask.h"
@@ -27,6 +29,7 @@ enum RuleScriptResult : int {
   kGeometryBadId = 2,
   kGeometryExists = 3,
   kGeometryFull = 4,
+  kTaskNameRefused = 5,   // the task's name cannot stand in a header (a quote, CR or LF)
   kTaskAbsent = 6,
   kTaskBadIndex = 7,
   kTaskIndexInUse = 8,
@@ -65,14 +68,14 @@ class RuleScriptDocument {
   // owner and extra references stay.
   void reset();
   void setSyntaxCallback(SyntaxCheckerCallback* callback) { m_callback = callback; }
-  // The check of routes for parses asked to validate them (none: every route is accepted).
-  void setRouteValidator(RouteValidator* validator) { m_routeValidator = validator; }
 
   // ---- Script text ----
   // Stores a NUL-terminated text and re-parses it. kTextTooLong (nothing changes) for 16383 or
   // more characters; 0 when the language is not the rule language (stored, not parsed); else 1
-  // when the parse failed with a syntax error, 0 when it succeeded. `checkRoutes` asks the
-  // checker to validate every route.
+  // when the parse failed (a syntax error, or what the rule engine would refuse: colours, routes
+  // and components that its world state does not take), 0 when it succeeded. Every route is
+  // checked; with `checkRoutes` a route whose corridor cannot be built is also left out of the
+  // geometry records.
   int setScript(const char* text, int checkRoutes);
   const char* scriptText() const { return m_script.text; }
   int scriptLength() const { return m_script.length; }
@@ -90,6 +93,11 @@ class RuleScriptDocument {
   bool hasResolution() const { return m_resolutionSpan.first_offset != m_resolutionSpan.last_offset; }
   const TextSpan& resolutionSpan() const { return m_resolutionSpan; }
   const CoordinateScaler& frame() const { return m_frame; }
+  // The size of the analysed image, at which the parse builds routes as the rule engine's world
+  // state builds them: the pixel resolution last given, except the normalised frame of 6.x
+  // scripts (32768 x 32768), which is no image size (the world state's default stands then).
+  int imageWidth() const { return m_imageWidth; }
+  int imageHeight() const { return m_imageHeight; }
   std::uint8_t language() const { return m_script.language; }
   std::uint16_t requiredLevel() const { return m_script.requiredLevel; }
   // Releases the parser's process-wide state under the parser lock.
@@ -119,10 +127,10 @@ class RuleScriptDocument {
   // The task in slot i + 1 for i = 0..7, else the default task.
   const TaskContent& taskAt(int i) const;
   // Replaces the block of the task with that index by the block `task` formats: 0,
-  // kTaskBadIndex, kTaskAbsent, or kTextTooLong (nothing changed).
+  // kTaskBadIndex, kTaskAbsent, kTaskNameRefused or kTextTooLong (nothing changed).
   int setTask(int index, const TaskContent& task);
   // Inserts a block for a new task: 0, kTaskBadIndex (index 0), kTaskTableFull,
-  // kTaskIndexInUse, or kTextTooLong (nothing changed).
+  // kTaskIndexInUse, kTaskNameRefused or kTextTooLong (nothing changed).
   int addTask(const TaskContent& task);
   // Removes the task's block: 0, kTaskBadIndex, kTaskAbsent.
   int removeTask(int index);
@@ -162,15 +170,20 @@ class RuleScriptDocument {
   // ---- Geometry editing and references (RuleScriptGeometry.cpp) ----
   // The offset at which a new geometry block with that id belongs.
   int findInsertLine(int id) const;
-  // 0 added; kGeometryBadId, kGeometryFull, kGeometryExists; kGeometryRefused when the new text
-  // was refused or did not parse, or the parse did not take the block.
+  // 0 added; kGeometryBadId, kGeometryFull, kGeometryExists; kGeometryRefused (nothing changed,
+  // the Resolution statement that the block would need included) when the new text is refused
+  // or does not take the block.
   int addGeometry(const GeometryRecord& record);
-  // 0, kGeometryBadId, kGeometryAbsent, or kGeometryRefused (nothing changed) when the record's
-  // span no longer lies inside the text or the new text is refused.
+  // Removes the item's definition through the ";" that ends it (blanks and comments may stand
+  // before it): 0, kGeometryBadId, kGeometryAbsent, or kGeometryRefused (nothing changed) when
+  // the item has no text of its own (a crowd field), its span no longer lies inside the text or
+  // the new text is refused.
   int removeGeometry(int id, int kind);
-  // Replaces the item's block by the text of `record`: 0, kGeometryBadId, kGeometryAbsent, or
-  // kGeometryRefused (nothing changed) when no text can be made for it or the new text is
-  // refused. A block of the same length is overwritten in place without a parse.
+  // Replaces the item's definition by the text of `record`: 0, kGeometryBadId, kGeometryAbsent,
+  // or kGeometryRefused (nothing changed) when no text can be made for it, the item has no text
+  // of its own or the new text is refused. A block of the same length, kind and id is
+  // overwritten in place once a parse of the result has accepted it; the document's own state
+  // is then not parsed again, so use counts and usage masks stay as they were.
   int replaceGeometry(int id, int kind, const GeometryRecord& record);
   // Writes the Resolution statement of the frame (replacing the script's own): 0, or
   // kTextTooLong.
@@ -184,6 +197,8 @@ class RuleScriptDocument {
   // The item's usage mask, 0 when absent.
   std::uint32_t getGeometryRefMask(int id, int kind) const;
   int referenceOwner() const { return m_referenceOwner; }
+  // True when the last parse of the text failed (a syntax error or a check of the rule language).
+  bool parseFailed() const { return m_parseFailed; }
   // Compares this document (the previous state) with a new one: 0.
   int collectGeometryChanges(const RuleScriptDocument& newDocument, GeometryChangeList& changes) const;
   // The generator of geometry text (GeometryText.h).
@@ -199,10 +214,25 @@ class RuleScriptDocument {
   // The slot's span as offsets that lie inside the text (first <= last <= length).
   void clampedSpan(const TextSpan& span, int& first, int& last) const;
   int replaceTaskBlock(int slot, const TaskContent* task);
+  void takeImageSize(int width, int height);
   void recomputeOwnerBits();
+  // The text and everything its parse derived, from `other` (what assignment copies); the
+  // owner's usage bits are not recomputed.
+  void copyParsedState(const RuleScriptDocument& other);
+  // The offset of the ";" that ends a definition whose closing "}" stands just before
+  // `offset`, past blanks and comments; -1 when anything else comes first.
+  int definitionEnd(int offset) const;
+  // Puts an edited text in force: kScriptOk when its parse fails nowhere the text of `before`
+  // parsed and, with `expected`, yields an item of its kind and id; otherwise the document
+  // becomes `before` again and the result is kGeometryRefused. The parse's messages reach the
+  // syntax callback only when the edit stands.
+  int commitGeometryEdit(const std::string& text, const GeometryRecord* expected,
+                         const RuleScriptDocument& before);
 
   IdMaskSet m_usedIds;
   CoordinateScaler m_frame;
+  int m_imageWidth = CoordinateScaler::kDefaultWidth;
+  int m_imageHeight = CoordinateScaler::kDefaultHeight;
   int m_geometryCount = 0;
   int m_taskCount = 0;
   int m_currentTaskSlot = 0;
@@ -214,6 +244,6 @@ class RuleScriptDocument {
   std::map<GeometryKey, std::int8_t> m_extraReferences;
   TaskContent m_tasks[kTaskSlots];
   ScriptRecord m_script;
+  bool m_parseFailed = false;
   SyntaxCheckerCallback* m_callback = nullptr;
-  RouteValidator* m_routeValidator = nullptr;
 };

@@ -2,6 +2,7 @@
 // Resolution statement, the editor's extra references and the change list.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/wizard/task_model/GeometryText.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
@@ -21,12 +22,94 @@ int RuleScriptDocument::findInsertLine(int id) const {
   return p;
 }
 
-int RuleScriptDocument::addGeometry(const GeometryRecord& record) {
-  // Frame coordinates need the statement that gives the frame (a single-point frame is none).
-  if (geometryFrame() != nullptr && !hasResolution()) insertResolutionLine();
+namespace {
+
+// Holds the messages of a parse until the edit that caused it stands.
+class HeldMessages final : public SyntaxCheckerCallback {
+ public:
+  void syntaxMessage(int firstOffset, int lastOffset, const char* message) override {
+    m_reports.push_back({true, firstOffset, lastOffset, message != nullptr ? message : ""});
+  }
+  void syntaxResult(int firstOffset, int lastOffset, const char* text) override {
+    m_reports.push_back({false, firstOffset, lastOffset, text != nullptr ? text : ""});
+  }
+  void deliverTo(SyntaxCheckerCallback* callback) const {
+    if (callback == nullptr) return;
+    for (const Report& r : m_reports) {
+      if (r.message) {
+        callback->syntaxMessage(r.first, r.last, r.text.c_str());
+      } else {
+        callback->syntaxResult(r.first, r.last, r.text.c_str());
+      }
+    }
+  }
+
+ private:
+  struct Report {
+    bool message;
+    int first;
+    int last;
+    std::string text;
+  };
+  std::vector<Report> m_reports;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Kinds whose definition is a block of its own that ends in " };".
+bool isBlockKind(int kind) {
+  return kind == geometrykind::Line || kind == geometrykind::Field || kind == geometrykind::Route;
+}
+
+}  // namespace
+
+int RuleScriptDocument::definitionEnd(int offset) const {
+  const char* text = m_script.text;
+  const int length = m_script.length;
+  int i = offset < 0 ? 0 : offset;
+  while (i < length) {
+    if (text[i] == ';') return i;
+    if (isBlank(text[i])) {
+      ++i;
+    } else if (text[i] == '/' && i + 1 < length && text[i + 1] == '*') {
+      const char* close = std::strstr(text + i + 2, "*/");
+      if (close == nullptr) return -1;
+      i = static_cast<int>(close - text) + 2;
+    } else if (text[i] == '/' && i + 2 < length && text[i + 1] == '/' && text[i + 2] != '@') {
+      // A line comment; "//@" lines are task markers, not comments.
+      while (i < length && text[i] != '\n') ++i;
+    } else {
+      return -1;
+    }
+  }
+  return -1;
+}
+
+int RuleScriptDocument::commitGeometryEdit(const std::string& text, const GeometryRecord* expected,
+                                           const RuleScriptDocument& before) {
+  HeldMessages held;
+  SyntaxCheckerCallback* const callback = m_callback;
+  m_callback = &held;
+  const int result = setScript(text.c_str(), 0);
+  m_callback = callback;
+  const bool worse = result == kTextTooLong || (result != 0 && !before.m_parseFailed);
+  const bool taken = expected == nullptr || findGeometry(expected->id, expected->kind) != nullptr;
+  if (worse || !taken) {
+    copyParsedState(before);
+    return kGeometryRefused;
+  }
+  held.deliverTo(callback);
+  return kScriptOk;
+}
+
+int RuleScriptDocument::addGeometry(const GeometryRecord& given) {
+  const GeometryRecord record = given;
   if (record.id == 0) return kGeometryBadId;
   if (m_geometryCount >= kMaxGeometry) return kGeometryFull;
   if (findGeometryIndex(record.id, record.kind) >= 0) return kGeometryExists;
+  const RuleScriptDocument before(*this);
+  // Frame coordinates need the statement that gives the frame (a single-point frame is none).
+  if (geometryFrame() != nullptr && !hasResolution()) insertResolutionLine();
   int p = findInsertLine(record.id);
   if (p < 0) p = 0;
   if (p > m_script.length) p = m_script.length;
@@ -49,50 +132,64 @@ int RuleScriptDocument::addGeometry(const GeometryRecord& record) {
     text += '\n';
     text += m_script.text + p;
   }
-  if (setScript(text.c_str(), 0) != 0) return kGeometryRefused;
-  // The checker may have dropped the block (a point outside the frame, a kind without text).
-  return findGeometry(record.id, record.kind) != nullptr ? kScriptOk : kGeometryRefused;
+  // The checker drops a block it cannot take (a point outside the frame, a kind without text).
+  return commitGeometryEdit(text, &record, before);
 }
 
 int RuleScriptDocument::removeGeometry(int id, int kind) {
   if (id < 1) return kGeometryBadId;
   const GeometryRecord* record = findGeometry(id, kind);
   if (record == nullptr) return kGeometryAbsent;
+  // A crowd field is named inside an estimator's definition and has no text of its own.
+  if (record->kind == geometrykind::CrowdField) return kGeometryRefused;
   const int first = record->span.first_offset;
-  const int last = record->span.last_offset;
+  int last = record->span.last_offset;
   // A span that no longer lies inside the text cannot be removed.
   if (m_script.length <= last || first < 0 || last < first) return kGeometryRefused;
+  if (isBlockKind(record->kind)) {
+    const int end = definitionEnd(last);
+    if (end >= 0) last = end;
+  }
   std::string text(m_script.text, static_cast<std::size_t>(first));
   text += m_script.text + last + 1;
-  return setScript(text.c_str(), 0) == kTextTooLong ? kGeometryRefused : kScriptOk;
+  const RuleScriptDocument before(*this);
+  return commitGeometryEdit(text, nullptr, before);
 }
 
-int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& record) {
+int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& given) {
+  // The record may be one of this document's own, which the parse rebuilds.
+  const GeometryRecord record = given;
   if (id < 1) return kGeometryBadId;
   const int index = findGeometryIndex(id, kind);
   if (index < 0) return kGeometryAbsent;
   GeometryRecord& old = m_geometry[index];
+  if (old.kind == geometrykind::CrowdField) return kGeometryRefused;
   char block[kGeometryBufferSize];
   const int n = ::generateGeometryText(record, block, sizeof block, geometryFrame());
   if (n == kGeometryBufferSize) return kGeometryRefused;
   const int first = old.span.first_offset;
   const int last = old.span.last_offset;
   if (first < 0 || first > m_script.length || last >= m_script.length) return kGeometryRefused;
-  if (first + n - 1 == last) {
-    // Same length: overwritten in place; the record follows without a parse.
+  // The definition runs through its ";", which a hand-written text may hold apart from its "}".
+  const int end = isBlockKind(old.kind) && last >= first ? definitionEnd(last) : -1;
+  const int through = end >= 0 ? end : last;
+  std::string text(m_script.text, static_cast<std::size_t>(first));
+  if (through < first) text += ' ';
+  text += block;
+  text += m_script.text + (through >= first ? through + 1 : first);
+  const bool sameItem = record.kind == old.kind && record.id == old.id;
+  if (sameItem && through == last && first + n - 1 == last) {
+    // Same length, kind and id: checked by a parse of the result, then overwritten in place; the
+    // record follows without a parse of this document.
+    RuleScriptDocument check(*this);
+    check.m_callback = nullptr;
+    if (check.commitGeometryEdit(text, &record, *this) != kScriptOk) return kGeometryRefused;
     std::memcpy(m_script.text + first, block, static_cast<std::size_t>(n));
     old.assignContent(record);
     return kScriptOk;
   }
-  std::string text(m_script.text, static_cast<std::size_t>(first));
-  if (last < first) text += ' ';
-  text += block;
-  if (last + 1 > first) {
-    text += m_script.text + last + 1;
-  } else {
-    text += m_script.text + first;
-  }
-  return setScript(text.c_str(), 0) == kTextTooLong ? kGeometryRefused : kScriptOk;
+  const RuleScriptDocument before(*this);
+  return commitGeometryEdit(text, &record, before);
 }
 
 int RuleScriptDocument::insertResolutionLine() {

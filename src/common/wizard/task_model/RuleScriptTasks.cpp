@@ -61,6 +61,7 @@ int RuleScriptDocument::setTask(int index, const TaskContent& task) {
   if (index < 1) return kTaskBadIndex;
   const int slot = findTaskSlot(index);
   if (slot == 0) return kTaskAbsent;
+  if (task.nameRefused()) return kTaskNameRefused;
   return replaceTaskBlock(slot, &task);
 }
 
@@ -86,6 +87,7 @@ int RuleScriptDocument::addTask(const TaskContent& task) {
   if (task.index() == 0) return kTaskBadIndex;
   if (m_taskCount >= kMaxTasks) return kTaskTableFull;
   if (findTaskSlot(task.index()) != 0) return kTaskIndexInUse;
+  if (task.nameRefused()) return kTaskNameRefused;
   int p = findTaskInsertPosition(task.index());
   if (p < 0) p = 0;
   if (p > m_script.length) p = m_script.length;

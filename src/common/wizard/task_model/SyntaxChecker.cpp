@@ -45,9 +45,19 @@ std::uint32_t SyntaxChecker::parse(const char* text, bool checkRoutes) {
   m_checkRoutes = checkRoutes ? 1 : 0;
   m_inTask = 0;
   m_counterHasPosition = false;
+  m_failureUndelivered = false;
+  m_objectStateBytes = 0;
+  m_storeBytes = 0;
   m_textLength = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
   if (!m_initialised) return 1;
   Parse(text);
+  // A parse that ended where no statement could end (the end of the text, nesting too deep for
+  // the parser) still tells why it failed.
+  if (m_failureUndelivered) {
+    setSyntaxErrorMessage(m_failureSpan);
+    m_errorPending = 1;
+    deliver(m_failureSpan);
+  }
   return m_pass != kPassCheck ? 1 : 0;
 }
 
@@ -75,6 +85,7 @@ TextSpan SyntaxChecker::statementSpan() const {
 }
 
 void SyntaxChecker::setMessage(const TextSpan& span, const char* format, ...) {
+  if (m_message[0] != '\0') return;
   int n = platform::formatClassic(m_message, kMessageSize, "[%d,%d-%d,%d]: ", span.first_line,
                                   span.first_column, span.last_line, span.last_column);
   if (n < 0 || n >= kMessageSize) n = 0;
@@ -85,6 +96,7 @@ void SyntaxChecker::setMessage(const TextSpan& span, const char* format, ...) {
 }
 
 void SyntaxChecker::setPlainMessage(const char* format, ...) {
+  if (m_message[0] != '\0') return;
   va_list args;
   va_start(args, format);
   platform::vformatClassic(m_message, kMessageSize, format, args);
@@ -100,8 +112,28 @@ void SyntaxChecker::mark(const TextSpan& span, const char* text) {
 void SyntaxChecker::deliver(const TextSpan& span) {
   if (m_errorPending && m_callback != nullptr) {
     m_callback->syntaxMessage(span.first_offset, span.last_offset, m_message);
+    m_failureUndelivered = false;
   }
   statementReset();
+}
+
+void SyntaxChecker::noteFailure(const TextSpan& span) {
+  m_pass = kPassFailed;
+  if (!m_failureUndelivered) m_failureSpan = span;
+  m_failureUndelivered = true;
+}
+
+void SyntaxChecker::refuse(const TextSpan& span, const char* text) {
+  noteFailure(span);
+  mark(span, text);
+}
+
+void SyntaxChecker::setSyntaxErrorMessage(const TextSpan& span) {
+  if (span.first_line == span.last_line) {
+    setMessage(span, "syntax error in line %d\n", span.first_line);
+  } else {
+    setMessage(span, "syntax error in lines %d to %d\n", span.first_line, span.last_line);
+  }
 }
 
 TextSpan SyntaxChecker::spanAt(int offset, int length) const {
@@ -185,24 +217,30 @@ T_ParserHandle SyntaxChecker::AddCounterDefinition(T_ParserHandle definition) {
 // ---- Errors ----
 
 void SyntaxChecker::SetSyntaxError(const char* text, int code) {
+  // The rule language appends its message to the statement's; a statement that has one keeps it.
+  const std::size_t kept = std::strlen(m_message);
   C_ParserActionRE::SetSyntaxError(text, code);
-  mark(statementSpan(), text != nullptr ? text : "");
+  if (kept > 0) m_message[kept] = '\0';
+  const TextSpan span = statementSpan();
+  noteFailure(span);
+  mark(span, text != nullptr ? text : "");
 }
 
 int SyntaxChecker::ReportSyntaxError(const T_ParserLocation& location, const char* message) {
-  m_pass = kPassFailed;
+  // What the statement found before goes first; the syntax error is a statement of its own.
+  if (m_errorPending) deliver(m_errorSpan);
   statementReset();
   m_statementSpan = location;
   m_statementSpanCurrent = true;
-  return C_ParserActionRE::ReportSyntaxError(location, message);
+  const int result = C_ParserActionRE::ReportSyntaxError(location, message);
+  noteFailure(location);
+  // The rule language names the unexpected token; the checker's message names the lines.
+  m_message[0] = '\0';
+  return result;
 }
 
 int SyntaxChecker::SyntaxErrorAt(const T_ParserLocation& location) {
-  if (location.first_line == location.last_line) {
-    setMessage(location, "syntax error in line %d\n", location.first_line);
-  } else {
-    setMessage(location, "syntax error in lines %d to %d\n", location.first_line, location.last_line);
-  }
+  setSyntaxErrorMessage(location);
   TextSpan statement = statementSpan();
   if (location.first_offset == statement.first_offset && location.last_offset > statement.last_offset) {
     statement.first_offset = statement.last_offset;
@@ -330,12 +368,15 @@ T_ParserHandle SyntaxChecker::SetResolutionMax(float x, float y) {
 T_ParserHandle SyntaxChecker::SetResolution(T_ParserHandle items) {
   // The parser reports the statement's span just before.
   const TextSpan span = statementSpan();
-  if (m_document->coordinateFrame().isValid()) {
+  const bool valid = m_document->coordinateFrame().isValid();
+  if (valid) {
     m_document->setResolutionSpan(span);
   } else {
     setMessage(span, "Resolution invalid\n");
     m_errorPending = 1;
-    deliver(span);
   }
-  return C_ParserActionRE::SetResolution(items);
+  // The rule language's own check of the frame belongs to the same message.
+  const T_ParserHandle result = C_ParserActionRE::SetResolution(items);
+  if (!valid) deliver(span);
+  return result;
 }

@@ -6,10 +6,13 @@
 // every override does its own work and then calls the builder's action.
 //
 // Messages go to the document's SyntaxCheckerCallback: syntaxResult marks an error span at
-// once, syntaxMessage delivers a statement's message when the statement ends. Problems the
-// checker finds itself (invalid ids, too many tasks or geometry items, points outside the
-// frame, colour ranges) are reported and do not fail the parse; syntax errors and the builder's
-// checks do.
+// once, syntaxMessage delivers a statement's message when the statement ends; the message of a
+// statement is that of its first error. Problems the checker finds itself (invalid ids, too many
+// tasks or geometry items, points outside the frame, colour ranges) are reported and do not
+// fail the parse. Syntax errors, the builder's checks and whatever the rule engine would refuse
+// when it writes the script into a world state (colours it cannot convert, routes whose
+// corridor cannot be built, components beyond the world state's budgets) fail it, and a failed
+// parse always delivers a message.
 //
 // A checker lives for one parse, which runs under the parser lock (ParserLock.h).
 #pragma once
@@ -17,6 +20,7 @@
 #include <cstdint>
 
 #include "common/rule_engine/ParserActionRE.h"
+#include "common/rule_engine/colour/HSVHistogramConversion.h"
 #include "common/wizard/task_model/GeometryRecord.h"
 #include "common/wizard/task_model/SyntaxCheckerCallback.h"
 #include "common/wizard/task_model/TaskContent.h"
@@ -49,11 +53,13 @@ class SyntaxChecker : public C_ParserActionRE {
   SyntaxChecker(RuleScriptDocument* document, SyntaxCheckerCallback* callback);
   ~SyntaxChecker() override;
 
-  void setRouteValidator(RouteValidator* validator) { m_routeValidator = validator; }
   // The frame of a script without Resolution statement: Min(0, 0) Max(width, height), in the
   // checker and in the document's coordinate frame.
   void setFrameSize(int width, int height);
-  // 1 when the parse failed (a syntax error or a failed check of the rule language), else 0.
+  // 1 when the parse failed (a syntax error, a failed check of the rule language, or what the
+  // rule engine would refuse), else 0. Every route is checked; with `checkRoutes` a route whose
+  // corridor cannot be built is also left out of the document, without it the document keeps
+  // it for the editors.
   std::uint32_t parse(const char* text, bool checkRoutes);
 
   // ---- Actions of the parser ----
@@ -128,6 +134,10 @@ class SyntaxChecker : public C_ParserActionRE {
   // reset.
   void reset() override;
 
+ protected:
+  // Weighs every component against the world state's budgets and tables.
+  void ComponentDeclared(std::uint32_t symbolType, std::uint32_t number, const char* name) override;
+
  private:
   struct Option {
     std::int32_t kind;
@@ -139,13 +149,20 @@ class SyntaxChecker : public C_ParserActionRE {
   // The statement being parsed: its span once the parser reported it, else the location of
   // the rule being reduced.
   TextSpan statementSpan() const;
-  // The message of the statement, prefixed with "[l,c-l,c]: " of `span` (or without prefix).
+  // The message of the statement, prefixed with "[l,c-l,c]: " of `span` (or without prefix);
+  // a statement keeps the message of its first error.
   void setMessage(const TextSpan& span, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void setPlainMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Marks an error span at once with a short text; the error is pending.
   void mark(const TextSpan& span, const char* text);
   // Delivers a pending message with the span, then resets the statement.
   void deliver(const TextSpan& span);
+  // The parse fails at `span`; its message is still to be delivered.
+  void noteFailure(const TextSpan& span);
+  // The message of a syntax error in the lines of `span`.
+  void setSyntaxErrorMessage(const TextSpan& span);
+  // Fails the parse with a message of the checker's own, marked and pending.
+  void refuse(const TextSpan& span, const char* text);
   // The span of `length` bytes at `offset` of the text, with their lines and columns.
   TextSpan spanAt(int offset, int length) const;
   // Reports an item id outside 1..65535 ("invalid id."): false.
@@ -161,17 +178,23 @@ class SyntaxChecker : public C_ParserActionRE {
   bool acceptDefinition(std::uint32_t number, std::uint16_t kind, int minPoints, int maxPoints);
   void setIdMask(int triple, int mask, std::uint32_t id);
   void addCounterRecord(std::uint32_t number);
-  void checkRoute();
+  // When the world state cannot build the corridor of the statement's route as the rule engine
+  // writes it, the parse fails with "Invalid route!". `recordMade`: the route's record is made
+  // and may stay in the document.
+  void checkRoute(bool recordMade);
 
   SyntaxCheckerCallback* m_callback;
   RuleScriptDocument* m_document;
-  RouteValidator* m_routeValidator = nullptr;
   TextSpan m_tokenSpan = kEmptyTextSpan;
   TextSpan m_statementSpan = kEmptyTextSpan;
   TextSpan m_errorSpan = kEmptyTextSpan;
   std::uint16_t m_pointX[kMaxPoints] = {};
   std::uint16_t m_pointY[kMaxPoints] = {};
   std::uint16_t m_distance[kMaxPoints] = {};
+  // The same points and distances as the rule engine writes them: normalised over the frame.
+  std::uint16_t m_normalX[kMaxPoints] = {};
+  std::uint16_t m_normalY[kMaxPoints] = {};
+  std::uint16_t m_normalDistance[kMaxPoints] = {};
   std::uint8_t m_checkRoutes = 0;
   char m_name[kNameBufferSize] = {};
   std::uint8_t m_inTask = 0;
@@ -196,4 +219,12 @@ class SyntaxChecker : public C_ParserActionRE {
   int m_stringOffset = 0;
   int m_stringLength = 0;
   bool m_initialised = false;
+  // A failure whose message has not been delivered yet, and where it happened.
+  bool m_failureUndelivered = false;
+  TextSpan m_failureSpan = kEmptyTextSpan;
+  // What the components so far take of the world state's budgets.
+  std::uint32_t m_objectStateBytes = 0;
+  std::uint32_t m_storeBytes = 0;
+  // The world state's conversion of colours into histogram bins (its initial saturation levels).
+  C_VCDHSVHistogramConversion m_colourConversion;
 };

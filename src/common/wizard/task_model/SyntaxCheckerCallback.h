@@ -1,8 +1,5 @@
-// Receivers of what a parse of a rule script finds: the editors' message sink, and the route
-// check that the rule-script editor asks for.
+// The receiver of what a parse of a rule script finds: the editors' message sink.
 #pragma once
-
-#include "common/wizard/task_model/GeometryRecord.h"
 
 class SyntaxCheckerCallback {
  public:
@@ -13,10 +10,3 @@ class SyntaxCheckerCallback {
   virtual void syntaxResult(int firstOffset, int lastOffset, const char* text) = 0;
 };
 
-// Decides whether a parsed route (kind 21) can be followed; the analytics runtime's route
-// track detector implements it.
-class RouteValidator {
- public:
-  virtual ~RouteValidator() = default;
-  virtual bool isValidRoute(const GeometryRecord& route) = 0;
-};

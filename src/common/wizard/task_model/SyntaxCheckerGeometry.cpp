@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/evtmgr/ParserErrorCodes.h"
 #include "common/evtmgr/ParserNumber.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/task_model/SyntaxChecker.h"
+#include "common/wizard/task_model/WorldStateLimits.h"
 #include "platform/crt.h"
 
 namespace {
@@ -60,12 +62,18 @@ T_ParserHandle SyntaxChecker::AddPoint(float x, float y) {
     m_pointX[m_pointCount] = px;
     m_pointY[m_pointCount] = py;
     m_distance[m_pointCount] = 0;
+    m_normalX[m_pointCount] = NormaliseCoordinate(x, m_minX, m_maxX);
+    m_normalY[m_pointCount] = NormaliseCoordinate(y, m_minY, m_maxY);
+    m_normalDistance[m_pointCount] = 0;
     ++m_pointCount;
   }
   return C_ParserActionRE::AddPoint(px, py);
 }
 
 T_ParserHandle SyntaxChecker::SetRouteDistance(T_ParserHandle point, float distance) {
+  if (m_pointCount >= 1 && m_pointCount <= kMaxPoints) {
+    m_normalDistance[m_pointCount - 1] = NormaliseDistance(distance, m_minX, m_maxX);
+  }
   const CoordinateScaler& frame = m_document->coordinateFrame();
   const auto width = static_cast<float>(static_cast<double>(frame.getRight()) - frame.getLeft());
   if (distance > width) distance = width;
@@ -194,7 +202,10 @@ T_ParserHandle SyntaxChecker::CreateRoute(std::uint32_t number, T_ParserHandle p
     statementReset();
     setPlainMessage("Too many points defined (maximum number of points: %d).\n", kRouteMaxPoints);
     m_errorPending = 1;
-  } else if (acceptDefinition(number, geometrykind::Route, kRouteMinPoints, kRouteMaxPoints)) {
+    return C_ParserActionRE::CreateRoute(number, points, options);
+  }
+  const bool accepted = acceptDefinition(number, geometrykind::Route, kRouteMinPoints, kRouteMaxPoints);
+  if (accepted) {
     RouteGeometry& route = m_geometry.route;
     route.pointCount = static_cast<std::uint8_t>(m_pointCount);
     for (int i = 0; i < m_pointCount; ++i) {
@@ -206,20 +217,33 @@ T_ParserHandle SyntaxChecker::CreateRoute(std::uint32_t number, T_ParserHandle p
     for (int i = 0; i < m_optionCount; ++i) {
       const Option& o = m_options[i];
       const auto value = static_cast<std::uint8_t>(o.value);
+      if (o.kind == kOptionDebounce) route.debounceTime = o.value;
       if (o.kind == kOptionDirection) route.direction = value;
       if (o.kind == kOptionMaxGap) route.maxGap = value;
       if (o.kind == kOptionMinPercentage) route.minPercentage = value;
     }
-    checkRoute();
   }
+  // The rule engine writes the route whatever the checker thinks of its points and id.
+  checkRoute(accepted);
   return C_ParserActionRE::CreateRoute(number, points, options);
 }
 
-void SyntaxChecker::checkRoute() {
-  if (!m_checkRoutes || m_routeValidator == nullptr) return;
-  if (m_routeValidator->isValidRoute(m_geometry)) return;
+void SyntaxChecker::checkRoute(bool recordMade) {
+  if (m_pointCount < static_cast<int>(kRouteMinPoints)) return;
+  TrackSettings route;
+  route.pointCount = static_cast<std::uint8_t>(m_pointCount);
+  for (int i = 0; i < m_pointCount; ++i) {
+    route.x[i] = m_normalX[i];
+    route.y[i] = m_normalY[i];
+    route.width[i] = m_normalDistance[i];
+  }
+  const auto side = [](int v) { return static_cast<std::uint16_t>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v)); };
+  if (worldStateBuildsRoute(route, side(m_document->imageWidth()), side(m_document->imageHeight()))) return;
+  noteFailure(statementSpan());
   setPlainMessage("Invalid route!\n");
   m_errorPending = 1;
+  // Asked for, the route stays out of the document; otherwise the editors keep it to mend.
+  if (recordMade && !m_checkRoutes) deliver(statementSpan());
 }
 
 void SyntaxChecker::reportAddResult(int result, bool silentExisting) {
@@ -406,7 +430,34 @@ T_ParserHandle SyntaxChecker::SetHistogramColorHsv(std::uint32_t hue, std::uint3
   m_weightSum += weight;
   if (weight > 255) report("weight %u not within 0-255\n", weight);
   if (value > 100) report("gray value %u not within 0-100\n", value);
+  // The rule engine puts the colour into its bin through the world state's conversion and
+  // refuses it as the rule language does when that fails or the bin overflows.
+  std::uint32_t bin = 0;
+  if (!m_colourConversion.hsvToBin(hue, saturation, value, bin)) {
+    SetSyntaxError("HSV", kParserErrValueOutOfRange);
+  } else if (!m_component.AddColour(bin, weight)) {
+    setMessage(span, "sum of weights (%u) in histogram not within 0-255\n", m_weightSum);
+    SetSyntaxError("sum of HSV weights", kParserErrValueOutOfRange);
+  }
   return C_ParserActionRE::SetHistogramColorHsv(hue, saturation, value, weight);
+}
+
+void SyntaxChecker::ComponentDeclared(std::uint32_t symbolType, std::uint32_t number, const char* name) {
+  // The world state refuses a primitive that its table cannot number or that does not fit its
+  // budgets; what it refuses takes nothing of them.
+  const WorldStateCost cost = worldStateCostOf(symbolType);
+  const bool numbered = cost.maxNumber == 0 || number <= cost.maxNumber;
+  const bool fits = m_objectStateBytes + cost.objectStateBytes <= worldStateObjectStateBudget() &&
+                    m_storeBytes + cost.storeBytes <= worldStateStoreBudget();
+  if (numbered && fits) {
+    m_objectStateBytes += cost.objectStateBytes;
+    m_storeBytes += cost.storeBytes;
+  } else {
+    const TextSpan span = statementSpan();
+    setMessage(span, "Error could not create geometry component %s %u\n", name, number);
+    refuse(span, "");
+  }
+  C_ParserActionRE::ComponentDeclared(symbolType, number, name);
 }
 
 // ---- States, events and the use of geometry ----

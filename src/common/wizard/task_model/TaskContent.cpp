@@ -14,8 +14,6 @@ constexpr char kDisabledOpening[] = "^[ \r\t\n]*/\\*[ \r\t\n]*";
 constexpr char kDisabledClosing[] = "[ \r\t\n]*\\*/[ \r\t\n]*$";
 constexpr char kEndLine[] = "//@}";
 
-cstring acceptedName(const cstring& name) { return TaskContent::isValidName(name) ? name.copy() : cstring(); }
-
 }  // namespace
 
 TaskContent::TaskContent() = default;
@@ -23,24 +21,25 @@ TaskContent::TaskContent() = default;
 TaskContent::TaskContent(std::uint16_t type, std::uint16_t version, std::uint16_t index,
                          const cwstring& name, std::uint8_t enabled)
     : m_type(type), m_index(index), m_version(version), m_enabled(enabled) {
-  setName(name);
+  m_nameRefused = !setName(name);
 }
 
 TaskContent::TaskContent(const TextSpan& span, std::uint16_t type, std::uint16_t version,
                          std::uint16_t index, const cstring& name, std::uint8_t enabled)
-    : m_type(type), m_index(index), m_version(version), m_span(span), m_name(acceptedName(name)),
-      m_enabled(enabled) {}
+    : m_type(type), m_index(index), m_version(version), m_span(span), m_enabled(enabled) {
+  m_nameRefused = !setName(name);
+}
 
 TaskContent::TaskContent(const TextSpan& span, std::uint16_t type, std::uint16_t version,
                          std::uint16_t index, const cwstring& name, std::uint8_t enabled)
     : m_type(type), m_index(index), m_version(version), m_span(span), m_enabled(enabled) {
-  setName(name);
+  m_nameRefused = !setName(name);
 }
 
 TaskContent::TaskContent(const TaskContent& other)
     : m_type(other.m_type), m_index(other.m_index), m_version(other.m_version),
       m_span(other.m_span), m_name(other.m_name), m_body(other.m_body),
-      m_enabled(other.m_enabled) {}
+      m_enabled(other.m_enabled), m_nameRefused(other.m_nameRefused) {}
 
 TaskContent& TaskContent::operator=(const TaskContent& other) {
   if (this == &other) return *this;
@@ -51,13 +50,16 @@ TaskContent& TaskContent::operator=(const TaskContent& other) {
   m_enabled = other.m_enabled;
   m_name = other.m_name;
   m_body = other.m_body;
+  m_nameRefused = other.m_nameRefused;
   return *this;
 }
 
 TaskContent::~TaskContent() = default;
 
 TaskContent* TaskContent::clone() const {
-  return new (std::nothrow) TaskContent(m_span, m_type, m_version, m_index, m_name, m_enabled);
+  TaskContent* task = new (std::nothrow) TaskContent(m_span, m_type, m_version, m_index, m_name, m_enabled);
+  if (task != nullptr) task->m_nameRefused = m_nameRefused;
+  return task;
 }
 
 cwstring TaskContent::getName() const { return cwstring(m_name.c_str()); }
@@ -71,6 +73,7 @@ bool TaskContent::setName(const cwstring& name) { return setName(cstring(name.c_
 bool TaskContent::setName(const cstring& name) {
   if (!isValidName(name)) return false;
   m_name = name.copy();
+  m_nameRefused = false;
   return true;
 }
 

@@ -20,10 +20,11 @@ class TaskContent {
   // Type, index and version 0, span 0, empty name, body and block, enabled.
   TaskContent();
   // Span 0, the name converted to UTF-8, empty body. A name that a header cannot carry (see
-  // setName) leaves the name empty.
+  // setName) leaves the name empty and the task refused (nameRefused).
   TaskContent(std::uint16_t type, std::uint16_t version, std::uint16_t index, const cwstring& name,
               std::uint8_t enabled);
-  // The span copied, the name an owned copy (empty when a header cannot carry it), empty body.
+  // The span copied, the name an owned copy (empty and refused when a header cannot carry it),
+  // empty body.
   TaskContent(const TextSpan& span, std::uint16_t type, std::uint16_t version, std::uint16_t index,
               const cstring& name, std::uint8_t enabled);
   TaskContent(const TextSpan& span, std::uint16_t type, std::uint16_t version, std::uint16_t index,
@@ -42,6 +43,7 @@ class TaskContent {
   cwstring getName() const;
   // Store the name (UTF-8). False, leaving the name as it was, for a name holding a double
   // quote, a carriage return or a line feed: it would end the header line or its quoted name.
+  // A name that is stored ends an earlier refusal.
   bool setName(const cwstring& name);
   bool setName(const cstring& name);
   // Store an owned copy of the body.
@@ -70,6 +72,9 @@ class TaskContent {
   const cstring& body() const { return m_body; }
   const cstring& block() const { return m_block; }
   std::uint8_t enabled() const { return m_enabled; }
+  // True when the task was constructed with a name that a header cannot carry: the document
+  // refuses to write such a task.
+  bool nameRefused() const { return m_nameRefused; }
 
   // The header pattern of a block: the opening brace may be followed only by carriage returns
   // and tabs before the line feed.
@@ -86,4 +91,5 @@ class TaskContent {
   cstring m_body;
   cstring m_block;
   std::uint8_t m_enabled = 1;
+  bool m_nameRefused = false;
 };

@@ -106,7 +106,8 @@ std::vector<std::string> repairsOf(const std::string& trace) {
   return repairs;
 }
 
-// Repairs that the target's checker makes to what a converter leaves, by design of the tables.
+// Repairs that the target's checker makes to what a converter's step leaves, by design of the
+// tables.
 std::vector<std::string> knownRepairs(const std::string& name) {
   if (name == "torvex590_to_torvex610") {  // tag 24 carried over, tag 36 of the script block
     return {"found unexpected tag 18", "found unexpected tag 24"};
@@ -130,11 +131,16 @@ TEST(ZAMConfigConverters, EveryConverterOutputPassesItsTargetChecker) {
 
     C_ZAMSplitConfig split = checkedConfig(from);
     C_ZAMConfigChameleon view(split);
-    ASSERT_TRUE(converter->convert(view)) << c.name;
+    {
+      // The converter's own check of its output makes the repairs the tables call for.
+      C_VCDTraceCapture trace;
+      ASSERT_TRUE(converter->convert(view)) << c.name;
+      EXPECT_EQ(repairsOf(trace.text()), knownRepairs(c.name)) << c.name;
+    }
     EXPECT_EQ(versionOf(split.getBlock(0)), to) << c.name;
     C_VCDTraceCapture trace;
     EXPECT_TRUE(checkerFor(to).check(view)) << c.name;
-    EXPECT_EQ(repairsOf(trace.text()), knownRepairs(c.name)) << c.name;
+    EXPECT_EQ(repairsOf(trace.text()), std::vector<std::string>{}) << c.name;
   }
 }
 
@@ -185,6 +191,12 @@ TEST(ZAMConfigConverters, OldTamperTagBecomesATag18ThatReadsBack) {
     appendDefault(block, 10);  // tag 0 with its 33 x 26 mask
     appendEntry(block, 1, oldTamper(checks));
     C_ZAMConfigChameleon view(split);
+    if (checks.size() == 2) {
+      // 117 bytes of tag 18 where version 1.2 demands 116: the target refuses it, so does the
+      // converter.
+      EXPECT_FALSE(torvex1_1_to_torvex1_2().convert(view));
+      continue;
+    }
     ASSERT_TRUE(torvex1_1_to_torvex1_2().convert(view));
     EXPECT_FALSE(hasTag(block, 1));
     EXPECT_EQ(payloadOf(block, 18).size(), oldTamper(checks).size() + 3);
@@ -451,4 +463,23 @@ TEST(ZAMConfigConverters, DefaultConverterNeedsASplitConfiguration) {
   EXPECT_FALSE(converter.findConversionPath(0x00070002, 0x00070103));
   EXPECT_FALSE(converter.canConvertTo(0x00070002));
   EXPECT_EQ(converter.getConvertibleVersions(nullptr, 0), 0u);
+}
+
+// A step can make a block that its target refuses (here an unreadable tag 1 copied into a tag 18
+// of the right size): the converter then reports failure, as the conversion graph would.
+TEST(ZAMConfigConverters, ConverterNeverReportsSuccessOnOutputItsTargetRefuses) {
+  std::vector<std::uint8_t> unreadable = oldTamper({122, 0});
+  unreadable.resize(113);  // two check entries in 113 bytes: one byte of cells short
+  C_ZAMSplitConfig split;
+  std::uint8_t* block = split.getBlock(0);
+  startBlock(block, 0xB0C20004);
+  appendDefault(block, 1);  // tag 8 with its 33 x 26 mask
+  appendEntry(block, 1, unreadable);
+  C_ZAMSplitConfig step = split;
+  C_ZAMConfigChameleon stepView(step);
+  ASSERT_TRUE(zamPatchTamperToTag18(step.getBlock(0)));  // the tamper part of the step
+  EXPECT_EQ(payloadOf(step.getBlock(0), 18).size(), 116u);
+  EXPECT_FALSE(checkerFor(0xB0C20005).check(stepView));
+  C_ZAMConfigChameleon view(split);
+  EXPECT_FALSE(motion4_to_motion5().convert(view));
 }

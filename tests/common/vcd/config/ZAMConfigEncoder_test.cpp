@@ -102,27 +102,18 @@ TEST(ZAMConfigEncoder, CountsOutOfRangeWriteNothing) {
 }
 
 // The tag 0 reader takes its focal values only as a pair of non-zero values, and a focal value
-// that gives a scale of 0 reads back as no scale: a record without a pair (a scale of 0, or an
-// image side of 0, which gives a focal value of 0) writes both focal values as 0, so that what
-// was read can be written again and reads back the same.
-TEST(ZAMConfigEncoder, ACameraRecordWithoutBothScalesWritesZeroFocalValues) {
-  struct Case {
-    std::uint16_t width, height;
-    std::uint32_t horizontal, vertical;
-  };
-  const Case cases[] = {{176, 144, 0, 0}, {176, 144, 0, 2415919}, {176, 144, 2952790, 0},
-                        {176, 0, 2952790, 2415919}, {0, 144, 1, 2415919}};
-  for (const auto& [width, height, horizontal, vertical] : cases) {
+// that gives a scale of 0 reads back as no scale: a record without scales writes both focal
+// values as 0 and reads back the same, whatever its image size.
+TEST(ZAMConfigEncoder, ACameraRecordWithoutScalesWritesZeroFocalValues) {
+  for (const std::uint16_t width : {176, 0}) {
     ZamCameraParameters camera;
     camera.imageWidth = width;
-    camera.imageHeight = height;
+    camera.imageHeight = 144;
     camera.tilt = 0x40000000;
-    camera.horizontalScale = horizontal;
-    camera.verticalScale = vertical;
     std::uint8_t out[128] = {};
     C_ZAMConfigEncoder encoder(out, sizeof out);
     ASSERT_TRUE(encoder.beginConfiguration(1));
-    ASSERT_TRUE(encoder.encodeCameraParametersV1(camera)) << horizontal << " " << vertical;
+    ASSERT_TRUE(encoder.encodeCameraParametersV1(camera)) << width;
     ASSERT_TRUE(encoder.endConfiguration());
     const std::uint8_t* focal = out + 4 + 4 + 20;  // version, entry header, sizes, angles, height
     EXPECT_EQ(std::vector<std::uint8_t>(focal, focal + 8), std::vector<std::uint8_t>(8, 0));
@@ -133,6 +124,50 @@ TEST(ZAMConfigEncoder, ACameraRecordWithoutBothScalesWritesZeroFocalValues) {
     EXPECT_EQ(read.horizontalScale, 0u);
     EXPECT_EQ(read.verticalScale, 0u);
     EXPECT_EQ(read.tilt, 0x40000000u);
+  }
+}
+
+// A record whose scales the focal values cannot carry back (one scale of 0, or both scales over
+// an image side of 0) is refused rather than written with focal values that drop its scales.
+TEST(ZAMConfigEncoder, ACameraRecordWhoseScalesCannotBeReadBackIsRefused) {
+  struct Case {
+    std::uint16_t width, height;
+    std::uint32_t horizontal, vertical;
+  };
+  const Case cases[] = {{176, 144, 0, 1000}, {176, 144, 2952790, 0}, {176, 0, 2952790, 2415919},
+                        {0, 144, 1, 2415919}, {0, 0, 1, 1}};
+  for (const auto& [width, height, horizontal, vertical] : cases) {
+    ZamCameraParameters camera;
+    camera.imageWidth = width;
+    camera.imageHeight = height;
+    camera.horizontalScale = horizontal;
+    camera.verticalScale = vertical;
+    std::uint8_t out[128] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    EXPECT_FALSE(encoder.encodeCameraParametersV1(camera)) << width << "x" << height << " " << horizontal
+                                                           << "/" << vertical;
+    EXPECT_EQ(encoder.getStream()->getLength(), 4u);  // no entry
+  }
+}
+
+// Tag 9 holds one to three optional bytes after its flags and value: a record is written back
+// with exactly the bytes it was read with.
+TEST(ZAMConfigEncoder, Tag9IsWrittenBackAsLongAsItWasRead) {
+  using zamtest::Bytes;
+  for (const Bytes& payload : {Bytes{0xC0, 0, 20}, Bytes{0xD0, 0, 20, 7}, Bytes{0xD0, 0, 20, 7, 0xF0},
+                               Bytes{0xD0, 0, 20, 7, 0xF0, 0x80}}) {
+    const Bytes in = zamtest::block(1, {zamtest::entry(9, payload)});
+    C_ZAMConfigDecoder decoder;
+    ASSERT_TRUE(decoder.setBuffer(in.data(), static_cast<std::uint32_t>(in.size())));
+    ZamAnalysisFlags flags;
+    ASSERT_TRUE(decoder.decodeTag9(flags));
+    std::uint8_t out[64] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    ASSERT_TRUE(encoder.encodeTag9(flags));
+    ASSERT_TRUE(encoder.endConfiguration());
+    EXPECT_EQ(Bytes(out, out + encoder.getStream()->getLength()), in) << payload.size() << " bytes";
   }
 }
 
@@ -439,7 +474,7 @@ TEST(ZAMConfigEncoder, PayloadsFollowTheDocumentedLayout) {
   cases.push_back({"tag8", 8, [=](C_ZAMConfigEncoder& e) { return e.encodeSettingsBlockBasedVMD(vmd); },
                    cat({{1, 0, 2, 0, 5, 6, 7, 8, 9}, mask})});
 
-  ZamAnalysisFlags flags{0xD0, 0x0102, 1, 2, 3, 1};
+  ZamAnalysisFlags flags{0xD0, 0x0102, 1, 2, 3, 1, 1, 1};
   cases.push_back({"tag9", 9, [=](C_ZAMConfigEncoder& e) { return e.encodeTag9(flags); },
                    {0xD0, 1, 2, 1, 2, 3}});
 

@@ -460,3 +460,39 @@ TEST(ZamConfigModel, ACameraTagIsSavedAndSavedAgainUnchanged) {
     EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kAnalysis), saved) << c.focalA;
   }
 }
+
+// The old tamper tag stores its cells without their grid, and tag 9 of the 2.x versions ends
+// after its value: both come back from a decode and an encode byte for byte.
+TEST(ZamConfigModel, OldTamperMaskAndShortAnalysisFlagsRoundTripExactly) {
+  Bytes tamper = {1, 122, 50, 0x02, 0x58};  // head: one check entry, the two settings
+  for (int i = 0; i < 108; ++i) tamper.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+  tamper.back() &= 0xC0;  // 33 x 26 = 858 cells: the last six bits are padding
+  for (const std::uint32_t version : {0x00010001u, 0x00020001u, 0xB0C20004u}) {
+    Bytes analysis = {static_cast<std::uint8_t>(version >> 24), static_cast<std::uint8_t>(version >> 16),
+                      static_cast<std::uint8_t>(version >> 8), static_cast<std::uint8_t>(version)};
+    if (version == 0x00020001u) analysis.insert(analysis.end(), {0, 9, 0, 3, 0xC0, 0, 20});
+    analysis.insert(analysis.end(), {0, 1, 0, 113});
+    analysis.insert(analysis.end(), tamper.begin(), tamper.end());
+    analysis.insert(analysis.end(), {0, 0, 0, 0});
+    C_ZamConfigModel model;
+    load(model, analysis);
+    EXPECT_EQ(model.records().tamper.mask.cellCount(), 858u) << std::hex << version;
+    ASSERT_TRUE(model.encode());
+    EXPECT_EQ(containerBytes(model, C_ZAMSplitConfig::kAnalysis), analysis) << std::hex << version;
+  }
+}
+
+// A tag 1 whose cells do not fill its version's grid is not read: the model writes back its head
+// alone, and that reads back and is written again the same.
+TEST(ZamConfigModel, OldTamperTagShortOfCellsIsSavedAgainUnchanged) {
+  const Bytes analysis = {0x00, 0x01, 0x00, 0x01, 0, 1, 0, 9, 1, 122, 50, 0x02, 0x58, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  C_ZamConfigModel model;
+  load(model, analysis);
+  ASSERT_TRUE(model.encode());
+  const Bytes saved = containerBytes(model, C_ZAMSplitConfig::kAnalysis);
+  EXPECT_EQ(saved, (Bytes{0x00, 0x01, 0x00, 0x01, 0, 1, 0, 5, 1, 122, 50, 0x02, 0x58, 0, 0, 0, 0}));
+  C_ZamConfigModel again;
+  load(again, saved);
+  ASSERT_TRUE(again.encode());
+  EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kAnalysis), saved);
+}

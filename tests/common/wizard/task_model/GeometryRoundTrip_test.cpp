@@ -42,19 +42,21 @@ GeometryRecord field(std::uint16_t id, int points, std::uint8_t flags, std::uint
 }
 
 GeometryRecord route(std::uint16_t id, int points, std::uint8_t direction, std::uint8_t minPercentage,
-                     std::uint8_t maxGap, int w, int h) {
+                     std::uint8_t maxGap, int w, int h, std::uint32_t debounce = 0) {
   GeometryRecord r;
   r.kind = geometrykind::Route;
   r.setId(id);
   r.route.pointCount = static_cast<std::uint8_t>(points);
+  // A path across the image that the route detector can follow: its corridor is buildable.
   for (int i = 0; i < points; ++i) {
-    r.route.x[i] = static_cast<std::uint16_t>((i * 41 + 1) % (w + 1));
-    r.route.y[i] = static_cast<std::uint16_t>((i * 29 + 11) % (h + 1));
-    r.route.distance[i] = static_cast<std::uint16_t>((i * 7 + 2) % (w / 2));
+    r.route.x[i] = static_cast<std::uint16_t>(1 + i * (w - 2) / 7);
+    r.route.y[i] = static_cast<std::uint16_t>(11 + i * (h - 22) / 7 + (i % 2) * 3);
+    r.route.distance[i] = static_cast<std::uint16_t>(i * 3 + 2);
   }
   r.route.direction = direction;
   r.route.minPercentage = minPercentage;
   r.route.maxGap = maxGap;
+  r.route.debounceTime = debounce;
   return r;
 }
 
@@ -75,7 +77,7 @@ std::vector<GeometryRecord> recordsFor(const Frame& f) {
       field(9, 7, kFieldBoundingBox | kFieldFootPoint, 0, w, h),
       field(10, 16, kFieldBoundingBox | kFieldCovering | kFieldFootPoint, 10, w, h),
       route(11, 2, 0, 0, 0, w, h),
-      route(12, 5, 1, 60, 15, w, h),
+      route(12, 5, 1, 60, 15, w, h, 2500),
       route(13, 8, 2, 100, 1, w, h),
   };
 }

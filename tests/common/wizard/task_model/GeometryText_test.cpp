@@ -79,7 +79,7 @@ TEST(GeometryText, FieldFlagsPrintTheirOptions) {
   EXPECT_EQ(generate(triangle(4)), points + " ObjectSet(FootPoint) };");
 }
 
-TEST(GeometryText, RouteBreaksLinesAndCarriesNoDebounce) {
+TEST(GeometryText, RouteBreaksLinesAndCarriesItsDebounceBeforeItsOptions) {
   GeometryRecord r = route(5);
   r.route.debounceTime = 2000;
   r.route.direction = 2;
@@ -87,8 +87,8 @@ TEST(GeometryText, RouteBreaksLinesAndCarriesNoDebounce) {
   r.route.maxGap = 15;
   EXPECT_EQ(generate(r),
             "Route #4 := { Point(0, 5) Distance(3) Point(10, 6) Distance(4)\n\t Point(20, 7) "
-            "Distance(5) Point(30, 8) Distance(6)\n\t Point(40, 9) Distance(7) Direction(2) "
-            "MinPercentage(60) MaxGap(15) };");
+            "Distance(5) Point(30, 8) Distance(6)\n\t Point(40, 9) Distance(7) DebounceTime(2.00) "
+            "Direction(2) MinPercentage(60) MaxGap(15) };");
 }
 
 TEST(GeometryText, FrameCoordinatesAndCounterPosition) {

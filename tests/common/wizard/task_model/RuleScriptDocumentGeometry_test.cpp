@@ -5,6 +5,7 @@
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "support/geometry_records.h"
+#include "support/recording_syntax_callback.h"
 
 namespace {
 
@@ -206,4 +207,104 @@ TEST(GeometryRecord, EqualityComparesTheContentOfTheKind) {
   GeometryRecord crowd;
   crowd.kind = geometrykind::CrowdField;
   EXPECT_FALSE(crowd.equals(crowd));
+}
+
+TEST(RuleScriptDocumentGeometry, RouteDebounceTimeSurvivesAGraphicEdit) {
+  RuleScriptDocument d(176, 144);
+  ASSERT_EQ(d.setScript("Route #1 := { Point(0, 5) Distance(3) Point(10, 6) Distance(3) DebounceTime(1.5) "
+                        "Direction(1) };", 0), 0);
+  const GeometryRecord* parsed = d.findGeometry(1, geometrykind::Route);
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_EQ(parsed->route.debounceTime, 1500u);
+  GeometryRecord moved = *parsed;
+  moved.route.x[1] = 40;
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Route, moved), 0);
+  EXPECT_EQ(script(d), "Route #1 := { Point(0, 5) Distance(3) Point(40, 6) Distance(3) DebounceTime(1.50) "
+                       "Direction(1) };");
+  ASSERT_NE(d.findGeometry(1, geometrykind::Route), nullptr);
+  EXPECT_EQ(d.findGeometry(1, geometrykind::Route)->route.debounceTime, 1500u);
+}
+
+namespace {
+
+// Hand-written forms of a definition's end: the ";" apart from the "}".
+const char* const kHandWrittenEnds[] = {" ;", "\n;", " /* end */;", " // end\n;"};
+
+}  // namespace
+
+TEST(RuleScriptDocumentGeometry, RemoveTakesAHandWrittenSemicolonWithItsDefinition) {
+  for (const char* end : kHandWrittenEnds) {
+    RuleScriptDocument d(176, 144);
+    const std::string first = "Line #1 := { Point(1, 1) Point(2, 2) }" + std::string(end);
+    ASSERT_EQ(d.setScript((first + "\n" + kField2 + "\n").c_str(), 0), 0) << end;
+    EXPECT_EQ(d.removeGeometry(1, geometrykind::Line), 0) << end;
+    EXPECT_EQ(script(d), "\n" + kField2 + "\n") << end;
+    EXPECT_FALSE(d.parseFailed()) << end;
+    EXPECT_EQ(d.geometryCount(), 1);
+  }
+}
+
+TEST(RuleScriptDocumentGeometry, ReplaceOfAHandWrittenDefinitionLeavesOneSemicolon) {
+  for (const char* end : kHandWrittenEnds) {
+    RuleScriptDocument d(176, 144);
+    const std::string first = "Line #1 := { Point(1, 1) Point(2, 2) }" + std::string(end);
+    ASSERT_EQ(d.setScript((first + "\n" + kField2).c_str(), 0), 0) << end;
+    // Once with a text of the length of the old span, once longer.
+    for (const std::uint16_t x : {5, 100}) {
+      ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, x, 1, 2, 2)), 0) << end;
+      EXPECT_EQ(script(d), lineText(1, x) + "\n" + kField2) << end;
+      EXPECT_FALSE(d.parseFailed()) << end;
+      ASSERT_NE(d.findGeometry(1, geometrykind::Line), nullptr);
+      EXPECT_EQ(d.findGeometry(1, geometrykind::Line)->line.x[0], x);
+    }
+  }
+}
+
+TEST(RuleScriptDocumentGeometry, CrowdFieldHasNoTextToRemove) {
+  RuleScriptDocument d(176, 144);
+  const std::string text = lineText(1) + "\nCrowdDensityEstimator #1 := { CrowdDensityField #2 };\n";
+  ASSERT_EQ(d.setScript(text.c_str(), 0), 0);
+  ASSERT_NE(d.findGeometry(2, geometrykind::CrowdField), nullptr);
+  EXPECT_EQ(d.removeGeometry(2, geometrykind::CrowdField), kGeometryRefused);
+  EXPECT_EQ(script(d), text);  // the line's ";" stays
+  EXPECT_NE(d.findGeometry(2, geometrykind::CrowdField), nullptr);
+}
+
+// A block of the same length that names another item is no change in place: the text is parsed
+// and the records follow it.
+TEST(RuleScriptDocumentGeometry, ReplaceByAnotherIdIsParsed) {
+  RuleScriptDocument d(176, 144);
+  const std::string use = "\n//@Task T:1 V:0 I:1 \"t\" {\nexternal Event #1 := CrossedLine #2;\n//@}";
+  ASSERT_EQ(d.setScript((lineText(1) + "\n" + lineText(2) + use).c_str(), 0), 0);
+  ASSERT_EQ(d.removeGeometry(2, geometrykind::Line), kGeometryRefused);  // task 1 crosses it
+  ASSERT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(3, 1, 1, 2, 2)), 0);
+  EXPECT_EQ(script(d), lineText(3) + "\n" + lineText(2) + use);
+  EXPECT_EQ(d.findGeometry(1, geometrykind::Line), nullptr);
+  ASSERT_NE(d.findGeometry(3, geometrykind::Line), nullptr);
+  EXPECT_EQ(d.getGeometryRefMask(3, geometrykind::Line), 0u);
+  EXPECT_EQ(d.getGeometryRefMask(2, geometrykind::Line), 1u);
+}
+
+// Every edit is checked by a parse of its result: one that breaks a script that parsed is
+// refused, and the text, the records and the messages stay as they were.
+TEST(RuleScriptDocumentGeometry, EditWhoseResultDoesNotParseIsRefused) {
+  ryl_test::RecordingSyntaxCallback callback;
+  RuleScriptDocument d(176, 144);
+  d.setSyntaxCallback(&callback);
+  const std::string text = lineText(1) + "\n" + lineText(2) + "\n";
+  ASSERT_EQ(d.setScript(text.c_str(), 0), 0);
+  callback.clear();
+  // Line 1 under the number of line 2, of the same length and longer.
+  EXPECT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(2, 1, 1, 2, 2)), kGeometryRefused);
+  EXPECT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(2, 100, 1, 2, 2)), kGeometryRefused);
+  EXPECT_EQ(script(d), text);
+  EXPECT_FALSE(d.parseFailed());
+  EXPECT_EQ(d.geometryCount(), 2);
+  EXPECT_EQ(d.findGeometry(1, geometrykind::Line)->span.last_offset, static_cast<int>(lineText(1).size()) - 1);
+  EXPECT_TRUE(callback.messages.empty()) << callback.allMessages();
+  EXPECT_TRUE(callback.results.empty());
+  // A script that did not parse before takes edits that break nothing more.
+  ASSERT_EQ(d.setScript((text + "foo\n").c_str(), 0), 1);
+  EXPECT_EQ(d.replaceGeometry(1, geometrykind::Line, ryl_test::lineRecord(1, 100, 1, 2, 2)), 0);
+  EXPECT_EQ(script(d), lineText(1, 100) + "\n" + lineText(2) + "\nfoo\n");
 }

@@ -128,6 +128,20 @@ TEST(RuleScriptDocument, AddTaskKeepsBlocksInIndexOrder) {
   EXPECT_EQ(withGeometry.findTaskInsertPosition(1), static_cast<int>(line.size()));  // after ";"
 }
 
+TEST(RuleScriptDocument, TaskWhoseNameWasRefusedIsNotWritten) {
+  RuleScriptDocument d(176, 144);
+  const std::string original = eventTask(2) + "\n";
+  ASSERT_EQ(d.setScript(original.c_str(), 0), 0);
+  for (const char* bad : {"say \"hi\"", "two\nlines", "cr\rhere"}) {
+    const TaskContent utf8(kEmptyTextSpan, 1, 0, 3, cstring(bad), 1);
+    EXPECT_EQ(d.addTask(utf8), kTaskNameRefused) << bad;
+    const TaskContent wide(1, 0, 2, cwstring(bad), 1);
+    EXPECT_EQ(d.setTask(2, wide), kTaskNameRefused) << bad;
+    EXPECT_EQ(script(d), original);
+    EXPECT_EQ(d.taskCount(), 1);
+  }
+}
+
 TEST(RuleScriptDocument, AddTaskRefusesANinthTask) {
   RuleScriptDocument d(176, 144);
   std::string text;

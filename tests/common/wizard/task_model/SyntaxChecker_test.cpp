@@ -35,14 +35,6 @@ std::string lines(int count, int firstId = 1) {
   return script;
 }
 
-class CountingRouteValidator : public RouteValidator {
- public:
-  bool isValidRoute(const GeometryRecord& route) override {
-    ++calls;
-    return route.route.pointCount != 3;
-  }
-  int calls = 0;
-};
 
 }  // namespace
 
@@ -64,7 +56,7 @@ TEST(SyntaxChecker, LineInPixelsGivesOneRecordAndNoMessage) {
 TEST(SyntaxChecker, FieldAndRouteOptionsFillTheirRecords) {
   Parsed p("Field #2 := { Point(1, 2) Point(50, 3) Point(10, 40) DebounceTime(1.25) "
            "ObjectSet(BoundingBox) SetRelation(Covering) };\n"
-           "Route #3 := { Point(0, 5) Distance(3) Point(10, 6) Distance(200) Direction(2) "
+           "Route #3 := { Point(0, 5) Distance(3) Point(170, 6) Distance(200) Direction(2) "
            "MinPercentage(60) MaxGap(15) };");
   EXPECT_EQ(p.result, 0) << p.callback.allMessages();
   const GeometryRecord* field = p.document.findGeometry(2, geometrykind::Field);
@@ -184,42 +176,50 @@ TEST(SyntaxChecker, IdsInUseAndRequiredLevel) {
   EXPECT_EQ(p.document.requiredLevel(), kColourRequiredLevel);
 }
 
-TEST(SyntaxChecker, ColourRangesAreMarkedAndTheLastMessageDelivered) {
+// A colour that the world state cannot put into a bin, or that overflows its bin, fails the parse
+// as the rule engine refuses it; the statement's message is that of its first error.
+TEST(SyntaxChecker, ColourRangesAreMarkedAndTheFirstMessageDelivered) {
   Parsed p("ColorHistogram #1 := { HSV(400, 50, 50, 10) HSV(30, 150, 120, 300) Similarity(150) };");
+  EXPECT_EQ(p.result, 1);
   std::string marked;
   for (const auto& r : p.callback.results) marked += r.text + "|";
-  EXPECT_EQ(marked, "400|150|300|120||150.000000|Similarity|");
-  // Later messages of a statement replace earlier ones; the rule language's own check of the
-  // similarity follows the checker's.
+  EXPECT_EQ(marked, "400|HSV|150|300|120|HSV||150.000000|Similarity|");
   ASSERT_EQ(p.callback.messages.size(), 1u);
-  EXPECT_EQ(p.callback.messages[0].text,
-            "[1,68-1,83]: similarity not within 0-100\nsyntax error: value of Similarity is out of "
-            "range in line 1\n");
+  EXPECT_EQ(p.callback.messages[0].text, "[1,24-1,44]: hue value 400 not within 0-360\n");
+
+  Parsed single("ColorHistogram #1 := { HSV(400,0,100) };");
+  EXPECT_EQ(single.result, 1);
+  EXPECT_TRUE(single.callback.said("hue value 400 not within 0-360\n")) << single.callback.allMessages();
+
+  // Weights of different bins may sum beyond 255; one bin may not.
   Parsed weights("ColorHistogram #1 := { HSV(0, 50, 50, 200) HSV(30, 50, 50, 100) };");
   EXPECT_EQ(weights.result, 0);
   EXPECT_TRUE(weights.callback.said("sum of weights (300) in histogram not within 0-255\n"))
       << weights.callback.allMessages();
+  Parsed oneBin("ColorHistogram #1 := { HSV(0, 50, 50, 200) HSV(5, 50, 50, 100) };");
+  EXPECT_EQ(oneBin.result, 1);
+  ASSERT_EQ(oneBin.callback.messages.size(), 1u);
+  EXPECT_EQ(oneBin.callback.messages[0].text.find("sum of weights (300) in histogram not within 0-255\n"),
+            oneBin.callback.messages[0].text.find("]: ") + 3);
 }
 
-TEST(SyntaxChecker, CheckRoutesValidatesEveryRoute) {
-  CountingRouteValidator validator;
-  RecordingSyntaxCallback callback;
-  RuleScriptDocument document(176, 144);
-  document.setSyntaxCallback(&callback);
-  document.setRouteValidator(&validator);
+TEST(SyntaxChecker, RouteWhoseCorridorCannotBeBuiltFailsTheParse) {
   const std::string script =
       "Route #1 := { Point(0, 5) Distance(3) Point(10, 6) Distance(3) };\n"
-      "Route #2 := { Point(0, 5) Distance(3) Point(10, 6) Distance(3) Point(20, 6) Distance(3) };\n"
-      "Route #3 := { Point(1, 5) Distance(3) Point(10, 6) Distance(3) };";
-  EXPECT_EQ(document.setScript(script.c_str(), 1), 0);
-  EXPECT_EQ(validator.calls, 3);
-  EXPECT_EQ(document.geometryCount(), 2);
-  EXPECT_EQ(document.findGeometry(2, geometrykind::Route), nullptr);
-  EXPECT_TRUE(callback.said("Invalid route!\n"));
-  validator.calls = 0;
-  document.setScript(script.c_str(), 0);
-  EXPECT_EQ(validator.calls, 0);
-  EXPECT_EQ(document.geometryCount(), 3);
+      "Route #2 := { Point(0, 5) Distance(0) Point(10, 6) Distance(3) };\n"
+      "Route #3 := { Point(10, 70) Distance(60) Point(170, 70) Distance(60) Point(10, 72) Distance(60) };\n"
+      "Route #4 := { Point(1, 5) Distance(3) Point(10, 6) Distance(3) };";
+  for (const int checkRoutes : {1, 0}) {
+    Parsed p(script, checkRoutes);
+    EXPECT_EQ(p.result, 1) << checkRoutes;
+    EXPECT_NE(p.document.findGeometry(1, geometrykind::Route), nullptr);
+    EXPECT_NE(p.document.findGeometry(4, geometrykind::Route), nullptr);
+    EXPECT_EQ(p.document.findGeometry(2, geometrykind::Route) != nullptr, checkRoutes == 0);
+    EXPECT_EQ(p.document.findGeometry(3, geometrykind::Route) != nullptr, checkRoutes == 0);
+    ASSERT_EQ(p.callback.messages.size(), 2u) << p.callback.allMessages();
+    EXPECT_EQ(p.callback.messages[0].text, "Invalid route!\n");
+    EXPECT_EQ(p.callback.messages[1].text, "Invalid route!\n");
+  }
 }
 
 TEST(SyntaxChecker, CounterPositionsAndCrowdFieldsBecomeRecords) {
@@ -265,6 +265,18 @@ TEST(SyntaxChecker, ResolutionSetsTheFrameAndItsSpan) {
   EXPECT_TRUE(invalid.callback.said("Resolution invalid\n")) << invalid.callback.allMessages();
 }
 
+TEST(SyntaxChecker, DegenerateFrameFailsTheParseInEitherOrder) {
+  for (const char* statement : {"Resolution := { Min(10, 10) Max(10, 10) };",
+                                "Resolution := { Max(10, 10) Min(10, 10) };"}) {
+    Parsed p(statement);
+    EXPECT_EQ(p.result, 1) << statement;
+    EXPECT_FALSE(p.document.hasResolution());
+    ASSERT_EQ(p.callback.messages.size(), 1u) << p.callback.allMessages();
+    EXPECT_EQ(p.callback.messages[0].text.rfind("[1,1-1,43]: Resolution invalid\n", 0), 0u)
+        << p.callback.allMessages();
+  }
+}
+
 TEST(SyntaxChecker, SyntaxErrorFailsTheParseAndNamesItsLine) {
   Parsed p("Line #1 := { Point(1, 1) Point(2, 2) };\nLine #2 := { Point(1 1) };\nLine #3 := { Point(1, 1) Point(2, 2) };");
   EXPECT_EQ(p.result, 1);
@@ -305,4 +317,74 @@ TEST(SyntaxChecker, CounterTextOfThirtyWideCharactersIsKeptWhole) {
   EXPECT_EQ(std::string(p.document.findGeometry(1, geometrykind::CounterPosition)->counter.text), greek);
   ASSERT_NE(p.document.findGeometry(2, geometrykind::CounterPosition), nullptr);
   EXPECT_EQ(std::string(p.document.findGeometry(2, geometrykind::CounterPosition)->counter.text), euro);
+}
+
+// A failed parse always tells why, also where the parser ended without a statement to end (the
+// end of the text, nesting beyond its stack), and a message found before a syntax error in the
+// same statement is delivered first.
+TEST(SyntaxChecker, FailedParseAlwaysDeliversItsMessage) {
+  std::string deep = "external ObjectState #1 := ";
+  deep += std::string(300, '(') + "true" + std::string(300, ')') + ";";
+  const struct {
+    std::string script;
+    std::string first;
+  } cases[] = {
+      {"Resolution := { Min(0,0) Max(176,144) };\nfoo\n", "[2,1-2,4]: syntax error in line 2\n"},
+      {"Line #1 := { Point(1, 1) Point(2, 2) };\nfoo\n", "[2,1-2,4]: syntax error in line 2\n"},
+      {deep, "syntax error in line 1\n"},
+      {"ColorHistogram #1 := { HSV(400, 50, 50, 10) } foo;", "hue value 400 not within 0-360\n"},
+  };
+  for (const auto& c : cases) {
+    Parsed p(c.script);
+    EXPECT_EQ(p.result, 1) << c.script;
+    ASSERT_FALSE(p.callback.messages.empty()) << c.script;
+    EXPECT_NE(p.callback.messages[0].text.find(c.first), std::string::npos) << p.callback.allMessages();
+  }
+  Parsed last("ColorHistogram #1 := { HSV(400, 50, 50, 10) } foo;");
+  ASSERT_EQ(last.callback.messages.size(), 2u) << last.callback.allMessages();
+  EXPECT_NE(last.callback.messages[1].text.find("syntax error in line 1\n"), std::string::npos);
+}
+
+// The world state holds 512 bytes of state per object and numbers crowd estimators up to 16:
+// a script beyond them fails as the rule engine fails to write it.
+TEST(SyntaxChecker, ComponentsBeyondTheWorldStatesBudgetFailTheParse) {
+  const auto loiterings = [](int count) {
+    std::string script;
+    for (int i = 1; i <= count; ++i) {
+      script += "Loitering #" + std::to_string(i) + " := { Radius(2) Time(10) };\n";
+    }
+    return script;
+  };
+  EXPECT_EQ(Parsed(loiterings(8)).result, 0);
+  Parsed nine(loiterings(9));
+  EXPECT_EQ(nine.result, 1);
+  EXPECT_TRUE(nine.callback.said("Error could not create geometry component loitering detector 9\n"))
+      << nine.callback.allMessages();
+
+  std::string mix = loiterings(3);
+  for (int i = 1; i <= 4; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string y = std::to_string(10 * i);
+    mix += "Field #" + n + " := { Point(1, " + y + ") Point(50, " + y + ") Point(10, " + std::to_string(10 * i + 5) + ") };\n";
+    mix += "Line #" + n + " := { Point(1, " + y + ") Point(50, " + y + ") };\n";
+    mix += "Route #" + n + " := { Point(1, " + y + ") Distance(3) Point(150, " + y + ") Distance(3) };\n";
+  }
+  Parsed full(mix);
+  EXPECT_EQ(full.result, 1);
+  EXPECT_TRUE(full.callback.said("Error could not create geometry component")) << full.callback.allMessages();
+
+  EXPECT_EQ(Parsed("CrowdDensityEstimator #16 := { CrowdDensityField #1 };").result, 0);
+  EXPECT_EQ(Parsed("CrowdDensityEstimator #17 := { CrowdDensityField #1 };").result, 1);
+}
+
+// A 6.x script without a frame of its own is read in the normalised space, which is no image
+// size: its routes are built at the size of the analysed image, as the world state builds them.
+TEST(SyntaxChecker, RoutesOfANormalisedScriptAreBuiltAtTheImagesSize) {
+  const char* script = "Route #1 := { Point(32700, 100) Distance(1000) Point(32700, 30000) Distance(1000) };";
+  RuleScriptDocument d(704, 576);
+  d.setResolution(32768, 32768);
+  EXPECT_EQ(d.imageWidth(), 704);
+  EXPECT_EQ(d.setScript(script, 0), 0);  // corners within 16 bits at 704 x 576
+  RuleScriptDocument huge(32767, 32767);
+  EXPECT_EQ(huge.setScript(script, 0), 1);  // at that size the corridor leaves the 16-bit corners
 }

@@ -115,9 +115,16 @@ TEST(TaskContent, NameThatAHeaderCannotCarryIsRefused) {
     EXPECT_EQ(text(t.name()), "good");
     const cwstring wide(bad);
     EXPECT_FALSE(t.setName(wide));
-    EXPECT_TRUE(TaskContent(1, 0, 1, wide, 1).name().empty());
-    EXPECT_TRUE(TaskContent(kEmptyTextSpan, 1, 0, 1, cstring(bad), 1).name().empty());
+    const TaskContent fromWide(1, 0, 1, wide, 1);
+    EXPECT_TRUE(fromWide.name().empty());
+    EXPECT_TRUE(fromWide.nameRefused());
+    TaskContent fromUtf8(kEmptyTextSpan, 1, 0, 1, cstring(bad), 1);
+    EXPECT_TRUE(fromUtf8.name().empty());
+    EXPECT_TRUE(TaskContent(fromUtf8).nameRefused());  // copies keep the refusal
+    EXPECT_TRUE(fromUtf8.setName(cstring("fixed")));
+    EXPECT_FALSE(fromUtf8.nameRefused());
   }
+  EXPECT_FALSE(t.nameRefused());  // a refused setName leaves the good name in force
   EXPECT_TRUE(t.setName(cwstring(u"Zone \u00e9t\u00e9")));
   EXPECT_EQ(text(t.name()), "Zone \xC3\xA9t\xC3\xA9");
   EXPECT_EQ(std::u16string(t.getName().c_str()), u"Zone \u00e9t\u00e9");
