@@ -6,6 +6,7 @@
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/display/DisplayResources.h"
 #include "plugin_ryl/wizards/dialog/WizardResources.h"
 
 namespace {
@@ -22,15 +23,15 @@ std::string& folderCopy() {
 
 }  // namespace
 
-// The module carries the resources of the control library and of the task list and wizard,
-// found through its resource handle.
-const platform::ResourceTable* pluginModuleResources() {
+const platform::ResourceTable& pluginResources() {
   static const platform::ResourceTable* const table =
-      platform::joinResourceTables({&controlResources(), &wizardDialogResources()});
-  return table;
+      platform::joinResourceTables({&controlResources(), &displayResources(), &wizardDialogResources()});
+  return *table;
 }
 
-CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, pluginModuleResources())) {
+// The module carries the resources of the control library, the display, and the task list and
+// wizard, found through its resource handle.
+CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }
 

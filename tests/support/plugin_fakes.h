@@ -95,11 +95,11 @@ class RecordingGraphicEditor : public StandInGraphicEditor {
   std::vector<std::uint16_t> triggered;
 };
 
-class RecordingCalibEditor : public StandInCalibEditor {
+class RecordingCalibEditor : public SimpleCalibEditor {
  public:
   void setCamera(const CalibrationCamera& camera) override {
     ++cameraCalls;
-    StandInCalibEditor::setCamera(camera);
+    SimpleCalibEditor::setCamera(camera);
   }
   int cameraCalls = 0;
 };
@@ -178,7 +178,7 @@ struct RecordingParts {
   RecordingGraphicEditor* editor = nullptr;
   RecordingCalibEditor* calibEditor = nullptr;
   StandInBlockEditor* blockEditor = nullptr;
-  StandInGlobalSettingsEditor* globalSettings = nullptr;
+  GlobalSettingsEditor* globalSettings = nullptr;
   RecordingWindows* windows = nullptr;
 
   Ryl::PluginParts make(ZamRepaintCallback repaint = nullptr, void* user = nullptr) {
@@ -196,7 +196,7 @@ struct RecordingParts {
     calibEditor = k.get();
     parts.calibEditor = std::move(k);
     blockEditor = static_cast<StandInBlockEditor*>(parts.blockEditor.get());
-    globalSettings = static_cast<StandInGlobalSettingsEditor*>(parts.globalSettingsEditor.get());
+    globalSettings = parts.globalSettingsEditor.get();
     auto w = std::make_unique<RecordingWindows>();
     windows = w.get();
     parts.ui.windows = std::move(w);
