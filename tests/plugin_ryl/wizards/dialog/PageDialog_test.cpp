@@ -52,7 +52,9 @@ std::string wizardWith(const std::string& buttons, const std::string& element = 
 }
 
 TEST_F(PageFrameTest, TheFrameShowsItsTitleTheDoubleLineAndTheDefaultOrGivenCaptions) {
-  WizardSession* session = open(wizardWith("<element type=\"cbutton\" id=\"next\" title=\"Weiter\"></element>"));
+  WizardSession* session = open(wizardWith("<element type=\"cbutton\" id=\"next\" title=\"Weiter\"></element>",
+                                           "<element type=\"selectarea\" id=\"x\" height=\"50\"></element>"
+                                           "<element type=\"selectlines\" id=\"y\" top=\"50\" height=\"50\"></element>"));
   session->start();
   CPageDialog* f = frame();
   ASSERT_NE(f, nullptr);
@@ -67,6 +69,7 @@ TEST_F(PageFrameTest, TheFrameShowsItsTitleTheDoubleLineAndTheDefaultOrGivenCapt
   EXPECT_TRUE(::IsWindowVisible(f->titleHeader()->m_hWnd));
   m_panel.paint();
   const platform::Image picture = m_panel.picture();
+  EXPECT_TRUE(platform::writePng(picture, wizardtest::picturePath("page_frame")));
   const ColorScheme* scheme = ColorScheme::instance(-1);
   EXPECT_EQ(picture.at(150, CDrawLines::kFrameSeparatorY) & 0xFFFFFF, pixelOf(scheme->getColor(kPenShadow)));
   EXPECT_EQ(picture.at(150, CDrawLines::kFrameSeparatorY + 1) & 0xFFFFFF, pixelOf(scheme->getColor(kPenLine)));
