@@ -2,9 +2,13 @@
 
 #include <mutex>
 
+#include <vector>
+
 #include "common/controls/ControlResources.h"
+#include "common/evl/RuleEditorResources.h"
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -18,10 +22,23 @@ std::string& folderCopy() {
   return folder;
 }
 
+// The resources the module carries: those of the control library and of the windows built on it.
+const platform::ResourceTable& pluginResources() {
+  static const std::vector<platform::ResourceEntry> entries = [] {
+    std::vector<platform::ResourceEntry> all;
+    for (const platform::ResourceTable* table : {&controlResources(), &ruleEditorResources()}) {
+      all.insert(all.end(), table->entries, table->entries + table->count);
+    }
+    return all;
+  }();
+  static const platform::ResourceTable table{entries.data(), entries.size()};
+  return table;
+}
+
 }  // namespace
 
-// The module carries the control library's resources, found through its resource handle.
-CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &controlResources())) {
+// The module carries its resources, found through its resource handle.
+CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }
 
