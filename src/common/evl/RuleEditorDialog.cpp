@@ -195,12 +195,14 @@ void CRuleEditorDialog::setResolution(int width, int height) {
   m_document.setSyntaxCallback(this);
 }
 
-void CRuleEditorDialog::replaceAllText(const char* text, bool check) {
-  m_checkOnChange = check;
+void CRuleEditorDialog::replaceAllText(const char* text, bool checkText) {
+  m_checkOnChange = checkText;
   m_ignoreDeletions = true;
   m_editor.sendText(SCI_SETTEXT, 0, text);
   m_checkOnChange = true;
   m_ignoreDeletions = false;
+  // An empty text inserts nothing, so the replacement itself ran no check.
+  if (checkText && text[0] == '\0') check(false);
 }
 
 void CRuleEditorDialog::setScriptText(const char* text, bool checkOnChange) {
@@ -232,9 +234,10 @@ bool CRuleEditorDialog::isBlankAt(sptr_t position) const {
   return blank && (m_editor.send(SCI_GETSTYLEAT, static_cast<uptr_t>(position)) & 0x1F) == 0;
 }
 
-int CRuleEditorDialog::statementEnd(const std::string& text, int last) const {
+int CRuleEditorDialog::statementEnd(const std::string& text, int kind, int last) const {
   // A definition runs through the ";" after its closing brace; blanks and comments may stand
-  // between them.
+  // between them. A counter's position is an option inside its statement.
+  if (kind == geometrykind::CounterPosition) return last - 1;
   std::size_t p = static_cast<std::size_t>(last);
   while (p < text.size()) {
     if (text[p] == ' ' || text[p] == '\t' || text[p] == '\r' || text[p] == '\n') {
@@ -267,7 +270,7 @@ void CRuleEditorDialog::removeStatement(const GeometryRecord& geometry) {
   sptr_t p = own->span.first_offset - 1;
   while (p >= 0 && isBlankAt(p)) --p;
   const sptr_t start = p + 1;
-  const sptr_t end = statementEnd(text, own->span.last_offset);
+  const sptr_t end = statementEnd(text, own->kind, own->span.last_offset);
   const auto length = static_cast<sptr_t>(text.size());
   sptr_t cut = end + 1;
   sptr_t q = end + 1;
@@ -303,11 +306,14 @@ void CRuleEditorDialog::replaceStatement(const GeometryRecord& geometry) {
   }
   const int first = geometry.span.first_offset;
   const int last = geometry.span.last_offset;
+  if (first < 0) return;
+  // The new text replaces the old one through its ";" (a block's text brings its own).
+  const int through = last > first ? statementEnd(m_editor.text(), geometry.kind, last) + 1 : first;
   const std::string text = std::string(first > last ? " " : "") + block;
   m_checkOnChange = true;
   m_ignoreDeletions = true;
   m_editor.send(SCI_SETTARGETSTART, static_cast<uptr_t>(first));
-  m_editor.send(SCI_SETTARGETEND, static_cast<uptr_t>(std::max(first, last)));
+  m_editor.send(SCI_SETTARGETEND, static_cast<uptr_t>(through));
   m_editor.send(SCI_REPLACETARGET, static_cast<uptr_t>(-1), reinterpret_cast<sptr_t>(text.c_str()));
   m_ignoreDeletions = false;
 }

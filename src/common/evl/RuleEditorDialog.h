@@ -145,8 +145,8 @@ class CRuleEditorDialog : public CDialog, public SyntaxCheckerCallback, public R
   void setUpPanes();
   void setUpEditorStyles();
   // Replaces the editor's whole text as the window does it itself: the deletion of the old text
-  // runs no check, the insertion of the new one does when `check` is set.
-  void replaceAllText(const char* text, bool check);
+  // runs no check, the insertion of the new one does when `checkText` is set.
+  void replaceAllText(const char* text, bool checkText);
   // Closes the window: with an owner the window is destroyed and the owner deletes it from its
   // last message; without one it ends as a dialog (OK or Cancel).
   void closeWindow(bool ok);
@@ -175,8 +175,9 @@ class CRuleEditorDialog : public CDialog, public SyntaxCheckerCallback, public R
   // Puts the restore text back into the editor, the graphic editor and the plug-in UI's
   // document, and has the configuration take it; false when messages remain.
   bool restore();
-  // The position of the ";" that ends the statement from `first` to `last`, or last - 1.
-  int statementEnd(const std::string& text, int last) const;
+  // The position of the ";" that ends the definition of an item of `kind` whose text ends
+  // before `last`, or last - 1 when none follows.
+  int statementEnd(const std::string& text, int kind, int last) const;
   bool isBlankAt(sptr_t position) const;
 
   std::array<CColoredButton, 3> m_buttons;  // OK, Cancel, Apply
