@@ -185,10 +185,10 @@ void CRuleEditorDialog::OnOK() {
 bool CRuleEditorDialog::restore() {
   replaceAllText(m_restoreText.c_str(), true);
   const int editorMessages = m_messageCount;
-  m_document.setScript(m_restoreText.c_str(), 1);
+  const bool parsed = m_document.setScript(m_restoreText.c_str(), 1) != kTextTooLong;
   // The restore text is what the configuration last took: it goes back to the graphic editor
   // and the plug-in UI's document also when the check refuses it.
-  if (editorMessages > 0 && m_owner != nullptr) handOver();
+  if (editorMessages > 0 && parsed && m_owner != nullptr) handOver();
   if (m_messageCount == 0 && m_owner != nullptr && !m_owner->notifyConfigurationChanged()) {
     m_messageCount = 1;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
