@@ -30,30 +30,15 @@ class OpenEditor {
   explicit OpenEditor(const std::string& script) {
     (void)test::kProjectFonts;
     test::ruleEditorModule();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"RuleEditorBenchHost";
-    RegisterClassExW(&wc);
-    m_host = CreateWindowExW(0, u"RuleEditorBenchHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                             nullptr, nullptr);
-    m_owner.editor = std::make_unique<CRuleEditorDialog>(&m_ui, CWnd::FromHandle(m_host));
-    window().setResolution(176, 144);
-    window().setScriptText(script.c_str(), true);
-    window().setOwner(&m_owner);
-    window().show();
+    test::openRuleEditor(m_owner, m_ui, test::ruleEditorHostWindow(), script.c_str());
   }
-  ~OpenEditor() {
-    m_owner.editor.reset();
-    DestroyWindow(m_host);
-  }
+  ~OpenEditor() { m_owner.editor.reset(); }
   CRuleEditorDialog& window() { return *static_cast<CRuleEditorDialog*>(m_owner.editor.get()); }
   sptr_t send(UINT message, uptr_t wParam = 0, sptr_t lParam = 0) {
     return SendMessageW(window().editorWindow(), message, wParam, lParam);
   }
 
  private:
-  HWND m_host = nullptr;
   test::RuleEditorUiFake m_ui;
   test::RuleEditorOwnerFake m_owner{&m_ui};
 };

@@ -21,7 +21,6 @@
 namespace {
 
 struct Session {
-  HWND host = nullptr;
   test::RuleEditorUiFake ui;
   test::RuleEditorOwnerFake owner{&ui};
   std::string folder;
@@ -32,19 +31,8 @@ Session& session() {
     Session made;
     (void)test::kProjectFonts;
     test::ruleEditorModule();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"RuleEditorLoadFuzzHost";
-    RegisterClassExW(&wc);
-    made.host = CreateWindowExW(0, u"RuleEditorLoadFuzzHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                nullptr, nullptr, nullptr);
     char folder[] = "/tmp/ryl_rule_load_fuzz_XXXXXX";
     made.folder = mkdtemp(folder) != nullptr ? folder : "/tmp";
-    made.owner.editor = std::make_unique<CRuleEditorDialog>(&made.ui, CWnd::FromHandle(made.host));
-    auto* window = static_cast<CRuleEditorDialog*>(made.owner.editor.get());
-    window->setResolution(320, 240);
-    window->setOwner(&made.owner);
     return made;
   }();
   return s;
@@ -79,6 +67,7 @@ std::string paneText(HWND pane) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Session& s = session();
+  if (!s.owner.editor) test::openRuleEditor(s.owner, s.ui, test::ruleEditorHostWindow(), "");
   auto* window = static_cast<CRuleEditorDialog*>(s.owner.editor.get());
   if (window == nullptr || !window->isInitialised()) fail("window not set up");
   const std::string file(reinterpret_cast<const char*>(data), size);

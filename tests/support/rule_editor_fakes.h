@@ -78,6 +78,33 @@ class RuleEditorOwnerFake : public RuleEditorOwner {
   RuleEditorUiFake* m_ui;
 };
 
+// A visible top-level window of the process that rule-editor windows can belong to.
+inline HWND ruleEditorHostWindow() {
+  static const HWND host = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"RuleEditorTestHost";
+    RegisterClassExW(&wc);
+    return CreateWindowExW(0, u"RuleEditorTestHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                           nullptr, nullptr);
+  }();
+  return host;
+}
+
+// Opens a window under `parent` as the graphic editor does: the video resolution, the script
+// (checked), the owner, shown. The owner keeps it.
+inline CRuleEditorDialog& openRuleEditor(RuleEditorOwnerFake& owner, RuleEditorUiFake& ui, HWND parent,
+                                         const char* script) {
+  owner.editor = std::make_unique<CRuleEditorDialog>(&ui, CWnd::FromHandle(parent));
+  auto& window = *static_cast<CRuleEditorDialog*>(owner.editor.get());
+  window.setResolution(320, 240);
+  window.setScriptText(script, true);
+  window.setOwner(&owner);
+  window.show();
+  return window;
+}
+
 // The editor library missing for the life of the object, as on a machine without it.
 class MissingEditorLibrary {
  public:

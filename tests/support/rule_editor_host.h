@@ -29,14 +29,9 @@ class RuleEditorFixture : public ::testing::Test {
   }
 
   // The window as the graphic editor opens it: resolution, script (checked), owner, shown.
-  CRuleEditorDialog& open(const std::string& script, bool show = true) {
-    owner.editor = std::make_unique<CRuleEditorDialog>(&ui, CWnd::FromHandle(host.handle()));
-    CRuleEditorDialog& window = dialog();
+  CRuleEditorDialog& open(const std::string& script) {
+    CRuleEditorDialog& window = openRuleEditor(owner, ui, host.handle(), script.c_str());
     EXPECT_TRUE(window.isInitialised());
-    window.setResolution(320, 240);
-    window.setScriptText(script.c_str(), true);
-    window.setOwner(&owner);
-    if (show) window.show();
     // Over the host window, as a new window of a host's application lies.
     SetWindowPos(window.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     host.pump();

@@ -193,24 +193,29 @@ TEST_F(RuleEditorCheckTest, MessagesAreListedAndCounted) {
   EXPECT_EQ(window.messageCount(), 3);
 }
 
-// Apply marks every message: the statement underlined, the item it is about squiggled.
+// Apply marks every message: the statement underlined, the item it is about squiggled. The
+// checker's positions are byte offsets into the UTF-8 text, as the editor's are: characters of
+// two and three bytes before the statement move the marks by their bytes.
 TEST_F(RuleEditorCheckTest, TheErrorMarkLiesUnderTheFaultyStatement) {
-  open(kUndefinedLine);
-  click(CRuleEditorDialog::kApplyId);
-  const std::string text = kUndefinedLine;
-  const std::size_t statement = text.find("Event");
-  const std::size_t item = text.find("CrossedLine");
-  const std::size_t end = text.find(';', statement);
-  const std::vector<int> bits = marks();
-  for (std::size_t i = 0; i < bits.size(); ++i) {
-    int expected = 0;
-    if (i >= statement && i < item) expected = INDIC0_MASK;
-    if (i >= item && i < end) expected = INDIC1_MASK;
-    EXPECT_EQ(bits[i], expected) << "byte " << i << " '" << text[i] << "'";
+  for (const std::string prefix : {"", "// \xc3\x9c\x62\x65r \xe2\x82\xac \xe2\x82\xac\n"}) {
+    const std::string text = prefix + kUndefinedLine;
+    open(text);
+    click(CRuleEditorDialog::kApplyId);
+    const std::size_t statement = text.find("Event");
+    const std::size_t item = text.find("CrossedLine");
+    const std::size_t end = text.find(';', statement);
+    const std::vector<int> bits = marks();
+    ASSERT_EQ(bits.size(), text.size());
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+      int expected = 0;
+      if (i >= statement && i < item) expected = INDIC0_MASK;
+      if (i >= item && i < end) expected = INDIC1_MASK;
+      EXPECT_EQ(bits[i], expected) << "byte " << i << " of " << text;
+    }
+    EXPECT_EQ(outputText().substr(0, 16), "Start parser...\n");
+    // The lexer's colours stay under the marks.
+    EXPECT_EQ(editorSend(SCI_GETSTYLEAT, item) & 0x1F, 5);
   }
-  EXPECT_EQ(outputText().substr(0, 16), "Start parser...\n");
-  // The lexer's colours stay under the marks.
-  EXPECT_EQ(editorSend(SCI_GETSTYLEAT, item) & 0x1F, 5);
 }
 
 TEST_F(RuleEditorCheckTest, TheStatementBeingTypedIsMarkedOnceASemicolonEndsIt) {

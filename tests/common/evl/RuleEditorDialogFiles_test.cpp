@@ -11,6 +11,7 @@
 
 #include "common/evl/RuleEditorDialog.h"
 #include "platform/codepage.h"
+#include "support/hex_text.h"
 #include "support/python_reference.h"
 #include "support/rule_editor_host.h"
 
@@ -19,16 +20,6 @@ namespace {
 using test::RuleEditorFixture;
 
 constexpr char kScript[] = "Line #2 := { Point(1, 1) Point(50, 50) };\n// \xc3\x9c" "ber\n";
-
-std::string hexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
 
 class RuleEditorFilesTest : public RuleEditorFixture {
  protected:
@@ -119,7 +110,7 @@ TEST_F(RuleEditorFilesTest, SavedBytesMatchPythonsCrLfTextMode) {
   open("");
   dialog().setScriptText(text.c_str(), false);
   ASSERT_TRUE(saveAs(pathOf("reference.evl")));
-  EXPECT_EQ(hexOf(bytesOf(pathOf("reference.evl"))) + "\n", reference.output);
+  EXPECT_EQ(test::hexOf(bytesOf(pathOf("reference.evl"))) + "\n", reference.output);
 }
 
 TEST_F(RuleEditorFilesTest, CancelledOrUnwritableSaveWritesNothing) {

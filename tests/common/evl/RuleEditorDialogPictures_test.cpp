@@ -10,12 +10,10 @@
 
 #include "common/controls/ColorScheme.h"
 #include "common/evl/RuleEditorDialog.h"
-#include "common/evtmgr/ParserLock.h"
 #include "common/evtmgr/RuleGrammar.h"
-#include "common/evtmgr/RuleScanner.h"
-#include "common/util/ParserMemAlloc.h"
 #include "platform/gdi/window_pictures.h"
 #include "support/rule_editor_host.h"
+#include "support/scanner_tokens.h"
 
 namespace {
 
@@ -27,28 +25,6 @@ std::string fileText(const std::filesystem::path& path) {
 }
 
 std::uint32_t pixelOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-struct Token {
-  int code;
-  std::size_t start;
-  std::size_t end;
-};
-
-// The scanner's tokens and the bytes each covers.
-std::vector<Token> scannerTokens(const std::string& text) {
-  C_ParserLockGuard lock;
-  C_ParserAllocEvl::s_CreatedOwnMalloc();
-  std::vector<Token> tokens;
-  yyscan_t scanner = nullptr;
-  if (yylex_init_extra(text.c_str(), &scanner) != 0) return tokens;
-  T_ParserValue value{};
-  T_ParserLocation location{};
-  for (int code; (code = yylex(&value, &location, scanner, nullptr)) != 0;) {
-    tokens.push_back({code, static_cast<std::size_t>(ParserGlobalTokenOffset()), static_cast<std::size_t>(location.last_offset)});
-  }
-  yylex_destroy(scanner);
-  return tokens;
-}
 
 bool isWord(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
@@ -104,13 +80,13 @@ TEST_F(RuleEditorPicturesTest, EditorColoursFollowTheScannersTokensOnEveryBundle
       window.setScriptText(script.c_str(), false);
       ++scripts;
       std::vector<bool> inToken(script.size(), false);
-      for (const Token& t : scannerTokens(script)) {
+      for (const test::ScannerToken& t : test::scannerTokens(script)) {
         const std::string text = script.substr(t.start, t.end - t.start);
         int expected = -1;
         if (t.code == TOK_IDENT || t.code == TOK_ATTRIBUTE) expected = 11;
         else if (t.code == TOK_NUMBER || t.code == TOK_REF) expected = 4;
-        else if (t.code == TOK_TASK_END) expected = 15;
-        else if (t.code != TOK_TASK_HEADER && t.code != TOK_STRING_TEXT && t.code != '"' && isWord(text)) expected = 5;
+        else if (t.code == TOK_TASK_END || t.code == TOK_TASK_HEADER) expected = 15;
+        else if (t.code != TOK_STRING_TEXT && t.code != '"' && isWord(text)) expected = 5;
         for (std::size_t i = t.start; i < t.end; ++i) inToken[i] = true;
         if (expected < 0) continue;
         for (std::size_t i = t.start; i < t.end; ++i) {
