@@ -27,14 +27,13 @@ struct Session {
 };
 
 Session& session() {
-  static Session s = [] {
-    Session made;
+  static Session s;
+  if (s.folder.empty()) {
     (void)test::kProjectFonts;
     test::ruleEditorModule();
     char folder[] = "/tmp/ryl_rule_load_fuzz_XXXXXX";
-    made.folder = mkdtemp(folder) != nullptr ? folder : "/tmp";
-    return made;
-  }();
+    s.folder = mkdtemp(folder) != nullptr ? folder : "/tmp";
+  }
   return s;
 }
 
@@ -67,7 +66,8 @@ std::string paneText(HWND pane) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Session& s = session();
-  if (!s.owner.editor) test::openRuleEditor(s.owner, s.ui, test::ruleEditorHostWindow(), "");
+  // A window for each input: none may outlive the window layer at the end of the process.
+  test::openRuleEditor(s.owner, s.ui, test::ruleEditorHostWindow(), "");
   auto* window = static_cast<CRuleEditorDialog*>(s.owner.editor.get());
   if (window == nullptr || !window->isInitialised()) fail("window not set up");
   const std::string file(reinterpret_cast<const char*>(data), size);
@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written.push_back(c);
   }
   if (fileBytes(out) != written) fail("Save As wrote other bytes");
+  s.owner.editor.reset();
   platform::resetModalFakes();
   return 0;
 }

@@ -11,7 +11,6 @@
 
 #include "common/evl/RuleEditorDialog.h"
 #include "platform/crt.h"
-#include "platform/dialog.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ bool CRuleEditorDialog::check(bool apply) {
   finishCheck(apply, summary, sizeof summary, used);
   appendOutputText(summary);
   m_output.send(SCI_GOTOPOS, static_cast<uptr_t>(m_output.send(SCI_GETTEXTLENGTH)));
-  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), m_messageCount == 0);
+  enableOk(m_messageCount == 0);
   return m_messageCount == 0;
 }
 
@@ -191,7 +190,7 @@ bool CRuleEditorDialog::restore() {
   if (editorMessages > 0 && parsed && m_owner != nullptr) handOver();
   if (m_messageCount == 0 && m_owner != nullptr && !m_owner->notifyConfigurationChanged()) {
     m_messageCount = 1;
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
+    enableOk(false);
   }
   return m_messageCount == 0;
 }

@@ -21,9 +21,6 @@ namespace {
 
 constexpr char16_t kSourceFile[] = u"RuleEditorDialog.cpp";
 constexpr char kContext[] = "RuleEditor";
-constexpr int kOk = 0;
-constexpr int kCancel = 1;
-constexpr int kApply = 2;
 
 const char16_t* trEditor(const char16_t* text) { return tr(kContext, text); }
 
@@ -86,7 +83,7 @@ void CRuleEditorDialog::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CRuleEditorDialog::OnInitDialog() {
   setButtonTexts();
-  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);  // the buttons are bound further on
   TextFitChecker::instance().setWindowText(m_hWnd, trEditor(u"Ryl Task Editor"), u"tr(\"Ryl Task Editor\")", kSourceFile,
                                            __LINE__);
   if (m_ui != nullptr) {
@@ -227,6 +224,10 @@ void CRuleEditorDialog::appendOutputText(const char* text) {
   if (text != nullptr) m_output.appendText(text);
 }
 
+void CRuleEditorDialog::enableOk(bool enable) {
+  if (m_buttons[kOk].m_hWnd != nullptr) m_buttons[kOk].EnableWindow(enable ? TRUE : FALSE);
+}
+
 bool CRuleEditorDialog::isBlankAt(sptr_t position) const {
   const auto c = static_cast<char>(m_editor.send(SCI_GETCHARAT, static_cast<uptr_t>(position)));
   const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
@@ -283,14 +284,18 @@ void CRuleEditorDialog::removeStatement(const GeometryRecord& geometry) {
   m_editor.send(SCI_CLEAR);
 }
 
+bool CRuleEditorDialog::generateStatement(const GeometryRecord& geometry, char* block) const {
+  // In the script's own coordinates when it has a frame of its own.
+  const CoordinateScaler& frame = m_document.frame();
+  const CoordinateScaler* scaler = frame.isActive() && frame.isTransformed() ? &frame : nullptr;
+  constexpr int kSize = RuleScriptDocument::kGeometryBufferSize;
+  return RuleScriptDocument::generateGeometryText(geometry, block, kSize, scaler) < kSize;
+}
+
 void CRuleEditorDialog::insertStatement(const GeometryRecord& geometry) {
   const int p = m_document.findInsertLine(geometry.id);
   char block[RuleScriptDocument::kGeometryBufferSize];
-  const CoordinateScaler& frame = m_document.frame();
-  const CoordinateScaler* scaler = frame.isActive() && frame.isTransformed() ? &frame : nullptr;
-  if (RuleScriptDocument::generateGeometryText(geometry, block, sizeof block, scaler) >= static_cast<int>(sizeof block)) {
-    return;
-  }
+  if (!generateStatement(geometry, block)) return;
   std::string text = p != 0 ? "\n" : "";
   text += block;
   if (m_editor.send(SCI_GETCHARAT, static_cast<uptr_t>(p + 1)) != '\n') text += '\n';
@@ -299,11 +304,7 @@ void CRuleEditorDialog::insertStatement(const GeometryRecord& geometry) {
 
 void CRuleEditorDialog::replaceStatement(const GeometryRecord& geometry) {
   char block[RuleScriptDocument::kGeometryBufferSize];
-  const CoordinateScaler& frame = m_document.frame();
-  const CoordinateScaler* scaler = frame.isActive() && frame.isTransformed() ? &frame : nullptr;
-  if (RuleScriptDocument::generateGeometryText(geometry, block, sizeof block, scaler) >= static_cast<int>(sizeof block)) {
-    return;
-  }
+  if (!generateStatement(geometry, block)) return;
   const int first = geometry.span.first_offset;
   const int last = geometry.span.last_offset;
   if (first < 0) return;

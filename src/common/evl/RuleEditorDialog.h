@@ -102,6 +102,7 @@ class CRuleEditorDialog : public CDialog, public SyntaxCheckerCallback, public R
   void syntaxResult(int first, int last, const char* text) override;
 
   // Creates the window from its template under the parent; the other arguments are not used.
+  using CDialog::Create;
   BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context) override;
 
@@ -178,9 +179,17 @@ class CRuleEditorDialog : public CDialog, public SyntaxCheckerCallback, public R
   // The position of the ";" that ends the definition of an item of `kind` whose text ends
   // before `last`, or last - 1 when none follows.
   int statementEnd(const std::string& text, int kind, int last) const;
+  // The generated text of an item's statement into a buffer of kGeometryBufferSize bytes;
+  // false for an item without text.
+  bool generateStatement(const GeometryRecord& geometry, char* block) const;
   bool isBlankAt(sptr_t position) const;
+  void enableOk(bool enable);
 
-  std::array<CColoredButton, 3> m_buttons;  // OK, Cancel, Apply
+  // The buttons, in the order of their indexes.
+  static constexpr std::size_t kOk = 0;
+  static constexpr std::size_t kCancel = 1;
+  static constexpr std::size_t kApply = 2;
+  std::array<CColoredButton, 3> m_buttons;
   ScintillaPane m_editor;
   ScintillaPane m_output;
   HWND m_self = nullptr;

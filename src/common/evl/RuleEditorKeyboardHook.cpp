@@ -6,15 +6,11 @@
 namespace {
 
 // The one hook of the process and the number of windows that hold it. The windows run on the
-// one user-interface thread, so the two need no lock.
+// one user-interface thread, so the two need no lock. The hook table it lives in is the window
+// layer's, part of the same module: it cannot outlive the module.
 struct HookState {
   HHOOK handle = nullptr;
   int holders = 0;
-
-  // The module goes: a hook still installed must not outlive its procedure.
-  ~HookState() {
-    if (handle != nullptr) UnhookWindowsHookEx(handle);
-  }
 };
 
 HookState& state() {

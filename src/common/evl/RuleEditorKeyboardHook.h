@@ -5,8 +5,7 @@
 // so that the windows' keyboard interface runs; a claimed message goes on as message 0.
 //
 // The hook is shared by every open rule-editor window of the process: the first window that is
-// set up installs it, the last one that goes removes it, and it is removed at the latest when
-// the module is unloaded.
+// set up installs it, and the last one that goes, however it goes, removes it.
 
 class RuleEditorKeyboardHook {
  public:
