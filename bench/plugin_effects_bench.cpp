@@ -127,7 +127,7 @@ class NullBuilder : public SG::Builder4 {
   SG::NodeRef fillColor(std::uint32_t, const SG::NodeRef&) override { return node(); }
   SG::NodeRef lineColor(std::uint32_t, const SG::NodeRef&) override { return node(); }
   SG::NodeRef opacity(float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef floatAttribute13(float, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef lineWidth(float, const SG::NodeRef&) override { return node(); }
   SG::NodeRef fontSize(float, const SG::NodeRef&) override { return node(); }
   SG::NodeRef op15(SG::Word, SG::Word, SG::Word) override { return node(); }
   SG::NodeRef dashPattern(float, const float*, std::uint32_t, const SG::NodeRef&) override {
@@ -167,12 +167,15 @@ class NullBuilder : public SG::Builder4 {
   SG::NodeRef triangleStrip(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
     return node();
   }
-  SG::NodeRef op33(SG::Word, SG::Word, const SG::NodeRef&) override { return node(); }
+  SG::NodeRef styleBlock(const std::uint32_t*, const std::uint32_t*, const SG::NodeRef&) override {
+    return node();
+  }
   SG::NodeRef op34(SG::Word, SG::Word, SG::Word, SG::Word, const SG::NodeRef&) override {
     return node();
   }
-  SG::NodeRef op35(SG::Word, const SG::NodeRef&, SG::Word, SG::Word, SG::Word, SG::Word,
-                   SG::Word) override {
+  SG::NodeRef keyedVariants(const SG::NodeRef*, const SG::NodeRef&, const SG::NodeRef*,
+                            const SG::NodeRef*, const SG::NodeRef*, std::uint32_t,
+                            const std::uint8_t*) override {
     return node();
   }
   SG::NodeRef timeSequence(const SG::Time*, const SG::Time*, const SG::Time*, const SG::NodeRef*,

@@ -130,6 +130,9 @@ constexpr LRESULT MAKELRESULT(DWORD_PTR low, DWORD_PTR high) {
   return static_cast<LRESULT>(MAKELONG(low, high));
 }
 
+// The primary language id of no particular language (string formats, resources).
+constexpr WORD LANG_NEUTRAL = 0x00;
+
 // number * numerator / denominator with a 64-bit intermediate, rounded to the nearest integer
 // (halves away from zero). -1 when the denominator is 0 or the result does not fit in 32 bits.
 int MulDiv(int number, int numerator, int denominator);

@@ -53,10 +53,13 @@ class NodeRef {
     if (m_node != nullptr) m_node->addRef();
   }
   NodeRef(NodeRef&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
+  // Adds the reference to the new node before it drops the one held, so that assigning a
+  // reference to itself (or to a copy of the same node) keeps the node.
   NodeRef& operator=(const NodeRef& other) {
-    if (other.m_node != nullptr) other.m_node->addRef();
+    Node* node = other.m_node;
+    if (node != nullptr) node->addRef();
     reset();
-    m_node = other.m_node;
+    m_node = node;
     return *this;
   }
   NodeRef& operator=(NodeRef&& other) noexcept {
@@ -104,7 +107,8 @@ class Builder1 : public Interface {
   virtual NodeRef fillColor(std::uint32_t argb, const NodeRef& parent) = 0;
   virtual NodeRef lineColor(std::uint32_t argb, const NodeRef& parent) = 0;
   virtual NodeRef opacity(float alpha, const NodeRef& parent) = 0;
-  virtual NodeRef floatAttribute13(float value, const NodeRef& parent) = 0;
+  // Width of the lines that follow, in logical units.
+  virtual NodeRef lineWidth(float width, const NodeRef& parent) = 0;
   virtual NodeRef fontSize(float size, const NodeRef& parent) = 0;
   virtual NodeRef op15(Word a, Word b, Word c) = 0;
   virtual NodeRef dashPattern(float offset, const float* lengths, std::uint32_t count,
@@ -137,14 +141,19 @@ class Builder2 : public Builder1 {
   virtual NodeRef placeRotated(float degrees, const PointF& position, const NodeRef& node) = 0;
   // A filled strip: every three consecutive points form a triangle.
   virtual NodeRef triangleStrip(const PointF* first, const PointF* last, const NodeRef& style) = 0;
-  virtual NodeRef op33(Word a, Word b, const NodeRef& node) = 0;
+  // A node made from a block of 32-bit style words (first to one past the last) over the
+  // inner node.
+  virtual NodeRef styleBlock(const std::uint32_t* first, const std::uint32_t* last, const NodeRef& inner) = 0;
   virtual NodeRef op34(Word a, Word b, Word c, Word d, const NodeRef& node) = 0;
 };
 
 // Level 3 (slot 35).
 class Builder3 : public Builder2 {
  public:
-  virtual NodeRef op35(Word a, const NodeRef& node, Word b, Word c, Word d, Word e, Word f) = 0;
+  // A node that carries five variants and a key of keyLength bytes.
+  virtual NodeRef keyedVariants(const NodeRef* first, const NodeRef& second, const NodeRef* third,
+                                const NodeRef* fourth, const NodeRef* fifth, std::uint32_t keyLength,
+                                const std::uint8_t* key) = 0;
 };
 
 // Level 4 (slots 36 to 43).

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "common/graphics/CanvasLock.h"
 #include "platform/kernel.h"
 
-class CriticalSection {
+// It is also the canvas's lock, which a context menu leaves while it is open.
+class CriticalSection final : public CanvasLock {
  public:
   // Work to run on the leaving thread after it left the section for the last time, that is
   // outside the section: the plug-in object delivers its intercom notifications there.
@@ -26,11 +28,11 @@ class CriticalSection {
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
 
-  void enter();
+  void enter() override;
   // Enters without waiting; false when another thread holds the section.
   bool tryEnter();
   // Leaves once; after the last leave of the owning thread runs the release hook, if any.
-  void leave();
+  void leave() override;
   // True when the calling thread holds the section (at any depth).
   bool isHeldByCaller() const;
 

@@ -107,7 +107,7 @@ void Plugin::wireParts() {
   m_ui.setEditor(kEditorBlocks, m_blockEditor);
   m_globalSettingsEditor->attach(&m_ui);
   m_alarmRecord.clear();
-  m_canvas->setMenuLock(&m_mainLock);
+  m_canvas->setLock(&m_mainLock);
   m_canvas->setPlane(0, m_display);
   m_canvas->setPlane(1, m_graphicEditor);
   // The editors' cursor follows the canvas's window; it has none yet (see setDisplay).
@@ -117,6 +117,7 @@ void Plugin::wireParts() {
   m_graphicEditor->setCalibEditor(m_calibEditor);
   m_graphicEditor->setBlockEditor(m_blockEditor);
   m_calibEditor->setCanvas(m_canvas);
+  m_calibEditor->setConfigModel(&model);
   m_canvas->setLogicalSize(model.imageWidth(), model.imageHeight());
   m_display->setEffectHistory(&m_effectHistory);
 }
@@ -205,13 +206,10 @@ Plugin::~Plugin() {
   m_canvas->detachWindow();
   RuleScriptDocument::releaseParser();
   m_conversionGraph.reset();
-  m_canvas->setMenuLock(nullptr);
+  m_canvas->setLock(nullptr);
   delete m_forensicSearch;
   m_forensicSearch = nullptr;
   if (m_builderProxy != nullptr) {
-    for (int layer = 0; layer < kCanvasPlaneCount; ++layer) {
-      if (GraphicPlane* plane = m_canvas->plane(layer)) plane->setBuilder(nullptr);
-    }
     m_display->setBuilderMode(nullptr);
     m_blockEditor->setBuilder(nullptr);
     m_graphicEditor->setBuilder(nullptr);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/graphics/SimpleCallback.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
 #include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
@@ -34,7 +35,6 @@
 #include "plugin_ryl/PluginLog.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/PluginUi.h"
-#include "plugin_ryl/SimpleCallback.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 
 class C_ForensicSearchIfc;
@@ -52,9 +52,10 @@ constexpr std::uint32_t kMergeTamper = 1;
 constexpr std::uint32_t kMergeTasks = 2;
 constexpr std::uint32_t kMergeGlobal = 4;
 constexpr std::uint32_t kMergeAll = 0xFFFFFFFF;
-// Commands that reach handleEvent from the plug-in's own windows and threads.
-constexpr WPARAM kCmdRefreshTick = 0x8011;
-constexpr WPARAM kCmdErrorText = 0xF002;
+// Commands that reach handleEvent from the plug-in's own windows and threads
+// (common/util/MessageIds.h).
+using ::kCmdErrorText;
+using ::kCmdRefreshTick;
 // The refresh thread's period.
 constexpr DWORD kRefreshPeriodMs = 100;
 // The refresh thread sleeps in slices of this length, so that it ends soon after it is told.

@@ -25,7 +25,7 @@
 
 #include "plugin_ryl/CriticalSection.h"
 #include "plugin_ryl/Effect.h"
-#include "plugin_ryl/SimpleCallback.h"
+#include "common/graphics/SimpleCallback.h"
 
 constexpr std::uint32_t kPluginComBufferSize = 2048;
 constexpr std::uint32_t kPluginComListenerSlots = 16;

@@ -45,7 +45,7 @@ void Plugin::setDisplay(HWND window, Gdiplus::Image* image, const ZamRect* area)
             static_cast<const void*>(area));
   if (m_builderProxy == nullptr && m_refreshCell != nullptr)
     m_refreshCell->value.store(window == kPauseWindow ? 0 : platform::handleValue(window));
-  m_canvas->attach(window, image, area);
+  m_canvas->attach(window, platform::imageHandle(image), area);
   // The shared cursor's class cursor follows the window the canvas is bound to now.
   if (IsWindow(window)) CCursorHelper::shared().SetWindow(window);
   m_blockEditor->setCanvas(m_canvas);

@@ -1,7 +1,6 @@
 #include "plugin_ryl/PluginModule.h"
 
 #include <mutex>
-
 #include <vector>
 
 #include "common/controls/ControlResources.h"
@@ -9,6 +8,7 @@
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/display/DisplayResources.h"
 
 namespace {
 
@@ -22,11 +22,12 @@ std::string& folderCopy() {
   return folder;
 }
 
-// The resources the module carries: those of the control library and of the windows built on it.
+}  // namespace
+
 const platform::ResourceTable& pluginResources() {
   static const std::vector<platform::ResourceEntry> entries = [] {
     std::vector<platform::ResourceEntry> all;
-    for (const platform::ResourceTable* table : {&controlResources(), &ruleEditorResources()}) {
+    for (const platform::ResourceTable* table : {&controlResources(), &displayResources(), &ruleEditorResources()}) {
       all.insert(all.end(), table->entries, table->entries + table->count);
     }
     return all;
@@ -34,8 +35,6 @@ const platform::ResourceTable& pluginResources() {
   static const platform::ResourceTable table{entries.data(), entries.size()};
   return table;
 }
-
-}  // namespace
 
 // The module carries its resources, found through its resource handle.
 CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {

@@ -24,7 +24,7 @@ std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, Pl
 
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
-  parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
+  parts.snapshot = std::make_unique<ObjectPropertySnapshot>();
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
@@ -34,10 +34,10 @@ PluginUiParts makeStandInUiParts() {
 
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
-  parts.canvas = std::make_unique<StandInGraphicCanvas>(repaint, user);
+  parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
   parts.display = std::make_unique<StandInDisplay>();
-  parts.calibEditor = std::make_unique<StandInCalibEditor>();
-  parts.globalSettingsEditor = std::make_unique<StandInGlobalSettingsEditor>();
+  parts.calibEditor = std::make_unique<SimpleCalibEditor>();
+  parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
   parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);
   parts.graphicEditor = std::make_unique<StandInGraphicEditor>();
   parts.ui = makeStandInUiParts();

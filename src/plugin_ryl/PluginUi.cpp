@@ -50,7 +50,7 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)),
       m_ruleEditor(std::make_unique<RuleEditorOpener>(*this, parts.ruleEditors)) {
-  if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
+  if (!m_selectedObject) m_selectedObject = std::make_unique<ObjectPropertySnapshot>();
   if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
   if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();

@@ -16,6 +16,8 @@
 
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/rule_engine/colour/ColorList.h"
+#include "common/graphics/EditorOwnerIfc.h"
+#include "common/util/MessageIds.h"
 #include "common/util/Time64.h"
 #include "common/util/cstring.h"
 #include "common/util/cwstring.h"
@@ -47,12 +49,12 @@ enum EditorSlot : std::uint32_t {
 };
 constexpr std::uint32_t kEditorSlots = 32;
 
-// Messages between the controller and its windows.
-constexpr UINT kMsgPageShown = 0x806F;            // wParam 1 shown, 0 hidden
-constexpr WPARAM kCmdReloadConfiguration = 0x8065;
-constexpr WPARAM kCmdLiveValues = 0x8066;
-constexpr WPARAM kCmdTaskAlarms = 0x806D;
-constexpr UINT kMsgConfigurationChanged = 0x0400 + 68;  // WM_USER + 68, to the panel parent
+// Messages between the controller and its windows (common/util/MessageIds.h).
+using ::kCmdLiveValues;
+using ::kCmdReloadConfiguration;
+using ::kCmdTaskAlarms;
+using ::kMsgConfigurationChanged;
+using ::kMsgPageShown;
 
 // Task alarm indicators.
 constexpr std::uint32_t kTaskCount = 16;
@@ -78,7 +80,7 @@ class PickCallback {
 };
 constexpr std::uint32_t kPickCallbackSlots = 3;
 
-class PluginUi final : public RuleEditorUi {
+class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
  public:
   // The language is the user-interface language code; a code that may not go into a file name
   // is not taken.
@@ -106,42 +108,43 @@ class PluginUi final : public RuleEditorUi {
   cstring getImageUrl() const { return m_imageUrl; }
   cwstring getHelpFile() const { return m_helpFile; }
   bool isCalibrationUsed() const;
-  C_ZamConfigModel& model() { return m_model; }
+  C_ZamConfigModel& model() override { return m_model; }
   const C_ZamConfigModel& model() const { return m_model; }
   bool configMode() const { return m_configMode; }
   void setConfigMode(bool on) { m_configMode = on; }
 
   // ---- What the plug-in object sets at construction ----
   void setCanvas(GraphicCanvas* canvas) { m_canvas = canvas; }
-  GraphicCanvas* canvas() const { return m_canvas; }
+  GraphicCanvas* canvas() const override { return m_canvas; }
   void setDisplay(DisplayZAMObjects* display) { m_display = display; }
+  GraphicPlane* displayPlane() const override { return m_display; }
   // Puts an editor the caller keeps into the slot (null clears it).
   void setEditor(std::uint32_t slot, GraphicPlane* editor);
   // Puts an editor into the slot that the controller then owns (the wizard's editors).
   void adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> editor);
-  GraphicPlane* editor(std::uint32_t slot) const;
+  GraphicPlane* editor(std::uint32_t slot) const override;
   // Clears the slot and deletes the editor in it when the controller owns it; an empty slot is
   // left alone.
-  void deleteEditor(std::uint32_t slot);
+  void deleteEditor(std::uint32_t slot) override;
 
   // ---- Pages and windows ----
   void showTasksPage();
   void showMetadataInspectionPage();
   void showMetadataGenerationPage();
-  std::uint32_t currentPage() const { return m_currentPage; }
+  std::uint32_t currentPage() const override { return m_currentPage; }
   // Replaces the window shown for the current page.
   void setPageWindow(PanelWindow* window, LPARAM value);
   void setPageWindowAt(std::uint32_t page, PanelWindow* window);
   PanelWindow* pageWindow(std::uint32_t page) const;
-  void setPageEditor(std::uint32_t slot);
-  void setDisplayPlaneVisible(bool visible, std::uint8_t mode);
+  void setPageEditor(std::uint32_t slot) override;
+  void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override;
   // Every page window: re-read the configuration.
-  void refreshPageWindows();
+  void refreshPageWindows() override;
   void postLiveValues(std::uint32_t page);
   void createPageWindows();
   void detachPageWindows();
   void setPropertyPanelParent(HWND parent);
-  HWND panelParent() const { return m_panelParent; }
+  HWND panelParent() const override { return m_panelParent; }
   bool hasPanelWindow() const;
   void createPopup();
   void closePopup();
@@ -176,17 +179,17 @@ class PluginUi final : public RuleEditorUi {
   // Makes both fonts again from the colour scheme: bold from the "Title" slot at weight 700,
   // normal from the "Default" slot at weight 400.
   void updateFonts();
-  bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const;
+  bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const override;
   // The largest stored, possibly compressed, rule script in bytes.
   std::uint32_t storedScriptLimit() const override { return m_storedScriptLimit; }
   bool recordFitsLimit(const std::uint16_t* record, std::uint32_t extra) const;
-  int faceWidthFromFraction(std::uint8_t fraction) const;
-  int getFaceWidthLowerLimit() const;
-  int getFaceWidthUpperLimit() const;
-  int getFaceWidthMin() const;
-  int getFaceWidthMax() const;
-  bool setFaceWidthMin(std::uint32_t pixels);
-  bool setFaceWidthMax(std::uint32_t pixels);
+  int faceWidthFromFraction(std::uint8_t fraction) const override;
+  int getFaceWidthLowerLimit() const override;
+  int getFaceWidthUpperLimit() const override;
+  int getFaceWidthMin() const override;
+  int getFaceWidthMax() const override;
+  bool setFaceWidthMin(std::uint32_t pixels) override;
+  bool setFaceWidthMax(std::uint32_t pixels) override;
 
   // ---- Help ----
   void setHelpContext(std::uint32_t context);
@@ -208,9 +211,9 @@ class PluginUi final : public RuleEditorUi {
 
   // ---- Picked object and information values ----
   void setSnapshotSource(C_VCDGeometryComponentIfc* source);
-  void setSnapshotScale(float sx, float sy);
-  void updateSelectedObject(std::uint32_t objectId, Time64 time, bool picked);
-  void clearSelectedObject();
+  void setSnapshotScale(float sx, float sy) override;
+  void updateSelectedObject(std::uint32_t objectId, Time64 time, bool picked) override;
+  void clearSelectedObject() override;
   bool hasSelectedObject() const;
   bool isSelectedObject(std::uint32_t id) const;
   ObjectPropertySnapshot& getPropertySnapshot() { return *m_selectedObject; }

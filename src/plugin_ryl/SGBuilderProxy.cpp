@@ -107,8 +107,8 @@ SG::NodeRef SGBuilderProxy::opacity(float alpha, const SG::NodeRef& parent) {
   return m_builder1 != nullptr ? m_builder1->opacity(alpha, parent) : SG::NodeRef();
 }
 
-SG::NodeRef SGBuilderProxy::floatAttribute13(float value, const SG::NodeRef& parent) {
-  return m_builder1 != nullptr ? m_builder1->floatAttribute13(value, parent) : SG::NodeRef();
+SG::NodeRef SGBuilderProxy::lineWidth(float width, const SG::NodeRef& parent) {
+  return m_builder1 != nullptr ? m_builder1->lineWidth(width, parent) : SG::NodeRef();
 }
 
 SG::NodeRef SGBuilderProxy::fontSize(float size, const SG::NodeRef& parent) {
@@ -196,8 +196,9 @@ SG::NodeRef SGBuilderProxy::timeWindow(const SG::Time& from, const SG::Time& to,
 
 // ---- Node decorations of the newer levels: forwarded, else the node itself ----
 
-SG::NodeRef SGBuilderProxy::op33(SG::Word a, SG::Word b, const SG::NodeRef& node) {
-  return m_builder3 != nullptr ? m_builder2->op33(a, b, node) : node;
+SG::NodeRef SGBuilderProxy::styleBlock(const std::uint32_t* first, const std::uint32_t* last,
+                                       const SG::NodeRef& inner) {
+  return m_builder3 != nullptr ? m_builder2->styleBlock(first, last, inner) : inner;
 }
 
 SG::NodeRef SGBuilderProxy::op34(SG::Word a, SG::Word b, SG::Word c, SG::Word d,
@@ -205,9 +206,13 @@ SG::NodeRef SGBuilderProxy::op34(SG::Word a, SG::Word b, SG::Word c, SG::Word d,
   return m_builder3 != nullptr ? m_builder2->op34(a, b, c, d, node) : node;
 }
 
-SG::NodeRef SGBuilderProxy::op35(SG::Word a, const SG::NodeRef& node, SG::Word b, SG::Word c,
-                                 SG::Word d, SG::Word e, SG::Word f) {
-  return m_builder3 != nullptr ? m_builder3->op35(a, node, b, c, d, e, f) : node;
+SG::NodeRef SGBuilderProxy::keyedVariants(const SG::NodeRef* first, const SG::NodeRef& second,
+                                          const SG::NodeRef* third, const SG::NodeRef* fourth,
+                                          const SG::NodeRef* fifth, std::uint32_t keyLength,
+                                          const std::uint8_t* key) {
+  return m_builder3 != nullptr
+             ? m_builder3->keyedVariants(first, second, third, fourth, fifth, keyLength, key)
+             : second;
 }
 
 void SGBuilderProxy::op37(SG::Word a) {

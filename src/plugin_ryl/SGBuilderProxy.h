@@ -55,7 +55,7 @@ class SGBuilderProxy final : public SG::Builder4 {
   SG::NodeRef fillColor(std::uint32_t argb, const SG::NodeRef& parent) override;
   SG::NodeRef lineColor(std::uint32_t argb, const SG::NodeRef& parent) override;
   SG::NodeRef opacity(float alpha, const SG::NodeRef& parent) override;
-  SG::NodeRef floatAttribute13(float value, const SG::NodeRef& parent) override;
+  SG::NodeRef lineWidth(float width, const SG::NodeRef& parent) override;
   SG::NodeRef fontSize(float size, const SG::NodeRef& parent) override;
   SG::NodeRef op15(SG::Word a, SG::Word b, SG::Word c) override;
   SG::NodeRef dashPattern(float offset, const float* lengths, std::uint32_t count,
@@ -87,13 +87,16 @@ class SGBuilderProxy final : public SG::Builder4 {
   // At least three points; fewer build nothing (a null node).
   SG::NodeRef triangleStrip(const SG::PointF* first, const SG::PointF* last,
                             const SG::NodeRef& style) override;
-  SG::NodeRef op33(SG::Word a, SG::Word b, const SG::NodeRef& node) override;
+  SG::NodeRef styleBlock(const std::uint32_t* first, const std::uint32_t* last,
+                         const SG::NodeRef& inner) override;
   SG::NodeRef op34(SG::Word a, SG::Word b, SG::Word c, SG::Word d,
                    const SG::NodeRef& node) override;
 
   // Level 3.
-  SG::NodeRef op35(SG::Word a, const SG::NodeRef& node, SG::Word b, SG::Word c, SG::Word d,
-                   SG::Word e, SG::Word f) override;
+  SG::NodeRef keyedVariants(const SG::NodeRef* first, const SG::NodeRef& second,
+                            const SG::NodeRef* third, const SG::NodeRef* fourth,
+                            const SG::NodeRef* fifth, std::uint32_t keyLength,
+                            const std::uint8_t* key) override;
 
   // Level 4.
   SG::NodeRef timeSequence(const SG::Time* start, const SG::Time* durationsFirst,

@@ -74,7 +74,7 @@ TEST_F(PluginDisplay, ModeWordsGiveTheirLayersPlanesAndRoad) {
 
 TEST_F(PluginDisplay, TheLayersTheUserChoseSurviveADefaultRequest) {
   m_plugin.setMode(0, 0x0075, 0);
-  m_parts.canvas->StandInGraphicCanvas::setMode(0x0031);  // the display's menu changed the layers
+  m_parts.canvas->setMode(0x0031);  // the display's menu changed the layers
   m_plugin.setMode(0, 0x00FF, 0);
   EXPECT_EQ(m_plugin.mode() & 0xFF, 0x31u);
 }

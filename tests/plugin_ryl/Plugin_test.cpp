@@ -80,8 +80,8 @@ TEST(Plugin, ABoundBuilderDrawsForTheCanvasDisplayAndEditors) {
     Ryl::Plugin plugin("en", noRepaint, nullptr, &provider);
     ASSERT_TRUE(plugin.hasBuilder());
     EXPECT_FALSE(plugin.hasRefreshThread());
-    SGBuilderProxy* proxy = plugin.canvas().builder();
-    ASSERT_NE(proxy, nullptr);
+    SG::Builder4* proxy = plugin.canvas().builder();
+    ASSERT_NE(dynamic_cast<SGBuilderProxy*>(proxy), nullptr);
     EXPECT_EQ(plugin.display().builder(), proxy);
     EXPECT_EQ(plugin.graphicEditor().builder(), proxy);
     EXPECT_EQ(plugin.blockEditor().builder(), proxy);
@@ -109,7 +109,7 @@ TEST(Plugin, ConstructionWiresThePartsAndInstallsTheDefaultTask) {
   EXPECT_EQ(parts.canvas->plane(1), parts.editor);
   EXPECT_EQ(parts.editor->configurationCallback(), &plugin);
   EXPECT_EQ(parts.editor->ui(), &plugin.ui());
-  EXPECT_EQ(parts.canvas->menuLock() != nullptr, true);
+  EXPECT_EQ(parts.canvas->lock() != nullptr, true);
   EXPECT_EQ(plugin.ui().editor(Ryl::kEditorGeometry), parts.editor);
   EXPECT_EQ(plugin.ui().editor(Ryl::kEditorBlocks), parts.blockEditor);
   EXPECT_EQ(plugin.ui().model().version(), Ryl::kDefaultAlgorithm);

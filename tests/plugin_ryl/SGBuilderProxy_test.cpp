@@ -31,9 +31,9 @@ void callNewerSlots(SGBuilderProxy& proxy) {
   SG::NodeRef node = proxy.scale(2.0f, SG::NodeRef());
   proxy.placeRotated(45.0f, {1, 2}, node);
   proxy.triangleStrip(points.data(), points.data() + 4, SG::NodeRef());
-  proxy.op33(1, 2, node);
+  proxy.styleBlock(nullptr, nullptr, node);
   proxy.op34(1, 2, 3, 4, node);
-  proxy.op35(1, node, 2, 3, 4, 5, 6);
+  proxy.keyedVariants(nullptr, node, nullptr, nullptr, nullptr, 0, nullptr);
   proxy.timeSequence(&start, durations.data(), durations.data() + 2, styles.data(),
                      styles.data() + 2, node);
   proxy.op37(1);
@@ -263,8 +263,8 @@ TEST_F(ImitationTest, TimeSequenceShowsTheContentOncePerDurationAndStyle) {
 
 TEST_F(ImitationTest, DecorationsOfMissingLevelsReturnTheNode) {
   const SG::NodeRef node = m_proxy.scale(1.0f, SG::NodeRef());
-  EXPECT_EQ(m_proxy.op33(1, 2, node).get(), node.get());
-  EXPECT_EQ(m_proxy.op35(1, node, 2, 3, 4, 5, 6).get(), node.get());
+  EXPECT_EQ(m_proxy.styleBlock(nullptr, nullptr, node).get(), node.get());
+  EXPECT_EQ(m_proxy.keyedVariants(nullptr, node, nullptr, nullptr, nullptr, 0, nullptr).get(), node.get());
   EXPECT_EQ(m_proxy.op43(1, node).get(), node.get());
   EXPECT_EQ(m_host.builder.calls.size(), 1u);
 }

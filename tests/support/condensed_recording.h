@@ -43,6 +43,10 @@ struct Property {
   std::uint32_t stepMs;  // time to the next property
 };
 
+// The data of an ObjectClass property: the body of the stream's ObjectClass attribute, the
+// class index (1 person, 2 head, 3 car, ...) and then its value (the confidence).
+inline Bytes classProperty(std::uint8_t classIndex, std::uint8_t value) { return {classIndex, value}; }
+
 // PropertyHistory (tag 14): object id, start time, then type, length, data and step per property.
 inline Bytes propertyHistory(std::uint32_t objectId, std::uint32_t startTime,
                              const std::vector<Property>& properties) {

@@ -43,6 +43,7 @@ class FakeBuilder : public SG::Builder4 {
 
   std::vector<Call> calls;
   std::vector<const SG::Node*> added;  // nodes given to addNode, in order
+  std::vector<float> widths;           // lineWidth arguments, in order
   int styleDepth = 0;                  // pushStyle - popStyle
   int openGroups = 0;                  // beginGroup - endGroup
 
@@ -101,8 +102,9 @@ class FakeBuilder : public SG::Builder4 {
     return make(11, "lineColor");
   }
   SG::NodeRef opacity(float, const SG::NodeRef&) override { return make(12, "opacity"); }
-  SG::NodeRef floatAttribute13(float, const SG::NodeRef&) override {
-    return make(13, "floatAttribute13");
+  SG::NodeRef lineWidth(float width, const SG::NodeRef&) override {
+    widths.push_back(width);
+    return make(13, "lineWidth");
   }
   SG::NodeRef fontSize(float, const SG::NodeRef&) override { return make(14, "fontSize"); }
   SG::NodeRef op15(SG::Word, SG::Word, SG::Word) override { return make(15, "op15"); }
@@ -152,13 +154,15 @@ class FakeBuilder : public SG::Builder4 {
   SG::NodeRef triangleStrip(const SG::PointF* f, const SG::PointF* l, const SG::NodeRef&) override {
     return makeRange(32, "triangleStrip", f, l);
   }
-  SG::NodeRef op33(SG::Word, SG::Word, const SG::NodeRef&) override { return make(33, "op33"); }
+  SG::NodeRef styleBlock(const std::uint32_t*, const std::uint32_t*, const SG::NodeRef&) override {
+    return make(33, "styleBlock");
+  }
   SG::NodeRef op34(SG::Word, SG::Word, SG::Word, SG::Word, const SG::NodeRef&) override {
     return make(34, "op34");
   }
-  SG::NodeRef op35(SG::Word, const SG::NodeRef&, SG::Word, SG::Word, SG::Word, SG::Word,
-                   SG::Word) override {
-    return make(35, "op35");
+  SG::NodeRef keyedVariants(const SG::NodeRef*, const SG::NodeRef&, const SG::NodeRef*, const SG::NodeRef*,
+                            const SG::NodeRef*, std::uint32_t, const std::uint8_t*) override {
+    return make(35, "keyedVariants");
   }
   SG::NodeRef timeSequence(const SG::Time*, const SG::Time*, const SG::Time*, const SG::NodeRef*,
                            const SG::NodeRef*, const SG::NodeRef&) override {

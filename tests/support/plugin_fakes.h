@@ -16,29 +16,24 @@
 
 namespace pluginfakes {
 
-class RecordingCanvas : public StandInGraphicCanvas {
+// The canvas with the calls the plug-in object makes of it counted; invalidations and messages
+// are only noted, so nothing is drawn.
+class RecordingCanvas : public GraphicCanvas {
  public:
-  using StandInGraphicCanvas::StandInGraphicCanvas;
+  using GraphicCanvas::GraphicCanvas;
   void setLogicalSize(int width, int height) override {
     ++logicalSizeCalls;
-    StandInGraphicCanvas::setLogicalSize(width, height);
+    GraphicCanvas::setLogicalSize(width, height);
   }
   void invalidate() override { ++invalidations; }
   void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM) override {
     messages.push_back(message);
     wParams.push_back(wParam);
   }
-  // The image's width without a back buffer of the platform.
-  void setImageWidth(int width) { m_imageWidth = width; }
-  int imageWidth() const override { return m_imageWidth; }
-
   int logicalSizeCalls = 0;
   int invalidations = 0;
   std::vector<std::uint32_t> messages;
   std::vector<WPARAM> wParams;
-
- private:
-  int m_imageWidth = 0;
 };
 
 class RecordingDisplay : public StandInDisplay {
@@ -91,11 +86,11 @@ class RecordingGraphicEditor : public StandInGraphicEditor {
   std::vector<std::uint16_t> triggered;
 };
 
-class RecordingCalibEditor : public StandInCalibEditor {
+class RecordingCalibEditor : public SimpleCalibEditor {
  public:
   void setCamera(const CalibrationCamera& camera) override {
     ++cameraCalls;
-    StandInCalibEditor::setCamera(camera);
+    SimpleCalibEditor::setCamera(camera);
   }
   int cameraCalls = 0;
 };
@@ -174,7 +169,7 @@ struct RecordingParts {
   RecordingGraphicEditor* editor = nullptr;
   RecordingCalibEditor* calibEditor = nullptr;
   StandInBlockEditor* blockEditor = nullptr;
-  StandInGlobalSettingsEditor* globalSettings = nullptr;
+  GlobalSettingsEditor* globalSettings = nullptr;
   RecordingWindows* windows = nullptr;
 
   Ryl::PluginParts make(ZamRepaintCallback repaint = nullptr, void* user = nullptr) {
@@ -192,7 +187,7 @@ struct RecordingParts {
     calibEditor = k.get();
     parts.calibEditor = std::move(k);
     blockEditor = static_cast<StandInBlockEditor*>(parts.blockEditor.get());
-    globalSettings = static_cast<StandInGlobalSettingsEditor*>(parts.globalSettingsEditor.get());
+    globalSettings = parts.globalSettingsEditor.get();
     auto w = std::make_unique<RecordingWindows>();
     windows = w.get();
     parts.ui.windows = std::move(w);

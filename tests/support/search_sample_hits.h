@@ -4,7 +4,7 @@
 // code: a field task finds each run of frames in which an object's position lies inside the field
 // (one hit from the run's first frame to its last), a line task each step from one frame to the
 // next that takes a position across the line (a hit without duration). Positions are those of the
-// scene; the last point of a track carries none.
+// scene, in every frame of an object's track.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ struct Scene {
   std::vector<SceneObject> objects;
 
   std::uint64_t frameUtc(int f) const { return firstUtc + static_cast<std::uint64_t>(f) * frameTicks; }
-  static bool positioned(const SceneObject& o, int f) { return f >= o.firstFrame && f + 1 < o.firstFrame + o.frames; }
+  static bool present(const SceneObject& o, int f) { return f >= o.firstFrame && f < o.firstFrame + o.frames; }
   static int x(const SceneObject& o, int f) { return o.x0 + o.vx * (f - o.firstFrame); }
 };
 
@@ -64,14 +64,14 @@ inline std::vector<Hit> expectedHits(const Scene& s, const samplealarms::TaskGeo
   for (const SceneObject& o : s.objects) {
     int runStart = -1;
     for (int f = o.firstFrame; f <= o.firstFrame + o.frames; ++f) {
-      const bool in = Scene::positioned(o, f) && samplealarms::inside(g.field, Scene::x(o, f), o.y0);
+      const bool in = Scene::present(o, f) && samplealarms::inside(g.field, Scene::x(o, f), o.y0);
       if (in && runStart < 0) runStart = f;
       if (!in && runStart >= 0) {
         out.push_back({1, o.id, runStart, f - 1});
         runStart = -1;
       }
     }
-    for (int f = o.firstFrame + 1; Scene::positioned(o, f); ++f)
+    for (int f = o.firstFrame + 1; Scene::present(o, f); ++f)
       if ((samplealarms::side(g, Scene::x(o, f - 1), o.y0) > 0) != (samplealarms::side(g, Scene::x(o, f), o.y0) > 0))
         out.push_back({2, o.id, f, f});
   }

@@ -39,11 +39,14 @@ struct Scene {
 
   std::uint32_t frameTime(std::uint32_t f) const { return kFirstTime + f * kFrameTicks; }
   Time64 frameUtc(std::uint32_t f) const { return kFirstUtc + static_cast<Time64>(f) * kFrameTicks; }
+  // The object stands at x(o, f) in every frame it is present, the last frame of its track too.
   static bool present(const SceneObject& o, std::uint32_t f) { return f >= o.firstFrame && f < o.firstFrame + o.frames; }
-  // The last point of a track marks its end: it carries no position of the object.
-  static bool positioned(const SceneObject& o, std::uint32_t f) { return present(o, f) && f + 1 < o.firstFrame + o.frames; }
   static int x(const SceneObject& o, std::uint32_t f) { return o.x0 + o.vx * static_cast<int>(f - o.firstFrame); }
 };
+
+// The class of an object as its recorded ObjectClass property gives it: objects of even id are
+// persons (class index 1), the others cars (class index 3).
+inline std::uint8_t classIndexOf(const SceneObject& o) { return o.id % 2 == 0 ? 1 : 3; }
 
 // `count` objects, one starting every five frames, each for three seconds.
 inline Scene makeScene(std::uint32_t count = 20, std::uint32_t lifetime = 90) {
@@ -74,7 +77,7 @@ inline bool putObjectBatch(condensed::Recorder& rec, const Scene& s, const Scene
   path.endsTrack = last == o.firstFrame + o.frames;
   if (!rec.putPath(path)) return false;
   const std::vector<condensed::Property> properties = {
-      {VCD_ObjectClassTag, {static_cast<std::uint8_t>(100 + o.id % 50), 1}, 100},
+      {VCD_ObjectClassTag, condensed::classProperty(classIndexOf(o), static_cast<std::uint8_t>(100 + o.id % 50)), 100},
       {VCD_ObjectMetricSizeTag, {0x01, static_cast<std::uint8_t>(o.id)}, 0},
       {VCD_ObjectHSVHistogramTag, Bytes(40, static_cast<std::uint8_t>(o.id)), 0},
   };

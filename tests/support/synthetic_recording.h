@@ -82,7 +82,7 @@ inline Bytes objectHistory(const Scene& s, std::uint32_t object, std::uint32_t f
                            std::uint32_t& count) {
   std::vector<Property> properties;
   const std::uint32_t stepMs = s.o.ticksPerFrame / kTicksPerMs * 10;
-  properties.push_back({VCD_ObjectClassTag, {static_cast<std::uint8_t>(50 + object), 2}, 0});
+  properties.push_back({VCD_ObjectClassTag, classProperty(2, static_cast<std::uint8_t>(50 + object)), 0});
   for (std::uint32_t f = 0; f < s.o.framesPerBatch; f += 10)
     properties.push_back({VCD_ObjectMetricSizeTag, {0x01, static_cast<std::uint8_t>(object + f)}, stepMs});
   properties.push_back({VCD_ObjectHSVHistogramTag, Bytes(60, static_cast<std::uint8_t>(object)), 0});

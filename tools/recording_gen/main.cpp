@@ -31,7 +31,7 @@ Bytes seed(std::uint16_t kinds, const Packets& packets) {
 std::vector<Packets> singleTags() {
   using condensed::tag;
   const Bytes history = condensed::propertyHistory(
-      5, 9000, {{VCD_ObjectClassTag, {70, 2}, 40}, {VCD_ObjectHSVHistogramTag, Bytes(40, 3), 40},
+      5, 9000, {{VCD_ObjectClassTag, condensed::classProperty(2, 70), 40}, {VCD_ObjectHSVHistogramTag, Bytes(40, 3), 40},
                 {VCD_ObjectMetricSizeTag, {1, 2}, 40}, {VCD_ObjectMetricMotionTag, {3, 4}, 40},
                 {VCD_ObjectHeadPropertiesTag, Bytes(13, 9), 0}});
   Bytes alarms;

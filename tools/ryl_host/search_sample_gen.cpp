@@ -23,9 +23,10 @@ bool writeScene(const std::string& path, const searchscene::Scene& s) {
   std::ofstream out(path);
   out << "# The scene of vcd_search_recording.raw, written by ryl_search_sample_gen.\n"
          "# Objects move along straight horizontal lines: in frame f (from 0) of the scene an object\n"
-         "# stands at x = x0 + vx * (f - first), y = y0, frames first .. first + frames - 1; the\n"
-         "# last point of a track only ends it and carries no position. Frame f is recorded at\n"
-         "# first_utc + f * frame_ticks (a Time64, 90 kHz ticks since 2000-01-01 UTC).\n";
+         "# stands at x = x0 + vx * (f - first), y = y0, frames first .. first + frames - 1 (the\n"
+         "# last point of a track ends it there). Objects of even id are persons, the others cars.\n"
+         "# Frame f is recorded at first_utc + f * frame_ticks (a Time64, 90 kHz ticks since\n"
+         "# 2000-01-01 UTC).\n";
   out << "frames " << s.frames << "\nframe_ticks " << searchscene::kFrameTicks << "\nfirst_utc "
       << searchscene::kFirstUtc << "\nimage " << searchscene::kWidth << " " << searchscene::kHeight << "\n";
   for (const searchscene::SceneObject& o : s.objects)

@@ -10,8 +10,7 @@
 #include "common/graphics/GraphicPlane.h"
 #include "common/vcd/config/SensitivityMask.h"
 #include "common/vcd/stream/VCDImageFormat.h"
-
-class GraphicCanvas;
+#include "platform/scene_graph.h"
 
 // The block editor edits the configuration's cell-mask record under this name.
 using BlockMask = SensitivityMask;
@@ -26,7 +25,9 @@ class C_BlockEditor : public GraphicPlane {
   // The grid of an empty mask for the current image format (header and cleared cells).
   virtual const BlockMask& defaultGrid() const = 0;
   virtual void setEditMode(int mode) = 0;
-  virtual void setCanvas(GraphicCanvas* canvas) = 0;
+  // The host's scene-graph builder, when the overlay is drawn through one.
+  virtual void setBuilder(SG::Builder4* builder) = 0;
+  virtual SG::Builder4* builder() const = 0;
   // The colours of the cell grid: line width, ARGB line colour, ARGB fill colour.
   virtual void setGridColors(std::uint32_t width, std::uint32_t line, std::uint32_t fill) = 0;
 };
@@ -49,15 +50,15 @@ class StandInBlockEditor : public C_BlockEditor {
   const BlockMask& mask() const override { return m_mask; }
   const BlockMask& defaultGrid() const override { return m_grid; }
   void setEditMode(int mode) override { m_editMode = mode; }
-  void setCanvas(GraphicCanvas* canvas) override { m_canvas = canvas; }
+  void setBuilder(SG::Builder4* builder) override { m_builder = builder; }
+  SG::Builder4* builder() const override { return m_builder; }
   void setGridColors(std::uint32_t, std::uint32_t, std::uint32_t) override {}
 
   int editMode() const { return m_editMode; }
-  GraphicCanvas* canvas() const { return m_canvas; }
 
  private:
   int m_editMode;
-  GraphicCanvas* m_canvas = nullptr;
+  SG::Builder4* m_builder = nullptr;
   BlockMask m_grid;
   BlockMask m_mask;
 };

@@ -1,11 +1,23 @@
 #pragma once
-// GraphicCanvas: binds the view's window to its back buffer and lays two planes over the video
-// (plane 0 the metadata display, plane 1 the current editor). It maps the metadata's logical
-// coordinates onto the image and asks the host, through the repaint callback, to repaint what
-// changed.
+// GraphicCanvas: binds one video view of the host to the two overlay layers drawn over it. The
+// host owns the view's window and an off-screen GDI+ image (the back buffer) that it composes
+// over the video; the canvas owns a GDI+ graphics on that image whose world transform maps the
+// layers' logical coordinates (the metadata's resolution) onto the image, and a dirty rectangle.
+// Layer 0 (the metadata display) is drawn first, layer 1 (the active editor) on top.
 //
-// GraphicCanvas is the interface the plug-in core drives; StandInGraphicCanvas keeps what it is
-// told and draws nothing.
+// Repainting: whoever changes something marks a logical rectangle dirty. Without a scene-graph
+// builder the canvas posts WM_COMMAND kCmdRedraw to its window (or paints at once without a
+// window); when the command comes back through handleMessage it clears the dirty area, lets
+// the layers draw and tells the host through the invalidate callback which device rectangle to
+// repaint. With a builder the host is told that the overlay is dirty, and the repaint emits the
+// layers' nodes (layer 1 first) into one group that goes to the host.
+//
+// Input: handleMessage hands every message to layer 1 and then layer 0, with the mouse point in
+// logical coordinates, while the canvas has a graphics.
+//
+// All calls run on the host's thread under the owner's lock (lock()), which a layer's context
+// menu leaves while it is open. The operations through which the plug-in core drives the canvas
+// and which its tests record (setLogicalSize, invalidate, handleMessage) are virtual.
 
 #include <cstdint>
 
@@ -13,108 +25,129 @@
 #include "common/util/Time64.h"
 #include "common/util/ZamRect.h"
 #include "platform/base.h"
+#include "platform/gdiplus/gdiplus_types.h"
+#include "platform/scene_graph.h"
 
-class CriticalSection;
-namespace Gdiplus {
-class Image;
-}  // namespace Gdiplus
+class CanvasLock;
+class CWnd;
 
-// The message under which a refresh tick reaches the canvas's planes.
-constexpr std::uint32_t kCanvasTickMessage = 0x10000001;
 constexpr int kCanvasPlaneCount = 2;
+// The empty dirty rectangle: x and y 0x7FFFFFFF, width and height 0x80000001 (as i32).
+constexpr std::int32_t kEmptyDirtyX = 0x7FFFFFFF;
 
 class GraphicCanvas {
  public:
-  virtual ~GraphicCanvas() = default;
+  // The host's invalidate callback and its context; a null callback is never called.
+  GraphicCanvas(ZamRepaintCallback invalidated, void* context);
+  virtual ~GraphicCanvas();
+  GraphicCanvas(const GraphicCanvas&) = delete;
+  GraphicCanvas& operator=(const GraphicCanvas&) = delete;
 
-  // Plane 0 or 1 (null: none).
-  virtual void setPlane(int layer, GraphicPlane* plane) = 0;
-  virtual GraphicPlane* plane(int layer) const = 0;
-  // The metadata's coordinate size; the transform to the image is recomputed when it changed.
-  virtual void setLogicalSize(int width, int height) = 0;
-  virtual int logicalWidth() const = 0;
-  virtual int logicalHeight() const = 0;
-  // The view's window, its back buffer and the drawing area (null: the whole image).
-  virtual void attach(HWND window, Gdiplus::Image* image, const ZamRect* area) = 0;
-  virtual HWND window() const = 0;
-  // Forgets the window (the view is going away).
-  virtual void detachWindow() = 0;
-  // Image width in pixels; 0 until the canvas has an image.
-  virtual int imageWidth() const = 0;
-  // Stored and handed to both planes.
-  virtual void setMode(std::uint32_t mode) = 0;
-  virtual std::uint32_t mode() const = 0;
-  // Marks the whole canvas for repainting.
-  virtual void invalidate() = 0;
-  // A window message (and kCanvasTickMessage) for the planes.
-  virtual void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam) = 0;
-  // The lock the canvas leaves while its context menu is open (null: none).
-  virtual void setMenuLock(CriticalSection* lock) = 0;
-  // Drawing through the host's scene-graph builder (null: drawing itself).
-  virtual void setBuilder(SGBuilderProxy* builder) = 0;
-  virtual SGBuilderProxy* builder() const = 0;
-  // The stream time of the frame shown (0 before the first frame).
-  virtual void setCurrentTime(Time64 time) = 0;
-  virtual Time64 currentTime() const = 0;
-  // The plane that receives the canvas's mouse input first.
-  virtual void setFirstPlane(GraphicPlane* plane) = 0;
-};
+  // Binds the window and the back buffer (null: none) with the image area onto which the logical
+  // area maps (null: the whole image), gives the layers the new graphics, tells them
+  // (kPlaneImageMessage) and invalidates everything.
+  void attach(HWND window, GpImage* image, const ZamRect* area);
+  // Forgets the window (the view goes away); nothing is posted any more.
+  void detachWindow() { m_window = nullptr; }
 
-class StandInGraphicCanvas : public GraphicCanvas {
- public:
-  StandInGraphicCanvas(ZamRepaintCallback repaint, void* user) : m_repaint(repaint), m_user(user) {}
+  // Puts a layer (null: none) into slot 0 or 1 and tells it (kPlanePlacedMessage); with a back
+  // buffer marks everything dirty and posts a redraw. Other indices are ignored.
+  void setPlane(int index, GraphicPlane* plane);
+  GraphicPlane* plane(int index) const;
+  // The primary layer, which the calibration editor puts back into layer 1 when it closes.
+  void setFirstPlane(GraphicPlane* plane) { m_firstPlane = plane; }
+  GraphicPlane* firstPlane() const { return m_firstPlane; }
 
-  void setPlane(int layer, GraphicPlane* plane) override {
-    if (layer >= 0 && layer < kCanvasPlaneCount) m_planes[layer] = plane;
-  }
-  GraphicPlane* plane(int layer) const override {
-    return layer >= 0 && layer < kCanvasPlaneCount ? m_planes[layer] : nullptr;
-  }
-  void setLogicalSize(int width, int height) override {
-    m_logicalWidth = width;
-    m_logicalHeight = height;
-  }
-  int logicalWidth() const override { return m_logicalWidth; }
-  int logicalHeight() const override { return m_logicalHeight; }
-  void attach(HWND window, Gdiplus::Image* image, const ZamRect* area) override {
-    m_window = window;
-    m_image = image;
-    m_area = area != nullptr ? *area : ZamRect{};
-  }
-  HWND window() const override { return m_window; }
-  void detachWindow() override { m_window = nullptr; }
-  int imageWidth() const override { return m_image != nullptr ? m_area.width : 0; }
-  void setMode(std::uint32_t mode) override {
-    m_mode = mode;
-    for (GraphicPlane* p : m_planes)
-      if (p != nullptr) p->setMode(mode);
-  }
-  std::uint32_t mode() const override { return m_mode; }
-  void invalidate() override {}
-  void handleMessage(std::uint32_t, WPARAM, LPARAM) override {}
-  void setMenuLock(CriticalSection* lock) override { m_menuLock = lock; }
-  void setBuilder(SGBuilderProxy* builder) override { m_builder = builder; }
-  SGBuilderProxy* builder() const override { return m_builder; }
-  void setCurrentTime(Time64 time) override { m_time = time; }
-  Time64 currentTime() const override { return m_time; }
-  void setFirstPlane(GraphicPlane* plane) override { m_firstPlane = plane; }
+  // Stores the mode word and sends it to layer 0, then layer 1 (kPlaneModeMessage).
+  void setMode(std::uint32_t mode);
+  std::uint32_t mode() const { return m_mode; }
 
-  ZamRepaintCallback repaintCallback() const { return m_repaint; }
-  void* repaintUser() const { return m_user; }
-  CriticalSection* menuLock() const { return m_menuLock; }
+  // The layers' coordinate space; when it changes the transform follows. Negative sizes count
+  // as 0; a size of 0 scales that axis by 1. Does not invalidate.
+  virtual void setLogicalSize(int width, int height);
+  int logicalWidth() const { return m_logicalWidth; }
+  int logicalHeight() const { return m_logicalHeight; }
+
+  // Marks the whole logical area dirty and asks for a redraw.
+  virtual void invalidate();
+  void invalidateAll() { invalidate(); }
+  // Marks a logical rectangle dirty (with a builder: the whole area) and asks for a redraw.
+  void invalidateRect(int x, int y, int width, int height);
+  // Merges the rectangle into the dirty rectangle, clipped to the logical area; posts a redraw
+  // (or, without a window, repaints) when nothing was pending.
+  void addDirtyRect(int x, int y, int width, int height);
+  // Posts WM_COMMAND kCmdRedraw to the window.
+  void postRedraw();
+  // Repaints the dirty area now: through the builder when there is one, else with GDI+.
+  void redraw(bool layers = true);
+  // GDI+ repaint of the dirty area; nothing without a back buffer or dirty area.
+  void paint(bool layers = true);
+  // Scene-graph repaint of the dirty area; nothing when nothing is dirty.
+  void renderToBuilder();
+  // Recomputes the graphics's world transform from the logical size and the image area.
+  void updateTransform();
+  // Input routing; kCmdRedraw repaints and reaches no layer.
+  virtual void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  // Calls the invalidate callback with the dirty rectangle as it stands.
+  void notifyInvalidated();
+  // The builder form of invalidate (the rectangle is ignored).
+  void invalidateForBuilder();
+  void invalidateRectForBuilder(int x, int y, int width, int height);
+  // Maps the rectangle's corners between logical and device coordinates (rounded); unchanged
+  // without a graphics.
+  Rect convertRect(int x, int y, int width, int height, bool toDevice) const;
+
+  // ---- What the owner and the layers read and set directly ----
+  HWND window() const { return m_window; }
+  // The MFC object of the window, null without one.
+  CWnd* windowObject() const;
+  GpImage* image() const { return m_image; }
+  GpGraphics* graphics() const { return m_graphics; }
+  // Width of the image area in pixels; 0 until a back buffer is bound.
+  int imageWidth() const { return m_image != nullptr ? m_imageArea.width : 0; }
+  const ZamRect& imageArea() const { return m_imageArea; }
+  // The owner's lock that a context menu leaves while it is open (null: none).
+  void setLock(CanvasLock* lock) { m_lock = lock; }
+  CanvasLock* lock() const { return m_lock; }
+  // The host's scene-graph builder (null: GDI+); not owned.
+  void setBuilder(SG::Builder4* builder) { m_builder = builder; }
+  SG::Builder4* builder() const { return m_builder; }
+  // The stream time of the packet being processed (0 before the first).
+  void setCurrentTime(Time64 time) { m_streamTime = time; }
+  Time64 currentTime() const { return m_streamTime; }
+  // The device point of the last mouse move or button press, and the logical point of the
+  // last right press (where a context menu was asked for).
+  PointF lastMousePoint() const { return m_lastMouse; }
+  PointF contextPoint() const { return m_contextPoint; }
+  const Rect& dirtyRect() const { return m_dirty; }
+  bool isDirty() const { return m_dirty.X != kEmptyDirtyX; }
 
  private:
-  ZamRepaintCallback m_repaint;
-  void* m_user;
+  void clearDirty();
+  // The window can take a posted redraw: set and still a window.
+  bool windowUsable() const;
+  // The redraw request step of invalidate: `notedX` is the dirty rectangle's x before.
+  void requestRedraw(std::int32_t notedX);
+  // The last mouse point in logical coordinates (unchanged without a graphics).
+  PointF logicalMousePoint() const;
+  void sendToLayer(int index, std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF& point);
+
+  HWND m_window = nullptr;
+  std::uint32_t m_mode = 0;
+  CanvasLock* m_lock = nullptr;
   GraphicPlane* m_planes[kCanvasPlaneCount] = {nullptr, nullptr};
   GraphicPlane* m_firstPlane = nullptr;
+  GpImage* m_image = nullptr;
+  GpGraphics* m_graphics = nullptr;
+  Rect m_dirty{};
+  GpSolidFill* m_background = nullptr;
+  ZamRect m_imageArea{};
   int m_logicalWidth = 0;
   int m_logicalHeight = 0;
-  HWND m_window = nullptr;
-  Gdiplus::Image* m_image = nullptr;
-  ZamRect m_area{};
-  std::uint32_t m_mode = 0;
-  CriticalSection* m_menuLock = nullptr;
-  SGBuilderProxy* m_builder = nullptr;
-  Time64 m_time = 0;
+  ZamRepaintCallback m_invalidated;
+  void* m_context;
+  PointF m_lastMouse{0.0f, 0.0f};
+  PointF m_contextPoint{0.0f, 0.0f};
+  SG::Builder4* m_builder = nullptr;
+  Time64 m_streamTime = 0;
 };

@@ -15,6 +15,7 @@
 #include "common/vcd/stream/VCDLayerRecords.h"
 #include "common/wizard/task_model/SyntaxCheckerCallback.h"
 #include "platform/base.h"
+#include "platform/scene_graph.h"
 
 class ConfigurationCallback;
 class HomoTransform;
@@ -54,6 +55,9 @@ class GraphicEditor : public GraphicPlane, public SyntaxCheckerCallback {
   virtual void setCalibEditor(GraphicPlane* editor) = 0;
   virtual void setBlockEditor(GraphicPlane* editor) = 0;
   virtual void setOwnerWindow(HWND window) = 0;
+  // The host's scene-graph builder, when the overlay is drawn through one.
+  virtual void setBuilder(SG::Builder4* builder) = 0;
+  virtual SG::Builder4* builder() const = 0;
 };
 
 class StandInGraphicEditor : public GraphicEditor {
@@ -77,6 +81,8 @@ class StandInGraphicEditor : public GraphicEditor {
   void setCalibEditor(GraphicPlane* editor) override { m_calibEditor = editor; }
   void setBlockEditor(GraphicPlane* editor) override { m_blockEditor = editor; }
   void setOwnerWindow(HWND window) override { m_owner = window; }
+  void setBuilder(SG::Builder4* builder) override { m_builder = builder; }
+  SG::Builder4* builder() const override { return m_builder; }
 
   std::uint16_t alarmMask() const { return m_alarmMask; }
   Ryl::PluginUi* ui() const { return m_ui; }
@@ -89,4 +95,5 @@ class StandInGraphicEditor : public GraphicEditor {
   GraphicPlane* m_calibEditor = nullptr;
   GraphicPlane* m_blockEditor = nullptr;
   HWND m_owner = nullptr;
+  SG::Builder4* m_builder = nullptr;
 };

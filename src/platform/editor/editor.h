@@ -47,6 +47,10 @@ class Editor {
   // With the component's own popup menu on: shows it and carries out the choice (true).
   bool contextMenu(POINT screen);
   void scrollLines(Position lines);
+  // WM_VSCROLL (SB_VERT) or WM_HSCROLL (SB_HORZ): a scroll code and the thumb's 16-bit position.
+  void scrollMessage(int bar, UINT code, UINT reported);
+  // The window's scroll bars take what changed since they were last set (before painting).
+  void presentScrollBars();
 
  private:
   // ---- Messages by area (editor_messages.cpp) ----
@@ -109,8 +113,16 @@ class Editor {
   void redraw();
   void restyle(Position fromLine, Position to, bool quiet);
   void restyleAll();
+
+  // ---- Scrolling and the scroll bars (editor_scroll.cpp) ----
+  Position linesPerPage();
+  void scrollHorizontallyTo(int x);
+  int lastXOffset();
+  void verticalScroll(UINT code, UINT reported);
+  void horizontalScroll(UINT code, UINT reported);
   void updateScrollBars();
-  void presentScrollBars();
+  void presentVerticalBar();
+  void presentHorizontalBar();
 
   // ---- Positions of keyboard movement (editor_commands.cpp) ----
   Position nextPosition(Position position) const;

@@ -79,7 +79,7 @@ Position Editor::verticalTarget(Position lines) {
 bool Editor::commandMessage(UINT message) { return moveCommand(message) || editCommand(message); }
 
 bool Editor::moveCommand(UINT message) {
-  const Position page = std::max(m_layout.linesOnScreen(m_look) - 1, 1);
+  const Position page = linesPerPage();
   const Position line = m_document.lineFromPosition(m_caret);
   switch (message) {
     case SCI_CHARLEFT:

@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/controls/control_support.h"
 #include "platform/editor/editor.h"
-#include "platform/editor/scroll_bars.h"
 
 namespace platform::editor {
 
@@ -327,27 +326,6 @@ void Editor::restyleAll() {
   m_lexer.reset(m_document.lineCount());
   restyle(0, m_document.length(), false);
   redraw();
-}
-
-// The scroll bars follow at the next painting: measuring every line of a long wrapped text for
-// them must not slow each change down.
-void Editor::updateScrollBars() {
-  m_scrollBarsStale = true;
-  redraw();
-}
-
-void Editor::presentScrollBars() {
-  if (!m_scrollBarsStale) return;
-  m_scrollBarsStale = false;
-  EditorScrollBars bars;
-  bars.horizontalVisible = m_horizontalScrollBar && m_layout.wrapMode() == SC_WRAP_NONE;
-  bars.verticalVisible = true;
-  bars.verticalMax = m_layout.displayLineCount(m_document, m_look) - 1;
-  bars.verticalPage = m_layout.linesOnScreen(m_look);
-  bars.verticalPosition = m_layout.topLine();
-  bars.horizontalPosition = m_layout.xOffset();
-  bars.horizontalPage = m_layout.textWidth(m_look);
-  showScrollBars(m_window, bars);
 }
 
 }  // namespace platform::editor

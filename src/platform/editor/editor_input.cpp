@@ -1,5 +1,5 @@
-// The window's events: painting and size, keys and typed characters, the mouse, focus, the
-// component's own context menu and scrolling.
+// The window's events: painting and size, keys and typed characters, the mouse, focus and the
+// component's own context menu.
 #include <algorithm>
 
 #include "platform/clipboard.h"
@@ -51,7 +51,6 @@ void Editor::paint(HDC dc, const RECT& client) {
   state.caret = m_caret;
   state.caretVisible = GetFocus() == m_window;
   paintEditor(dc, client, m_document, m_look, m_layout, state);
-  presentScrollBars();
 }
 
 void Editor::resized(int width, int height) {
@@ -180,13 +179,6 @@ bool Editor::contextMenu(POINT screen) {
     message(command, 0, 0, known);
   }
   return true;
-}
-
-void Editor::scrollLines(Position lines) {
-  const Position top = m_layout.topLine();
-  m_layout.scrollTo(m_document, m_look, top + lines);
-  updateScrollBars();
-  if (m_layout.topLine() != top) redraw();
 }
 
 }  // namespace platform::editor

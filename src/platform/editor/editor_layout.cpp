@@ -50,26 +50,26 @@ void EditorLayout::setClientSize(int width, int height) {
 }
 
 void EditorLayout::invalidate() {
-  m_wrapCounts.clear();
+  m_lineSizes.clear();
   m_cached.line = -1;
 }
 
 void EditorLayout::linesChanged(const LineChange& change) {
   m_cached.line = -1;
-  if (m_wrapCounts.empty()) return;
-  const auto first = static_cast<std::size_t>(std::min<Position>(change.first, static_cast<Position>(m_wrapCounts.size())));
-  const auto removed = std::min(static_cast<std::size_t>(change.removed), m_wrapCounts.size() - first);
-  m_wrapCounts.erase(m_wrapCounts.begin() + static_cast<std::ptrdiff_t>(first),
-                     m_wrapCounts.begin() + static_cast<std::ptrdiff_t>(first + removed));
-  m_wrapCounts.insert(m_wrapCounts.begin() + static_cast<std::ptrdiff_t>(first), static_cast<std::size_t>(change.added), 0);
-  if (first > 0) m_wrapCounts[first - 1] = 0;
+  if (m_lineSizes.empty()) return;
+  const auto first = static_cast<std::size_t>(std::min<Position>(change.first, static_cast<Position>(m_lineSizes.size())));
+  const auto removed = std::min(static_cast<std::size_t>(change.removed), m_lineSizes.size() - first);
+  m_lineSizes.erase(m_lineSizes.begin() + static_cast<std::ptrdiff_t>(first),
+                    m_lineSizes.begin() + static_cast<std::ptrdiff_t>(first + removed));
+  m_lineSizes.insert(m_lineSizes.begin() + static_cast<std::ptrdiff_t>(first), static_cast<std::size_t>(change.added), LineSize{});
+  if (first > 0) m_lineSizes[first - 1] = LineSize{};
 }
 
 void EditorLayout::invalidateLines(Position first, Position last) {
   m_cached.line = -1;
-  const auto size = static_cast<Position>(m_wrapCounts.size());
+  const auto size = static_cast<Position>(m_lineSizes.size());
   for (Position line = std::max<Position>(first, 0); line <= last && line < size; ++line) {
-    m_wrapCounts[static_cast<std::size_t>(line)] = 0;
+    m_lineSizes[static_cast<std::size_t>(line)] = LineSize{};
   }
 }
 
@@ -126,14 +126,27 @@ const LineLayout& EditorLayout::layout(TextDocument& document, EditorLook& look,
   return m_cached;
 }
 
-int EditorLayout::wrapCount(TextDocument& document, EditorLook& look, Position line) {
-  if (m_wrapMode == 0) return 1;
-  if (static_cast<Position>(m_wrapCounts.size()) != document.lineCount()) {
-    m_wrapCounts.assign(static_cast<std::size_t>(document.lineCount()), 0);
+const EditorLayout::LineSize& EditorLayout::lineSize(TextDocument& document, EditorLook& look, Position line) {
+  if (static_cast<Position>(m_lineSizes.size()) != document.lineCount()) {
+    m_lineSizes.assign(static_cast<std::size_t>(document.lineCount()), LineSize{});
   }
-  int& count = m_wrapCounts[static_cast<std::size_t>(line)];
-  if (count == 0) count = static_cast<int>(layout(document, look, line).sublines.size());
-  return count;
+  LineSize& size = m_lineSizes[static_cast<std::size_t>(line)];
+  if (size.displayLines == 0) {
+    const LineLayout& l = layout(document, look, line);
+    size.displayLines = static_cast<int>(l.sublines.size());
+    size.width = l.x[static_cast<std::size_t>(l.length)];
+  }
+  return size;
+}
+
+int EditorLayout::wrapCount(TextDocument& document, EditorLook& look, Position line) {
+  return m_wrapMode == 0 ? 1 : lineSize(document, look, line).displayLines;
+}
+
+int EditorLayout::longestLineWidth(TextDocument& document, EditorLook& look) {
+  int longest = 0;
+  for (Position line = 0; line < document.lineCount(); ++line) longest = std::max(longest, lineSize(document, look, line).width);
+  return longest;
 }
 
 Position EditorLayout::displayLineCount(TextDocument& document, EditorLook& look) {

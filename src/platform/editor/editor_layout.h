@@ -1,7 +1,8 @@
 #pragma once
 // Where the editor's text stands on the screen: each document line measured in its styles'
 // fonts and, with wrapping on, broken into display lines that fit the text area; the first
-// display line shown and the horizontal offset; positions to points and back.
+// display line shown and the horizontal offset; the width of the longest line; positions to
+// points and back.
 
 #include <vector>
 
@@ -51,6 +52,8 @@ class EditorLayout {
 
   int linesOnScreen(EditorLook& look) const;
   int textWidth(const EditorLook& look) const;
+  // Pixels of the widest document line (without wrapping), measuring the lines not measured yet.
+  int longestLineWidth(TextDocument& document, EditorLook& look);
   Position topLine() const { return m_topLine; }
   int xOffset() const { return m_xOffset; }
   // Clamped to the lines there are (with or without room past the last line).
@@ -66,7 +69,14 @@ class EditorLayout {
   Position positionOnDisplayLine(TextDocument& document, EditorLook& look, Position display, int x);
 
  private:
+  // What is kept of a measured line; 0 display lines: not measured (since it last changed).
+  struct LineSize {
+    int displayLines = 0;
+    int width = 0;
+  };
+
   void measure(TextDocument& document, EditorLook& look, Position line, LineLayout& out) const;
+  const LineSize& lineSize(TextDocument& document, EditorLook& look, Position line);
   int wrapCount(TextDocument& document, EditorLook& look, Position line);
 
   int m_wrapMode = 0;
@@ -75,7 +85,7 @@ class EditorLayout {
   bool m_endAtLastLine = true;
   Position m_topLine = 0;
   int m_xOffset = 0;
-  std::vector<int> m_wrapCounts;  // display lines per document line, 0 when not measured
+  std::vector<LineSize> m_lineSizes;  // per document line
   LineLayout m_cached;
 };
 

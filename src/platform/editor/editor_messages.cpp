@@ -159,7 +159,7 @@ bool Editor::lineMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t& res
     case SCI_GETFIRSTVISIBLELINE: result = m_layout.topLine(); return true;
     case SCI_LINESONSCREEN: result = m_layout.linesOnScreen(m_look); return true;
     case SCI_LINESCROLL:
-      m_layout.scrollHorizontally(m_layout.xOffset() + static_cast<int>(value) * m_look.spaceWidth());
+      scrollHorizontallyTo(m_layout.xOffset() + static_cast<int>(value) * m_look.spaceWidth());
       scrollLines(static_cast<Position>(lParam));
       result = 1;
       return true;

@@ -5,7 +5,6 @@
 
 #include "platform/controls/control_support.h"
 #include "platform/editor/editor.h"
-#include "platform/editor/scroll_bars.h"
 #include "platform/resources.h"
 
 namespace platform::editor {
@@ -54,6 +53,8 @@ LRESULT windowMessage(HWND window, Editor& editor, UINT message, WPARAM wParam, 
     }
     case WM_SIZE: editor.resized(LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))); return 0;
     case WM_PAINT: {
+      // Before the painting begins, so that a bar shown or hidden leaves its area to it.
+      editor.presentScrollBars();
       controls::PaintScope paint(window, wParam, nullptr);
       if (paint.dc() != nullptr) editor.paint(paint.dc(), paint.client());
       return 0;
@@ -78,6 +79,11 @@ LRESULT windowMessage(HWND window, Editor& editor, UINT message, WPARAM wParam, 
     case WM_CONTEXTMENU:
       if (editor.contextMenu(pointOf(lParam))) return 0;
       return DefWindowProcW(window, message, wParam, lParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      editor.scrollMessage(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(static_cast<DWORD_PTR>(wParam)),
+                           HIWORD(static_cast<DWORD_PTR>(wParam)));
+      return 0;
     case WM_MOUSEWHEEL:
       editor.scrollLines(-3 * static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(wParam))) / 120);
       return 0;
@@ -113,7 +119,6 @@ LRESULT CALLBACK editorProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   }
   if (message == WM_NCDESTROY) {
     editors().erase(window);
-    forgetScrollBars(window);
     return DefWindowProcW(window, message, wParam, lParam);
   }
   const std::shared_ptr<Editor> editor = editorOf(window);

@@ -12,6 +12,7 @@
 // bitmap locked twice or unlocked while not locked, OutOfMemory for a bitmap too large.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
@@ -219,4 +220,7 @@ GpStatus gdiplusLastStatus();
 GpStatus gdiplusPenDeviceWidth(GpGraphics* graphics, GpPen* pen, REAL* width);
 // The pixels of a bitmap as straight 0xAARRGGBB, top row first (for pictures and tests).
 bool gdiplusBitmapPixels(GpBitmap* bitmap, std::vector<std::uint32_t>& pixels, int& width, int& height);
+// Writes the bitmap as an opaque 8-bit RGB PNG (its alpha dropped); false for a dead bitmap or
+// when the file cannot be written.
+bool saveGdiplusBitmapPng(GpBitmap* bitmap, const std::string& path);
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/window_pictures.h"
 #include "platform/gdiplus/gdiplus_objects.h"
 
 using namespace platform;
@@ -268,4 +269,10 @@ bool platform::gdiplusBitmapPixels(GpBitmap* bitmap, std::vector<std::uint32_t>&
   pixels.resize(b->pixels.pixels.size());
   std::transform(b->pixels.pixels.begin(), b->pixels.pixels.end(), pixels.begin(), unpremultiply);
   return true;
+}
+
+bool platform::saveGdiplusBitmapPng(GpBitmap* bitmap, const std::string& path) {
+  Image image;
+  if (!gdiplusBitmapPixels(bitmap, image.pixels, image.width, image.height)) return false;
+  return writePng(image, path);
 }

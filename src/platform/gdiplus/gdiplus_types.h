@@ -202,3 +202,14 @@ struct GpFontCollection {};
 struct GpStringFormat {};
 struct GpImage {};
 struct GpBitmap : GpImage {};
+
+// A host hands its back buffer over as the C++ form's image object (Gdiplus::Image, opaque to
+// the plug-in); that pointer is the image's handle here.
+namespace Gdiplus {
+class Image;
+}  // namespace Gdiplus
+
+namespace platform {
+inline GpImage* imageHandle(Gdiplus::Image* image) { return reinterpret_cast<GpImage*>(image); }
+inline Gdiplus::Image* hostImage(GpImage* image) { return reinterpret_cast<Gdiplus::Image*>(image); }
+}  // namespace platform

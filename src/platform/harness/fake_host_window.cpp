@@ -2,13 +2,16 @@
 
 #include <mutex>
 
+#include "platform/gdiplus/gdiplus.h"
+
 namespace platform {
 
 namespace {
 constexpr char16_t kClassName[] = u"RylFakeHostWindow";
 }
 
-FakeHostWindow::FakeHostWindow(int clientWidth, int clientHeight) {
+FakeHostWindow::FakeHostWindow(int clientWidth, int clientHeight)
+    : m_clientWidth(clientWidth), m_clientHeight(clientHeight) {
   static std::once_flag once;
   std::call_once(once, [] {
     WNDCLASSEXW wc{};
@@ -28,10 +31,34 @@ FakeHostWindow::FakeHostWindow(int clientWidth, int clientHeight) {
 }
 
 FakeHostWindow::~FakeHostWindow() {
+  if (m_backBuffer != nullptr) GdipDisposeImage(m_backBuffer);
   if (IsWindow(m_handle)) {
     SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
     DestroyWindow(m_handle);
   }
+}
+
+GpBitmap* FakeHostWindow::backBuffer() {
+  if (m_backBuffer == nullptr) {
+    GdipCreateBitmapFromScan0(m_clientWidth, m_clientHeight, 0, PixelFormat32bppARGB, nullptr, &m_backBuffer);
+  }
+  return m_backBuffer;
+}
+
+bool FakeHostWindow::saveBackBufferPng(const std::string& path, ARGB backdrop) const {
+  if (m_backBuffer == nullptr) return false;
+  GpBitmap* picture = nullptr;
+  if (GdipCreateBitmapFromScan0(m_clientWidth, m_clientHeight, 0, PixelFormat32bppARGB, nullptr, &picture) != Ok) {
+    return false;
+  }
+  GpGraphics* g = nullptr;
+  GdipGetImageGraphicsContext(picture, &g);
+  GdipGraphicsClear(g, backdrop | 0xFF000000u);
+  GdipDrawImageI(g, m_backBuffer, 0, 0);
+  GdipDeleteGraphics(g);
+  const bool ok = saveGdiplusBitmapPng(picture, path);
+  GdipDisposeImage(picture);
+  return ok;
 }
 
 LRESULT FakeHostWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 #include "common/vcd/config/ZAMConfigRecords.h"
 #include "common/vcd/stream/VCDBitStreamReader.h"
 #include "common/vcd/stream/VCDLayerRecords.h"
+#include "platform/scene_graph.h"
 
 class C_VCDDetectionInfo;
 class EffectHistory;
@@ -32,7 +33,8 @@ class DisplayZAMObjects : public GraphicPlane {
   // Drops the per-frame overlays.
   virtual void clearOverlays() = 0;
   // Draws through the host's scene-graph builder.
-  virtual void setBuilderMode(SGBuilderProxy* builder) = 0;
+  virtual void setBuilderMode(SG::Builder4* builder) = 0;
+  virtual SG::Builder4* builder() const = 0;
   // The metadata resolution; a zero width or height selects 176 x 144.
   virtual void setResolution(std::uint32_t format, std::uint16_t width, std::uint16_t height) = 0;
   // An object record: stored for drawing with its alarm colour from the effect history.
@@ -66,7 +68,8 @@ class StandInDisplay : public DisplayZAMObjects {
   void startFrame() override {}
   void finishFrame() override {}
   void clearOverlays() override {}
-  void setBuilderMode(SGBuilderProxy* builder) override { setBuilder(builder); }
+  void setBuilderMode(SG::Builder4* builder) override { m_builder = builder; }
+  SG::Builder4* builder() const override { return m_builder; }
   void setResolution(std::uint32_t, std::uint16_t width, std::uint16_t height) override {
     m_width = width;
     m_height = height;
@@ -97,6 +100,7 @@ class StandInDisplay : public DisplayZAMObjects {
 
  private:
   const EffectHistory* m_history = nullptr;
+  SG::Builder4* m_builder = nullptr;
   std::uint8_t m_displayMode = 0;
   std::uint8_t m_domeMode = 0;
   bool m_replay = false;

@@ -1,7 +1,8 @@
 // Pictures of the editor pane set up as the rule-script editor sets it up: the bundled task
 // script in its colours, an orange squiggle under one statement (the mark of a message), a red
 // underline under another (the statement of an error), a selection and the caret; once with long
-// lines cut at the pane's edge and once wrapped. Written to build/screenshots/editor-component/.
+// lines cut at the pane's edge, once wrapped, and once in a small pane with its scroll bars
+// turned on and scrolled. Written to build/screenshots/editor-component/.
 #include <filesystem>
 #include <fstream>
 
@@ -65,7 +66,9 @@ class EditorPictures : public EditorFixture {
     const RECT box{from.x, from.y, to.x, from.y + 15};
     EXPECT_GT(countInBox(image, box, pixelOf(colour)), 10) << piece;
     for (COLORREF other : {0x008000u, 0x763871u, 0x6A3B00u, 0x8B5F21u}) {
-      if (other != colour) EXPECT_EQ(countInBox(image, box, pixelOf(other)), 0) << piece;
+      if (other != colour) {
+        EXPECT_EQ(countInBox(image, box, pixelOf(other)), 0) << piece;
+      }
     }
   }
 
@@ -118,6 +121,41 @@ TEST_F(EditorPictures, TheSameScriptWrapped) {
   EXPECT_GT(pointOf(m_script.find('\n', longLine)).y, pointOf(longLine).y);
   expectMarkUnder(image, "external Event #2 := {CrossedLine #1};", 0x0096FF);
   expectColoured(image, "external", 0x6A3B00);
+}
+
+// The rule editor turns the horizontal bar off; turned on in a pane too small for the script,
+// both bars show in the window's frame, scrolled, with the text clipped at their edge.
+TEST_F(EditorPictures, TheScriptScrolledWithBothScrollBars) {
+  resize(300, 150);
+  send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+  send(SCI_SETHSCROLLBAR, 1);
+  host.pump();
+  const sptr_t left = send(SCI_POINTXFROMPOSITION, 0, 0);
+  SendMessageW(editor, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageW(editor, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageW(editor, WM_HSCROLL, SB_LINERIGHT, 0);
+  const platform::Image image = picture("task_script_scroll_bars");
+  platform::ScrollBarLook vertical;
+  platform::ScrollBarLook horizontal;
+  ASSERT_TRUE(platform::scrollBarLook(editor, SB_VERT, vertical));
+  ASSERT_TRUE(platform::scrollBarLook(editor, SB_HORZ, horizontal));
+  EXPECT_EQ(vertical.bar, (RECT{284, 0, 300, 134}));
+  EXPECT_EQ(horizontal.bar, (RECT{0, 134, 284, 150}));
+  // Both thumbs away from their start, as the view is; the four arrows drawn (16 pixels each)
+  // and no text over the bars or their corner.
+  EXPECT_GT(vertical.thumb.top, vertical.firstArrow.bottom);
+  EXPECT_GT(horizontal.thumb.left, horizontal.firstArrow.right);
+  const std::uint32_t arrow = pixelOf(GetSysColor(COLOR_BTNTEXT));
+  for (const RECT& r : {vertical.firstArrow, vertical.lastArrow, horizontal.firstArrow, horizontal.lastArrow}) {
+    EXPECT_EQ(countInBox(image, r, arrow), 16);
+  }
+  for (const RECT& r : {vertical.bar, horizontal.bar, RECT{284, 134, 300, 150}}) {
+    for (COLORREF code : {0x008000u, 0x763871u, 0x6A3B00u, 0x8B5F21u}) EXPECT_EQ(countInBox(image, r, pixelOf(code)), 0);
+  }
+  EXPECT_EQ(countInBox(image, RECT{284, 134, 300, 150}, pixelOf(GetSysColor(COLOR_BTNFACE))), 256);
+  // The text shows from its third line, moved left by one step.
+  EXPECT_EQ(send(SCI_GETFIRSTVISIBLELINE), 2);
+  EXPECT_EQ(send(SCI_POINTXFROMPOSITION, 0, 0), left - 20);
 }
 
 }  // namespace

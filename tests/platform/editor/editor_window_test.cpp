@@ -7,7 +7,6 @@
 
 #include "platform/editor/editor_window.h"
 #include "platform/editor/scintilla.h"
-#include "platform/editor/scroll_bars.h"
 #include "platform/modules.h"
 #include "support/control_host.h"
 
@@ -99,21 +98,6 @@ TEST_F(EditorWindowLoaded, APointerAnswersOnlyOnItsOwnThreadWhileItsWindowLives)
   DestroyWindow(editor);
   EXPECT_EQ(function(pointer, SCI_GETTEXTLENGTH, 0, 0), 0);
   EXPECT_EQ(function(0, SCI_GETTEXTLENGTH, 0, 0), 0);
-}
-
-// The scroll bars follow when the pane is painted next.
-TEST_F(EditorWindowLoaded, TheHorizontalScrollBarShowsOnlyWhenAskedAndNotWrapping) {
-  SendMessageW(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("a\nb\nc"));
-  host.pump();
-  EXPECT_TRUE(platform::editor::shownScrollBars(editor).horizontalVisible);
-  EXPECT_EQ(platform::editor::shownScrollBars(editor).verticalMax, 2);
-  SendMessageW(editor, SCI_SETHSCROLLBAR, 0, 0);
-  host.pump();
-  EXPECT_FALSE(platform::editor::shownScrollBars(editor).horizontalVisible);
-  SendMessageW(editor, SCI_SETHSCROLLBAR, 1, 0);
-  SendMessageW(editor, SCI_SETWRAPMODE, SC_WRAP_WORD, 0);
-  host.pump();
-  EXPECT_FALSE(platform::editor::shownScrollBars(editor).horizontalVisible);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // lock states and bad sizes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/harness/fake_host_window.h"
 #include "support/gdi_canvas.h"
 
 namespace {
@@ -140,3 +144,47 @@ TEST(GdiplusImage, BadSizesAndFormatsFail) {
 }
 
 }  // namespace
+
+TEST(GdiplusImage, PngOfABitmapIsItsOpaquePixels) {
+  GpBitmap* bitmap = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+  GdipBitmapSetPixel(bitmap, 2, 1, 0xFF10E080);
+  const std::string path = ::testing::TempDir() + "gdiplus_bitmap.png";
+  ASSERT_TRUE(platform::saveGdiplusBitmapPng(bitmap, path));
+  GdipDisposeImage(bitmap);
+  // The PNG's header names its size.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  unsigned char header[24] = {};
+  EXPECT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
+  std::fclose(file);
+  std::remove(path.c_str());
+  EXPECT_EQ(std::memcmp(header + 1, "PNG", 3), 0);
+  EXPECT_EQ(header[19], 3);  // width
+  EXPECT_EQ(header[23], 2);  // height
+  EXPECT_FALSE(platform::saveGdiplusBitmapPng(bitmap, path));  // disposed
+}
+
+TEST(GdiplusImage, FakeHostOffersABackBufferAndNotesInvalidations) {
+  struct Area {
+    int x, y, width, height;
+  };
+  platform::FakeHostWindow host(40, 30);
+  GpBitmap* back = host.backBuffer();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(host.backBuffer(), back);
+  UINT w = 0;
+  GdipGetImageWidth(back, &w);
+  EXPECT_EQ(w, 40u);
+  ARGB c = 1;
+  GdipBitmapGetPixel(back, 5, 5, &c);
+  EXPECT_EQ(c, 0u);  // transparent until something is drawn
+  const Area area{4, 5, 10, 20};
+  platform::FakeHostWindow::invalidateCallback<Area>(&host, &area);
+  ASSERT_EQ(host.repaints().size(), 1u);
+  EXPECT_EQ(host.repaints()[0].left, 4);
+  EXPECT_EQ(host.repaints()[0].bottom, 25);
+  const std::string path = ::testing::TempDir() + "fake_host_back_buffer.png";
+  EXPECT_TRUE(host.saveBackBufferPng(path, 0x204060));
+  std::remove(path.c_str());
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "common/rule_engine/image_geometry/MatrixTextHelpers.h"
 #include "common/rule_engine/image_geometry/SaturatingArithmetic.h"
@@ -17,23 +18,21 @@ constexpr float kMinTiltSine = 0.01f;
 constexpr float kFixedViewingDistance = 50.0f;
 // From this horizon distance (pixels) on the camera counts as looking straight down.
 constexpr std::int32_t kStraightDownHorizon = 10000;
-// Distance of the scene points whose images give the vanishing points.
+// Distance of the scene point whose image stands for the vanishing point of a camera looking
+// straight down.
 constexpr float kFarAway = 100000.0f;
 constexpr std::int64_t kOne = 65536;  // 1.0 in 16.16
-// |oy| above this uses the first-order depth scale.
-constexpr std::int32_t kNearHorizonOffset = 200;
-// Bound of the depth numerator, so that q * 65536 stays within 64 bits.
-constexpr std::int64_t kDepthNumeratorLimit = std::int64_t{1} << 40;
+// The scale forms' denominator counts the distance from the horizon in 1/65536 pixels, and
+// their numerators the scale times that distance in 16.16 fixed point (so in units of 2^-32).
+constexpr std::int64_t kDistanceUnit = 65536;
+constexpr double kNumeratorUnit = 65536.0 * 65536.0;
+// Bounds of the forms' terms: the linear terms stay within 2^57 for any 32-bit position, and
+// the depth numerator times 2^32 stays within 128 bits.
 constexpr std::int64_t kLinearTermLimit = std::int64_t{1} << 56;
+constexpr std::int64_t kNumeratorLimit = std::int64_t{1} << 62;
 
 std::int64_t truncateTerm(double value) { return geometry::truncateClamped(value, kLinearTermLimit); }
-
-// |v| rounded to an integer (NaN counts as 0).
-std::int64_t roundedMagnitude(float v) {
-  const double magnitude = std::fabs(static_cast<double>(v));
-  if (std::isnan(magnitude)) return 0;
-  return std::llround(std::fmin(magnitude, 1e9));
-}
+std::int64_t truncateNumerator(double value) { return geometry::truncateClamped(value, kNumeratorLimit); }
 
 }  // namespace
 
@@ -75,68 +74,131 @@ Point32 C_VCDPlaneHomography::imageOf(float x, float y, float z) const {
   return project(p[0], p[1], p[2]);
 }
 
+// The derivatives of the map from image to ground at a pixel, and the horizon, from the
+// plane homography: ground points (x, y, 0) map to pixels by H = [[fx r00 - cx r20,
+// fx r01 - cx r21, cx d], [fy r10 - cy r20, fy r11 - cy r21, cy d], [-r20, -r21, d]] (r the
+// rotation), and pixels back to the ground by G = H^-1, whose last row w(u, v) is the inverse
+// camera depth: positive on the visible ground, 0 on the horizon.
+struct C_VCDPlaneHomography::GroundPlane {
+  double h[3][3] = {};  // ground to image
+  double g[3][3] = {};  // image to ground
+  double normal = 0;  // |(g20, g21)|: w divided by it is the signed distance from the horizon
+
+  bool valid() const { return std::isfinite(normal) && normal > 0; }
+  // Signed distance (pixels) of (u, v) from the horizon, positive on the ground side.
+  double distance(double u, double v) const { return (g[2][0] * u + g[2][1] * v + g[2][2]) / normal; }
+};
+
+C_VCDPlaneHomography::GroundPlane C_VCDPlaneHomography::groundPlane() const {
+  const auto r = [this](int row, int column) { return static_cast<double>(m_rotation[row * 4 + column]); };
+  const double fx = m_fx, fy = m_fy, cx = m_cx, cy = m_cy, d = m_d;
+  GroundPlane plane{{{fx * r(0, 0) - cx * r(2, 0), fx * r(0, 1) - cx * r(2, 1), cx * d},
+                     {fy * r(1, 0) - cy * r(2, 0), fy * r(1, 1) - cy * r(2, 1), cy * d},
+                     {-r(2, 0), -r(2, 1), d}}};
+  const auto& h = plane.h;
+  const double det = h[0][0] * (h[1][1] * h[2][2] - h[1][2] * h[2][1]) -
+                     h[0][1] * (h[1][0] * h[2][2] - h[1][2] * h[2][0]) +
+                     h[0][2] * (h[1][0] * h[2][1] - h[1][1] * h[2][0]);
+  if (!std::isfinite(det) || det == 0) return plane;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      // The cofactor of h[j][i] over the determinant.
+      const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+      plane.g[i][j] = (h[r0][c0] * h[r1][c1] - h[r0][c1] * h[r1][c0]) / det;
+    }
+  plane.normal = std::hypot(plane.g[2][0], plane.g[2][1]);
+  return plane;
+}
+
 void C_VCDPlaneHomography::configure(float height, float tilt, float roll) {
   makeTransform(m_rotation, 0, 0, 0, 0, tilt - 90.0f, roll);
   const float tiltSine = std::sin(tilt * kDegreesToRadians);
   m_d = (tiltSine > kMinTiltSine && height > 1.0f) ? height / tiltSine : kFixedViewingDistance;
 
-  const Point32 h = imageOf(0, kFarAway, 0);       // vanishing point of the depth axis
-  const Point32 hx = imageOf(kFarAway, 0, 0);      // of the cross axis (only x is used)
-  const Point32 xPlus = imageOf(0.5f, 0, 0);
-  const Point32 xMinus = imageOf(-0.5f, 0, 0);
-  const Point32 zPlus = imageOf(0, 0, 0.5f);
-  const Point32 zMinus = imageOf(0, 0, -0.5f);
-  const Point32 yPlus = imageOf(0, 0.5f, 0);
-  const Point32 yMinus = imageOf(0, -0.5f, 0);
-  const Point32 origin = {(xPlus.x + xMinus.x) / 2, (xPlus.y + xMinus.y) / 2};
+  // Pixel lengths of one ground unit at the ground origin: across, upright (in depth for a
+  // camera looking down more than 45 degrees) and in depth.
+  const auto length = [this](float x, float y, float z) {
+    const Point32 plus = imageOf(x, y, z), minus = imageOf(-x, -y, -z);
+    return pixelDistance(plus.x, plus.y, minus.x, minus.y);
+  };
+  const float l1 = length(0.5f, 0, 0);
+  const float l3 = length(0, 0.5f, 0);
+  const float l2 = tilt > 45.0f ? l3 : length(0, 0, 0.5f);
 
-  m_ox = hx.x - origin.x;
-  m_oy = h.y - origin.y;
-  // Image rows follow the depth axis unless the roll outweighs the tilt away from straight down.
-  const bool rowsFollowDepth = roundedMagnitude(90.0f - tilt) > roundedMagnitude(roll);
-  const std::int32_t horizonDistance = rowsFollowDepth ? m_oy : m_ox;
-  const std::int32_t horizon = rowsFollowDepth ? h.y : hx.x;
+  const GroundPlane plane = groundPlane();
+  // The ground origin's pixel is the image centre; its distance from the horizon.
+  const double horizon = plane.valid() ? plane.distance(m_cx, m_cy) : 0;
+  if (plane.valid() && std::isfinite(horizon) && horizon < kStraightDownHorizon)
+    configureTilted(plane, l2);
+  else
+    configureStraightDown(l1, l2, l3);
+}
 
-  const float l1 = pixelDistance(xPlus.x, xPlus.y, xMinus.x, xMinus.y);
-  const float l2 = tilt > 45.0f ? pixelDistance(yPlus.x, yPlus.y, yMinus.x, yMinus.y)
-                                : pixelDistance(zPlus.x, zPlus.y, zMinus.x, zMinus.y);
-  const std::int32_t l3 =
-      geometry::truncateToInt32(pixelDistance(yPlus.x, yPlus.y, yMinus.x, yMinus.y));
+// Every scale varies with the distance from the horizon: across the image row and for upright
+// objects as 1 / distance, in depth as 1 / distance^2. The forms share one denominator, the
+// distance from the horizon in 1/65536 pixels; their numerators are the scales at the ground
+// origin (across and in depth exact from the homography, upright from the length l2 of half a
+// ground unit up and down there) times the origin's distance from the horizon.
+void C_VCDPlaneHomography::configureTilted(const GroundPlane& plane, float l2) {
+  const auto& g = plane.g;
+  const double horizon = plane.distance(m_cx, m_cy);
+  ScaleForm form;
+  form.a = truncateTerm(kDistanceUnit * g[2][0] / plane.normal);
+  form.b = truncateTerm(kDistanceUnit * g[2][1] / plane.normal);
+  form.c = truncateTerm(kDistanceUnit * g[2][2] / plane.normal);
+  // The derivatives of the ground point by u and by v at the origin: G's first two columns
+  // times the camera depth d (there the ground point is (0, 0) and w = 1 / d).
+  const double d = m_d;
+  const double acrossLength = std::hypot(g[0][0], g[1][0]);
+  const double across = d * acrossLength;
+  // In depth: the part of the derivative by v that is square to the row's ground direction.
+  const double depth = acrossLength > 0 ? d * std::fabs(g[0][0] * g[1][1] - g[0][1] * g[1][0]) / acrossLength : 0;
+  m_horizontal = form;
+  m_horizontal.k = truncateNumerator(across * horizon * kNumeratorUnit);
+  m_vertical = l2 > 0 ? form : ScaleForm{};
+  m_vertical.k = l2 > 0 ? truncateNumerator(horizon / l2 * kNumeratorUnit) : 0;
+  m_q = truncateNumerator(depth * horizon * horizon * static_cast<double>(kOne));
+  m_s0 = 0;
+  // The vanishing point of the ground straight ahead: the image of the far ground point in the
+  // direction (-r20, -r21) along which the camera depth grows.
+  const auto& h = plane.h;
+  const double ahead[2] = {h[2][0], h[2][1]};
+  const double w = h[2][0] * ahead[0] + h[2][1] * ahead[1];
+  const auto pixel = [&](int row) {
+    const double value = std::floor((h[row][0] * ahead[0] + h[row][1] * ahead[1]) / w + 0.5);
+    return static_cast<std::int32_t>(geometry::truncateClamped(value, kProjectionLimit));
+  };
+  m_hx = pixel(0);
+  m_hy = pixel(1);
+}
 
-  if (horizonDistance < kStraightDownHorizon) {
-    const double sr = std::sin(roll * kDegreesToRadians);
-    const double cr = std::cos(roll * kDegreesToRadians);
-    const auto form = [&](float length) {
-      ScaleForm f;
-      f.a = truncateTerm(-length * sr);
-      f.b = truncateTerm(-length * cr);
-      f.c = truncateTerm(static_cast<double>(length) * horizon);
-      f.k = std::int64_t{horizonDistance} * kOne;
-      return f;
-    };
-    m_horizontal = form(l1);
-    m_vertical = form(l2);
-    m_hx = hx.x;
-    m_hy = h.y;
-    m_q = geometry::truncateClamped(-static_cast<double>(m_d) * m_oy, kDepthNumeratorLimit);
-    m_L3 = l3;
-    m_s0 = 0;
-  } else {
-    // Looking almost straight down: every scale is constant.
-    m_horizontal = ScaleForm{0, 0, geometry::truncateToInt32(l1), kOne};
-    m_vertical = ScaleForm{0, 0, geometry::truncateToInt32(l2), kOne};
-    m_hx = h.x;
-    m_hy = h.y;
-    m_q = 0;
-    m_s0 = l3 != 0 ? static_cast<std::int32_t>(kOne / l3) : kNoFiniteScale;
-    m_L3 = 0;
-  }
+// Looking almost straight down: every scale is constant.
+void C_VCDPlaneHomography::configureStraightDown(float l1, float l2, float l3) {
+  const auto constant = [](float pixels) {
+    return ScaleForm{0, 0, std::int64_t{geometry::truncateToInt32(pixels)} * kDistanceUnit, kOne * kDistanceUnit};
+  };
+  m_horizontal = constant(l1);
+  m_vertical = constant(l2);
+  const Point32 h = imageOf(0, kFarAway, 0);
+  m_hx = h.x;
+  m_hy = h.y;
+  m_q = 0;
+  const std::int32_t depthLength = geometry::truncateToInt32(l3);
+  m_s0 = depthLength != 0 ? static_cast<std::int32_t>(kOne / depthLength) : kNoFiniteScale;
 }
 
 std::int32_t C_VCDPlaneHomography::ScaleForm::at(std::int32_t x, std::int32_t y) const {
-  const std::int64_t denominator = a * x + b * y + c;
-  if (denominator == 0) return kNoFiniteScale;
-  return geometry::saturateToInt32(k / denominator);
+  return quotient(k, denominator(x, y));
+}
+
+std::int64_t C_VCDPlaneHomography::ScaleForm::denominator(std::int32_t x, std::int32_t y) const {
+  return a * x + b * y + c;
+}
+
+// Within half a pixel of the horizon, or beyond it, a position has no finite scale.
+std::int32_t C_VCDPlaneHomography::ScaleForm::quotient(std::int64_t numerator, std::int64_t denominator) {
+  if (denominator <= kDistanceUnit / 2) return kNoFiniteScale;
+  return geometry::saturateToInt32(numerator / denominator);
 }
 
 std::int32_t C_VCDPlaneHomography::horizontalScale(std::int32_t x, std::int32_t y) const {
@@ -163,15 +225,14 @@ std::int32_t C_VCDPlaneHomography::areaScale(std::int32_t x, std::int32_t y,
   return geometry::saturatingMultiply(cell, f);
 }
 
+// q / distance^2 with the distance from the horizon in 1/65536 pixels: (q * 65536^2) / den^2.
 std::int32_t C_VCDPlaneHomography::depthScale(std::int32_t x, std::int32_t y) const {
-  (void)x;  // the depth scale depends on the row only
   if (m_s0 != 0) return m_s0;
-  const std::int64_t v = std::int64_t{m_hy} - y;
-  if (v == 0) return kNoFiniteScale;
-  if (std::abs(m_oy) > kNearHorizonOffset && m_L3 != 0)
-    return geometry::saturateToInt32((std::int64_t{m_oy} * kOne) / (m_L3 * v));
-  if (m_q < 1) return kNoFiniteScale;
-  return geometry::saturateToInt32((m_q * kOne) / (v * v));
+  const std::int64_t den = m_horizontal.denominator(x, y);
+  if (den <= kDistanceUnit / 2 || m_q < 1) return kNoFiniteScale;
+  const __int128 square = static_cast<__int128>(den) * den;
+  const __int128 scale = (static_cast<__int128>(m_q) * kDistanceUnit * kDistanceUnit) / square;
+  return scale > geometry::kInt32Max ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(scale);
 }
 
 std::int32_t C_VCDPlaneHomography::depthScaled(std::int32_t x, std::int32_t y,

@@ -4,8 +4,9 @@
 //
 // The model: ground points (x, y on the ground, z up) are rotated by the camera's tilt and roll
 // and projected through a pinhole at viewing distance d with focal lengths fx, fy and image
-// centre cx, cy. From a few projected points configure derives linear forms whose quotients
-// give the scales, which grow with the distance from the horizon.
+// centre cx, cy. The ground plane and the image are thus related by a plane homography; from
+// it configure derives the scales as integer forms of the distance from the horizon: across the
+// image row and for upright objects k / distance, in depth q / distance^2.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +34,13 @@ class C_VCDPlaneHomography {
   void configure(float height, float tilt, float roll);
 
   // Ground units per pixel, 16.16 fixed point, at the pixel (x, y): across (horizontal), of an
-  // upright object (vertical), and along the ground away from the camera (depth). Each answers
-  // kNoFiniteScale where its formula would divide by zero. The ...Scaled forms multiply by f and
-  // areaScale gives (horizontal >> 8) * (vertical >> 8) * f; results beyond 32 bits saturate.
+  // upright object (vertical), and along the ground away from the camera (depth). Across and in
+  // depth they are the homography's: the ground distance per pixel along the image row, and
+  // along the ground straight away from the camera per pixel of the image column; upright, the
+  // scale at the ground origin varies as 1 / distance from the horizon. Positions within half a
+  // pixel of the horizon, or beyond it, answer kNoFiniteScale. The ...Scaled forms multiply by
+  // f and areaScale gives (horizontal >> 8) * (vertical >> 8) * f; results beyond 32 bits
+  // saturate.
   std::int32_t horizontalScale(std::int32_t x, std::int32_t y) const;
   std::int32_t verticalScale(std::int32_t x, std::int32_t y) const;
   std::int32_t horizontalScaled(std::int32_t x, std::int32_t y, std::int32_t f) const;
@@ -51,20 +56,28 @@ class C_VCDPlaneHomography {
   // sqrt((x0 - x1)^2 + (y0 - y1)^2) of integer pixels.
   static float pixelDistance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
-  // The vanishing point of the ground's depth axis as configure found it (pixels).
+  // The vanishing point of the ground straight ahead of the camera (pixels; for a camera
+  // looking straight down, the image of a far point of the ground's y axis).
   geometry::Point32 vanishingPoint() const { return {m_hx, m_hy}; }
 
  private:
-  // A linear form a * x + b * y + c with its numerator k: the scale is k / (a x + b y + c).
+  // A linear form a * x + b * y + c with its numerator k: the scale is k / (a x + b y + c),
+  // where the form is positive (on the ground side of the horizon).
   struct ScaleForm {
     std::int64_t a = 0;
     std::int64_t b = 0;
     std::int64_t c = 0;
     std::int64_t k = 0;
     std::int32_t at(std::int32_t x, std::int32_t y) const;
+    std::int64_t denominator(std::int32_t x, std::int32_t y) const;
+    static std::int32_t quotient(std::int64_t numerator, std::int64_t denominator);
   };
+  struct GroundPlane;
 
   geometry::Point32 imageOf(float x, float y, float z) const;
+  GroundPlane groundPlane() const;
+  void configureTilted(const GroundPlane& plane, float l2);
+  void configureStraightDown(float l1, float l2, float l3);
 
   float m_rotation[16] = {};
   float m_cx = 320.0f;
@@ -72,13 +85,11 @@ class C_VCDPlaneHomography {
   float m_d = 100.0f;
   float m_fx = 1000.0f;
   float m_fy = 1000.0f;
-  std::int32_t m_ox = 0;  // horizon offsets: vanishing point minus the ground origin's pixel
-  std::int32_t m_oy = 0;
+  // Across and upright; their common denominator is the distance from the horizon.
   ScaleForm m_horizontal;
   ScaleForm m_vertical;
-  std::int32_t m_hx = 0;
+  std::int32_t m_hx = 0;  // the vanishing point of the ground straight ahead
   std::int32_t m_hy = 0;
-  std::int64_t m_q = 0;    // depth-scale numerator
-  std::int32_t m_L3 = 0;   // pixel length of one ground unit in depth at the origin
-  std::int32_t m_s0 = 0;   // constant depth scale, 0 when it depends on the position
+  std::int64_t m_q = 0;   // depth scale times the squared distance from the horizon, 16.16
+  std::int32_t m_s0 = 0;  // constant depth scale, 0 when it depends on the position
 };

@@ -24,21 +24,23 @@ constexpr std::uint32_t kMotionLimitStep = 1843;
 
 // The steps of the walk whose entries carry motion are gathered first, as bits, so the walk
 // visits only those. Step i is slot newest - i (modulo 16): the slots' bits are gathered in
-// reverse order, slot s at bit 15 - s, with fixed offsets, and one rotation by 15 - newest turns
-// them into steps.
+// reverse order, slot s at bit 15 - s, and one rotation by 15 - newest turns them into steps.
 void summariseTrajectoryMotion(C_VCDObjectState& record) {
   static_assert(kObjectTrajectoryRing == 16, "the steps are gathered as 16 bits");
+  const std::uint32_t newest = record.trajectoryIndex % kObjectTrajectoryRing;
+  std::uint32_t reversed = 0;
+  for (std::uint32_t s = 0; s < kObjectTrajectoryRing; ++s)
+    reversed |= static_cast<std::uint32_t>(record.trajectory[s].motionValid != 0) << (15u - s);
+  summariseTrajectoryMotion(record, std::rotr(static_cast<std::uint16_t>(reversed), static_cast<int>(15u - newest)));
+}
+
+void summariseTrajectoryMotion(C_VCDObjectState& record, std::uint32_t motionSteps) {
   const std::uint32_t newest = record.trajectoryIndex % kObjectTrajectoryRing;
   const std::uint32_t count = std::min(record.trajectoryCount, kObjectTrajectoryMaxCount);
   const auto slot = [&](std::uint32_t step) {
     return (newest + kObjectTrajectoryRing - step) % kObjectTrajectoryRing;
   };
-  std::uint32_t reversed = 0;
-  for (std::uint32_t s = 0; s < kObjectTrajectoryRing; ++s)
-    reversed |= static_cast<std::uint32_t>(record.trajectory[s].motionValid != 0) << (15u - s);
-  std::uint32_t steps = std::rotr(static_cast<std::uint16_t>(reversed), static_cast<int>(15u - newest));
-  steps &= (1u << count) - 1u;
-
+  std::uint32_t steps = motionSteps & ((1u << count) - 1u);
   std::int64_t dx = 0;
   std::int64_t dy = 0;
   std::uint32_t duration = 0;

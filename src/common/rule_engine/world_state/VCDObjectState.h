@@ -54,6 +54,10 @@ constexpr std::uint8_t kWorldPositionGeodetic = 0x02;
 
 class C_VCDObjectState {
  public:
+  // Owned by the map.
+  C_VCDObjectState* next;  // next record of the map's active list
+  std::uint32_t mapKey;    // the id; kObjectMapFreeKey while the slot is free
+  std::uint32_t slotIndex;
   std::uint32_t objectId;      // face id for faces
   std::uint32_t associatedId;  // faces: the object the face belongs to; fill road: split/merge partner
   std::uint32_t objectStateBits;          // bit n - 1 for object state n of the rule script
@@ -61,13 +65,13 @@ class C_VCDObjectState {
   std::uint16_t eventStateBits;           // bit n - 1: rule alarm n concerned this object
   std::uint32_t trajectoryIndex;          // newest entry, 0..15
   std::uint32_t trajectoryCount;          // entries held, at most 15
+  // Bit i set: the entry i steps before the newest carries motion (kept by pushTrajectoryEntry).
+  std::uint16_t motionSteps;
   std::int32_t left;  // box (pixels)
   std::int32_t top;
   std::int32_t right;
   std::int32_t bottom;
   std::uint32_t boxArea;
-  C_VCDOutlinePoint outline[kObjectOutlinePoints];
-  std::uint32_t pointCount;
   // Motion summary over the valid entries of the ring (see summariseTrajectoryMotion).
   std::int32_t sumDx;
   std::int32_t sumDy;
@@ -102,10 +106,9 @@ class C_VCDObjectState {
   std::int32_t bestBottom;
   std::uint8_t bestFacePending;
   C_VCDWorldPosition globalPosition;
-  // Owned by the map.
-  C_VCDObjectState* next;  // next record of the map's active list
-  std::uint32_t mapKey;    // the id; kObjectMapFreeKey while the slot is free
-  std::uint32_t slotIndex;
+  // The outline, read by few; kept behind the fields that every frame touches.
+  C_VCDOutlinePoint outline[kObjectOutlinePoints];
+  std::uint32_t pointCount;
 };
 
 static_assert(std::is_trivially_copyable_v<C_VCDObjectState>);
@@ -128,6 +131,9 @@ inline const C_VCDTrajectoryEntry& previousEntry(const C_VCDObjectState& record)
 // entry (compared unsigned, so from the seventh valid entry on nothing exceeds it). moving := the
 // summed duration is not 0.
 void summariseTrajectoryMotion(C_VCDObjectState& record);
+// The same from the motion steps that pushTrajectoryEntry keeps (bit i: the entry i steps
+// before the newest carries motion).
+void summariseTrajectoryMotion(C_VCDObjectState& record, std::uint32_t motionSteps);
 
 // Appends an entry: the newest index moves on (modulo 16), the count grows up to 15, and the
 // motion summary is worked out again. Inline, and copied field by field, so that the caller's
@@ -146,7 +152,8 @@ inline void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryE
   slot.dx = entry.dx;
   slot.dy = entry.dy;
   slot.motionValid = entry.motionValid;
-  summariseTrajectoryMotion(record);
+  record.motionSteps = static_cast<std::uint16_t>(record.motionSteps << 1 | (entry.motionValid != 0 ? 1u : 0u));
+  summariseTrajectoryMotion(record, record.motionSteps);
 }
 
 // Sets the class from a class index of the stream: an index of 1..32 sets the confidence and the

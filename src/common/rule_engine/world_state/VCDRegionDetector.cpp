@@ -87,6 +87,17 @@ bool C_VCDRegionDetector::configure(const std::uint8_t* payload, std::uint32_t l
     std::reverse(m_field.x, m_field.x + n);
     std::reverse(m_field.y, m_field.y + n);
   }
+  m_bounds = Bounds{};
+  const std::uint32_t tested = std::min<std::uint32_t>(n, kZamFieldMaxPoints);
+  if (tested > 0) {
+    m_bounds = Bounds{m_field.x[0], m_field.y[0], m_field.x[0], m_field.y[0]};
+    for (std::uint32_t i = 1; i < tested; ++i) {
+      m_bounds.left = std::min<std::int32_t>(m_bounds.left, m_field.x[i]);
+      m_bounds.right = std::max<std::int32_t>(m_bounds.right, m_field.x[i]);
+      m_bounds.top = std::min<std::int32_t>(m_bounds.top, m_field.y[i]);
+      m_bounds.bottom = std::max<std::int32_t>(m_bounds.bottom, m_field.y[i]);
+    }
+  }
   return true;
 }
 
@@ -142,6 +153,20 @@ std::int8_t C_VCDRegionDetector::testRecord(const C_VCDObjectState& r, const Ima
   return isPointInside(e.baryX, e.baryY, field);
 }
 
+// A point left of every edge, right of every edge, above the top row or at or below the bottom
+// row crosses no edge on its inner side, or crosses an even number of them: it is outside, as
+// isPointInside would find.
+std::int8_t C_VCDRegionDetector::testOwnRecord(const C_VCDObjectState& r) const {
+  if ((m_field.objectSet & kFieldBoundingBox) == 0) {
+    const C_VCDTrajectoryEntry& e = newestEntry(r);
+    const bool foot = (m_field.objectSet & kFieldFootPoint) != 0;
+    const std::int32_t x = foot ? e.footX : e.baryX, y = foot ? e.footY : e.baryY;
+    if (x < m_bounds.left || x > m_bounds.right || y < m_bounds.top || y >= m_bounds.bottom)
+      return kFieldOutside;
+  }
+  return testRecord(r, m_field);
+}
+
 void C_VCDRegionDetector::reset(std::uint16_t width, std::uint16_t height) {
   (void)width;
   (void)height;
@@ -175,7 +200,7 @@ void C_VCDRegionDetector::evaluate(const C_VCDObjectState& record, std::uint8_t*
                                    C_EventSink& sink, bool raiseEvents) {
   if (state == nullptr) return;
   State* s = stateOf<State>(state);
-  const std::int8_t r = testRecord(record, m_field);
+  const std::int8_t r = testOwnRecord(record);
   const std::uint32_t now = newestEntry(record).time;
   if (r == kFieldInside) ++m_objectsInside;
   if (s->current == 0) {

@@ -67,8 +67,16 @@ class C_VCDRegionDetector : public C_VCDGeometricPrimitive {
 
   void evaluate(const C_VCDObjectState& record, std::uint8_t* state, C_EventSink& sink,
                 bool raiseEvents);
+  // testRecord for this field: a point outside the field's bounds is outside at once.
+  std::int8_t testOwnRecord(const C_VCDObjectState& record) const;
+
+  // The bounds of the field's points (empty while it has none).
+  struct Bounds {
+    std::int32_t left = 1, top = 1, right = 0, bottom = 0;
+  };
 
   std::uint32_t m_objectsInside = 0;
+  Bounds m_bounds;
   std::uint16_t m_width;
   std::uint16_t m_height;
   ImageArea m_field;

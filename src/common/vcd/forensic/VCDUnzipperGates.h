@@ -17,6 +17,9 @@ struct C_VCDUnzipGates {
   bool metricMotion = false;    // velocity: metric motion properties
   bool headAttributes = false;  // loitering: head-property attributes of objects
 
+  // Whether any kind of object property is expanded.
+  bool anyProperty() const { return hsv || objectClass || metricSize || metricMotion || headAttributes; }
+
   // All off for null types.
   static C_VCDUnzipGates from(const I_ZamTypes* types) {
     C_VCDUnzipGates g;

@@ -22,6 +22,14 @@ class IHeap {
   // Removes the first element; nothing when empty.
   virtual void pop() = 0;
   virtual bool push(const T& element) = 0;
+  // pop, then the new first element into `next`; false (and `next` unchanged) when the heap is
+  // then empty.
+  virtual bool popAndPeek(T& next) {
+    pop();
+    if (size() == 0) return false;
+    next = top();
+    return true;
+  }
 };
 
 // First in, first out: top is the oldest element pushed.
@@ -73,7 +81,8 @@ class StandardHeap final : public IHeap<T> {
   }
 
  private:
-  // Moves the last element into the hole at the top (m_count still counts it).
+  // Moves the last element into the hole at the top (m_count still counts it). Of two equal
+  // children the left one is taken; the choice is made without a branch.
   template <typename Slots>
   void siftDown(Slots&& slots) {
     const T last = slots[--m_count];
@@ -81,7 +90,7 @@ class StandardHeap final : public IHeap<T> {
     for (;;) {
       std::uint32_t child = 2 * i + 1;
       if (child >= m_count) break;
-      if (child + 1 < m_count && m_less(slots[child + 1], slots[child])) ++child;
+      if (child + 1 < m_count) child += m_less(slots[child + 1], slots[child]) ? 1u : 0u;
       if (!m_less(slots[child], last)) break;
       slots[i] = slots[child];
       i = child;
@@ -138,9 +147,9 @@ class HeapMerger final : public IHeap<T> {
     IHeap<T>* heap = m_heaps.top().heap;
     m_heaps.pop();
     --m_count;
-    heap->pop();
     // The heap leaves a slot free as it goes out, so pushing it back always succeeds.
-    if (heap->size() > 0) m_heaps.push(entryOf(heap));
+    T next{};
+    if (heap->popAndPeek(next)) m_heaps.push(Entry{heap, next, Compare::key(next)});
   }
   // Items enter only through addHeap.
   bool push(const T&) override { return false; }
@@ -191,14 +200,22 @@ class TrajectoryHeapT final : public IHeap<Item*> {
     refresh(false);
   }
   bool push(Item* const&) override { return false; }
+  bool popAndPeek(Item*& next) override {
+    if (size() == 0) return false;
+    m_trajectory->removeFirstControlPoint();
+    if (size() == 0) return false;
+    refresh(false);
+    next = &m_item;
+    return true;
+  }
 
  private:
-  // Shows the head; the last point of a track that ends there carries object id 0.
+  // Shows the head. Every point carries the trajectory's object id, the last point of a track
+  // that ends there too: it is the object's last position.
   void refresh(bool skip) {
     const auto* head = m_trajectory->getFirstControlPoint();
     if (head == nullptr) return;
-    const bool ends = m_trajectory->getControlPointCount() == 1 && m_trajectory->flag6 != 0;
-    m_item.set(&head->payload, ends ? 0 : m_trajectory->objectId, skip);
+    m_item.set(&head->payload, m_trajectory->objectId, skip);
   }
 
   PointItem m_item;

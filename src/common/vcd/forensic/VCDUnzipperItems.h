@@ -209,7 +209,7 @@ class ItemObjProp final : public Item {
   ObjectProperty* m_property;
 };
 
-// The current control point of a trajectory heap. Object id 0 marks the end of the track.
+// The current control point of a trajectory heap and the object id of its trajectory.
 template <typename Point>
 class ItemTrajectoryPoint : public Item {
  public:

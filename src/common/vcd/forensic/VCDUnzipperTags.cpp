@@ -90,6 +90,9 @@ void C_VCDUnzipperBase::expandObjectPairs(bool merge) {
 }
 
 void C_VCDUnzipperBase::expandPropertyHistory(bool compressed) {
+  // Without a kind of property to expand, the history would only be read (and unzipped) to give
+  // nothing.
+  if (!m_gates.anyProperty()) return;
   C_VCDBitStreamReader payload = m_decoder.getTagPayload();
   if (!compressed) {
     expandProperties(payload);

@@ -73,19 +73,14 @@ class List {
   bool push_back() {
     void* memory = m_allocator != nullptr ? m_allocator->allocate() : nullptr;
     if (memory == nullptr) return false;
-    Item* item = new (memory) Item{T{}, nullptr};
-    ++m_count;
-    if (m_tail != nullptr)
-      m_tail->next = item;
-    else
-      m_head = item;
-    m_tail = item;
+    link(new (memory) Item{T{}, nullptr});
     return true;
   }
   // push_back with a copy of `payload`.
   bool push_back(const T& payload) {
-    if (!push_back()) return false;
-    m_tail->payload = payload;
+    void* memory = m_allocator != nullptr ? m_allocator->allocate() : nullptr;
+    if (memory == nullptr) return false;
+    link(new (memory) Item{payload, nullptr});
     return true;
   }
   // Removes the head and gives it back to the allocator. An empty list is traced and left as
@@ -147,6 +142,15 @@ class List {
   iterator end() const { return iterator(nullptr); }
 
  private:
+  // Links a new item behind the tail.
+  void link(Item* item) {
+    ++m_count;
+    if (m_tail != nullptr)
+      m_tail->next = item;
+    else
+      m_head = item;
+    m_tail = item;
+  }
   void release(Item* item) {
     item->~Item();
     if (m_allocator != nullptr) m_allocator->free(item);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -152,8 +154,8 @@ TEST(C_VCDPlaneHomography, ScalesMatchFindHomographyOnFourExactPoints) {
       const bool origin = p[0] < 0;
       const int x = origin ? static_cast<int>(c.cx) : p[0];
       const int y = origin ? static_cast<int>(c.cy) : p[1];
-      double across = 0, depth = 0;
-      ASSERT_TRUE(expected >> across >> depth) << reference.output;
+      double across = 0, depth = 0, horizon = 0;
+      ASSERT_TRUE(expected >> across >> depth >> horizon) << reference.output;
       const double ours = h.horizontalScale(x, y) / 65536.0;
       EXPECT_NEAR(ours, across, 0.03 * across) << "tilt " << c.tilt << " at " << x << "," << y;
       if (origin && c.tilt >= 30) {
@@ -161,4 +163,75 @@ TEST(C_VCDPlaneHomography, ScalesMatchFindHomographyOnFourExactPoints) {
       }
     }
   }
+}
+
+// Rolled and tilted cameras against the homography that OpenCV fits through the visible ground:
+// across the image row and in depth, at every 16th pixel of the image that sees the ground, the
+// scales keep their sign and lie within 5 % of the reference, half of them within 1 %; the
+// upright scale keeps its sign too, and no pixel at or beyond the horizon has a finite scale.
+TEST(C_VCDPlaneHomography, GroundScalesOfRolledCamerasFollowTheHomography) {
+  const Camera lenses[] = {{10, 0, 0, 790, 790, 352, 288},
+                           {4, 0, 0, 1000, 1000, 320, 180},
+                           {20, 0, 0, 1200, 1200, 640, 360},
+                           {6, 0, 0, 500, 500, 176, 144}};
+  std::vector<Camera> cameras;
+  for (float tilt : {10.f, 19.f, 20.f, 30.f, 40.f, 50.f, 60.f, 70.f, 80.f})
+    for (float roll : {-10.f, -7.f, -3.f, 0.f, 3.f, 7.f, 10.f}) {
+      Camera c = lenses[cameras.size() % 4];
+      c.tilt = tilt;
+      c.roll = roll;
+      cameras.push_back(c);
+    }
+  cameras.push_back({10, 19, -7, 790, 790, 352, 288});  // the probe (672, 96) of a report
+  std::ostringstream input;
+  input.precision(9);
+  std::vector<std::vector<std::pair<int, int>>> probes;
+  for (const Camera& c : cameras) {
+    input << c.height << ' ' << c.tilt << ' ' << c.roll << ' ' << c.fx << ' ' << c.fy << ' ' << c.cx << ' '
+          << c.cy << '\n';
+    probes.emplace_back();
+    for (int y = 0; y <= 2 * static_cast<int>(c.cy); y += 16)
+      for (int x = 0; x <= 2 * static_cast<int>(c.cx); x += 16) probes.back().push_back({x, y});
+    if (&c == &cameras.back()) probes.back() = {{672, 96}};
+    for (const auto& [x, y] : probes.back()) input << x << ' ' << y << ' ';
+    input << '\n';
+  }
+  RYL_RUN_PYTHON_REFERENCE(
+      reference, testref::sourcePath("tests/common/rule_engine/image_geometry/homography_reference.py"),
+      input.str());
+  std::istringstream expected(reference.output);
+  std::vector<double> errors;
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    const Camera& c = cameras[i];
+    const C_VCDPlaneHomography h = configured(c);
+    for (const auto& [x, y] : probes[i]) {
+      std::string across, depth, horizon;
+      ASSERT_TRUE(expected >> across >> depth >> horizon) << reference.output.substr(0, 400);
+      const std::int32_t ours[2] = {h.horizontalScale(x, y), h.depthScale(x, y)};
+      // A pixel that sees no ground, or holds the horizon, has no finite scale.
+      if (across == "nan" || std::stod(horizon) <= 0.5) {
+        EXPECT_EQ(ours[0], kNoFiniteScale) << "at " << x << "," << y;
+        EXPECT_EQ(ours[1], kNoFiniteScale) << "at " << x << "," << y;
+        EXPECT_EQ(h.verticalScale(x, y), kNoFiniteScale) << "at " << x << "," << y;
+        continue;
+      }
+      const double exact[2] = {std::stod(across), std::stod(depth)};
+      EXPECT_GT(h.verticalScale(x, y), 0) << "tilt " << c.tilt << " roll " << c.roll << " at " << x << "," << y;
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_GT(ours[k], 0) << (k == 0 ? "across" : "depth") << ", tilt " << c.tilt << " roll " << c.roll
+                              << " at " << x << "," << y;
+        const double error = std::fabs(ours[k] / 65536.0 - exact[k]) / exact[k];
+        EXPECT_LT(error, 0.05) << (k == 0 ? "across" : "depth") << ", tilt " << c.tilt << " roll " << c.roll
+                               << " at " << x << "," << y << ": " << ours[k] << " against " << exact[k] * 65536.0;
+        errors.push_back(error);
+      }
+    }
+  }
+  ASSERT_GT(errors.size(), 50000u);
+  std::sort(errors.begin(), errors.end());
+  const double median = errors[errors.size() / 2];
+  std::printf("%zu scales: median error %.4f %%, maximum %.4f %%\n", errors.size(), 100 * median,
+              100 * errors.back());
+  EXPECT_LT(median, 0.01);
+  EXPECT_NEAR(configured(cameras.back()).horizontalScale(672, 96), 8662, 1);
 }

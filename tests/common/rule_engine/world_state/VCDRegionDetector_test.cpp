@@ -137,6 +137,52 @@ TEST(VCDRegionDetector, PointTestAgreesWithAnEvenOddOracle) {
   EXPECT_GT(checked, 10000);
 }
 
+// The detector answers at once for a point outside its field's bounds; that answer and every
+// other one are those of the point test, at the bounds themselves too.
+TEST(VCDRegionDetector, EvaluatedObjectsGetThePointTestsAnswer) {
+  struct NoSink : C_EventSink {
+    void ProcessEvent(C_Event*) override {}
+  } sink;
+  std::mt19937 rng(5);
+  int outside = 0, inside = 0;
+  for (int round = 0; round < 200; ++round) {
+    const ImageArea pixels = randomField(rng, 3 + round % 14);
+    ImageArea normalisedField = pixels;
+    normalisedField.objectSet = round % 3 == 0 ? kFieldFootPoint : 0;
+    for (std::uint32_t i = 0; i < pixels.pointCount; ++i) {
+      normalisedField.x[i] = normalised(pixels.x[i], 200);
+      normalisedField.y[i] = normalised(pixels.y[i], 200);
+    }
+    std::uint8_t payload[128] = {};
+    C_VCDBitStreamWriter w(payload, sizeof payload);
+    ASSERT_TRUE(encodeZamImageArea(w, normalisedField));
+    C_VCDRegionDetector d(200, 200);
+    ASSERT_TRUE(d.configure(payload, w.getLength()));
+    const ImageArea& f = d.field();
+    const auto [left, right] = std::minmax_element(f.x, f.x + f.pointCount);
+    const auto [top, bottom] = std::minmax_element(f.y, f.y + f.pointCount);
+    std::vector<int> xs = {*left - 1, *left, *left + 1, *right - 1, *right, *right + 1};
+    std::vector<int> ys = {*top - 1, *top, *top + 1, *bottom - 1, *bottom, *bottom + 1};
+    for (int k = 0; k < 6; ++k) xs.push_back(static_cast<int>(rng() % 200)), ys.push_back(static_cast<int>(rng() % 200));
+    for (int x : xs)
+      for (int y : ys) {
+        C_VCDObjectState r{};
+        C_VCDTrajectoryEntry e{};
+        e.baryX = e.footX = static_cast<std::int16_t>(x);
+        e.baryY = e.footY = static_cast<std::int16_t>(y);
+        pushTrajectoryEntry(r, e);
+        std::uint8_t state[C_VCDRegionDetector::kStateSize] = {};
+        d.initObjectState(state);
+        d.evaluateObject(r, state, sink);
+        const std::int8_t expected = C_VCDRegionDetector::isPointInside(x, y, f);
+        ASSERT_EQ(C_VCDRegionDetector::reportedResult(state), expected) << "round " << round << " at " << x << "," << y;
+        (expected == kFieldInside ? inside : outside) += 1;
+      }
+  }
+  EXPECT_GT(inside, 500);
+  EXPECT_GT(outside, 10000);
+}
+
 TEST(VCDRegionDetector, BoxTestsAgreeWithABruteForceOracle) {
   std::mt19937 rng(23);
   std::uniform_int_distribution<int> corner(20, 180);

@@ -163,14 +163,15 @@ TEST_F(TrajectoryHeapTest, OnlyTheFirstItemCarriesTheSkippedMark) {
   EXPECT_FALSE(topOf(heap).isSkipped());
 }
 
-TEST_F(TrajectoryHeapTest, TheLastPointOfAnEndedTrackCarriesObjectIdZero) {
+// The last point of a track that ends is the object's last position: it keeps its object id.
+TEST_F(TrajectoryHeapTest, TheLastPointOfAnEndingTrackKeepsItsObjectId) {
   addPoints({10, 20});
   m_path.flag6 = 1;
   TrajectoryHeap heap;
   heap.attach(&m_path);
   EXPECT_EQ(topOf(heap).getObjectId(), 42u);
   heap.pop();
-  EXPECT_EQ(topOf(heap).getObjectId(), 0u);
+  EXPECT_EQ(topOf(heap).getObjectId(), 42u);
 
   C_VCDTrajectory single;
   single.setAllocator(&m_pool);
@@ -181,7 +182,7 @@ TEST_F(TrajectoryHeapTest, TheLastPointOfAnEndedTrackCarriesObjectIdZero) {
   ASSERT_TRUE(single.appendControlPoint(p));
   TrajectoryHeap one;
   one.attach(&single);
-  EXPECT_EQ(static_cast<ItemControlPoint*>(one.top())->getObjectId(), 0u);
+  EXPECT_EQ(static_cast<ItemControlPoint*>(one.top())->getObjectId(), 7u);
 }
 
 TEST_F(TrajectoryHeapTest, AnEmptyTrajectoryIsAnEmptyHeap) {

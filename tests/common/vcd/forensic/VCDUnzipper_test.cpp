@@ -108,7 +108,7 @@ TEST_F(C_VCDUnzipperBaseTest, PropertyHistoryStepsAreMilliseconds) {
   make({kZamObjects, kZamColour, kZamObjectClasses});
   Bytes hsv(40, 0x11);
   const Bytes body = condensed::propertyHistory(5, 9000, {{VCD_ObjectHSVHistogramTag, hsv, 40},
-                                                          {VCD_ObjectClassTag, {70, 2}, 0}});
+                                                          {VCD_ObjectClassTag, condensed::classProperty(2, 70), 0}});
   for (bool compressed : {false, true}) {
     m_unzipper->emitted.clear();
     const Bytes payload = compressed ? condensed::gzipped(body) : body;
@@ -120,7 +120,7 @@ TEST_F(C_VCDUnzipperBaseTest, PropertyHistoryStepsAreMilliseconds) {
     EXPECT_EQ(out()[1].b, VCD_ObjectHSVHistogramTag);
     EXPECT_EQ(out()[1].data, hsv);
     EXPECT_EQ(out()[2].time, 12600u);
-    EXPECT_EQ(out()[2].data, (Bytes{70, 2}));
+    EXPECT_EQ(out()[2].data, condensed::classProperty(2, 70));
   }
   expectPoolsEmpty();
 }
@@ -168,6 +168,29 @@ TEST_F(C_VCDUnzipperBaseTest, ACompressedHistoryLargerThanItsBufferIsRefused) {
   EXPECT_TRUE(trace.contains("Unable to unzip object properties\n"));
 }
 
+// Objects without any kind of property (a field search): property histories, plain or
+// compressed, give nothing and are not even unzipped; the objects' paths still come out.
+TEST_F(C_VCDUnzipperBaseTest, WithoutPropertyKindsHistoriesGiveNothing) {
+  make({kZamObjects});
+  const Bytes body = condensed::propertyHistory(
+      5, 0, {{VCD_ObjectClassTag, condensed::classProperty(1, 9), 1}, {VCD_ObjectHSVHistogramTag, Bytes(10, 1), 1},
+             {VCD_ObjectMetricSizeTag, {1, 2}, 1}, {VCD_ObjectMetricMotionTag, {1, 2}, 1},
+             {VCD_ObjectHeadPropertiesTag, Bytes(13, 9), 0}});
+  condensed::Recorder rec;
+  rec.begin(1000);
+  ASSERT_TRUE(rec.putPath({5, 1000, 3600, 2, 10, 10, 1, 1, 2, 2}));
+  ASSERT_TRUE(rec.put(VCD_PropertyHistoryTag, body));
+  ASSERT_TRUE(rec.put(VCD_CompressedPropertyHistoryTag, condensed::gzipped(body)));
+  ASSERT_TRUE(rec.put(VCD_CompressedPropertyHistoryTag, body));  // not a gzip member
+  ASSERT_TRUE(rec.end());
+  C_VCDTraceCapture trace;
+  for (const Bytes& p : rec.packets) feed(p);
+  EXPECT_EQ(m_unzipper->kinds(), "YTT");
+  EXPECT_FALSE(trace.contains("Unable to unzip object properties\n"));
+  m_unzipper->reset();
+  expectPoolsEmpty();
+}
+
 TEST_F(C_VCDUnzipperBaseTest, MergeAndSplitListsGiveOneItemPerOtherObject) {
   batch(1, {tag(VCD_MergeListTag, condensed::objectPairs(500, 4, {7, 9})),
             tag(VCD_SplitListTag, condensed::objectPairs(400, 3, {8})),
@@ -209,7 +232,8 @@ TEST_F(C_VCDUnzipperBaseTest, TrajectoriesBecomeControlPointsBeforeTheirObjectsP
   EXPECT_EQ(out()[1].x, 10);
   EXPECT_EQ(out()[3].time, 12600u);
   EXPECT_EQ(out()[3].x, 12);
-  EXPECT_EQ(out()[4].a, 0u) << "the track ends with its last point";
+  EXPECT_EQ(out()[4].a, 5u) << "the last point of the ending track is the object's too";
+  EXPECT_EQ(out()[4].x, 14);
   m_unzipper->reset();
   expectPoolsEmpty();
 }

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr std::uint8_t kFaceRelatedIdGiven = 0x40;
-constexpr std::uint32_t kPersonClassBit = 2;
+// The class whose best view the unzipper keeps: heads (class index 2).
+constexpr std::uint32_t kHeadClassBit = 2;
 
 std::uint32_t boxArea(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
   // In 64 bits: a box wider and taller than half the 16-bit coordinate range overflows an int.
@@ -37,6 +38,8 @@ C_VCDUnzipperIfc* make_VCDUnzipperWS(const I_ZamTypes* types) {
 void C_VCDUnzipperWS::setOperator(I_FSRuleEngineOperator* op) {
   m_operator = op;
   m_fill = op != nullptr ? op->getFillWorldState() : nullptr;
+  m_objectCount = m_fill != nullptr ? m_fill->objectRecordCount() : nullptr;
+  m_faceCount = m_fill != nullptr ? m_fill->faceRecordCount() : nullptr;
 }
 
 // ------------------------------------------------------------------ frames
@@ -185,9 +188,10 @@ void C_VCDUnzipperWS::applyProperty(C_VCDObjectState& r, const ObjectProperty& p
   const C_VCDBitStreamReader data(property.getData(), property.getLength());
   switch (property.getType()) {
     case VCD_ObjectClassTag: {
+      // The body of the stream's ObjectClass attribute: the class index, then its value.
       if (property.getLength() < 2) return;
-      setObjectClass(r, property.getData()[1], property.getData()[0]);
-      if (r.classBit == kPersonClassBit && r.classConfidence > r.bestClassConfidence) {
+      setObjectClass(r, property.getData()[0], property.getData()[1]);
+      if (r.classBit == kHeadClassBit && r.classConfidence > r.bestClassConfidence) {
         r.bestClassConfidence = r.classConfidence;
         r.bestViewTime = time;
       }
@@ -244,7 +248,7 @@ void C_VCDUnzipperWS::visitControlPoint(ItemControlPoint* item) {
     }
     pushTrajectoryEntry(*r, e);
     r->fillFlags = static_cast<std::uint8_t>(r->fillFlags | kFillFlagEvaluate);
-    ++*m_fill->objectRecordCount();
+    ++*m_objectCount;
   }
   done();
 }
@@ -282,7 +286,7 @@ void C_VCDUnzipperWS::visitFaceControlPoint(ItemFaceControlPoint* item) {
       f->bestObjectId = f->associatedId;
     }
     if (f->bestFacePending != 0 && f->bestObjectId == 0) f->bestObjectId = f->associatedId;
-    ++*m_fill->faceRecordCount();
+    ++*m_faceCount;
   }
   done();
 }

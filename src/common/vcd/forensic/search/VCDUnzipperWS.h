@@ -73,6 +73,9 @@ class C_VCDUnzipperWS final : public C_VCDUnzipperBase {
   Time64 m_referenceTime = 0;
   I_FSRuleEngineOperator* m_operator = nullptr;
   I_VCDFillWorldState* m_fill = nullptr;
+  // The fill interface's counts of the frame's object and face records (their cells stay put).
+  std::uint32_t* m_objectCount = nullptr;
+  std::uint32_t* m_faceCount = nullptr;
 };
 
 // A forensic-search unzipper for a copy of the analysis kinds, with its memory pool; null when

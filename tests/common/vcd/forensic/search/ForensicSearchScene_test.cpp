@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -93,7 +94,7 @@ TEST(ForensicSearchScene, AFieldSearchFindsEveryStayInTheField) {
     std::uint32_t runStart = 0;
     bool inside = false;
     for (std::uint32_t f = o.firstFrame; f <= o.firstFrame + o.frames; ++f) {
-      const bool now = Scene::positioned(o, f) && Scene::x(o, f) > left && Scene::x(o, f) < right;
+      const bool now = Scene::present(o, f) && Scene::x(o, f) > left && Scene::x(o, f) < right;
       if (now && !inside) runStart = f;
       if (!now && inside) expected.push_back(expectedHit(scene, o, runStart, f - 1, 3));
       inside = now;
@@ -117,11 +118,25 @@ TEST(ForensicSearchScene, ALineSearchFindsEveryCrossingOfTheLine) {
   // Oracle: every step from one frame to the next that takes a barycentre across the column.
   std::vector<Hit> expected;
   for (const SceneObject& o : scene.objects)
-    for (std::uint32_t f = o.firstFrame + 1; Scene::positioned(o, f); ++f)
+    for (std::uint32_t f = o.firstFrame + 1; Scene::present(o, f); ++f)
       if ((Scene::x(o, f - 1) < column) != (Scene::x(o, f) < column)) expected.push_back(expectedHit(scene, o, f, f, 3));
   std::sort(expected.begin(), expected.end());
   ASSERT_GT(expected.size(), 5u);
   EXPECT_EQ(search(scene, request, kSearchModeLine), expected);
+}
+
+// The recorded ObjectClass properties give the objects their classes: a search for persons
+// finds each person over its whole track, from its first frame to its last, and no car.
+TEST(ForensicSearchScene, AClassSearchFindsTheRecordedPersonsOnly) {
+  const Scene scene = makeScene();
+  const std::string script = "external ObjectState #1 := HasClass(Person);\n";
+  const testbytes::Bytes request(script.begin(), script.end());
+  std::vector<Hit> expected;
+  for (const SceneObject& o : scene.objects)
+    if (classIndexOf(o) == 1) expected.push_back(expectedHit(scene, o, o.firstFrame, o.firstFrame + o.frames - 1, 1));
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected.size(), scene.objects.size() / 2);
+  EXPECT_EQ(search(scene, request, kSearchModeScript), expected);
 }
 
 // The time reference may sit in any packet of a batch: at the batch's start it gives the hits

@@ -10,6 +10,8 @@
 
 #include "common/rule_engine/runtime/VCDRuleEngineWrapperWS.h"
 #include "common/vcd/forensic/search/FSRuleEngineWrapper.h"
+#include "common/vcd/stream/VCDObjectDecoder.h"
+#include "common/vcd/stream/VCDObjectEncoder.h"
 #include "support/condensed_recording.h"
 #include "support/search_callback.h"
 #include "support/world_state_stream.h"
@@ -164,6 +166,56 @@ TEST_F(VCDUnzipperWSTest, ControlPointsWriteBoxHistoryAndMotion) {
   EXPECT_EQ(e.dx, 0);
 }
 
+TEST_F(VCDUnzipperWSTest, AnEndingTracksLastPointIsTheObjectsLastPosition) {
+  batch(kT0, kUtc0, [&] {
+    Path p{7, kT0, 3000, 3, 40, 60, 2, 1, 5, 8};
+    p.endsTrack = true;
+    rec.putPath(p);
+  });
+  expand();
+  C_VCDObjectState* r = object(7);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->trajectoryCount, 3u);
+  const C_VCDTrajectoryEntry& e = newestEntry(*r);
+  EXPECT_EQ(e.time, kT0 + 6000);
+  EXPECT_EQ(e.baryX, 44);
+  EXPECT_EQ(e.baryY, 62);
+  EXPECT_EQ(r->left, 44 - 5);
+  EXPECT_EQ(r->bottom, 62 + 8);
+}
+
+// A recorded ObjectClass property holds the body of the stream's ObjectClass attribute: the
+// class and the value read from it are those that the object decoder and the world state take
+// from the same attribute in a live object record.
+TEST_F(VCDUnzipperWSTest, RecordedObjectClassReadsAsTheLiveAttribute) {
+  const Bytes body = condensed::classProperty(3, 90);  // a car, value 90
+  std::uint8_t record[64] = {};
+  C_VCDBitStreamWriter writer(record, sizeof record);
+  C_VCDObjectEncoder encoder(writer);
+  ASSERT_TRUE(encoder.beginObject(7, 0, 0));
+  ASSERT_TRUE(encoder.putAttribute(VCD_ObjectClassTag, body.data(), static_cast<std::uint32_t>(body.size())));
+  C_VCDObjectDecoder decoder;
+  ASSERT_TRUE(decoder.setObject(record, encoder.getWriter().getLength()));
+  std::uint8_t objectClass = 0, second = 0;
+  ASSERT_TRUE(decoder.getObjectClass(objectClass, second));
+  EXPECT_EQ(objectClass, 3);
+  EXPECT_EQ(second, 90);
+
+  batch(kT0, kUtc0, [&] {
+    rec.putPath(Path{7, kT0, 3000, 3, 40, 60, 1, 0, 5, 8});
+    rec.put(VCD_PropertyHistoryTag, condensed::propertyHistory(7, kT0, {{VCD_ObjectClassTag, body, 0}}));
+  });
+  expand();
+  C_VCDObjectState* r = object(7);
+  ASSERT_NE(r, nullptr);
+  C_VCDObjectState live{};
+  setObjectClass(live, objectClass, second);
+  EXPECT_EQ(r->classBit, live.classBit);
+  EXPECT_EQ(r->classBit, 4u);  // Car
+  EXPECT_EQ(r->classConfidence, 90);
+  EXPECT_EQ(r->accumulatedClassBits, 4u);
+}
+
 TEST_F(VCDUnzipperWSTest, ABoxOverHalfTheCoordinateRangeHasItsWholeArea) {
   // 48000 x 48000 is more than a 32-bit int holds, and still fits the area's 32 bits unsigned.
   batch(kT0, kUtc0, [&] {
@@ -181,10 +233,10 @@ TEST_F(VCDUnzipperWSTest, ObjectPropertiesUpdateTheRecord) {
   batch(kT0, kUtc0, [&] {
     rec.putPath(Path{7, kT0, 3000, 30, 40, 60, 1, 0, 5, 8});
     const std::vector<Property> properties = {
-        {VCD_ObjectClassTag, {50, 2}, 100},  // person with 50
-        {VCD_ObjectClassTag, {70, 2}, 100},  // a better view
-        {VCD_ObjectClassTag, {60, 2}, 100},  // not better
-        {VCD_ObjectClassTag, {90, 0}, 100},  // no class index: nothing changes
+        {VCD_ObjectClassTag, condensed::classProperty(2, 50), 100},  // class index 2 with 50
+        {VCD_ObjectClassTag, condensed::classProperty(2, 70), 100},  // a better view
+        {VCD_ObjectClassTag, condensed::classProperty(2, 60), 100},  // not better
+        {VCD_ObjectClassTag, condensed::classProperty(0, 90), 100},  // no class index: nothing changes
         {VCD_ObjectHSVHistogramTag, Bytes(20, 1), 10},
         {VCD_ObjectHSVHistogramTag, Bytes(20, 1), 10},
         {VCD_ObjectHSVHistogramTag, Bytes(20, 1), 10},
@@ -193,7 +245,7 @@ TEST_F(VCDUnzipperWSTest, ObjectPropertiesUpdateTheRecord) {
         {77, {1, 2, 3}, 10},
     };
     rec.put(VCD_PropertyHistoryTag, condensed::propertyHistory(7, kT0 + 9000, properties));
-    rec.put(VCD_PropertyHistoryTag, condensed::propertyHistory(8, kT0 + 9000, {{VCD_ObjectClassTag, {1, 1}, 0}}));
+    rec.put(VCD_PropertyHistoryTag, condensed::propertyHistory(8, kT0 + 9000, {{VCD_ObjectClassTag, condensed::classProperty(1, 1), 0}}));
   });
   C_VCDTraceCapture trace;
   expand();
