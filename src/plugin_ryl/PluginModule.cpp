@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "common/controls/ControlResources.h"
+#include "common/evl/RuleEditorResources.h"
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
@@ -24,13 +25,13 @@ std::string& folderCopy() {
 }  // namespace
 
 const platform::ResourceTable& pluginResources() {
-  static const platform::ResourceTable* const table =
-      platform::joinResourceTables({&controlResources(), &displayResources(), &wizardDialogResources()});
+  static const platform::ResourceTable* const table = platform::joinResourceTables(
+      {&controlResources(), &displayResources(), &wizardDialogResources(), &ruleEditorResources()});
   return *table;
 }
 
-// The module carries the resources of the control library, the display, and the task list and
-// wizard, found through its resource handle.
+// The module carries the resources of the control library, the display, the task list and
+// wizard, and the rule-script editor window, found through its resource handle.
 CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }

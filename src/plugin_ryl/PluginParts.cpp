@@ -1,5 +1,6 @@
 #include "plugin_ryl/PluginParts.h"
 
+#include "common/evl/RuleEditorDialog.h"
 #include "plugin_ryl/dialogs/StandInDialogs.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
@@ -29,6 +30,7 @@ PluginUiParts makeStandInUiParts() {
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
+  parts.ruleEditors = &createRuleEditor;
   return parts;
 }
 

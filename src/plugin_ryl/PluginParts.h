@@ -12,6 +12,7 @@
 #include "common/graphics/BlockEditor.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/graphics/GraphicEditor.h"
+#include "common/graphics/RuleEditor.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
@@ -44,6 +45,8 @@ struct PluginUiParts {
   std::unique_ptr<TApplicationFont> normalFont;
   std::unique_ptr<TApplicationFont> boldFont;
   std::unique_ptr<PanelWindowFactory> windows;
+  // Makes the rule-script editor window (null: the plug-in opens none).
+  RuleEditorFactory ruleEditors = nullptr;
 };
 
 // What the plug-in object holds besides.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "common/controls/ControlResources.h"
 #include "platform/gdi/gdi.h"
 #include "platform/modules.h"
@@ -27,6 +31,19 @@ TEST(PluginModule, CarriesTheBitmapsOfTheControlsAndOfTheDisplay) {
     const auto bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
     EXPECT_NE(bitmap, nullptr) << id;
     if (bitmap != nullptr) DeleteObject(bitmap);
+  }
+}
+
+
+// The libraries' resource tables are joined into one: an id that two of them gave would hide
+// one window's template or picture behind the other's.
+TEST(PluginModule, NoTwoResourcesShareTheirTypeAndId) {
+  const platform::ResourceTable& table = pluginResources();
+  std::set<std::tuple<WORD, WORD, std::string>> seen;
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const platform::ResourceEntry& e = table.entries[i];
+    EXPECT_TRUE(seen.emplace(e.type, e.id, e.name != nullptr ? e.name : "").second)
+        << "type " << e.type << " id " << e.id << " name " << (e.name != nullptr ? e.name : "");
   }
 }
 
