@@ -116,9 +116,11 @@ void Plugin::wireParts() {
   CCursorHelper::shared().SetWindow(m_canvas->window());
   CCursorHelper::shared().SetCurrentId(0);
   m_graphicEditor->setConfigurationCallback(this);
+  m_graphicEditor->setRuleEditorFactory(m_ui.ruleEditorFactory());
   m_graphicEditor->setCalibEditor(m_calibEditor);
   m_graphicEditor->setBlockEditor(m_blockEditor);
   m_calibEditor->setCanvas(m_canvas);
+  m_calibEditor->setConfigModel(&model);
   m_canvas->setLogicalSize(model.imageWidth(), model.imageHeight());
   m_display->setEffectHistory(&m_effectHistory);
 }

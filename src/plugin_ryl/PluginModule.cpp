@@ -3,8 +3,12 @@
 #include <mutex>
 
 #include "common/controls/ControlResources.h"
+#include "common/evl/RuleEditorResources.h"
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
+#include "platform/resources.h"
+#include "plugin_ryl/display/DisplayResources.h"
+#include "plugin_ryl/wizards/dialog/WizardResources.h"
 
 namespace {
 
@@ -20,8 +24,15 @@ std::string& folderCopy() {
 
 }  // namespace
 
-// The module carries the control library's resources, found through its resource handle.
-CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &controlResources())) {
+const platform::ResourceTable& pluginResources() {
+  static const platform::ResourceTable* const table = platform::joinResourceTables(
+      {&controlResources(), &displayResources(), &wizardDialogResources(), &ruleEditorResources()});
+  return *table;
+}
+
+// The module carries the resources of the control library, the display, the task list and
+// wizard, and the rule-script editor window, found through its resource handle.
+CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }
 

@@ -2,9 +2,9 @@
 // The parts of one plug-in object that later layers of the user interface provide: the overlay
 // canvas and its editor planes, the metadata display, the picked object's snapshot, the interface
 // fonts, and the windows of the property panel. The plug-in object holds them through their
-// interfaces; makeStandInParts gives the parts built so far (the canvas, the task-geometry editor
-// and the block editor) and stand-ins that accept every call and draw nothing for the others.
-// Tests hand in parts of their own.
+// interfaces; makeStandInParts gives the parts built so far (the canvas, the editors and the
+// snapshot) and stand-ins that accept every call and draw nothing for the others. Tests hand in
+// parts of their own.
 
 #include <memory>
 
@@ -12,6 +12,7 @@
 #include "common/graphics/BlockEditor.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/graphics/GraphicEditor.h"
+#include "common/graphics/RuleEditor.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
@@ -34,7 +35,7 @@ class PanelWindowFactory {
   virtual std::unique_ptr<Popup> createPopup(HWND videoWindow, PluginUi* ui);
   // The page windows, children of the panel parent.
   virtual std::unique_ptr<InfoTabs> createInfoTabs(HWND parent, PluginUi* ui);
-  virtual std::unique_ptr<TaskListDialog> createTaskList(HWND parent, PluginUi* ui);
+  virtual std::unique_ptr<TaskListPage> createTaskList(HWND parent, PluginUi* ui);
   virtual std::unique_ptr<ConfigTabs> createConfigTabs(HWND parent, PluginUi* ui);
 };
 
@@ -44,6 +45,8 @@ struct PluginUiParts {
   std::unique_ptr<TApplicationFont> normalFont;
   std::unique_ptr<TApplicationFont> boldFont;
   std::unique_ptr<PanelWindowFactory> windows;
+  // Makes the rule-script editor window (null: the plug-in opens none).
+  RuleEditorFactory ruleEditors = nullptr;
 };
 
 // What the plug-in object holds besides.

@@ -1,11 +1,11 @@
 #pragma once
 // The rule-script editor window as the graphic editor of the task geometry drives it
 // (RuleEditorIfc), what the window asks of the editor that opened it (RuleEditorOwner), and what
-// it uses of the plug-in UI (RuleEditorUi, which Ryl::PluginUi implements). The graphic editor
-// keeps at most one window open: it makes it with a RuleEditorFactory, feeds it the script and
-// the geometry edits made over the video, and deletes it when the window closes
-// (deleteRuleEditor) or when the graphic editor itself goes. The window hands each script that
-// passes its check back through applyGeometryChanges.
+// it uses of the plug-in UI (RuleEditorUi, which Ryl::PluginUi implements beside
+// EditorOwnerIfc). The graphic editor keeps at most one window open: it makes it with a
+// RuleEditorFactory, feeds it the script and the geometry edits made over the video, and deletes
+// it when the window closes (deleteRuleEditor) or when the graphic editor itself goes. The
+// window hands each script that passes its check back through applyGeometryChanges.
 
 #include <cstdint>
 #include <memory>
