@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/graphics/DisplayPlaneOptions.h"
 #include "common/graphics/EditorOwnerIfc.h"
 #include "common/graphics/GO_DetectorBase.h"
 #include "common/graphics/GraphicCanvas.h"
@@ -46,10 +45,13 @@ void GraphicEditorBase::handleMessage(std::uint32_t message, WPARAM wParam, LPAR
   const std::int32_t x = pointerAxis(point->X, static_cast<std::int32_t>(format.getWidth()));
   const std::int32_t y = pointerAxis(point->Y, static_cast<std::int32_t>(format.getHeight()));
   if (m_owner->currentPage() == 1) {
-    // Metadata inspection: a left press selects, nothing else.
+    // Metadata inspection: a left press selects, nothing else, but for the Show commands of the
+    // display's menu, which the display leaves to the editor in layer 1.
     if (message == WM_LBUTTONDOWN) {
       selectAt(point);
       m_owner->refreshPageWindows();
+    } else if (message == WM_COMMAND && showOptionBit(LOWORD(static_cast<DWORD_PTR>(wParam))) != 0) {
+      onCommand(LOWORD(static_cast<DWORD_PTR>(wParam)), x, y);
     }
     return;
   }
@@ -343,9 +345,7 @@ void GraphicEditorBase::onCommand(std::uint32_t command, std::int32_t x, std::in
   const auto fy = static_cast<float>(y);
   const PointF context = m_canvas != nullptr ? m_canvas->contextPoint() : PointF{fx, fy};
   if (command >= kCmdShowFirst && command <= kCmdShowLast) {
-    // The display carries the Show commands out while it takes menu input itself.
-    const auto* display = dynamic_cast<const DisplayPlaneOptions*>(m_owner->displayPlane());
-    if (display != nullptr && display->takesMenuInput()) return;
+    // Both layers receive the command; the display leaves the toggle to the editor in layer 1.
     setDisplayOption(command, !isDisplayOptionSet(command));
     if (m_canvas != nullptr) m_canvas->invalidate();
     return;

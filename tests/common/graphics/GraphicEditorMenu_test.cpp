@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/graphics/DisplayPlaneOptions.h"
 #include "platform/menus/menus.h"
 #include "support/editor_host.h"
 
@@ -105,6 +106,28 @@ TEST(GraphicEditorMenuTest, DiagnosticEntriesFollowTheLogLevelAndTheAdvancedMenu
   e.owner().page = 2;
   EXPECT_EQ(menuAt(e, 30, 30), "Create Field,Create Line,Create Route,|,Show[*Zam Mask,Object Outlines,"
                                "Object Bounding Boxes,*Items,Trajectories,Class Flag]");
+}
+
+class CrowdLevelDisplay : public GraphicPlane, public DisplayPlaneOptions {
+ public:
+  bool showsCrowdLevel() const override { return shows; }
+  void setShowsCrowdLevel(bool on) override { shows = on; }
+  bool shows = true;
+};
+
+TEST(GraphicEditorMenuTest, CrowdDensityIsCheckedByTheDisplaysFlag) {
+  EditorHost e;
+  CrowdLevelDisplay display;
+  e.owner().display = &display;
+  e.owner().logLevel = 1;
+  EXPECT_NE(menuAt(e, 30, 30).find("*Crowd Density"), std::string::npos);
+  e.editor().toggleCrowdLevelDisplay();
+  EXPECT_FALSE(display.shows);
+  EXPECT_NE(menuAt(e, 30, 30).find(",Crowd Density"), std::string::npos);
+  // The editor only repaints on the entry's command; the display takes it itself.
+  e.command(kCmdShowCrowdLevel);
+  EXPECT_FALSE(display.shows);
+  e.owner().display = nullptr;
 }
 
 TEST(GraphicEditorMenuTest, TheChosenEntryComesBackAsItsCommand) {

@@ -81,6 +81,9 @@ TEST(GraphicEditorMessagesTest, OnTheInspectionPageAPressOnlySelects) {
   platform::resetMenuFake();
   e.send(WM_RBUTTONDOWN, 130, 125);
   EXPECT_TRUE(platform::menuRequests().empty());
+  // The display's Show commands: the display leaves them to the editor in layer 1.
+  e.command(kCmdShowOutlines);
+  EXPECT_EQ(e.canvas().mode() & 0x1u, 0x1u);
 }
 
 TEST(GraphicEditorMessagesTest, ClipboardKeysRestInCrowdFieldEditing) {
