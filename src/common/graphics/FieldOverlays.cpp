@@ -6,10 +6,8 @@
 
 namespace {
 
-// Appends a formatted piece at `used`; false (nothing kept) when it does not fit.
-template <typename... Args>
-bool appendPiece(char* buffer, std::uint32_t size, std::uint32_t& used, const char* format, Args... args) {
-  const int n = std::snprintf(buffer + used, size - used, format, args...);
+// Takes the result of a snprintf at `used`: false (nothing kept) when the piece did not fit.
+bool took(int n, std::uint32_t size, std::uint32_t& used) {
   if (n < 0 || static_cast<std::uint32_t>(n) >= size - used) return false;
   used += static_cast<std::uint32_t>(n);
   return true;
@@ -40,12 +38,16 @@ std::uint32_t writeAreaRuleText(std::int32_t id, const PointF* points, std::int3
                                 std::uint32_t size) {
   if (buffer == nullptr || size == 0) return 0;
   std::uint32_t used = 0;
-  bool fits = appendPiece(buffer, size, used, "Field #%d := {", id);
+  bool fits = took(std::snprintf(buffer, size, "Field #%d := {", id), size, used);
   for (std::int32_t i = 0; fits && i < count; ++i) {
-    if (i > 0 && i % 2 == 0) fits = appendPiece(buffer, size, used, "\r\n\t");
-    if (fits) fits = appendPiece(buffer, size, used, " Point(%d, %d)", truncateToInt(points[i].X), truncateToInt(points[i].Y));
+    if (i > 0 && i % 2 == 0) fits = took(std::snprintf(buffer + used, size - used, "\r\n\t"), size, used);
+    if (fits) {
+      fits = took(std::snprintf(buffer + used, size - used, " Point(%d, %d)", truncateToInt(points[i].X),
+                                truncateToInt(points[i].Y)),
+                  size, used);
+    }
   }
-  if (fits) fits = appendPiece(buffer, size, used, " };");
+  if (fits) fits = took(std::snprintf(buffer + used, size - used, " };"), size, used);
   if (!fits) {
     buffer[0] = '\0';
     return 0;
