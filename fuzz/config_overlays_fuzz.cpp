@@ -16,6 +16,7 @@
 #include "common/graphics/GraphicEditor.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "support/fake_editor_owner.h"
+#include "support/project_fonts.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/menus/menus.h"
 #include "platform/messages.h"
 #include "support/fake_editor_owner.h"
+#include "support/project_fonts.h"
 
 namespace {
 

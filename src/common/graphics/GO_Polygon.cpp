@@ -77,7 +77,8 @@ void GO_Polygon::updateGeometry() {
   m_path = nullptr;
   GdipCreatePath(FillModeAlternate, &m_path);
   for (std::int32_t i = 0; i < m_count - 1; ++i) {
-    while (samePoint(m_points[i], m_points[i + 1]) && m_count > 3) removeNode(i);
+    // Only a node with a successor of its own can lose it; the removals shorten the chain.
+    while (i < m_count - 1 && m_count > 3 && samePoint(m_points[i], m_points[i + 1])) removeNode(i);
     // A removal may have made node i the last one: the chain has no edge after it.
     if (i < m_count - 1) {
       GdipAddPathLine(m_path, m_points[i].X, m_points[i].Y, m_points[i + 1].X, m_points[i + 1].Y);
