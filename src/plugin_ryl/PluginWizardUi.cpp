@@ -6,6 +6,7 @@
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/ConfigurationCallback.h"
 #include "plugin_ryl/PluginUi.h"
+#include "plugin_ryl/wizards/dialog/SelectionPages.h"
 
 namespace Ryl {
 
@@ -16,6 +17,8 @@ constexpr int kCrowdFieldKind = 34;
 constexpr float kImperialArea = 10.764f;
 
 }  // namespace
+
+PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui) { registerSelectionPages(m_pages); }
 
 HWND PluginWizardUi::panelWindow() const { return m_ui.panelParent(); }
 CFont* PluginWizardUi::getNormalFont() const { return m_ui.getNormalFont(); }
@@ -49,6 +52,10 @@ bool PluginWizardUi::configurationChanged() {
 
 // The rule-script editor is not part of the plug-in yet: nothing opens.
 void PluginWizardUi::openRuleEditor(int) {}
+
+GraphicEditorBase* PluginWizardUi::geometryEditor() const {
+  return dynamic_cast<GraphicEditorBase*>(m_ui.editor(kEditorGeometry));
+}
 
 int PluginWizardUi::getOverlayIds(int kind, int* ids, int capacity) const {
   std::vector<int> found;

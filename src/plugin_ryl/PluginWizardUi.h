@@ -18,7 +18,7 @@ class PluginUi;
 
 class PluginWizardUi final : public WizardUiIfc {
  public:
-  explicit PluginWizardUi(PluginUi& ui) : m_ui(ui) {}
+  explicit PluginWizardUi(PluginUi& ui);
 
   // ---- Device facts not held by the controller ----
   void setCapabilityFlag(std::uint8_t flag) { m_capabilityFlag = flag; }
@@ -49,6 +49,7 @@ class PluginWizardUi final : public WizardUiIfc {
   bool configurationChanged() override;
   void openRuleEditor(int taskIndex) override;
   int getOverlayIds(int kind, int* ids, int capacity) const override;
+  GraphicEditorBase* geometryEditor() const override;
   void notifyConfigChanged() override;
   bool scriptFitsLimit(std::uint32_t extra) const override;
   bool setTaskEnabled(int taskIndex, bool enabled) override;
@@ -68,6 +69,8 @@ class PluginWizardUi final : public WizardUiIfc {
   float getGlobalObjectArea(bool maximum) const override;
   float areaUnitFactor() const override;
   ColorConvert* colorConvert() override { return &m_colorConvert; }
+  // The runtime does not hand the wizard a crowd-density source: no level is known.
+  int measuredCrowdLevel(std::uint16_t) const override { return 0; }
 
  private:
   PluginUi& m_ui;

@@ -17,6 +17,7 @@
 #include "common/controls/ColorScheme.h"
 #include "common/controls/ControlResources.h"
 #include "common/controls/PanelWindow.h"
+#include "common/graphics/GraphicEditorBase.h"
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
@@ -138,6 +139,11 @@ class FakeUi : public WizardUiIfc {
   int imageWidth = 352;
   float globalAreas[2] = {0.0f, 0.0f};
   PanelWindow* taskList = nullptr;
+  // The graphic editor the geometry pages work with, and the document it shares (the live one
+  // when null); crowd levels by task id.
+  GraphicEditorBase* editor = nullptr;
+  RuleScriptDocument* shared = nullptr;
+  std::map<int, int> crowdLevels;
   std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
@@ -190,11 +196,20 @@ class FakeUi : public WizardUiIfc {
   bool showHelp() override { return ++helpShown, true; }
   void setHelpPage(const cwstring& page) override { helpPageName = page.copy(); }
   void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
-  RuleScriptDocument& document() override { return live; }
-  bool updateFromConfiguration() override { return ++refreshes, refreshSucceeds; }
+  RuleScriptDocument& document() override { return shared != nullptr ? *shared : live; }
+  bool updateFromConfiguration() override {
+    ++refreshes;
+    if (editor != nullptr && refreshSucceeds) return editor->updateFromConfiguration();
+    return refreshSucceeds;
+  }
+  GraphicEditorBase* geometryEditor() const override { return editor; }
+  int measuredCrowdLevel(std::uint16_t taskId) const override {
+    const auto found = crowdLevels.find(taskId);
+    return found != crowdLevels.end() ? found->second : 0;
+  }
   void resetGeometryRefs(int owner) override {
     geometryOwners.push_back(owner);
-    live.resetGeometryRefs(owner);
+    document().resetGeometryRefs(owner);
   }
   bool configurationChanged() override { return ++callbacks, callbackSucceeds; }
   void openRuleEditor(int taskIndex) override { ruleEditorTasks.push_back(taskIndex); }

@@ -18,6 +18,7 @@
 class CFont;
 class ColorConvert;
 class CWizardOverviewDlg;
+class GraphicEditorBase;
 class PanelWindow;
 class RuleScriptDocument;
 class WizardList;
@@ -39,6 +40,7 @@ struct WizardConditions {
   bool startedStoppedMetadata = false;  // started/stopped metadata is generated (tag 69)
   std::uint8_t trackingFlags = 0;       // tag 9: 0x08 head detection, 0x04 BEV people counting
   std::uint8_t trackingMode = 0;        // tag 70: 2 enhanced tracking, 3 BEV tracking
+  std::uint16_t stoppedDebounce = 0;      // tag 69: seconds before a stopped object counts
 };
 
 class WizardUiIfc {
@@ -85,6 +87,9 @@ class WizardUiIfc {
   // The ids of the graphic editor's items of a geometry kind, ascending, at most `capacity`;
   // their number.
   virtual int getOverlayIds(int kind, int* ids, int capacity) const = 0;
+  // The graphic editor of the task geometry (editor-table entry 0) that the geometry pages
+  // register with; null when there is none.
+  virtual GraphicEditorBase* geometryEditor() const = 0;
   // Tells the plug-in object and the host that the configuration changed.
   virtual void notifyConfigChanged() = 0;
   // The script plus `extra` bytes still fits the stored limit.
@@ -122,6 +127,9 @@ class WizardUiIfc {
   virtual float areaUnitFactor() const = 0;
   // The colour converter of colour bins; null when there is none.
   virtual ColorConvert* colorConvert() = 0;
+  // The crowd-density level that the analytics measure for the task (ids 1 to 16), on the
+  // runtime's scale; 0 when none is known.
+  virtual int measuredCrowdLevel(std::uint16_t taskId) const = 0;
 
  protected:
   ~WizardUiIfc() = default;
