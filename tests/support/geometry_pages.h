@@ -43,8 +43,8 @@ inline const std::string kGeometry =
 inline const std::string kUses =
     "external Event #2 := { EnteredField #1 } or { CrossedLine #1 } or { FollowedRoute #1 };\n";
 
-// The script of the other task holding the geometry.
-inline std::string geometryScript() { return editortest::taskScript(kGeometry, kUses, 2); }
+// The geometry, then the other task that uses some of it.
+inline std::string geometryScript() { return kGeometry + editortest::taskScript("", kUses, 2); }
 
 class Rig {
  public:

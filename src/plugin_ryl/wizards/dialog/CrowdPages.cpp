@@ -97,10 +97,9 @@ BOOL CSelectCrowdAreaDialog::OnInitDialog() {
   const ColorScheme* scheme = ColorScheme::instance(-1);
   m_fields.SetBkColor(scheme->getColor(kBackTextBox));
   m_fields.SetTextColor(scheme->getColor(kForeTextBox));
+  if (dropGoneId("")) commitTask();
   const int id = idParameter("");
   const int k = id != 0 ? entryOf(m_crowdFieldIds, m_crowdFieldCount, id) : -1;
-  // A value that names no listed crowd field stands, with no entry chosen, until the user
-  // chooses.
   if (k >= 0) {
     m_fields.SetCurSel(k);
     if (GraphicEditorBase* e = editor()) e->selectOverlay(geometrykind::CrowdField, static_cast<std::uint32_t>(id));

@@ -177,6 +177,14 @@ void CGeometryPage::checkDebounce(CEditIP& field, float maximum) {
   storeDebounce(maximumMilliseconds(maximum));
 }
 
+bool CGeometryPage::dropGoneId(const char* key) {
+  GraphicEditorBase* e = editor();
+  const int id = idParameter(key);
+  if (e == nullptr || id == 0 || e->findOverlay(geometryKind(), static_cast<std::uint32_t>(id)) != nullptr) return false;
+  setIdParameter(key, 0);
+  return true;
+}
+
 void CGeometryPage::commitTask() {
   if (m_session != nullptr) m_session->commitTask();
 }

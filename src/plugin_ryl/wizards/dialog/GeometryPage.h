@@ -78,6 +78,11 @@ class CGeometryPage : public CWizardDialog, public GraphicEditorCallback {
   int idParameter(const char* key) const;
   void setIdParameter(const char* key, int id);
 
+  // A stored id that names no item of the page's kind in the editor (geometry that is gone, a
+  // hand-edited annotation) is emptied, so that the task never names a missing item; true when
+  // it was.
+  bool dropGoneId(const char* key);
+
   // The session's steps (nothing once the page has no session).
   void commitTask();
   void updateButtons();

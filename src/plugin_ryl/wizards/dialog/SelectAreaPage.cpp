@@ -117,16 +117,16 @@ BOOL CSelectAreaDialog::OnInitDialog() {
   m_debounce.LimitText(kDebounceChars);
   m_debounce.setMinimum(CString(u"0"));
   m_debounce.setMaximum(CString(wholeSecondsText(m_maxDebounce).c_str()));
+  const bool dropped = dropGoneId("");
   const int id = idParameter("");
   const int k = id != 0 ? entryOf(m_fieldIds, m_fieldCount, id) : -1;
+  if (dropped) commitTask();
   if (k >= 0) {
     m_fields.SetCurSel(k);
     showFieldProperties(id);
     m_trigger.EnableWindow(TRUE);
     if (GraphicEditorBase* e = editor()) e->selectOverlay(geometrykind::Field, static_cast<std::uint32_t>(id));
   } else {
-    // No field, or one that is gone: the list shows the whole screen and the value stands
-    // until the user chooses.
     m_fields.SetCurSel(wholeScreenEntry());
     m_trigger.EnableWindow(FALSE);
     m_debounce.EnableWindow(FALSE);

@@ -87,11 +87,22 @@ BOOL CSelectLinesDialog::OnInitDialog() {
     combo->SetTextColor(scheme->getColor(kForeTextBox));
   }
   for (const char16_t* entry : {u"Any", u"Forward", u"Backward"}) m_direction.AddString(trWizard(entry));
+  // Lines that are gone leave their slots, and an empty slot empties those after it.
+  bool dropped = false;
+  for (int slot = 1; slot <= 3; ++slot) {
+    dropped = dropGoneId(key(slot)) || dropped;
+    if (slot < 3 && idParameter(key(slot)) == 0) {
+      for (int later = slot + 1; later <= 3; ++later) {
+        if (idParameter(key(later)) != 0) dropped = true;
+        setIdParameter(key(later), 0);
+      }
+    }
+  }
   showSlot(3);
   showSlot(2);
-  if (idParameter("s1") != 0) showLineProperties(idParameter("s1"));
-  else showLineProperties(0);
+  showLineProperties(idParameter("s1"));
   showSlot(1);
+  if (dropped) commitTask();
   return TRUE;
 }
 

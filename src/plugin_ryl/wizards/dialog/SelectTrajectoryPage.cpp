@@ -83,16 +83,16 @@ BOOL CSelectTrajectoryDialog::OnInitDialog() {
     combo->SetTextColor(scheme->getColor(kForeTextBox));
   }
   for (const char16_t* entry : {u"Any", u"Forward", u"Backward"}) m_direction.AddString(trWizard(entry));
-  const int id = idParameter("id");
   fillRoutes(false);
+  if (dropGoneId("id")) commitTask();
+  const int id = idParameter("id");
   const int k = id != 0 ? entryOf(m_routeIds, m_routeCount, id) : -1;
   if (k >= 0) {
     m_routes.SetCurSel(k);
     showRouteProperties(id);
     if (GraphicEditorBase* e = editor()) e->selectOverlay(geometrykind::Route, static_cast<std::uint32_t>(id));
   } else {
-    // No route chosen, or one that is gone: the empty entry shows it, and the value stands
-    // until the user chooses.
+    // No route chosen: the empty entry shows it.
     showEmptyEntry();
     showRouteProperties(0);
   }
