@@ -125,6 +125,11 @@ class Rig {
     ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     pump();
   }
+  // A click on a button (the editor's window may lie over the panel, so the button is told).
+  void click(const char* path, int id) {
+    ::SendMessageW(item(path, id), BM_CLICK, 0, 0);
+    pump();
+  }
   // The focus goes to a control.
   void focus(const char* path, int id) {
     ::SetFocus(item(path, id));

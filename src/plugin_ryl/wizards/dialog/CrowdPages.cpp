@@ -173,7 +173,7 @@ std::string CrowdDensityDialog::timeText(std::u16string_view text) {
   if (text.empty()) return "0";
   double value = 0.0;
   if (!numberOf(text, value)) return "0";
-  return std::to_string(static_cast<int>(std::clamp(std::trunc(value), -999.0, 999.0)));
+  return std::to_string(static_cast<int>(std::clamp(std::trunc(value), 0.0, 999.0)));
 }
 
 CrowdDensityDialog::CrowdDensityDialog(WizardSession* session, CWnd* parent, WizardElement* element)
@@ -268,7 +268,7 @@ void CrowdDensityDialog::loadValues() {
   for (const auto& [key, field] : times) {
     const long long seconds = textToInt(parameterText(m_we, key).c_str());
     if (timeWithinLimit(seconds)) store("f1", "1");
-    setField(*field, decimalText(std::clamp(seconds, -999LL, 999LL)));
+    setField(*field, decimalText(std::clamp(seconds, 0LL, 999LL)));
   }
 }
 

@@ -69,7 +69,8 @@ class CrowdDensityDialog : public CWizardDialog, public SimpleCallback {
   static int positionOfPercent(double percent, int levels);
   // A typed threshold as stored: a whole number within 0 and 100; "" for no number.
   static std::string thresholdText(std::u16string_view text);
-  // A typed time as stored: the whole seconds ("0" for an empty field), within -999 and 999.
+  // A typed time as stored: the whole seconds ("0" for an empty field), within 0 and 999 (a
+  // negative time never reaches the script or passes the check).
   static std::string timeText(std::u16string_view text);
   // Whether a time passes the check: 0 to 120 seconds.
   static bool timeWithinLimit(long long seconds) { return seconds >= 0 && seconds <= kMaxTime; }
