@@ -6,6 +6,8 @@
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/ConfigurationCallback.h"
 #include "plugin_ryl/PluginUi.h"
+#include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/wizards/dialog/SelectionPages.h"
 
 namespace Ryl {
@@ -15,10 +17,72 @@ namespace {
 constexpr std::uint16_t kTagTrackingMode = 70;
 constexpr int kCrowdFieldKind = 34;
 constexpr float kImperialArea = 10.764f;
+constexpr float kImperialLength = 3.28f;
+constexpr float kImperialSpeed = 0.6214f;
+constexpr std::uint16_t kTagOptics = 76;
+constexpr std::int32_t kEditObjectSizes = 4;
+
+bool imperialUnits() { return std::u16string_view(tr("Menu", u"unitOfMeasurement")) == u"imperial"; }
+
+// The squares of the global-settings editor in the controller's table, looked up at each use.
+class GlobalAreaEditing final : public ObjectAreaEditing {
+ public:
+  explicit GlobalAreaEditing(PluginUi& ui) : m_ui(ui) {}
+  void beginEditing() override {
+    GlobalSettingsEditor* e = editor();
+    if (e == nullptr) return;
+    if (SimpleCalibEditor* calib = e->calibrationEditor()) {
+      calib->saveCameraState();
+      calib->setEditFlags(kEditObjectSizes);
+      calib->setElementFlags(kEditObjectSizes);
+    }
+    e->invalidate();
+  }
+  void setTarget(SimpleCallback* target) override {
+    if (GlobalSettingsEditor* e = editor()) e->setCallback(target);
+  }
+  bool showsSquares() const override {
+    const GlobalSettingsEditor* e = editor();
+    return e != nullptr && e->square() != nullptr;
+  }
+  float area(bool maximum) const override {
+    const GlobalSettingsEditor* e = editor();
+    return e != nullptr ? e->getArea(maximum) : 0.0f;
+  }
+  void setAreas(float minimum, float maximum) override {
+    if (GlobalSettingsEditor* e = editor()) e->setAreas(minimum, maximum);
+  }
+  void setMinObjectArea(float value) override {
+    if (GlobalSettingsEditor* e = editor()) e->setMinObjectArea(value);
+  }
+  void setMaxObjectArea(float value) override {
+    if (GlobalSettingsEditor* e = editor()) e->setMaxObjectArea(value);
+  }
+
+ private:
+  GlobalSettingsEditor* editor() const { return dynamic_cast<GlobalSettingsEditor*>(m_ui.editor(kEditorGlobalSettings)); }
+  PluginUi& m_ui;
+};
 
 }  // namespace
 
-PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui) { registerSelectionPages(m_pages); }
+PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui), m_areaEditing(std::make_unique<GlobalAreaEditing>(ui)) {
+  registerSelectionPages(m_pages);
+}
+
+PluginWizardUi::~PluginWizardUi() = default;
+
+GraphicPlane* PluginWizardUi::editorAt(std::uint32_t slot) const { return m_ui.editor(slot); }
+void PluginWizardUi::adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> editor) {
+  m_ui.adoptEditor(slot, std::move(editor));
+}
+EditorOwnerIfc* PluginWizardUi::editorOwner() { return &m_ui; }
+ObjectAreaEditing* PluginWizardUi::objectAreaEditing() { return m_areaEditing.get(); }
+// The device reports no optics of its own (no tag 76): the object sizes are edited on the
+// calibrated ground.
+bool PluginWizardUi::calibratedAreaEditing() const { return tagState(kTagOptics) == 0; }
+float PluginWizardUi::lengthUnitFactor() const { return imperialUnits() ? kImperialLength : 1.0f; }
+float PluginWizardUi::speedUnitFactor() const { return imperialUnits() ? kImperialSpeed : 1.0f; }
 
 HWND PluginWizardUi::panelWindow() const { return m_ui.panelParent(); }
 CFont* PluginWizardUi::getNormalFont() const { return m_ui.getNormalFont(); }
@@ -125,7 +189,7 @@ float PluginWizardUi::getGlobalObjectArea(bool maximum) const {
 }
 
 float PluginWizardUi::areaUnitFactor() const {
-  return std::u16string_view(tr("Menu", u"unitOfMeasurement")) == u"imperial" ? kImperialArea : 1.0f;
+  return imperialUnits() ? kImperialArea : 1.0f;
 }
 
 }  // namespace Ryl

@@ -7,9 +7,11 @@
 // (the capability flag and bits and the camera-calibration flags, at their defaults until set).
 
 #include <cstdint>
+#include <memory>
 
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
+#include "plugin_ryl/wizards/dialog/ObjectAreaEditing.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
 
 namespace Ryl {
@@ -19,6 +21,7 @@ class PluginUi;
 class PluginWizardUi final : public WizardUiIfc {
  public:
   explicit PluginWizardUi(PluginUi& ui);
+  ~PluginWizardUi();
 
   // ---- Device facts not held by the controller ----
   void setCapabilityFlag(std::uint8_t flag) { m_capabilityFlag = flag; }
@@ -50,6 +53,13 @@ class PluginWizardUi final : public WizardUiIfc {
   void openRuleEditor(int taskIndex) override;
   int getOverlayIds(int kind, int* ids, int capacity) const override;
   GraphicEditorBase* geometryEditor() const override;
+  GraphicPlane* editorAt(std::uint32_t slot) const override;
+  void adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> editor) override;
+  EditorOwnerIfc* editorOwner() override;
+  ObjectAreaEditing* objectAreaEditing() override;
+  bool calibratedAreaEditing() const override;
+  float lengthUnitFactor() const override;
+  float speedUnitFactor() const override;
   void notifyConfigChanged() override;
   bool scriptFitsLimit(std::uint32_t extra) const override;
   bool setTaskEnabled(int taskIndex, bool enabled) override;
@@ -74,6 +84,8 @@ class PluginWizardUi final : public WizardUiIfc {
 
  private:
   PluginUi& m_ui;
+  // The object-size squares of the global-settings editor (entry 2) as the pages drive them.
+  std::unique_ptr<ObjectAreaEditing> m_areaEditing;
   WizardPageFactory m_pages;
   ColorConvert m_colorConvert;
   std::uint8_t m_capabilityFlag = 0;

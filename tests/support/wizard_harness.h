@@ -18,6 +18,7 @@
 #include "common/controls/ControlResources.h"
 #include "common/controls/PanelWindow.h"
 #include "common/graphics/GraphicEditorBase.h"
+#include "plugin_ryl/wizards/dialog/ObjectAreaEditing.h"
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
@@ -144,6 +145,13 @@ class FakeUi : public WizardUiIfc {
   GraphicEditorBase* editor = nullptr;
   RuleScriptDocument* shared = nullptr;
   std::map<int, int> crowdLevels;
+  // The editor table (entries the code under test put there are owned), its owner, the
+  // object-area squares, the calibrated-editing answer and the unit factors.
+  std::map<std::uint32_t, std::unique_ptr<GraphicPlane>> editorTable;
+  EditorOwnerIfc* owner = nullptr;
+  ObjectAreaEditing* areaEditing = nullptr;
+  bool calibrated = false;
+  float units[3] = {1.0f, 1.0f, 1.0f};  // area, length, speed
   std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
@@ -191,7 +199,20 @@ class FakeUi : public WizardUiIfc {
     if (page == 0) shown = window;
   }
   void setPageEditor(std::uint32_t slot) override { pageEditors.push_back(slot); }
-  void deleteEditor(std::uint32_t slot) override { deletedEditors.push_back(slot); }
+  void deleteEditor(std::uint32_t slot) override {
+    deletedEditors.push_back(slot);
+    editorTable.erase(slot);
+  }
+  GraphicPlane* editorAt(std::uint32_t slot) const override {
+    const auto found = editorTable.find(slot);
+    return found != editorTable.end() ? found->second.get() : nullptr;
+  }
+  void adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> e) override { editorTable[slot] = std::move(e); }
+  EditorOwnerIfc* editorOwner() override { return owner; }
+  ObjectAreaEditing* objectAreaEditing() override { return areaEditing; }
+  bool calibratedAreaEditing() const override { return calibrated; }
+  float lengthUnitFactor() const override { return units[1]; }
+  float speedUnitFactor() const override { return units[2]; }
   bool hasPopup() const override { return popup; }
   bool showHelp() override { return ++helpShown, true; }
   void setHelpPage(const cwstring& page) override { helpPageName = page.copy(); }
@@ -260,7 +281,7 @@ class FakeUi : public WizardUiIfc {
   }
   int faceWidthFromFraction(std::uint8_t fraction) const override { return (fraction * imageWidth + 128) / 256; }
   float getGlobalObjectArea(bool maximum) const override { return globalAreas[maximum ? 1 : 0]; }
-  float areaUnitFactor() const override { return 1.0f; }
+  float areaUnitFactor() const override { return units[0]; }
   ColorConvert* colorConvert() override { return &convert; }
 
  private:

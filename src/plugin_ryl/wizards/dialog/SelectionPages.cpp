@@ -2,6 +2,8 @@
 
 #include "plugin_ryl/wizards/dialog/CrowdPages.h"
 #include "plugin_ryl/wizards/dialog/GeometryElements.h"
+#include "plugin_ryl/wizards/dialog/ObjectConstraintsElement.h"
+#include "plugin_ryl/wizards/dialog/ObjectConstraintsPage.h"
 #include "plugin_ryl/wizards/dialog/SelectAreaPage.h"
 #include "plugin_ryl/wizards/dialog/SelectLinesPage.h"
 #include "plugin_ryl/wizards/dialog/SelectTrajectoryPage.h"
@@ -30,4 +32,5 @@ void registerSelectionPages(WizardPageFactory& factory) {
   factory.setMaker(SelectTrajectoryElement::kKind, &makePage<CSelectTrajectoryDialog>);
   factory.setMaker(SelectCrowdAreaElement::kKind, &makePage<CSelectCrowdAreaDialog>);
   factory.setMaker(CrowdDensityElement::kKind, &makePage<CrowdDensityDialog>);
+  factory.setMaker(ObjectConstraintsElement::kKind, &makePage<CObjectConstraintsDialog>);
 }

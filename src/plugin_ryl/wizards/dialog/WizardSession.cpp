@@ -294,14 +294,14 @@ bool WizardSession::currentElementAccepts(bool interactive) {
 namespace {
 
 // "%.2f" of the value, at most seven characters kept.
-void keepRatioText(char (&out)[8], float value) {
+std::string ratioText(float value) {
   const cstring text = cstring::fromDouble(value, "%.2f");
-  std::snprintf(out, sizeof out, "%s", text.c_str());
+  return text.empty() ? std::string() : std::string(text.c_str());
 }
 
 }  // namespace
 
 void WizardSession::setAspectRatioLimits(float lowest, float highest) {
-  keepRatioText(m_lowestAspectRatio, lowest);
-  keepRatioText(m_highestAspectRatio, highest);
+  m_lowestAspectRatio = ratioText(lowest);
+  m_highestAspectRatio = ratioText(highest);
 }

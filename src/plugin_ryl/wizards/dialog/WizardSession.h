@@ -93,8 +93,8 @@ class WizardSession {
   int defaultButton() const { return m_defaultButton; }
   // The aspect-ratio limits the object-constraints page shows, as "%.2f" texts.
   void setAspectRatioLimits(float lowest, float highest);
-  const char* lowestAspectRatio() const { return m_lowestAspectRatio; }
-  const char* highestAspectRatio() const { return m_highestAspectRatio; }
+  const char* lowestAspectRatio() const { return m_lowestAspectRatio.c_str(); }
+  const char* highestAspectRatio() const { return m_highestAspectRatio.c_str(); }
 
  private:
   // The task block of the current expansion.
@@ -112,8 +112,9 @@ class WizardSession {
   void returnToTaskList(bool toOverview);
 
   std::u16string m_emptyLabel;
-  char m_lowestAspectRatio[8] = {};
-  char m_highestAspectRatio[8] = {};
+  // Whole texts: a ratio of any size keeps all its digits.
+  std::string m_lowestAspectRatio;
+  std::string m_highestAspectRatio;
   WizardUiIfc* m_plugin;
   std::unique_ptr<WizardTemplate> m_template;
   PageElement* m_firstPage = nullptr;

@@ -18,7 +18,10 @@
 class CFont;
 class ColorConvert;
 class CWizardOverviewDlg;
+class EditorOwnerIfc;
 class GraphicEditorBase;
+class GraphicPlane;
+class ObjectAreaEditing;
 class PanelWindow;
 class RuleScriptDocument;
 class WizardList;
@@ -66,6 +69,16 @@ class WizardUiIfc {
   // Puts editor-table entry `slot` on the canvas for the current page (31: none).
   virtual void setPageEditor(std::uint32_t slot) = 0;
   virtual void deleteEditor(std::uint32_t slot) = 0;
+  // The editor in the table's entry (null when empty); an editor the controller then owns put
+  // into an entry; the owner over whose canvas the pages' editors are made (null without one).
+  virtual GraphicPlane* editorAt(std::uint32_t slot) const = 0;
+  virtual void adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> editor) = 0;
+  virtual EditorOwnerIfc* editorOwner() = 0;
+  // The object-size squares of the global settings; null when the plug-in has none. Whether
+  // they edit object areas on the calibrated ground (the configuration lacks tag 76, or the
+  // calibrated-editing flag is set).
+  virtual ObjectAreaEditing* objectAreaEditing() = 0;
+  virtual bool calibratedAreaEditing() const = 0;
   virtual bool hasPopup() const = 0;
 
   // ---- Help ----
@@ -125,6 +138,10 @@ class WizardUiIfc {
   virtual float getGlobalObjectArea(bool maximum) const = 0;
   // The factor by which areas in square metres are shown (10.764 in imperial units, else 1).
   virtual float areaUnitFactor() const = 0;
+  // The factors by which lengths in metres (3.28 in imperial units) and speeds in km/h (0.6214)
+  // are shown, else 1.
+  virtual float lengthUnitFactor() const = 0;
+  virtual float speedUnitFactor() const = 0;
   // The colour converter of colour bins; null when there is none.
   virtual ColorConvert* colorConvert() = 0;
   // The crowd-density level that the analytics measure for the task (ids 1 to 16), on the
