@@ -72,6 +72,19 @@ PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui), m_areaEditing(std::make
 
 PluginWizardUi::~PluginWizardUi() = default;
 
+int PluginWizardUi::getFaceWidthMin() const { return m_ui.getFaceWidthMin(); }
+int PluginWizardUi::getFaceWidthMax() const { return m_ui.getFaceWidthMax(); }
+int PluginWizardUi::getFaceWidthLowerLimit() const { return m_ui.getFaceWidthLowerLimit(); }
+int PluginWizardUi::getFaceWidthUpperLimit() const { return m_ui.getFaceWidthUpperLimit(); }
+bool PluginWizardUi::setFaceWidthMin(std::uint32_t pixels) { return m_ui.setFaceWidthMin(pixels); }
+bool PluginWizardUi::setFaceWidthMax(std::uint32_t pixels) { return m_ui.setFaceWidthMax(pixels); }
+
+void PluginWizardUi::enableHeadDetection() {
+  constexpr std::uint8_t kHeadDetection = 0x08;
+  m_ui.model().records().analysisFlags.flags |= kHeadDetection;
+  m_ui.notifyConfigChanged();
+}
+
 GraphicPlane* PluginWizardUi::editorAt(std::uint32_t slot) const { return m_ui.editor(slot); }
 void PluginWizardUi::adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> editor) {
   m_ui.adoptEditor(slot, std::move(editor));

@@ -53,6 +53,13 @@ class PluginWizardUi final : public WizardUiIfc {
   void openRuleEditor(int taskIndex) override;
   int getOverlayIds(int kind, int* ids, int capacity) const override;
   GraphicEditorBase* geometryEditor() const override;
+  int getFaceWidthMin() const override;
+  int getFaceWidthMax() const override;
+  int getFaceWidthLowerLimit() const override;
+  int getFaceWidthUpperLimit() const override;
+  bool setFaceWidthMin(std::uint32_t pixels) override;
+  bool setFaceWidthMax(std::uint32_t pixels) override;
+  void enableHeadDetection() override;
   GraphicPlane* editorAt(std::uint32_t slot) const override;
   void adoptEditor(std::uint32_t slot, std::unique_ptr<GraphicPlane> editor) override;
   EditorOwnerIfc* editorOwner() override;

@@ -49,8 +49,10 @@ inline std::string geometryScript() { return kGeometry + editortest::taskScript(
 class Rig {
  public:
   // The fixture wizard `name` ("selectlines") over `script` in the shared document.
-  explicit Rig(const std::string& name, const std::string& script = geometryScript())
-      : m_ui(m_panel.m_hWnd), m_path(wizardtest::fixtures() + "/ryl_wizard/" + name + ".xml") {
+  // The editor's host window of `device` pixels with a canvas of `logical` size.
+  explicit Rig(const std::string& name, const std::string& script = geometryScript(), SIZE device = SIZE{640, 480},
+               SIZE logical = SIZE{320, 240})
+      : m_host(device.cx, device.cy, logical.cx, logical.cy), m_ui(m_panel.m_hWnd), m_path(wizardtest::fixtures() + "/ryl_wizard/" + name + ".xml") {
     wizardtest::takeMessages();
     m_ui.taskList = &m_list;
     m_ui.editor = &m_host.editor();
@@ -184,6 +186,14 @@ class Rig {
   }
   ::testing::AssertionResult scriptCompiles() { return ryl_test::scriptCompiles(document().scriptText()); }
 
+  // The video with the editor on plane 1 as the host shows it, written as a picture.
+  void videoPicture(const std::string& name) {
+    m_host.canvas().invalidate();
+    m_host.host().pump();
+#ifdef RYL_BINARY_DIR
+    EXPECT_TRUE(m_host.host().window().saveBackBufferPng(picturePath(name), 0xFF3A4652));
+#endif
+  }
   // The panel as it looks now, also written as a picture.
   platform::Image picture(const std::string& name) {
     m_panel.paint();

@@ -152,6 +152,10 @@ class FakeUi : public WizardUiIfc {
   ObjectAreaEditing* areaEditing = nullptr;
   bool calibrated = false;
   float units[3] = {1.0f, 1.0f, 1.0f};  // area, length, speed
+  // The global head-width range in pixels; setting a bound outside the limits is refused.
+  int faceRange[2] = {20, 60};
+  int headDetections = 0;
+  bool refuseFaceWidths = false;
   std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
@@ -280,6 +284,22 @@ class FakeUi : public WizardUiIfc {
     return found != tags.end() ? found->second : 0;
   }
   int faceWidthFromFraction(std::uint8_t fraction) const override { return (fraction * imageWidth + 128) / 256; }
+  int getFaceWidthMin() const override { return faceRange[0]; }
+  int getFaceWidthMax() const override { return faceRange[1]; }
+  int getFaceWidthLowerLimit() const override { return (11 * imageWidth + 128) / 256; }
+  int getFaceWidthUpperLimit() const override { return (48 * imageWidth + 128) / 256; }
+  bool setFaceWidthMin(std::uint32_t pixels) override { return setFaceBound(0, pixels); }
+  bool setFaceWidthMax(std::uint32_t pixels) override { return setFaceBound(1, pixels); }
+  void enableHeadDetection() override {
+    ++headDetections;
+    facts.trackingFlags |= 0x08;
+  }
+  bool setFaceBound(int i, std::uint32_t pixels) {
+    const int p = static_cast<int>(pixels);
+    if (refuseFaceWidths || p < getFaceWidthLowerLimit() || p > getFaceWidthUpperLimit()) return false;
+    faceRange[i] = p;
+    return true;
+  }
   float getGlobalObjectArea(bool maximum) const override { return globalAreas[maximum ? 1 : 0]; }
   float areaUnitFactor() const override { return units[0]; }
   ColorConvert* colorConvert() override { return &convert; }

@@ -2,6 +2,8 @@
 
 #include "plugin_ryl/wizards/dialog/CrowdPages.h"
 #include "plugin_ryl/wizards/dialog/GeometryElements.h"
+#include "plugin_ryl/wizards/dialog/HeadDetectionElements.h"
+#include "plugin_ryl/wizards/dialog/HeadDetectionPage.h"
 #include "plugin_ryl/wizards/dialog/ObjectConstraintsElement.h"
 #include "plugin_ryl/wizards/dialog/ObjectConstraintsPage.h"
 #include "plugin_ryl/wizards/dialog/SelectAreaPage.h"
@@ -33,4 +35,5 @@ void registerSelectionPages(WizardPageFactory& factory) {
   factory.setMaker(SelectCrowdAreaElement::kKind, &makePage<CSelectCrowdAreaDialog>);
   factory.setMaker(CrowdDensityElement::kKind, &makePage<CrowdDensityDialog>);
   factory.setMaker(ObjectConstraintsElement::kKind, &makePage<CObjectConstraintsDialog>);
+  factory.setMaker(HeadDetectionElement::kKind, &makePage<HeadDetectionDialog>);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the questions that choose a task's geometry (lines, fields for the area, removed
-// and idle objects, a route, a crowd field), the crowd density and the object constraints,
-// registered in a factory.
+// and idle objects, a route, a crowd field), the crowd density, the object constraints and the
+// head detection, registered in a factory.
 
 class WizardPageFactory;
 

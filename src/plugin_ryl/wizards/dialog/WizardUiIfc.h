@@ -133,6 +133,16 @@ class WizardUiIfc {
   virtual std::uint8_t tagState(std::uint16_t tag) const = 0;
   // The image width in pixels (0 when unknown), and a head width in 1/256 of it in pixels.
   virtual int faceWidthFromFraction(std::uint8_t fraction) const = 0;
+  // The global head-width range in pixels of the video image, and its bounds (11/256 and 48/256
+  // of the image width); setting a bound is false when the width lies outside them.
+  virtual int getFaceWidthMin() const = 0;
+  virtual int getFaceWidthMax() const = 0;
+  virtual int getFaceWidthLowerLimit() const = 0;
+  virtual int getFaceWidthUpperLimit() const = 0;
+  virtual bool setFaceWidthMin(std::uint32_t pixels) = 0;
+  virtual bool setFaceWidthMax(std::uint32_t pixels) = 0;
+  // Switches the analytics' head detection on (bit 0x08 of the tracking flags).
+  virtual void enableHeadDetection() = 0;
   // The global minimum (false) or maximum (true) object area in square metres, as the
   // global-settings editor shows it; 0 while it has no calibrated view.
   virtual float getGlobalObjectArea(bool maximum) const = 0;
