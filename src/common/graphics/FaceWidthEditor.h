@@ -12,6 +12,7 @@
 
 #include "common/graphics/Editor.h"
 #include "common/graphics/GO_Face.h"
+#include "common/graphics/ShapePair.h"
 
 class SimpleCallback;
 
@@ -47,34 +48,21 @@ class FaceWidthEditor : public Editor {
   void selectMaxMarker();
   std::int32_t lowerLimit() const;
   std::int32_t upperLimit() const;
-  GO_Face* minMarker() const { return m_min; }
-  GO_Face* maxMarker() const { return m_max; }
+  GO_Face* minMarker() const { return m_pair.minimum(); }
+  GO_Face* maxMarker() const { return m_pair.maximum(); }
 
  private:
   bool setMarkerWidth(GO_Face* marker, float width);
   std::unique_ptr<GO_Face> makeMarker(std::int32_t width, bool filled) const;
   PointF defaultCentre() const;
   GO_Face* pickMarker(const PointF* point) const;
-  void hover(const PointF* point);
   void keepOrder();
-  void replace(GO_Face* old, std::unique_ptr<GO_Face> fresh);
-  void select(GO_Face* chosen, GO_Face* other);
 
   SimpleCallback* m_callback = nullptr;
-  bool m_pressed = false;
-  std::int32_t m_lastX = 0;
-  std::int32_t m_lastY = 0;
-  std::int32_t m_pressX = 0;
-  std::int32_t m_pressY = 0;
-  std::unique_ptr<GO_Face> m_first;
-  std::unique_ptr<GO_Face> m_second;
-  GO_Face* m_min = nullptr;
-  GO_Face* m_max = nullptr;
-  GO_Face* m_active = nullptr;
-  GO_Face* m_hovered = nullptr;
   std::int32_t m_upperLimit = 0;
   std::int32_t m_lowerLimit = 0;
   std::uint32_t m_mode = 0;
+  ShapePair<GO_Face> m_pair;
 };
 
 // The translation of a text in the context "FaceWidthEditor".

@@ -501,28 +501,19 @@ void GraphicEditorBase::updateCounterOverlay(const CounterGeometry& part) {
 
 // ---- References of the task being edited ----
 
-void GraphicEditorBase::addGeometryRef(std::uint32_t id, std::uint32_t kind) {
-  if (m_owner == nullptr || id == 0) return;
-  RuleScriptDocument& shared = m_owner->model().document();
-  for (GraphicObject* o = m_overlays; o != nullptr; o = o->next()) {
-    auto* d = dynamic_cast<GO_DetectorBase*>(o);
-    if (d == nullptr || d->kind() != static_cast<std::int32_t>(kind) || d->index() + 1 != static_cast<std::int64_t>(id))
-      continue;
-    if (shared.addGeometryRef(static_cast<int>(id), static_cast<int>(kind)))
-      d->setUsage(shared.getGeometryRefMask(static_cast<int>(id), static_cast<int>(kind)));
-    d->invalidate();
-  }
-}
+void GraphicEditorBase::addGeometryRef(std::uint32_t id, std::uint32_t kind) { changeGeometryRef(id, kind, true); }
 
-void GraphicEditorBase::releaseGeometryRef(std::uint32_t id, std::uint32_t kind) {
+void GraphicEditorBase::releaseGeometryRef(std::uint32_t id, std::uint32_t kind) { changeGeometryRef(id, kind, false); }
+
+void GraphicEditorBase::changeGeometryRef(std::uint32_t id, std::uint32_t kind, bool add) {
   if (m_owner == nullptr || id == 0) return;
   RuleScriptDocument& shared = m_owner->model().document();
+  const auto i = static_cast<int>(id);
+  const auto k = static_cast<int>(kind);
   for (GraphicObject* o = m_overlays; o != nullptr; o = o->next()) {
     auto* d = dynamic_cast<GO_DetectorBase*>(o);
-    if (d == nullptr || d->kind() != static_cast<std::int32_t>(kind) || d->index() + 1 != static_cast<std::int64_t>(id))
-      continue;
-    if (shared.releaseGeometryRef(static_cast<int>(id), static_cast<int>(kind)))
-      d->setUsage(shared.getGeometryRefMask(static_cast<int>(id), static_cast<int>(kind)));
+    if (d == nullptr || d->kind() != k || d->index() + 1 != static_cast<std::int64_t>(id)) continue;
+    if (add ? shared.addGeometryRef(i, k) : shared.releaseGeometryRef(i, k)) d->setUsage(shared.getGeometryRefMask(i, k));
     d->invalidate();
   }
 }
