@@ -33,6 +33,10 @@ class AspectRatioEditor : public Editor {
   // rectangles); 0 without an owner.
   float getRatioLowerBound() const;
   float getRatioUpperBound() const;
+  // The same two limits as the object-constraints page names them: the smallest and the
+  // largest ratio its aspect fields accept.
+  float getConfiguredMinRatio() const { return getRatioLowerBound(); }
+  float getConfiguredMaxRatio() const { return getRatioUpperBound(); }
   // The ratio, not beyond the other rectangle's; false when it had to be limited.
   bool setMinRatio(float ratio);
   bool setMaxRatio(float ratio);

@@ -67,8 +67,12 @@ void FaceWidthEditor::dropBuilderNodes() {
 
 // ---- Widths ----
 
-std::int32_t FaceWidthEditor::getMinWidth() const { return m_pair.minimum()->width(); }
-std::int32_t FaceWidthEditor::getMaxWidth() const { return m_pair.maximum()->width(); }
+std::int32_t FaceWidthEditor::getMinWidth() const {
+  return std::min(m_pair.minimum()->width(), m_pair.maximum()->width());
+}
+std::int32_t FaceWidthEditor::getMaxWidth() const {
+  return std::max(m_pair.minimum()->width(), m_pair.maximum()->width());
+}
 
 bool FaceWidthEditor::setMarkerWidth(GO_Face* marker, float width) {
   bool ok = true;
@@ -91,16 +95,14 @@ void FaceWidthEditor::keepOrder() {
   if (m_pair.minimum()->width() > m_pair.maximum()->width()) m_pair.swapRoles();
 }
 
+// The roles stay as they are, so that a page setting both widths one after the other, in
+// either order, ends with exactly the two widths it set.
 bool FaceWidthEditor::setMinWidth(std::int32_t width) {
-  const bool ok = setMarkerWidth(m_pair.minimum(), static_cast<float>(width));
-  keepOrder();
-  return ok;
+  return setMarkerWidth(m_pair.minimum(), static_cast<float>(width));
 }
 
 bool FaceWidthEditor::setMaxWidth(std::int32_t width) {
-  const bool ok = setMarkerWidth(m_pair.maximum(), static_cast<float>(width));
-  keepOrder();
-  return ok;
+  return setMarkerWidth(m_pair.maximum(), static_cast<float>(width));
 }
 
 bool FaceWidthEditor::setWidthsOrdered(std::int32_t a, std::int32_t b) {

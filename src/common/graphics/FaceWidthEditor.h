@@ -28,17 +28,20 @@ class FaceWidthEditor : public Editor {
   void setCallback(SimpleCallback* callback) { m_callback = callback; }
   SimpleCallback* callback() const { return m_callback; }
 
+  // The narrower and the wider marker's width: always in order, also while a setter below has
+  // made the minimum marker the wider one.
   std::int32_t getMinWidth() const;
   std::int32_t getMaxWidth() const;
-  // The marker's width, held in the limits (false when it had to be); the minimum and the
-  // maximum marker change roles when the order of their widths turns.
+  // The minimum (maximum) marker's width, held in the limits (false when it had to be). The
+  // other marker is left alone and the roles stay until the next drag exchanges them, so that
+  // setting both widths one after the other gives exactly those two in either order.
   bool setMinWidth(std::int32_t width);
   bool setMaxWidth(std::int32_t width);
   // Stores both widths in the configuration; in mode 0 the markers take them. Notifies the
   // callback. False when the configuration refused either width.
   virtual bool setWidths(std::int32_t minimum, std::int32_t maximum);
   // Stores the mode, resets the markers' width limits and puts both markers back at the centre
-  // of the picture (they keep their widths).
+  // of the picture, their default place (they keep their widths).
   void setMode(std::uint32_t mode);
   std::uint32_t mode() const { return m_mode; }
   bool setWidthsOrdered(std::int32_t a, std::int32_t b);
