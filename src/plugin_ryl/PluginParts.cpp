@@ -23,7 +23,7 @@ std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, Pl
 
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
-  parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
+  parts.snapshot = std::make_unique<ObjectPropertySnapshot>();
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();

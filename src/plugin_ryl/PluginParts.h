@@ -3,7 +3,8 @@
 // canvas and its editor planes, the metadata display, the picked object's snapshot, the interface
 // fonts, and the windows of the property panel. The plug-in object holds them through their
 // interfaces; makeStandInParts gives the stand-ins that accept every call and draw nothing,
-// until those layers are built. Tests hand in parts of their own.
+// until those layers are built (the snapshot is the real one already). Tests hand in parts of
+// their own.
 
 #include <memory>
 

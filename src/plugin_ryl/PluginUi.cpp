@@ -48,7 +48,7 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_normalFont(std::move(parts.normalFont)),
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)) {
-  if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
+  if (!m_selectedObject) m_selectedObject = std::make_unique<ObjectPropertySnapshot>();
   if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
   if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();
