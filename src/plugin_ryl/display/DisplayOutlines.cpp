@@ -148,20 +148,22 @@ void DisplayVCD::buildKeyedOutline(std::uint32_t objectId, std::uint32_t colour,
                                    std::uint32_t count, bool translateHalf) {
   SG::Builder4& b = *m_builder;
   const std::uint32_t selected = m_colours.objectSelected;
-  const auto variant = [&](std::uint32_t c, float width) {
+  // Each variant is a group of its own: the filled outline, then four strokes.
+  const auto filledVariant = [&] {
     b.beginGroup();
-    if (c == 0) {
-      b.addNode(b.fillPolygon(points, points + count, SG::NodeRef()));
-    } else {
-      buildPolyline(c, width, points, count);
-    }
+    b.addNode(b.fillPolygon(points, points + count, SG::NodeRef()));
     return b.endGroup();
   };
-  const SG::NodeRef filled = variant(0, 0.0f);
-  const SG::NodeRef plain = variant(colour, kOutlineNodeWidth);
-  const SG::NodeRef halo = variant(haloColour(colour), kOutlineHaloWidth);
-  const SG::NodeRef marked = variant(selected, kOutlineNodeWidth);
-  const SG::NodeRef markedHalo = variant(display::withAlpha(selected, 0xAA), kOutlineHaloWidth);
+  const auto strokedVariant = [&](std::uint32_t c, float width) {
+    b.beginGroup();
+    buildPolyline(c, width, points, count);
+    return b.endGroup();
+  };
+  const SG::NodeRef filled = filledVariant();
+  const SG::NodeRef plain = strokedVariant(colour, kOutlineNodeWidth);
+  const SG::NodeRef halo = strokedVariant(haloColour(colour), kOutlineHaloWidth);
+  const SG::NodeRef marked = strokedVariant(selected, kOutlineNodeWidth);
+  const SG::NodeRef markedHalo = strokedVariant(display::withAlpha(selected, 0xAA), kOutlineHaloWidth);
   const ObjectNodeKey key(objectId);
   SG::NodeRef node = b.keyedVariants(&filled, plain, &halo, &marked, &markedHalo, sizeof key.bytes, key.bytes);
   if (translateHalf) node = b.translate(SG::PointF{0.5f, 0.5f}, node);
