@@ -8,7 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/modules.h"
 #include "plugin_ryl/display/CellMapOutliner.h"
+#include "plugin_ryl/display/CurveChart.h"
+#include "plugin_ryl/display/DisplayResources.h"
 
 namespace {
 
@@ -34,5 +37,14 @@ void BM_OutlinerBusyMap(benchmark::State& state) {
   state.counters["regions"] = outliner.regionCount();
 }
 BENCHMARK(BM_OutlinerBusyMap)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartOfAHundredValues(benchmark::State& state) {
+  const HINSTANCE module = platform::registerProcessModule("display_bench.dll", &displayResources());
+  CurveChart chart(module, kBitmapChartBackground, kBitmapChartFill, kBitmapDigitStrip);
+  std::vector<float> values(100);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = 4.0f + 3.0f * std::sin(static_cast<float>(i) * 0.19f);
+  for (auto _ : state) benchmark::DoNotOptimize(chart.render(values.data(), static_cast<int>(values.size())));
+}
+BENCHMARK(BM_ChartOfAHundredValues)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

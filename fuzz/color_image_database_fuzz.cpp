@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -52,9 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.read(line) || !sameRecord(r, again)) std::abort();
   }
 
-  static const std::string path = "/tmp/ryl_colordb_fuzz_" + std::to_string(getpid()) + ".db";
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
-  ColorImageDatabase db(path.c_str());
+  // One file per process, removed when the process ends.
+  static const struct ScratchFile {
+    std::string path = "/tmp/ryl_colordb_fuzz_" + std::to_string(getpid()) + ".db";
+    ~ScratchFile() { std::remove(path.c_str()); }
+  } file;
+  std::ofstream(file.path, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+  ColorImageDatabase db(file.path.c_str());
   if (!db.load()) std::abort();
   const std::size_t expected = read.size() < 4096 ? read.size() : db.recordCount();
   if (db.recordCount() != expected) std::abort();

@@ -21,11 +21,8 @@ PACKAGES=(
   python3-opencv                    # references of the image-geometry tests (EMD, homography)
   python3-shapely                   # references of the overlay shapes' geometry (crossings, simple rings, insides)
   imagemagick python3-pil           # independent writers and readers of BMP and ICO files
-<<<<<<< HEAD
-  python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)
-=======
   tidy                              # independent check of the structure of HTML reports
->>>>>>> s9a-display
+  python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)
   libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
   fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
 )

@@ -23,6 +23,13 @@ class CPlugin_RYL {
   HINSTANCE m_instance = nullptr;
 };
 
+namespace platform {
+struct ResourceTable;
+}
+
+// The resources that the module carries: the control library's and the display's.
+const platform::ResourceTable& pluginResources();
+
 // True when a and b differ by more than 0.005: how the calibration page tells changed values.
 bool floatsDiffer(float a, float b);
 

@@ -29,7 +29,33 @@ void CCursorHelper::apply(int id) {
   if (m_window != nullptr) SetClassLongPtrW(m_window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(m_cursor));
 }
 
+void CCursorHelper::SetWindow(HWND window) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_window = window;
+}
+
+HWND CCursorHelper::GetWindow() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_window;
+}
+
+void CCursorHelper::SetCurrentId(int id) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_currentId = id;
+}
+
+int CCursorHelper::GetCurrentId() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_currentId;
+}
+
+HCURSOR CCursorHelper::GetLoadedCursor() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_cursor;
+}
+
 void CCursorHelper::SetCursor(int id) {
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (id == m_currentId) return;
   if (IsStandardId(id)) {
     m_cursor = loadSystemCursor(id);
@@ -40,6 +66,7 @@ void CCursorHelper::SetCursor(int id) {
 }
 
 void CCursorHelper::SetResourceCursor(int id) {
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (id < 0) {
     if (m_currentId == kArrow) return;
     m_cursor = loadSystemCursor(kArrow);

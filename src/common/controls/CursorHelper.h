@@ -2,7 +2,10 @@
 // CCursorHelper: sets the mouse cursor by a numeric id, a standard system cursor or one of the
 // module's cursor resources, and makes it the class cursor of a window as well, so that it stays
 // when the window gets its next mouse move. The module holds one shared instance, used by the
-// editors of the configuration canvas.
+// editors of the configuration canvas; plug-in objects on several host threads reach it, so every
+// operation takes its lock.
+
+#include <mutex>
 
 #include "platform/handles.h"
 
@@ -23,18 +26,20 @@ class CCursorHelper {
   void SetResourceCursor(int id);
 
   // The window whose class cursor follows; null for none.
-  void SetWindow(HWND window) { m_window = window; }
-  HWND GetWindow() const { return m_window; }
-  void SetCurrentId(int id) { m_currentId = id; }
-  int GetCurrentId() const { return m_currentId; }
-  HCURSOR GetLoadedCursor() const { return m_cursor; }
+  void SetWindow(HWND window);
+  HWND GetWindow() const;
+  void SetCurrentId(int id);
+  int GetCurrentId() const;
+  HCURSOR GetLoadedCursor() const;
 
   // The ids loaded from the system, not from the module.
   static bool IsStandardId(int id);
 
  private:
+  // Under the lock.
   void apply(int id);
 
+  mutable std::mutex m_mutex;
   HWND m_window = nullptr;
   HCURSOR m_cursor = nullptr;
   int m_currentId = 0;

@@ -53,7 +53,9 @@ class OutlineRegion {
   // with the region unchanged, when the run touches no piece of its bottom boundary.
   bool extend(const CellRun& run);
   // Joins `other`, which the run also touches, into this region after this one was extended
-  // with the run; false, both unchanged, when the outlines cannot be spliced.
+  // with the run: its outline is spliced in, and every piece of its bottom that the run covers
+  // is cut as extend cuts its own, so that no line runs inside the joined region. False, both
+  // unchanged, when the outlines cannot be spliced.
   bool merge(const CellRun& run, OutlineRegion& other);
   // The connection test of a run of `row` against the region (finishing a region left behind
   // and moving its last run up as the scan does).

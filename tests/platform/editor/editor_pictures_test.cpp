@@ -66,7 +66,9 @@ class EditorPictures : public EditorFixture {
     const RECT box{from.x, from.y, to.x, from.y + 15};
     EXPECT_GT(countInBox(image, box, pixelOf(colour)), 10) << piece;
     for (COLORREF other : {0x008000u, 0x763871u, 0x6A3B00u, 0x8B5F21u}) {
-      if (other != colour) EXPECT_EQ(countInBox(image, box, pixelOf(other)), 0) << piece;
+      if (other != colour) {
+        EXPECT_EQ(countInBox(image, box, pixelOf(other)), 0) << piece;
+      }
     }
   }
 

@@ -54,7 +54,9 @@ TEST_F(EditorUndo, UndoBringsBackTheBytesOfEveryEarlierStepInOrder) {
       index = static_cast<std::size_t>(history.rend() - it) - 1;
       undone.push_back(text());
     }
-    if (round == 0) EXPECT_EQ(text(), "");
+    if (round == 0) {
+      EXPECT_EQ(text(), "");
+    }
     // Redo walks back through the same texts.
     for (std::size_t i = undone.size() - 1; i-- > 0;) {
       ASSERT_EQ(send(SCI_CANREDO), 1);

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "color_database_fixtures.h"
+#include "support/color_database_fixtures.h"
 #include "plugin_ryl/display/ColorImageDatabase.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "color_database_fixtures.h"
+#include "support/color_database_fixtures.h"
 
 namespace {
 
