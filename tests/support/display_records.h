@@ -11,26 +11,14 @@
 #include "common/vcd/stream/VCDObjectEncoder.h"
 #include "common/vcd/stream/VCDObjectTags.h"
 #include "plugin_ryl/display/DisplayZAMObjects.h"
+#include "support/object_shapes.h"
 #include "support/overlay_host.h"
 
 namespace displaytest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A rectangle as the polygon builder makes it: corners (x0, y0) .. (x1, y1), the centre in the
-// middle and the start point at the top-left corner.
-inline C_VCDObjectShape rectangleShape(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-  C_VCDObjectShape shape;
-  shape.beginPolygon(x0, y0);
-  shape.addPoint(x1, y0);
-  shape.addPoint(x1, y1);
-  shape.addPoint(x0, y1);
-  shape.closePolygon();
-  shape.basePoint = {(x0 + x1) / 2, y1};
-  // The encoder writes the box maximum one past the largest coordinate.
-  shape.boxMax = {shape.boxMax.x + 1, shape.boxMax.y + 1};
-  return shape;
-}
+using objectshapes::rectangleShape;
 
 struct ObjectSpec {
   std::uint32_t id = 1;
