@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "plugin_ryl/Plugin.h"
 #include "support/fake_scene_graph.h"
+#include "support/project_fonts.h"
 
 namespace {
 
