@@ -86,6 +86,10 @@ class CellGrid : public GraphicPlane {
   struct Range {
     int c0, c1, r0, r1;
   };
+  struct Band {
+    double x, y, w, h;
+  };
+  int outsideBands(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Band* bands) const;
   void updateEdges();
   std::uint8_t& cellAt(int column, int row) { return m_cells[row * m_stride + column]; }
   std::uint8_t cellAt(int column, int row) const { return m_cells[row * m_stride + column]; }

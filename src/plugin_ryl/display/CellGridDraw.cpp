@@ -66,28 +66,13 @@ void CellGrid::draw(const Rect* dirty) {
 void CellGrid::drawOutside(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   GpSolidFill* brush = nullptr;
   if (GdipCreateSolidFill(m_colours[1], &brush) != Ok) return;
-  GpBrush* fill = static_cast<GpBrush*>(brush);
-  const double right = static_cast<double>(x) + w;
-  const double bottom = static_cast<double>(y) + h;
-  const auto rect = [&](double rx, double ry, double rw, double rh) {
-    GdipFillRectangle(m_graphics, fill, static_cast<REAL>(rx), static_cast<REAL>(ry), static_cast<REAL>(rw),
-                      static_cast<REAL>(rh));
-  };
-  if (static_cast<float>(y) < m_originY)
-    rect(x, y, w, m_originY <= bottom ? static_cast<double>(truncF(m_originY - static_cast<float>(y))) : h);
-  if (bottom > m_bottomEdge) {
-    const double top = std::max<double>(y, m_bottomEdge);
-    rect(x, top, w, bottom - top);
+  Band bands[4];
+  const int n = outsideBands(x, y, w, h, bands);
+  for (int i = 0; i < n; ++i) {
+    GdipFillRectangle(m_graphics, brush, static_cast<REAL>(bands[i].x), static_cast<REAL>(bands[i].y),
+                      static_cast<REAL>(bands[i].w), static_cast<REAL>(bands[i].h));
   }
-  if (static_cast<float>(x) < m_originX) {
-    const std::int32_t originX = truncF(m_originX);
-    rect(x, y, right >= originX ? static_cast<double>(originX) - x : w, h);
-  }
-  if (right > m_rightEdge) {
-    const double left = std::max<double>(x, m_rightEdge);
-    rect(left, y, right - left, h);
-  }
-  GdipDeleteBrush(fill);
+  GdipDeleteBrush(brush);
 }
 
 void CellGrid::drawGridLines(const Range& range) {
@@ -174,27 +159,40 @@ void CellGrid::build(const Rect* rect, SG::Builder4* builder) {
 
 void CellGrid::buildOutside(SG::Builder4& b, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   const std::uint32_t colour = display::withAlpha(m_colours[1], 0xFF);
+  Band bands[4];
+  const int n = outsideBands(x, y, w, h, bands);
+  for (int i = 0; i < n; ++i) {
+    const Band& band = bands[i];
+    fillQuad(b, colour, static_cast<float>(band.x), static_cast<float>(band.y), static_cast<float>(band.x + band.w),
+             static_cast<float>(band.y + band.h));
+  }
+}
+
+// The parts of a dirty rectangle outside the grid: the bands above and below it over the whole
+// width, left and right of it over the whole height (so the corners are covered twice). Only the
+// bands that have a width and a height.
+int CellGrid::outsideBands(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Band* bands) const {
   const double right = static_cast<double>(x) + w;
   const double bottom = static_cast<double>(y) + h;
-  const auto quad = [&](double rx, double ry, double rw, double rh) {
-    if (!(rw > 0.0) || !(rh > 0.0)) return;
-    fillQuad(b, colour, static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rx + rw),
-             static_cast<float>(ry + rh));
+  int n = 0;
+  const auto band = [&](double bx, double by, double bw, double bh) {
+    if (bw > 0.0 && bh > 0.0) bands[n++] = Band{bx, by, bw, bh};
   };
   if (static_cast<float>(y) < m_originY)
-    quad(x, y, w, m_originY <= bottom ? static_cast<double>(truncF(m_originY - static_cast<float>(y))) : h);
+    band(x, y, w, m_originY <= bottom ? static_cast<double>(truncF(m_originY - static_cast<float>(y))) : h);
   if (bottom > m_bottomEdge) {
     const double top = std::max<double>(y, m_bottomEdge);
-    quad(x, top, w, bottom - top);
+    band(x, top, w, bottom - top);
   }
   if (static_cast<float>(x) < m_originX) {
     const std::int32_t originX = truncF(m_originX);
-    quad(x, y, right >= originX ? static_cast<double>(originX) - x : w, h);
+    band(x, y, right >= originX ? static_cast<double>(originX) - x : w, h);
   }
   if (right > m_rightEdge) {
     const double left = std::max<double>(x, m_rightEdge);
-    quad(left, y, right - left, h);
+    band(left, y, right - left, h);
   }
+  return n;
 }
 
 void CellGrid::buildGridLines(SG::Builder4& b, const Range& range) {
