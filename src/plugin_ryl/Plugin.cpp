@@ -118,6 +118,7 @@ void Plugin::wireParts() {
   m_graphicEditor->setCalibEditor(m_calibEditor);
   m_graphicEditor->setBlockEditor(m_blockEditor);
   m_calibEditor->setCanvas(m_canvas);
+  m_calibEditor->setConfigModel(&model);
   m_canvas->setLogicalSize(model.imageWidth(), model.imageHeight());
   m_display->setEffectHistory(&m_effectHistory);
   m_display->setPluginUi(&m_ui);

@@ -2,13 +2,13 @@
 
 #include <mutex>
 
-#include <vector>
-
 #include "common/controls/ControlResources.h"
+#include "common/evl/RuleEditorResources.h"
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
 #include "plugin_ryl/display/DisplayResources.h"
+#include "plugin_ryl/wizards/dialog/WizardResources.h"
 
 namespace {
 
@@ -25,19 +25,13 @@ std::string& folderCopy() {
 }  // namespace
 
 const platform::ResourceTable& pluginResources() {
-  static const std::vector<platform::ResourceEntry> entries = [] {
-    std::vector<platform::ResourceEntry> all;
-    for (const platform::ResourceTable* table : {&controlResources(), &displayResources()}) {
-      all.insert(all.end(), table->entries, table->entries + table->count);
-    }
-    return all;
-  }();
-  static const platform::ResourceTable table{entries.data(), entries.size()};
-  return table;
+  static const platform::ResourceTable* const table = platform::joinResourceTables(
+      {&controlResources(), &displayResources(), &wizardDialogResources(), &ruleEditorResources()});
+  return *table;
 }
 
-// The module carries the control library's and the display's resources, found through its
-// resource handle.
+// The module carries the resources of the control library, the display, the task list and
+// wizard, and the rule-script editor window, found through its resource handle.
 CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }

@@ -1,7 +1,10 @@
 #include "plugin_ryl/PluginParts.h"
 
+#include "common/evl/RuleEditorDialog.h"
 #include "plugin_ryl/dialogs/StandInDialogs.h"
-#include "plugin_ryl/wizards/dialog/StandInTaskList.h"
+#include "plugin_ryl/PluginUi.h"
+#include "plugin_ryl/PluginWizardUi.h"
+#include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
 namespace Ryl {
 
@@ -13,8 +16,8 @@ std::unique_ptr<InfoTabs> PanelWindowFactory::createInfoTabs(HWND parent, Plugin
   return std::make_unique<StandInInfoTabs>(parent);
 }
 
-std::unique_ptr<TaskListDialog> PanelWindowFactory::createTaskList(HWND parent, PluginUi*) {
-  return std::make_unique<StandInTaskList>(parent);
+std::unique_ptr<TaskListPage> PanelWindowFactory::createTaskList(HWND parent, PluginUi* ui) {
+  return std::make_unique<TaskListDialog>(parent, ui != nullptr ? &ui->wizardUi() : nullptr);
 }
 
 std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, PluginUi*) {
@@ -27,6 +30,7 @@ PluginUiParts makeStandInUiParts() {
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
+  parts.ruleEditors = &createRuleEditor;
   return parts;
 }
 
@@ -34,8 +38,8 @@ PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
   parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
   parts.display = std::make_unique<DisplayZAMObjects>();
-  parts.calibEditor = std::make_unique<StandInCalibEditor>();
-  parts.globalSettingsEditor = std::make_unique<StandInGlobalSettingsEditor>();
+  parts.calibEditor = std::make_unique<SimpleCalibEditor>();
+  parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
   parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);
   parts.graphicEditor = std::make_unique<StandInGraphicEditor>();
   parts.ui = makeStandInUiParts();

@@ -12,6 +12,7 @@
 #include "common/graphics/BlockEditor.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/graphics/GraphicEditor.h"
+#include "common/graphics/RuleEditor.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
@@ -34,7 +35,7 @@ class PanelWindowFactory {
   virtual std::unique_ptr<Popup> createPopup(HWND videoWindow, PluginUi* ui);
   // The page windows, children of the panel parent.
   virtual std::unique_ptr<InfoTabs> createInfoTabs(HWND parent, PluginUi* ui);
-  virtual std::unique_ptr<TaskListDialog> createTaskList(HWND parent, PluginUi* ui);
+  virtual std::unique_ptr<TaskListPage> createTaskList(HWND parent, PluginUi* ui);
   virtual std::unique_ptr<ConfigTabs> createConfigTabs(HWND parent, PluginUi* ui);
 };
 
@@ -44,6 +45,8 @@ struct PluginUiParts {
   std::unique_ptr<TApplicationFont> normalFont;
   std::unique_ptr<TApplicationFont> boldFont;
   std::unique_ptr<PanelWindowFactory> windows;
+  // Makes the rule-script editor window (null: the plug-in opens none).
+  RuleEditorFactory ruleEditors = nullptr;
 };
 
 // What the plug-in object holds besides.

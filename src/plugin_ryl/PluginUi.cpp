@@ -6,6 +6,8 @@
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "plugin_ryl/DefaultScripts.h"
 #include "plugin_ryl/PluginModule.h"
+#include "plugin_ryl/PluginWizardUi.h"
+#include "plugin_ryl/RuleEditorOpener.h"
 
 namespace Ryl {
 
@@ -47,7 +49,9 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_selectedObject(std::move(parts.snapshot)),
       m_normalFont(std::move(parts.normalFont)),
       m_boldFont(std::move(parts.boldFont)),
-      m_windows(std::move(parts.windows)) {
+      m_windows(std::move(parts.windows)),
+      m_wizardUi(std::make_unique<PluginWizardUi>(*this)),
+      m_ruleEditor(std::make_unique<RuleEditorOpener>(*this, parts.ruleEditors)) {
   if (!m_selectedObject) m_selectedObject = std::make_unique<ObjectPropertySnapshot>();
   if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
   if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
@@ -69,6 +73,7 @@ void PluginUi::updateFonts() {
 }
 
 PluginUi::~PluginUi() {
+  m_ruleEditor.reset();
   detachPageWindows();
   if (m_popup) {
     m_popup->detachUi();
@@ -146,6 +151,12 @@ void PluginUi::deleteEditor(std::uint32_t slot) {
 }
 
 // ---- Limits ----
+
+std::string PluginUi::installationFolder() const { return pluginFolder(); }
+
+bool PluginUi::openRuleEditor(int taskNumber) { return m_ruleEditor->open(taskNumber); }
+
+RuleEditorIfc* PluginUi::ruleEditor() const { return m_ruleEditor->editor(); }
 
 bool PluginUi::scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const {
   const auto fits = [&](int size) {

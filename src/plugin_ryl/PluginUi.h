@@ -25,11 +25,15 @@
 #include "plugin_ryl/HelpPageTable.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/SelfCalibration.h"
+#include "plugin_ryl/wizards/dialog/WizardList.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 
 class C_VCDGeometryComponentIfc;
 
 namespace Ryl {
+
+class PluginWizardUi;
+class RuleEditorOpener;
 
 // Pages of the property panel.
 enum PanelPage : std::uint32_t { kPageTasks = 0, kPageInspection = 1, kPageGeneration = 2 };
@@ -78,7 +82,7 @@ class PickCallback {
 };
 constexpr std::uint32_t kPickCallbackSlots = 3;
 
-class PluginUi final : public EditorOwnerIfc {
+class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
  public:
   // The language is the user-interface language code; a code that may not go into a file name
   // is not taken.
@@ -153,21 +157,38 @@ class PluginUi final : public EditorOwnerIfc {
   void notifyConfigChanged() override;
   int getInfoTabKey() const;
 
+  // ---- Rule-script editor ----
+  RuleScriptDocument& ruleScriptDocument() override { return m_model.document(); }
+  // The folder of the most recent plug-in creation.
+  std::string installationFolder() const override;
+  // Opens the rule-script editor window on the document's script (a task number above 0
+  // scrolls to that task), or shows the open one; false when none is open afterwards.
+  bool openRuleEditor(int taskNumber);
+  // The open window, or null.
+  RuleEditorIfc* ruleEditor() const;
+
   // ---- Wizard ----
   void setWizardSession(std::unique_ptr<WizardSession> session);
   WizardSession* wizardSession() const { return m_wizardSession.get(); }
   void destroyWizardSession();
   void setWizardList(std::unique_ptr<WizardList> list) { m_wizardList = std::move(list); }
+  WizardList* wizardList() const { return m_wizardList.get(); }
   void setWizardOverview(CWizardOverviewDlg* overview) { m_wizardOverview = overview; }
+  CWizardOverviewDlg* wizardOverview() const { return m_wizardOverview; }
+  TaskListPage* taskList() const { return m_taskList; }
   void closeWizardSession();
+  // The controller as the task list and the wizard see it.
+  PluginWizardUi& wizardUi() { return *m_wizardUi; }
 
   // ---- Fonts and limits ----
-  CFont* getNormalFont() const { return m_normalFont->GetFont(); }
+  CFont* getNormalFont() const override { return m_normalFont->GetFont(); }
   CFont* getBoldFont() const { return m_boldFont->GetFont(); }
   // Makes both fonts again from the colour scheme: bold from the "Title" slot at weight 700,
   // normal from the "Default" slot at weight 400.
   void updateFonts();
   bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const override;
+  // The largest stored, possibly compressed, rule script in bytes.
+  std::uint32_t storedScriptLimit() const override { return m_storedScriptLimit; }
   bool recordFitsLimit(const std::uint16_t* record, std::uint32_t extra) const;
   int faceWidthFromFraction(std::uint8_t fraction) const override;
   int getFaceWidthLowerLimit() const override;
@@ -182,7 +203,7 @@ class PluginUi final : public EditorOwnerIfc {
   void setHelpPage(const cwstring& name);
   cwstring helpPage() const { return m_helpPage; }
   std::uint32_t helpContext() const { return m_help.context(); }
-  bool showHelp();
+  bool showHelp() override;
 
   // ---- Self-calibration library ----
   DoSelfCalibrationFn getSelfCalibrationFunction();
@@ -278,7 +299,7 @@ class PluginUi final : public EditorOwnerIfc {
   std::array<GraphicPlane*, kEditorSlots> m_editors{};
   std::array<std::unique_ptr<GraphicPlane>, kEditorSlots> m_ownedEditors;
   std::array<PanelWindow*, kPanelPageCount> m_pageWindows{};
-  TaskListDialog* m_taskList = nullptr;
+  TaskListPage* m_taskList = nullptr;
   CWizardOverviewDlg* m_wizardOverview = nullptr;
   std::array<std::uint32_t, kPanelPageCount> m_pageEditors{kEditorGeometry, kEditorGeometry,
                                                            kEditorCalibration};
@@ -295,10 +316,14 @@ class PluginUi final : public EditorOwnerIfc {
   std::array<cstring, kSearchTaskNameSlots> m_searchTaskNames;
   int m_searchTaskCount = 0;
   std::unique_ptr<PanelWindowFactory> m_windows;
+  // Before the page windows and the wizard session, which reach the controller through it.
+  std::unique_ptr<PluginWizardUi> m_wizardUi;
   // The page windows made by createPageWindows (owned; pageWindows only points at them).
   std::unique_ptr<InfoTabs> m_infoTabs;
-  std::unique_ptr<TaskListDialog> m_ownedTaskList;
+  std::unique_ptr<TaskListPage> m_ownedTaskList;
   std::unique_ptr<ConfigTabs> m_configTabs;
+  // The open rule-script editor window goes first.
+  std::unique_ptr<RuleEditorOpener> m_ruleEditor;
 };
 
 }  // namespace Ryl

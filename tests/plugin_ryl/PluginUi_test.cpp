@@ -64,7 +64,7 @@ class PluginUiTest : public ::testing::Test {
   pluginfakes::RecordingCanvas m_canvas;
   DisplayZAMObjects m_display;
   pluginfakes::RecordingGraphicEditor m_geometry;
-  StandInCalibEditor m_calibration;
+  SimpleCalibEditor m_calibration;
   pluginfakes::RecordingWindows* m_windows = nullptr;
   std::unique_ptr<Ryl::PluginUi> m_ui;
   platform::MessageTrace m_trace;

@@ -31,6 +31,7 @@ struct Vec4 {
 
   Vec4() = default;
   Vec4(float vx, float vy, float vz) : x(vx), y(vy), z(vz) {}
+  Vec4(float vx, float vy, float vz, float vw) : x(vx), y(vy), z(vz), w(vw) {}
 };
 
 class Matrix4x4 {
@@ -57,6 +58,29 @@ class Matrix4x4 {
   void setPose(float tx, float ty, float tz, float a, float b, float c);
   // out := this * other; `out` may be this or other. Returns out.
   Matrix4x4& multiply(Matrix4x4& out, const Matrix4x4& other) const;
+
+  // ---- The calibration's operations (Matrix4x4Calibration.cpp) ----
+  // The adjugate (the transposed cofactors): the inverse times the determinant, which the
+  // perspective division of transformPoint cancels.
+  Matrix4x4 adjugate() const;
+  // The angles in degrees of a rotation that setRotationDegrees(a, b, c) built: angleX is b
+  // (atan2(m6, m10)), angleY is a (atan2(-m2, sqrt(m0^2 + m1^2))), angleZ is c (atan2(m1, m0)).
+  float angleX() const;
+  float angleY() const;
+  float angleZ() const;
+  // Rebuild the rotation with one angle changed and the other two read back; the translation
+  // stays.
+  void setAngleX(float b);
+  void setAngleY(float a);
+  void setAngleZ(float c);
+  // The identity with the translation t.
+  static Matrix4x4 translation(const Vec3& t);
+  // A copy without translation and perspective row (m3, m7, m11, m12, m13, m14 = 0, m15 = 1).
+  Matrix4x4 rotationPart() const;
+  // The full product with a homogeneous vector, without division.
+  Vec4 transform(const Vec4& v) const;
+  // A copy whose translation grows by m15 * t.
+  Matrix4x4 translated(const Vec3& t) const;
 
  private:
   float m_m[16];

@@ -112,8 +112,11 @@ constexpr char kProjectFolders[] = R"(
 )";
 
 // Without the machine's fonts: of the other two folders only the faces the table uses, and the
-// generic families.
+// generic families. The machine's and the user's font caches serve here too, so the folders are
+// not scanned again by every process (and fontconfig has somewhere to write).
 constexpr char kProjectFoldersAlone[] = R"(
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
   <selectfont>
     <rejectfont>
       <glob>/usr/share/fonts/truetype/liberation2/*</glob>

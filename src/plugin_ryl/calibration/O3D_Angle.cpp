@@ -1,0 +1,214 @@
+#include "plugin_ryl/calibration/O3D_Angle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin_ryl/calibration/CameraMath.h"
+#include "plugin_ryl/calibration/ElementGeometry.h"
+#include "plugin_ryl/calibration/O3D_Line.h"
+#include "plugin_ryl/calibration/V3D.h"
+#include "plugin_ryl/calibration/Vec3Math.h"
+
+using calib::operator+;
+using calib::operator-;
+using calib::operator*;
+
+namespace calib {
+
+int idealArms(const V3D& camera, const PointF (&q)[3], const Vec3 (&g)[3], float knownAngle, PointF& r0,
+              PointF& r2, Vec3* ground0, Vec3* ground2) {
+  float imageLength[3] = {0, 0, 0}, groundLength[3] = {0, 0, 0};
+  Vec3 u[3];
+  for (int i : {0, 2}) {
+    imageLength[i] = distance(q[i], q[1]);
+    if (imageLength[i] == 0.0f) return -1;
+    if (imageLength[i] < 5.0f) return 0;
+    groundLength[i] = length(g[i] - g[1]);
+    if (!(groundLength[i] > 0.0f) || !std::isfinite(groundLength[i])) return -1;
+    u[i] = (g[i] - g[1]) * (1.0f / groundLength[i]);
+  }
+  const Vec3 w = u[0] + u[2];
+  const Vec3 c = cross(u[0], u[2]);
+  const float cl = length(c);
+  if (!(cl > 0.0f)) return -1;  // collinear on the ground
+  const Vec3 n = c * (1.0f / cl);
+  PointF r[3];
+  Vec3 turned[3];
+  for (int i : {0, 2}) {
+    const float phi = i == 0 ? knownAngle / 2.0f : -knownAngle / 2.0f;
+    Matrix4x4 rotation;
+    rotation.setRotationDegrees(phi * n.x, phi * n.y, phi * n.z);
+    turned[i] = g[1] + rotation.transformPoint(w * (groundLength[i] / 2.0f));
+    const Vec3 cam = camera.viewMatrix().transformPoint(turned[i]);
+    if (!(cam.z < camera.distance())) return -1;  // behind the camera
+    const PointF p = camera.projectToPoint(cam);
+    const float pl = distance(p, q[1]);
+    if (!(pl > 0.0f) || !std::isfinite(pl)) return -1;
+    r[i] = q[1] + (p - q[1]) * (imageLength[i] / pl);
+  }
+  r0 = r[0];
+  r2 = r[2];
+  if (ground0 != nullptr) *ground0 = turned[0];
+  if (ground2 != nullptr) *ground2 = turned[2];
+  return 1;
+}
+
+}  // namespace calib
+
+O3D_Angle::O3D_Angle(O3D* parent, PointF p, int angleKind, float knownAngle)
+    : O3D_CalibrationElement(3), m_angle(knownAngle), m_angleKind(angleKind) {
+  m_parent = parent;
+  if (parent != nullptr) m_view = parent->view();
+  m_points[0] = m_points[1] = m_points[2] = p;
+  setSelected(true);
+  setEditable(true);
+  setHot(true);
+  m_active = 1;
+  m_creating = 1;
+  setCursor(kCursorPoint);
+  setKindAndColour();
+}
+
+O3D_Angle::O3D_Angle(O3D* parent, PointF vertex, PointF end0, PointF end2, int angleKind, float knownAngle,
+                     bool select)
+    : O3D_CalibrationElement(3), m_angle(knownAngle), m_angleKind(angleKind) {
+  m_parent = parent;
+  if (parent != nullptr) m_view = parent->view();
+  m_points[0] = end0;
+  m_points[1] = vertex;
+  m_points[2] = end2;
+  setSelected(select);
+  setEditable(true);
+  setHot(select);
+  m_active = 3;
+  m_creating = 0;
+  setKindAndColour();
+}
+
+O3D_Angle::O3D_Angle(int angleKind) : O3D_CalibrationElement(3), m_angleKind(angleKind) {
+  setKind(angleKind == kMeasuring ? kKindMeasuringAngle : kKindConstraintAngle);
+}
+
+void O3D_Angle::setKindAndColour() {
+  const bool measuring = m_angleKind == kMeasuring;
+  setKind(measuring ? kKindMeasuringAngle : kKindConstraintAngle);
+  m_colour = measuring ? O3D_Line::kMeasuringColour : O3D_Line::kConstraintColour;
+}
+
+std::unique_ptr<O3D> O3D_Angle::clone() const {
+  auto copy = std::make_unique<O3D_Angle>(m_parent, m_points[1], m_points[0], m_points[2], m_angleKind, m_angle, false);
+  finishClone(*copy);
+  return copy;
+}
+
+bool O3D_Angle::clampPoints() {
+  float w = 0.0f, h = 0.0f;
+  if (!imageSize(w, h)) return false;
+  return calib::clampAngle(m_points[0], m_points[1], m_points[2], w, h);
+}
+
+bool O3D_Angle::moveTo(float x, float y) {
+  const PointF delta{x - m_points[1].X, y - m_points[1].Y};
+  return moveBy(&delta);
+}
+
+float O3D_Angle::armLength(int i) const {
+  if (i == 1) return (calib::distance(m_points[1], m_points[0]) + calib::distance(m_points[1], m_points[2])) / 2.0f;
+  return calib::distance(m_points[i], m_points[1]);
+}
+
+bool O3D_Angle::pressWhileCreating() {
+  if (m_active == 1) {
+    if (calib::distance(m_points[1], m_points[0]) >= 5.0f) m_active = 2;
+    return true;
+  }
+  if (m_active == 2) {
+    if (calib::distance(m_points[2], m_points[1]) >= 5.0f) m_creating = 0;
+    return true;
+  }
+  return false;
+}
+
+void O3D_Angle::pressed() {
+  // A point put back on release returns to where it was at the press.
+  if (m_active < 3) m_saved = m_points[m_active];
+}
+
+void O3D_Angle::dragPoint(int i, PointF p) {
+  if (m_creating == 0 && armLength(i) > 5.0f) m_saved = m_points[i];
+  m_points[i] = p;
+}
+
+void O3D_Angle::released() {
+  if (m_active < 3 && armLength(m_active) < 5.0f) m_points[m_active] = m_saved;
+}
+
+float O3D_Angle::armDistance(PointF p) const {
+  const float first = calib::segmentDistance(p, m_points[1], m_points[0]);
+  if (first != calib::kOutsideSegment) return first;
+  return calib::segmentDistance(p, m_points[1], m_points[2]);
+}
+
+bool O3D_Angle::bodyUnder(PointF p, int point, int pointDistance) const {
+  const float arm = armDistance(p);
+  return point >= 0 ? arm < static_cast<float>(pointDistance) : arm < 3.0f;
+}
+
+bool O3D_Angle::isNear(PointF p) const {
+  return calib::distance(p, m_points[0]) < 4.0f || calib::distance(p, m_points[1]) < 4.0f || armDistance(p) < 4.0f;
+}
+
+void O3D_Angle::computeModel() {
+  if (m_placed || m_parent == nullptr || view() == nullptr) return;
+  const V3D& camera = *view();
+  const PointF q[3] = {imagePoint(0), imagePoint(1), imagePoint(2)};
+  const Matrix4x4 inverse = camera.viewMatrix().adjugate();
+  m_model[0] = q[0];  // the model is what was drawn until the arms can be turned
+  m_model[1] = q[1];
+  m_model[2] = q[2];
+  Vec3 g[3];
+  for (int i = 0; i < 3; ++i)
+    if (!camera.groundPoint(q[i], inverse, g[i])) return;
+  m_a = g[0];
+  m_v = g[1];
+  m_b = g[2];
+  PointF r0, r2;
+  if (calib::idealArms(camera, q, g, m_angle, r0, r2, &m_a, &m_b) != 1) return;
+  m_model[0] = r0;
+  m_model[2] = r2;
+  m_placed = true;
+}
+
+PointF O3D_Angle::computeModelPoints(int i) {
+  computeModel();
+  return modelPoint(i);
+}
+
+void O3D_Angle::measure() {
+  const V3D* camera = view();
+  if (m_parent == nullptr || camera == nullptr || placingVertex()) return;
+  const Matrix4x4 inverse = camera->viewMatrix().adjugate();
+  Vec3 a, v, b;
+  if (!camera->groundPoint(imagePoint(0), inverse, a) || !camera->groundPoint(imagePoint(1), inverse, v) ||
+      !camera->groundPoint(imagePoint(2), inverse, b))
+    return;
+  const float la = calib::length(a - v), lb = calib::length(b - v);
+  if (!(la > 0.0f) || !(lb > 0.0f)) return;
+  const double c = std::clamp(static_cast<double>(calib::dot(a - v, b - v)) / (la * lb), -1.0, 1.0);
+  m_angle = static_cast<float>(calib::degrees(std::acos(c)));
+}
+
+double O3D_Angle::residual(V3D* trial) {
+  if (m_creating != 0 || m_angleKind == kMeasuring || m_parent == nullptr || trial == nullptr) return 0.0;
+  const PointF q[3] = {imagePoint(0), imagePoint(1), imagePoint(2)};
+  const Matrix4x4 inverse = trial->viewMatrix().adjugate();
+  Vec3 g[3];
+  for (int i = 0; i < 3; ++i)
+    if (!trial->groundPoint(q[i], inverse, g[i])) return kUnexplained;
+  PointF r0, r2;
+  const int arms = calib::idealArms(*trial, q, g, m_angle, r0, r2);
+  if (arms == 0) return 0.0;  // a short arm
+  if (arms < 0) return kUnexplained;
+  const double result = calib::distance(q[0], r0) + calib::distance(q[2], r2);
+  return std::isfinite(result) ? result : kUnexplained;
+}
