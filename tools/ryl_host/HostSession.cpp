@@ -20,6 +20,9 @@ constexpr std::uint32_t kRtpFixedHeader = 12;
 // the rule engine.
 constexpr std::uint32_t kModeAnalysis = 0x00FF;
 constexpr std::uint32_t kModeBypass = 0x00FB;
+// A view also shows the configured task geometry as a viewer does: the editing byte 0xF7 puts
+// the task editor over the display with its items shown, which the mouse does not reach.
+constexpr std::uint32_t kModeShowTasks = 0xF700;
 // Room for one alarm entry's text: a task name of 63 characters, escaped, is well below it.
 constexpr int kAlarmTextRoom = 4096;
 // The longest wait between two packets while a view plays the stream.
@@ -86,7 +89,8 @@ bool HostSession::start(const HostSettings& settings, std::string& error) {
     error = "the plug-in cannot start a forensic search with these tasks";
     return false;
   }
-  m_plugin->setMode(0, settings.bypass ? kModeBypass : kModeAnalysis, 0);
+  const std::uint32_t mode = settings.bypass ? kModeBypass : kModeAnalysis;
+  m_plugin->setMode(0, view ? mode | kModeShowTasks : mode, 0);
   return true;
 }
 
