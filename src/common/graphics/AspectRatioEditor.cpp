@@ -18,26 +18,39 @@ constexpr std::uint32_t kFill = 0x40E0E026;
 constexpr std::uint32_t kHoverFill = 0x50E0E026;
 constexpr std::int32_t kMargin = 4;
 constexpr std::int32_t kLeastSize = 16;
-const PointF kNowhere{-1000.0f, -1000.0f};
 
 }  // namespace
 
 const char16_t* AspectRatioEditor::tr(const char16_t* text) { return ::tr("AspectRatioEditor", text); }
 
-AspectRatioEditor::AspectRatioEditor(EditorOwnerIfc* owner) : Editor(owner) {
-  GraphicCanvas* canvas = owner != nullptr ? owner->canvas() : nullptr;
-  m_canvas = canvas;
-  m_width = std::max(canvas != nullptr ? canvas->logicalWidth() : 0, kLeastSize);
-  m_height = std::max(canvas != nullptr ? canvas->logicalHeight() : 0, kLeastSize);
+namespace {
+
+void setRectangleFill(GO_EditableRectangle& rectangle, std::uint32_t fill) { rectangle.setAreaColour(fill); }
+
+// The logical size the limits come from.
+std::int32_t canvasExtent(EditorOwnerIfc* owner, bool width) {
+  const GraphicCanvas* canvas = owner != nullptr ? owner->canvas() : nullptr;
+  const std::int32_t extent = canvas == nullptr ? 0 : (width ? canvas->logicalWidth() : canvas->logicalHeight());
+  return std::max(extent, kLeastSize);
+}
+
+}  // namespace
+
+AspectRatioEditor::AspectRatioEditor(EditorOwnerIfc* owner)
+    : Editor(owner),
+      m_width(canvasExtent(owner, true)),
+      m_height(canvasExtent(owner, false)),
+      m_pair(makeRectangle(true, true), makeRectangle(false, true), kFill, kHoverFill, &setRectangleFill) {
+  setLimits();
+}
+
+void AspectRatioEditor::setLimits() {
+  m_canvas = m_owner != nullptr ? m_owner->canvas() : nullptr;
   m_maxWidth = m_width - 2 * kMargin;
   m_maxHeight = m_height - 2 * kMargin;
   m_maxArea = m_maxWidth * m_maxHeight;
   m_lowestRatio = static_cast<float>(kMargin) / static_cast<float>(m_maxWidth);
   m_highestRatio = static_cast<float>(m_maxHeight) / static_cast<float>(kMargin);
-  m_first = makeRectangle(true, true);
-  m_second = makeRectangle(false, true);
-  m_min = m_first.get();
-  m_max = m_second.get();
 }
 
 AspectRatioEditor::~AspectRatioEditor() = default;
@@ -51,7 +64,8 @@ std::unique_ptr<GO_EditableRectangle> AspectRatioEditor::makeRectangle(bool mini
   const PointF flat[4] = {{m, halfH - 2}, {w - m, halfH - 2}, {w - m, halfH + 2}, {m, halfH + 2}};
   const PointF tall[4] = {{halfW - 2, m}, {halfW + 2, m}, {halfW + 2, h - m}, {halfW - 2, h - m}};
   const PointF* corners = minimum ? flat : tall;
-  auto rectangle = std::make_unique<GO_EditableRectangle>(m_canvas, corners, 4, kBaseColour);
+  GraphicCanvas* canvas = m_owner != nullptr ? m_owner->canvas() : nullptr;
+  auto rectangle = std::make_unique<GO_EditableRectangle>(canvas, corners, 4, kBaseColour);
   if (filled) {
     rectangle->setFilled(true);
     rectangle->setAreaColour(kFill);
@@ -64,22 +78,22 @@ float AspectRatioEditor::ratioOf(const GO_EditableRectangle* r) {
   return r->height() / r->width();
 }
 
-float AspectRatioEditor::getMinRatio() const { return ratioOf(m_min); }
-float AspectRatioEditor::getMaxRatio() const { return ratioOf(m_max); }
+float AspectRatioEditor::getMinRatio() const { return ratioOf(m_pair.minimum()); }
+float AspectRatioEditor::getMaxRatio() const { return ratioOf(m_pair.maximum()); }
 float AspectRatioEditor::getRatioLowerBound() const { return m_owner != nullptr ? m_lowestRatio : 0.0f; }
 float AspectRatioEditor::getRatioUpperBound() const {
   return m_owner != nullptr ? static_cast<float>(m_maxHeight) * 0.25f : 0.0f;
 }
 
 bool AspectRatioEditor::setMinRatio(float ratio) {
-  if (getMaxRatio() >= ratio) return setRatio(m_min, ratio);
-  setRatio(m_min, getMaxRatio());
+  if (getMaxRatio() >= ratio) return setRatio(m_pair.minimum(), ratio);
+  setRatio(m_pair.minimum(), getMaxRatio());
   return false;
 }
 
 bool AspectRatioEditor::setMaxRatio(float ratio) {
-  if (getMinRatio() <= ratio) return setRatio(m_max, ratio);
-  setRatio(m_max, getMinRatio());
+  if (getMinRatio() <= ratio) return setRatio(m_pair.maximum(), ratio);
+  setRatio(m_pair.maximum(), getMinRatio());
   return false;
 }
 
@@ -150,54 +164,22 @@ bool AspectRatioEditor::setRatio(GO_EditableRectangle* rectangle, float r) {
 
 // ---- Replacing and selecting ----
 
-void AspectRatioEditor::replace(GO_EditableRectangle* old, std::unique_ptr<GO_EditableRectangle> fresh) {
-  if (m_active == old) m_active = nullptr;
-  if (m_hovered == old) m_hovered = nullptr;
-  GO_EditableRectangle* raw = fresh.get();
-  if (m_min == old) m_min = raw;
-  if (m_max == old) m_max = raw;
-  if (m_first.get() == old) {
-    m_first = std::move(fresh);
-  } else {
-    m_second = std::move(fresh);
-  }
-  raw->invalidate();
-}
-
-void AspectRatioEditor::resetMinRectangle() { replace(m_min, makeRectangle(true, false)); }
-void AspectRatioEditor::resetMaxRectangle() { replace(m_max, makeRectangle(false, false)); }
-
-void AspectRatioEditor::select(GO_EditableRectangle* chosen, GO_EditableRectangle* other) {
-  chosen->setState(kShapeSelected);
-  other->setState(kShapeNormal);
-  m_active = chosen;
-  chosen->invalidate();
-  other->invalidate();
-}
-
-void AspectRatioEditor::selectMinRectangle() { select(m_min, m_max); }
-void AspectRatioEditor::selectMaxRectangle() { select(m_max, m_min); }
+void AspectRatioEditor::resetMinRectangle() { m_pair.replace(m_pair.minimum(), makeRectangle(true, false)); }
+void AspectRatioEditor::resetMaxRectangle() { m_pair.replace(m_pair.maximum(), makeRectangle(false, false)); }
+void AspectRatioEditor::selectMinRectangle() { m_pair.select(m_pair.minimum()); }
+void AspectRatioEditor::selectMaxRectangle() { m_pair.select(m_pair.maximum()); }
 
 // ---- Drawing ----
 
 void AspectRatioEditor::draw(const Rect*) {
   SG::Builder4* builder = m_canvas != nullptr ? m_canvas->builder() : nullptr;
-  const auto paint = [&](GO_EditableRectangle* r) {
-    if (r == nullptr) return;
+  m_pair.paint([&](GO_EditableRectangle& r) {
     if (builder != nullptr) {
-      r->build(m_graphics, builder, nullptr);
+      r.build(m_graphics, builder, nullptr);
     } else {
-      r->draw(m_graphics);
+      r.draw(m_graphics);
     }
-  };
-  // A selected first rectangle lies on top.
-  if (m_first == nullptr || m_first->state() == kShapeSelected) {
-    paint(m_second.get());
-    paint(m_first.get());
-  } else {
-    paint(m_first.get());
-    paint(m_second.get());
-  }
+  });
 }
 
 // ---- The mouse ----
@@ -206,7 +188,7 @@ GO_EditableRectangle* AspectRatioEditor::pickRectangle(const PointF* point) cons
   if (point == nullptr) return nullptr;
   std::int32_t inside = 0;
   NearestPick<GO_EditableRectangle> pick;
-  for (GO_EditableRectangle* r : {m_first.get(), m_second.get()}) {
+  for (GO_EditableRectangle* r : {m_pair.first(), m_pair.second()}) {
     const std::int32_t before = inside;
     const std::int32_t d = r->hitTest(point->X, point->Y, &inside);
     pick.offer(r, d, inside > before);
@@ -214,76 +196,26 @@ GO_EditableRectangle* AspectRatioEditor::pickRectangle(const PointF* point) cons
   return pick.result();
 }
 
-void AspectRatioEditor::hover(const PointF* point) {
-  GO_EditableRectangle* h = pickRectangle(point);
-  if (h == m_hovered) {
-    if (h != nullptr) h->hover(point);
-    return;
-  }
-  if (m_hovered != nullptr) {
-    if (m_hovered->state() == kShapeSelected) {
-      m_hovered->hover(&kNowhere);
-    } else {
-      m_hovered->setState(kShapeNormal);
-    }
-    m_hovered->setAreaColour(kFill);
-    m_hovered->invalidate();
-  }
-  if (h != nullptr) {
-    if (h->state() == kShapeNormal) {
-      h->setState(kShapeHover);
-      h->setAreaColour(kHoverFill);
-      h->hover(point);
-      h->invalidate();
-    } else if (h->state() == kShapeSelected) {
-      h->setAreaColour(kFill);
-      h->hover(point);
-    }
-  }
-  m_hovered = h;
-}
-
 void AspectRatioEditor::handleMessage(std::uint32_t message, WPARAM wParam, LPARAM, const PointF* point) {
   if (point == nullptr) return;
   const std::int32_t x = truncateToInt(point->X);
   const std::int32_t y = truncateToInt(point->Y);
   switch (message) {
-    case WM_LBUTTONDOWN: {
-      for (GO_EditableRectangle* r : {m_first.get(), m_second.get()}) {
-        r->setState(kShapeNormal);
-        r->invalidate();
-      }
-      GO_EditableRectangle* picked = (wParam & MK_SHIFT) == 0 ? pickRectangle(point) : nullptr;
-      m_active = picked;
-      if (picked != nullptr) {
-        picked->setState(kShapeSelected);
-        picked->invalidate();
-      }
-      m_pressed = true;
-      m_lastX = m_pressX = x;
-      m_lastY = m_pressY = y;
-      if (m_active != nullptr) m_active->hover(point);
-      break;
-    }
+    case WM_LBUTTONDOWN: m_pair.press((wParam & MK_SHIFT) == 0 ? pickRectangle(point) : nullptr, point, x, y); break;
     case WM_MOUSEMOVE:
       if ((wParam & MK_LBUTTON) != 0) {
-        if (m_active != nullptr) {
-          m_active->translate(static_cast<float>(x - m_lastX), static_cast<float>(y - m_lastY));
-          if (getMaxRatio() < getMinRatio()) std::swap(m_min, m_max);
-          if (m_pressed && m_callback != nullptr) m_callback->notify(this);
+        const auto [dx, dy] = m_pair.step(x, y);
+        if (GO_EditableRectangle* active = m_pair.active()) {
+          active->translate(static_cast<float>(dx), static_cast<float>(dy));
+          if (getMaxRatio() < getMinRatio()) m_pair.swapRoles();
+          if (m_pair.pressed() && m_callback != nullptr) m_callback->notify(this);
         }
-        m_lastX = x;
-        m_lastY = y;
       } else {
-        if (m_active != nullptr) m_active->hover(point);
-        hover(point);
+        if (m_pair.active() != nullptr) m_pair.active()->hover(point);
+        m_pair.hover(pickRectangle(point), point);
       }
       break;
-    case WM_LBUTTONUP:
-      m_active = nullptr;
-      m_pressed = false;
-      break;
-    default:
-      break;
+    case WM_LBUTTONUP: m_pair.release(); break;
+    default: break;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "common/graphics/Editor.h"
 #include "common/graphics/GO_EditableRectangle.h"
+#include "common/graphics/ShapePair.h"
 
 class SimpleCallback;
 
@@ -32,6 +33,10 @@ class AspectRatioEditor : public Editor {
   // rectangles); 0 without an owner.
   float getRatioLowerBound() const;
   float getRatioUpperBound() const;
+  // The same two limits as the object-constraints page names them: the smallest and the
+  // largest ratio its aspect fields accept.
+  float getConfiguredMinRatio() const { return getRatioLowerBound(); }
+  float getConfiguredMaxRatio() const { return getRatioUpperBound(); }
   // The ratio, not beyond the other rectangle's; false when it had to be limited.
   bool setMinRatio(float ratio);
   bool setMaxRatio(float ratio);
@@ -43,32 +48,19 @@ class AspectRatioEditor : public Editor {
   void selectMinRectangle();
   void selectMaxRectangle();
 
-  GO_EditableRectangle* minRectangle() const { return m_min; }
-  GO_EditableRectangle* maxRectangle() const { return m_max; }
-  GO_EditableRectangle* activeRectangle() const { return m_active; }
+  GO_EditableRectangle* minRectangle() const { return m_pair.minimum(); }
+  GO_EditableRectangle* maxRectangle() const { return m_pair.maximum(); }
+  GO_EditableRectangle* activeRectangle() const { return m_pair.active(); }
 
   static const char16_t* tr(const char16_t* text);
 
  private:
   std::unique_ptr<GO_EditableRectangle> makeRectangle(bool minimum, bool filled) const;
   GO_EditableRectangle* pickRectangle(const PointF* point) const;
-  void hover(const PointF* point);
-  void replace(GO_EditableRectangle* old, std::unique_ptr<GO_EditableRectangle> fresh);
-  void select(GO_EditableRectangle* chosen, GO_EditableRectangle* other);
   static float ratioOf(const GO_EditableRectangle* rectangle);
+  void setLimits();
 
   SimpleCallback* m_callback = nullptr;
-  bool m_pressed = false;
-  std::int32_t m_lastX = 0;
-  std::int32_t m_lastY = 0;
-  std::int32_t m_pressX = 0;
-  std::int32_t m_pressY = 0;
-  std::unique_ptr<GO_EditableRectangle> m_first;
-  std::unique_ptr<GO_EditableRectangle> m_second;
-  GO_EditableRectangle* m_min = nullptr;
-  GO_EditableRectangle* m_max = nullptr;
-  GO_EditableRectangle* m_active = nullptr;
-  GO_EditableRectangle* m_hovered = nullptr;
   std::int32_t m_width = 0;   // the logical size the limits come from
   std::int32_t m_height = 0;
   std::int32_t m_maxWidth = 0;
@@ -79,4 +71,5 @@ class AspectRatioEditor : public Editor {
   std::int32_t m_minWidth = 4;
   std::int32_t m_minHeight = 4;
   std::int32_t m_minArea = 16;
+  ShapePair<GO_EditableRectangle> m_pair;
 };

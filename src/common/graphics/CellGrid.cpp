@@ -101,6 +101,23 @@ bool C_CellGrid::cellRange(const Rect& dirty, CellRange& range) const {
   return range.firstColumn <= range.lastColumn && range.firstRow <= range.lastRow;
 }
 
+// Each row of the range, its top at the rounded row edge, split into runs of equal cells: the
+// run's left (half a pixel to the left of its first cell), top, length in cells and value.
+template <typename Run>
+void C_CellGrid::forEachRun(const CellRange& r, Run&& run) const {
+  for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row) {
+    const float top = static_cast<float>(truncateToInt(static_cast<float>(row) * m_cellHeight + m_originY + 0.5f));
+    std::int32_t column = r.firstColumn;
+    while (column <= r.lastColumn) {
+      const bool isOn = cellOn(column, row);
+      std::int32_t n = 1;
+      while (column + n <= r.lastColumn && cellOn(column + n, row) == isOn) ++n;
+      run(static_cast<float>(column) * m_cellWidth + m_originX - 0.5f, top, n, isOn);
+      column += n;
+    }
+  }
+}
+
 // ---- GDI+ ----
 
 void C_CellGrid::draw(const Rect* dirty) {
@@ -118,7 +135,7 @@ void C_CellGrid::draw(const Rect* dirty) {
   GdipSetCompositingMode(m_graphics, CompositingModeSourceCopy);
 }
 
-void C_CellGrid::drawMargins(const Rect& d) {
+std::int32_t C_CellGrid::marginRects(const Rect& d, RectF (&out)[4]) const {
   const float x = static_cast<float>(d.X);
   const float y = static_cast<float>(d.Y);
   const float w = static_cast<float>(d.Width);
@@ -127,10 +144,19 @@ void C_CellGrid::drawMargins(const Rect& d) {
   const float bottom = y + h;
   const float endX = m_endX;
   const float endY = m_endY;
-  if (m_originY > y) fillRect(m_graphics, m_colourOff, x, y, w, m_originY > bottom ? h : static_cast<float>(truncateToInt(m_originY - y)));
-  if (bottom > endY) fillRect(m_graphics, m_colourOff, x, std::max(y, endY), w, bottom - std::max(y, endY));
-  if (m_originX > x) fillRect(m_graphics, m_colourOff, x, y, m_originX > right ? w : static_cast<float>(truncateToInt(m_originX - x)), h);
-  if (right > endX) fillRect(m_graphics, m_colourOff, std::max(x, endX), y, right - std::max(x, endX), h);
+  std::int32_t n = 0;
+  if (m_originY > y) out[n++] = RectF{x, y, w, m_originY > bottom ? h : static_cast<float>(truncateToInt(m_originY - y))};
+  if (bottom > endY) out[n++] = RectF{x, std::max(y, endY), w, bottom - std::max(y, endY)};
+  if (m_originX > x) out[n++] = RectF{x, y, m_originX > right ? w : static_cast<float>(truncateToInt(m_originX - x)), h};
+  if (right > endX) out[n++] = RectF{std::max(x, endX), y, right - std::max(x, endX), h};
+  return n;
+}
+
+void C_CellGrid::drawMargins(const Rect& d) {
+  RectF margins[4];
+  const std::int32_t n = marginRects(d, margins);
+  for (std::int32_t i = 0; i < n; ++i)
+    fillRect(m_graphics, m_colourOff, margins[i].X, margins[i].Y, margins[i].Width, margins[i].Height);
 }
 
 void C_CellGrid::drawOutlines(const CellRange& r) {
@@ -166,20 +192,11 @@ void C_CellGrid::drawHatched(const CellRange& r) {
   GpHatch* off = nullptr;
   GdipCreateHatchBrush(style, m_colourOn, 0, &on);
   GdipCreateHatchBrush(style, m_colourOff, 0, &off);
-  for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row) {
-    const float top = static_cast<float>(truncateToInt(static_cast<float>(row) * m_cellHeight + m_originY + 0.5f));
-    std::int32_t column = r.firstColumn;
-    while (column <= r.lastColumn) {
-      const bool isOn = cellOn(column, row);
-      std::int32_t n = 1;
-      while (column + n <= r.lastColumn && cellOn(column + n, row) == isOn) ++n;
-      const float left = static_cast<float>(column) * m_cellWidth + m_originX - 0.5f;
-      const float width = static_cast<float>(n) * m_cellWidth;
-      if (isOn && m_colourOn != 0) GdipFillRectangle(m_graphics, on, left, top, width, m_cellHeight);
-      if (!isOn && m_colourOff != 0) GdipFillRectangle(m_graphics, off, left, top, width + 0.5f, m_cellHeight);
-      column += n;
-    }
-  }
+  forEachRun(r, [&](float left, float top, std::int32_t n, bool isOn) {
+    const float width = static_cast<float>(n) * m_cellWidth;
+    if (isOn && m_colourOn != 0) GdipFillRectangle(m_graphics, on, left, top, width, m_cellHeight);
+    if (!isOn && m_colourOff != 0) GdipFillRectangle(m_graphics, off, left, top, width + 0.5f, m_cellHeight);
+  });
   if (on != nullptr) GdipDeleteBrush(on);
   if (off != nullptr) GdipDeleteBrush(off);
 }
@@ -199,21 +216,12 @@ void C_CellGrid::drawToBuilder(const Rect* dirty, SG::Builder4* builder) {
 }
 
 void C_CellGrid::buildMargins(SG::Builder4& b, const Rect& d) {
-  const float x = static_cast<float>(d.X);
-  const float y = static_cast<float>(d.Y);
-  const float w = static_cast<float>(d.Width);
-  const float h = static_cast<float>(d.Height);
-  const float right = x + w;
-  const float bottom = y + h;
-  const float endX = m_endX;
-  const float endY = m_endY;
-  const auto rect = [&](float rx, float ry, float rw, float rh) {
-    if (rw > 0.0f && rh > 0.0f) buildFilledRect(b, rx, ry, rw, rh, m_colourOff);
-  };
-  if (m_originY > y) rect(x, y, w, m_originY > bottom ? h : static_cast<float>(truncateToInt(m_originY - y)));
-  if (bottom > endY) rect(x, std::max(y, endY), w, bottom - std::max(y, endY));
-  if (m_originX > x) rect(x, y, m_originX > right ? w : static_cast<float>(truncateToInt(m_originX - x)), h);
-  if (right > endX) rect(std::max(x, endX), y, right - std::max(x, endX), h);
+  RectF margins[4];
+  const std::int32_t n = marginRects(d, margins);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const RectF& r = margins[i];
+    if (r.Width > 0.0f && r.Height > 0.0f) buildFilledRect(b, r.X, r.Y, r.Width, r.Height, m_colourOff);
+  }
 }
 
 void C_CellGrid::buildOutlines(SG::Builder4& b, const CellRange& r) {
@@ -237,19 +245,9 @@ void C_CellGrid::buildOutlines(SG::Builder4& b, const CellRange& r) {
 }
 
 void C_CellGrid::buildHatched(SG::Builder4& b, const CellRange& r) {
-  for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row) {
-    const float top = static_cast<float>(truncateToInt(static_cast<float>(row) * m_cellHeight + m_originY + 0.5f));
-    std::int32_t column = r.firstColumn;
-    while (column <= r.lastColumn) {
-      const bool isOn = cellOn(column, row);
-      std::int32_t n = 1;
-      while (column + n <= r.lastColumn && cellOn(column + n, row) == isOn) ++n;
-      const float left = static_cast<float>(column) * m_cellWidth + m_originX - 0.5f;
-      if ((isOn ? m_colourOn : m_colourOff) != 0) {
-        buildFilledRect(b, left, top, static_cast<float>(n) * m_cellWidth, m_cellHeight,
-                        isOn ? m_colourOnTranslucent : m_colourOffTranslucent);
-      }
-      column += n;
-    }
-  }
+  forEachRun(r, [&](float left, float top, std::int32_t n, bool isOn) {
+    if ((isOn ? m_colourOn : m_colourOff) == 0) return;
+    buildFilledRect(b, left, top, static_cast<float>(n) * m_cellWidth, m_cellHeight,
+                    isOn ? m_colourOnTranslucent : m_colourOffTranslucent);
+  });
 }

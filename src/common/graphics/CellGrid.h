@@ -57,6 +57,8 @@ class C_CellGrid : public GraphicPlane {
   };
   // The cells under the dirty area; false when it misses the grid.
   bool cellRange(const Rect& dirty, CellRange& range) const;
+  // The parts of the dirty area above, below, left and right of the grid; their number.
+  std::int32_t marginRects(const Rect& dirty, RectF (&out)[4]) const;
   void drawMargins(const Rect& dirty);
   void drawOutlines(const CellRange& range);
   void drawHatched(const CellRange& range);
@@ -64,6 +66,8 @@ class C_CellGrid : public GraphicPlane {
   void buildOutlines(SG::Builder4& builder, const CellRange& range);
   void buildHatched(SG::Builder4& builder, const CellRange& range);
   bool cellOn(std::int32_t column, std::int32_t row) const;
+  template <typename Run>
+  void forEachRun(const CellRange& range, Run&& run) const;
 
   std::uint32_t m_colourOn;
   std::uint32_t m_colourOff;

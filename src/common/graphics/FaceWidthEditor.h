@@ -12,6 +12,7 @@
 
 #include "common/graphics/Editor.h"
 #include "common/graphics/GO_Face.h"
+#include "common/graphics/ShapePair.h"
 
 class SimpleCallback;
 
@@ -27,17 +28,20 @@ class FaceWidthEditor : public Editor {
   void setCallback(SimpleCallback* callback) { m_callback = callback; }
   SimpleCallback* callback() const { return m_callback; }
 
+  // The narrower and the wider marker's width: always in order, also while a setter below has
+  // made the minimum marker the wider one.
   std::int32_t getMinWidth() const;
   std::int32_t getMaxWidth() const;
-  // The marker's width, held in the limits (false when it had to be); the minimum and the
-  // maximum marker change roles when the order of their widths turns.
+  // The minimum (maximum) marker's width, held in the limits (false when it had to be). The
+  // other marker is left alone and the roles stay until the next drag exchanges them, so that
+  // setting both widths one after the other gives exactly those two in either order.
   bool setMinWidth(std::int32_t width);
   bool setMaxWidth(std::int32_t width);
   // Stores both widths in the configuration; in mode 0 the markers take them. Notifies the
   // callback. False when the configuration refused either width.
   virtual bool setWidths(std::int32_t minimum, std::int32_t maximum);
   // Stores the mode, resets the markers' width limits and puts both markers back at the centre
-  // of the picture (they keep their widths).
+  // of the picture, their default place (they keep their widths).
   void setMode(std::uint32_t mode);
   std::uint32_t mode() const { return m_mode; }
   bool setWidthsOrdered(std::int32_t a, std::int32_t b);
@@ -47,34 +51,21 @@ class FaceWidthEditor : public Editor {
   void selectMaxMarker();
   std::int32_t lowerLimit() const;
   std::int32_t upperLimit() const;
-  GO_Face* minMarker() const { return m_min; }
-  GO_Face* maxMarker() const { return m_max; }
+  GO_Face* minMarker() const { return m_pair.minimum(); }
+  GO_Face* maxMarker() const { return m_pair.maximum(); }
 
  private:
   bool setMarkerWidth(GO_Face* marker, float width);
   std::unique_ptr<GO_Face> makeMarker(std::int32_t width, bool filled) const;
   PointF defaultCentre() const;
   GO_Face* pickMarker(const PointF* point) const;
-  void hover(const PointF* point);
   void keepOrder();
-  void replace(GO_Face* old, std::unique_ptr<GO_Face> fresh);
-  void select(GO_Face* chosen, GO_Face* other);
 
   SimpleCallback* m_callback = nullptr;
-  bool m_pressed = false;
-  std::int32_t m_lastX = 0;
-  std::int32_t m_lastY = 0;
-  std::int32_t m_pressX = 0;
-  std::int32_t m_pressY = 0;
-  std::unique_ptr<GO_Face> m_first;
-  std::unique_ptr<GO_Face> m_second;
-  GO_Face* m_min = nullptr;
-  GO_Face* m_max = nullptr;
-  GO_Face* m_active = nullptr;
-  GO_Face* m_hovered = nullptr;
   std::int32_t m_upperLimit = 0;
   std::int32_t m_lowerLimit = 0;
   std::uint32_t m_mode = 0;
+  ShapePair<GO_Face> m_pair;
 };
 
 // The translation of a text in the context "FaceWidthEditor".

@@ -41,6 +41,14 @@ std::int32_t copyPoints(const std::uint16_t (&xs)[N], const std::uint16_t (&ys)[
   return n;
 }
 
+// A detector overlay over the points: with the index its record's id copy names (a copy restored
+// from a record keeps its item), else with the first free index of its kind.
+template <typename Detector>
+Detector* newDetector(const PointF* points, std::int32_t count, GraphicEditorI* editor, std::uint16_t idCopy) {
+  return idCopy != 0 ? new Detector(points, count, kOverlayColour, editor, idCopy - 1)
+                     : new Detector(points, count, kOverlayColour, editor);
+}
+
 // The four corners of a counter's box at its position, 5 units per byte of the label plus 20.
 void counterBox(const CounterGeometry& part, PointF (&box)[4]) {
   const float x = part.x;
@@ -387,8 +395,7 @@ void GraphicEditorBase::applyChange(const GeometryChange& change, std::int32_t p
 
 GO_DetectorBase* GraphicEditorBase::createLineOverlay(const LineGeometry& part) {
   PointF points[kLinePoints] = {pointOf(part.x[0], part.y[0]), pointOf(part.x[1], part.y[1])};
-  auto* line = part.idCopy != 0 ? new GO_LineDetector(points, 2, kOverlayColour, this, part.idCopy - 1)
-                                : new GO_LineDetector(points, 2, kOverlayColour, this);
+  auto* line = newDetector<GO_LineDetector>(points, 2, this, part.idCopy);
   line->setDirection(part.direction);
   line->setDebounce(part.debounceTime);
   line->setCalibrationValues(m_reference.values[0], m_reference.values[1], m_reference.values[2]);
@@ -399,8 +406,7 @@ GO_DetectorBase* GraphicEditorBase::createLineOverlay(const LineGeometry& part) 
 GO_DetectorBase* GraphicEditorBase::createFieldOverlay(const FieldGeometry& part) {
   PointF points[kFieldMaxPoints];
   const std::int32_t n = copyPoints(part.x, part.y, part.pointCount, points);
-  auto* field = part.idCopy != 0 ? new GO_AreaDetector(points, n, kOverlayColour, this, part.idCopy - 1)
-                                 : new GO_AreaDetector(points, n, kOverlayColour, this);
+  auto* field = newDetector<GO_AreaDetector>(points, n, this, part.idCopy);
   field->setDebounce(part.debounceTime);
   field->setFieldFlags(part.flags);
   field->setCalibrationValues(m_reference.values[0], m_reference.values[1], m_reference.values[2]);
@@ -411,8 +417,7 @@ GO_DetectorBase* GraphicEditorBase::createFieldOverlay(const FieldGeometry& part
 GO_DetectorBase* GraphicEditorBase::createRouteOverlay(const RouteGeometry& part) {
   PointF points[kRouteMaxPoints];
   const std::int32_t n = copyPoints(part.x, part.y, part.pointCount, points);
-  auto* route = part.idCopy != 0 ? new GO_TrajectoryDetector(points, n, kOverlayColour, this, part.idCopy - 1)
-                                 : new GO_TrajectoryDetector(points, n, kOverlayColour, this);
+  auto* route = newDetector<GO_TrajectoryDetector>(points, n, this, part.idCopy);
   route->buildCorridor(part);
   route->setDirection(part.direction);
   route->setMaxGap(part.maxGap);
@@ -425,8 +430,7 @@ GO_DetectorBase* GraphicEditorBase::createRouteOverlay(const RouteGeometry& part
 GO_DetectorBase* GraphicEditorBase::createCrowdFieldOverlay(const FieldGeometry& part) {
   PointF points[kFieldMaxPoints];
   const std::int32_t n = copyPoints(part.x, part.y, part.pointCount, points);
-  auto* crowd = part.idCopy != 0 ? new GO_CrowdLevelDetector(points, n, kOverlayColour, this, part.idCopy - 1)
-                                 : new GO_CrowdLevelDetector(points, n, kOverlayColour, this);
+  auto* crowd = newDetector<GO_CrowdLevelDetector>(points, n, this, part.idCopy);
   crowd->setEnabled(true);
   addOverlay(crowd);
   return crowd;
@@ -501,28 +505,19 @@ void GraphicEditorBase::updateCounterOverlay(const CounterGeometry& part) {
 
 // ---- References of the task being edited ----
 
-void GraphicEditorBase::addGeometryRef(std::uint32_t id, std::uint32_t kind) {
-  if (m_owner == nullptr || id == 0) return;
-  RuleScriptDocument& shared = m_owner->model().document();
-  for (GraphicObject* o = m_overlays; o != nullptr; o = o->next()) {
-    auto* d = dynamic_cast<GO_DetectorBase*>(o);
-    if (d == nullptr || d->kind() != static_cast<std::int32_t>(kind) || d->index() + 1 != static_cast<std::int64_t>(id))
-      continue;
-    if (shared.addGeometryRef(static_cast<int>(id), static_cast<int>(kind)))
-      d->setUsage(shared.getGeometryRefMask(static_cast<int>(id), static_cast<int>(kind)));
-    d->invalidate();
-  }
-}
+void GraphicEditorBase::addGeometryRef(std::uint32_t id, std::uint32_t kind) { changeGeometryRef(id, kind, true); }
 
-void GraphicEditorBase::releaseGeometryRef(std::uint32_t id, std::uint32_t kind) {
+void GraphicEditorBase::releaseGeometryRef(std::uint32_t id, std::uint32_t kind) { changeGeometryRef(id, kind, false); }
+
+void GraphicEditorBase::changeGeometryRef(std::uint32_t id, std::uint32_t kind, bool add) {
   if (m_owner == nullptr || id == 0) return;
   RuleScriptDocument& shared = m_owner->model().document();
+  const auto i = static_cast<int>(id);
+  const auto k = static_cast<int>(kind);
   for (GraphicObject* o = m_overlays; o != nullptr; o = o->next()) {
     auto* d = dynamic_cast<GO_DetectorBase*>(o);
-    if (d == nullptr || d->kind() != static_cast<std::int32_t>(kind) || d->index() + 1 != static_cast<std::int64_t>(id))
-      continue;
-    if (shared.releaseGeometryRef(static_cast<int>(id), static_cast<int>(kind)))
-      d->setUsage(shared.getGeometryRefMask(static_cast<int>(id), static_cast<int>(kind)));
+    if (d == nullptr || d->kind() != k || d->index() + 1 != static_cast<std::int64_t>(id)) continue;
+    if (add ? shared.addGeometryRef(i, k) : shared.releaseGeometryRef(i, k)) d->setUsage(shared.getGeometryRefMask(i, k));
     d->invalidate();
   }
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/graphics/Editor.h"
@@ -281,7 +282,11 @@ class GraphicEditorBase : public GraphicEditorI,
   void refuseDrawing();
 
   // Creation (GraphicEditorCreate.cpp).
-  void findFreeCentre(std::int32_t& x, std::int32_t& y);
+  // The placement of a default shape: the canvas's centre, or 4 units further on the diagonal
+  // while an overlay's centre lies there (at random places near the edges, a bounded walk).
+  std::pair<std::int32_t, std::int32_t> freeCentre();
+  // The reference dome position's pan, tilt and focal length as a record's calibration values.
+  void takeCalibration(std::int32_t (&values)[3]) const;
   bool commitCreated(GraphicObject* overlay, GeometryRecord& record, bool clearQuietly);
   // The note on an item that tasks use: the translated text with the quoted task names.
   std::u16string deletionText(std::uint32_t usage, const RuleScriptDocument& document) const;
@@ -289,6 +294,9 @@ class GraphicEditorBase : public GraphicEditorI,
   // Drawing (GraphicEditorConfigOverlays.cpp).
   void drawOverlays(bool scene);
   void afterEditModeChange();
+
+  // One more (add) or one fewer use of the item; the usage masks of its overlays follow.
+  void changeGeometryRef(std::uint32_t id, std::uint32_t kind, bool add);
 
   // Commit (GraphicEditorBase.cpp).
   bool commitWorkingCopy();

@@ -44,6 +44,21 @@ void squarePart(FieldGeometry& part, std::int32_t cx, std::int32_t cy) {
   }
 }
 
+// A new route of two points with the given width at both: one way, 80 percent, gap 10.
+RouteGeometry routePart(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t width) {
+  RouteGeometry part;
+  part.direction = 1;
+  part.minPercentage = kRouteMinPercentage;
+  part.maxGap = kRouteMaxGap;
+  part.pointCount = 2;
+  part.x[0] = wrap16(x0);
+  part.y[0] = wrap16(y0);
+  part.x[1] = wrap16(x1);
+  part.y[1] = wrap16(y1);
+  part.distance[0] = part.distance[1] = wrap16(width);
+  return part;
+}
+
 // v held in lo .. hi, lo winning when the range is empty.
 float within(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -149,11 +164,11 @@ FreeCounts GraphicEditorBase::getFreeCounts() const {
   return c;
 }
 
-void GraphicEditorBase::findFreeCentre(std::int32_t& x, std::int32_t& y) {
+std::pair<std::int32_t, std::int32_t> GraphicEditorBase::freeCentre() {
   const std::int32_t w = m_canvas != nullptr ? m_canvas->logicalWidth() : 0;
   const std::int32_t h = m_canvas != nullptr ? m_canvas->logicalHeight() : 0;
-  x = w / 2;
-  y = h / 2;
+  std::int32_t x = w / 2;
+  std::int32_t y = h / 2;
   // A bounded walk: on a crowded or tiny canvas the last point tried is taken.
   for (std::int32_t step = 0; step < kPlacementSteps; ++step) {
     bool taken = false;
@@ -163,7 +178,7 @@ void GraphicEditorBase::findFreeCentre(std::int32_t& x, std::int32_t& y) {
       const PointF c = polygon->centroid();
       taken = c.X == static_cast<float>(x) && c.Y == static_cast<float>(y);
     }
-    if (!taken) return;
+    if (!taken) return {x, y};
     x += kPlacementStep;
     y += kPlacementStep;
     if (x > w - kPlacementMargin || y > h - kPlacementMargin) {
@@ -176,6 +191,11 @@ void GraphicEditorBase::findFreeCentre(std::int32_t& x, std::int32_t& y) {
       }
     }
   }
+  return {x, y};
+}
+
+void GraphicEditorBase::takeCalibration(std::int32_t (&values)[3]) const {
+  for (int i = 0; i < 3; ++i) values[i] = m_reference.values[i];
 }
 
 // ---- Default shapes ----
@@ -196,24 +216,20 @@ bool GraphicEditorBase::commitCreated(GraphicObject* overlay, GeometryRecord& re
 
 GraphicObject* GraphicEditorBase::createField() {
   if (getFreeCounts().fields <= 0) return nullptr;
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  findFreeCentre(cx, cy);
+  const auto [cx, cy] = freeCentre();
   GeometryRecord record;
   record.kind = geometrykind::Field;
   FieldGeometry& part = record.field;
   part.debounceTime = kDefaultDebounce;
   squarePart(part, cx, cy);
-  for (int i = 0; i < 3; ++i) part.colour[i] = m_reference.values[i];
+  takeCalibration(part.colour);
   GO_DetectorBase* field = createFieldOverlay(part);
   return commitCreated(field, record, false) ? field : nullptr;
 }
 
 bool GraphicEditorBase::createLine() {
   if (getFreeCounts().lines <= 0) return false;
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  findFreeCentre(cx, cy);
+  const auto [cx, cy] = freeCentre();
   GeometryRecord record;
   record.kind = geometrykind::Line;
   LineGeometry& part = record.line;
@@ -223,35 +239,23 @@ bool GraphicEditorBase::createLine() {
   part.x[0] = part.x[1] = wrap16(cx);
   part.y[0] = wrap16(cy - kHalfSide);
   part.y[1] = wrap16(cy + kHalfSide);
-  for (int i = 0; i < 3; ++i) part.colour[i] = m_reference.values[i];
+  takeCalibration(part.colour);
   return commitCreated(createLineOverlay(part), record, false);
 }
 
 bool GraphicEditorBase::createRoute() {
   if (getFreeCounts().routes <= 0) return false;
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  findFreeCentre(cx, cy);
+  const auto [cx, cy] = freeCentre();
   GeometryRecord record;
   record.kind = geometrykind::Route;
-  RouteGeometry& part = record.route;
-  part.direction = 1;
-  part.minPercentage = kRouteMinPercentage;
-  part.maxGap = kRouteMaxGap;
-  part.pointCount = 2;
-  part.x[0] = wrap16(4 * cx / 3);
-  part.x[1] = wrap16(2 * cx / 3);
-  part.y[0] = part.y[1] = wrap16(cy);
-  part.distance[0] = part.distance[1] = wrap16(cx / 17);
-  for (int i = 0; i < 3; ++i) part.colour[i] = m_reference.values[i];
-  return commitCreated(createRouteOverlay(part), record, true);
+  record.route = routePart(4 * cx / 3, cy, 2 * cx / 3, cy, cx / 17);
+  takeCalibration(record.route.colour);
+  return commitCreated(createRouteOverlay(record.route), record, true);
 }
 
 bool GraphicEditorBase::createCrowdField() {
   if (getFreeCounts().crowdFields <= 0) return false;
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  findFreeCentre(cx, cy);
+  const auto [cx, cy] = freeCentre();
   FieldGeometry part;
   part.debounceTime = kDefaultDebounce;
   squarePart(part, cx, cy);
@@ -262,9 +266,7 @@ bool GraphicEditorBase::createCrowdField() {
 
 bool GraphicEditorBase::createMask() {
   if (getFreeCounts().masks <= 0) return false;
-  std::int32_t cx = 0;
-  std::int32_t cy = 0;
-  findFreeCentre(cx, cy);
+  const auto [cx, cy] = freeCentre();
   const auto fx = static_cast<float>(cx);
   const auto fy = static_cast<float>(cy);
   const auto half = static_cast<float>(kHalfSide);
@@ -344,18 +346,10 @@ bool GraphicEditorBase::beginLineAt(float x, float y) {
 bool GraphicEditorBase::beginRouteAt(float x, float y) {
   GeometryRecord record;
   record.kind = geometrykind::Route;
-  RouteGeometry& part = record.route;
-  part.direction = 1;
-  part.minPercentage = kRouteMinPercentage;
-  part.maxGap = kRouteMaxGap;
-  part.pointCount = 2;
-  part.x[0] = part.x[1] = wrap16(truncateToInt(x));
-  part.y[0] = wrap16(truncateToInt(y));
-  part.y[1] = wrap16(truncateToInt(y + 2));
   const std::int32_t width = (m_canvas != nullptr ? m_canvas->logicalWidth() : 0) / 34;
-  part.distance[0] = part.distance[1] = wrap16(width);
-  for (int i = 0; i < 3; ++i) part.colour[i] = m_reference.values[i];
-  auto* route = static_cast<GO_TrajectoryDetector*>(createRouteOverlay(part));
+  record.route = routePart(truncateToInt(x), truncateToInt(y), truncateToInt(x), truncateToInt(y + 2), width);
+  takeCalibration(record.route.colour);
+  auto* route = static_cast<GO_TrajectoryDetector*>(createRouteOverlay(record.route));
   record.setId(route->id());
   if (!addGeometry(&record)) {
     discardOverlay(route);

@@ -67,6 +67,23 @@ TEST_F(ConstraintEditorsTest, ATinyCanvasStillGivesUsableLimits) {
   EXPECT_TRUE(std::isfinite(editor.getMinRatio()));
 }
 
+TEST_F(ConstraintEditorsTest, TheBoundsUnderBothNamesComeFromAtLeastSixteenUnits) {
+  AspectRatioEditor editor(&m_owner);
+  EXPECT_EQ(editor.getConfiguredMinRatio(), editor.getRatioLowerBound());
+  EXPECT_EQ(editor.getConfiguredMaxRatio(), editor.getRatioUpperBound());
+  // A logical size of 8 or less counts as 16: 4 / (16 - 8) and (16 - 8) / 4.
+  GraphicCanvas tiny(nullptr, nullptr);
+  tiny.setLogicalSize(8, 0);
+  overlaytest::FakeEditorOwner owner(&tiny);
+  AspectRatioEditor small(&owner);
+  EXPECT_FLOAT_EQ(small.getConfiguredMinRatio(), 0.5f);
+  EXPECT_FLOAT_EQ(small.getConfiguredMaxRatio(), 2.0f);
+  // Without an owner there is no configuration to bound.
+  AspectRatioEditor alone(nullptr);
+  EXPECT_EQ(alone.getConfiguredMinRatio(), 0.0f);
+  EXPECT_EQ(alone.getConfiguredMaxRatio(), 0.0f);
+}
+
 TEST_F(ConstraintEditorsTest, ShiftSelectsNothingSoTheDragMovesNothing) {
   AspectRatioEditor editor(&m_owner);
   CountingCallback page;
@@ -111,6 +128,52 @@ TEST_F(ConstraintEditorsTest, FaceWidthsWithinTheLimitsAndInOrder) {
   EXPECT_TRUE(editor.setMinWidth(40));
   EXPECT_TRUE(editor.setMaxWidth(30));
   EXPECT_EQ(editor.getMinWidth(), 30);
+  EXPECT_EQ(editor.getMaxWidth(), 40);
+}
+
+TEST_F(ConstraintEditorsTest, BothWidthsSetOneAfterTheOtherAreTakenInEitherOrder) {
+  struct Case {
+    int startMin, startMax, min, max;
+    bool minFirst;
+  } const cases[] = {
+      {20, 30, 40, 50, true},   // the new minimum lies above the old maximum
+      {20, 30, 40, 50, false},
+      {40, 50, 20, 30, true},   // the new maximum lies below the old minimum
+      {40, 50, 20, 30, false},
+      {20, 60, 30, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startMin << "-" << c.startMax << " to " << c.min << "-" << c.max
+                                    << (c.minFirst ? " minimum first" : " maximum first"));
+    FaceWidthEditor editor(&m_owner);
+    editor.setWidths(c.startMin, c.startMax);
+    if (c.minFirst) {
+      EXPECT_TRUE(editor.setMinWidth(c.min));
+      EXPECT_TRUE(editor.setMaxWidth(c.max));
+    } else {
+      EXPECT_TRUE(editor.setMaxWidth(c.max));
+      EXPECT_TRUE(editor.setMinWidth(c.min));
+    }
+    EXPECT_EQ(editor.getMinWidth(), c.min);
+    EXPECT_EQ(editor.getMaxWidth(), c.max);
+  }
+}
+
+TEST_F(ConstraintEditorsTest, SetModeBringsTheMarkersBackToTheCentreWithTheirWidths) {
+  FaceWidthEditor editor(&m_owner);
+  editor.setWidths(20, 40);
+  const PointF aside{60, 70};
+  editor.minMarker()->setShape(&aside, 20);
+  editor.maxMarker()->setShape(&aside, 40);
+  editor.setMode(1);
+  EXPECT_EQ(editor.mode(), 1u);
+  for (GO_Face* marker : {editor.minMarker(), editor.maxMarker()}) {
+    PointF c{};
+    marker->centre(&c);
+    EXPECT_EQ(c.X, 176.0f);
+    EXPECT_EQ(c.Y, 144.0f);
+  }
+  EXPECT_EQ(editor.getMinWidth(), 20);
   EXPECT_EQ(editor.getMaxWidth(), 40);
 }
 
