@@ -58,7 +58,9 @@ class Rig {
     m_ui.editor = &m_host.editor();
     m_ui.shared = &m_host.document();
     registerSelectionPages(m_ui.pages);
-    if (!script.empty()) EXPECT_TRUE(m_host.setScript(script));
+    if (!script.empty()) {
+      EXPECT_TRUE(m_host.setScript(script));
+    }
   }
   ~Rig() { m_ui.session.reset(); }
 

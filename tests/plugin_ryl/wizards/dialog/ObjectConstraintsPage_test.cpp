@@ -218,4 +218,60 @@ TEST(ObjectConstraintsPage, AnEditedTaskLoadsItsRowsAndTheSessionsEndDeletesTheS
   rig.picture("object-constraints-edited");
 }
 
+// The unit tables, computed independently in Python (float(typed) / factor to 4 significant
+// digits and at most 3 decimals; speeds through km/h; angles modulo 360) and kept here.
+TEST(ObjectConstraintsPage, TypedValuesAreStoredInMetricUnits) {
+  struct AreaCase {
+    float factor;
+    std::u16string typed;
+    std::string stored;
+    std::string otherMinimum;
+  };
+  const AreaCase areas[] = {
+      {1.0f, u"12.5", "12.5", "25"},      {1.0f, u"0.5", "0.5", "1"},         {1.0f, u"2.25", "2.25", "4.5"},
+      {10.764f, u"12.5", "1.161", "25"},  {10.764f, u"0.5", "0.046", "1"},    {10.764f, u"100", "9.29", "200"},
+      {10.764f, u"600", "55.74", "1200"}, {10.764f, u"2.25", "0.209", "4.5"},
+  };
+  for (const AreaCase& c : areas) {
+    SCOPED_TRACE(cstring(c.typed.c_str()).c_str());
+    ConstraintsRig rig(c.factor);
+    rig.open();
+    rig.check(Page::kArea);
+    rig.type(kPage, rig.fieldId(Page::kArea, 0), c.typed);
+    EXPECT_EQ(rig.parameter(kPage, "b2"), c.stored);
+    CEditIP* maximum = static_cast<CEditIP*>(CWnd::FromHandle(rig.item(kPage, rig.fieldId(Page::kArea, 1))));
+    EXPECT_EQ(cstring(static_cast<LPCWSTR>(maximum->minimum())).c_str(), c.otherMinimum);
+  }
+  struct SpeedCase {
+    float factor;
+    std::u16string typed;
+    std::string stored;
+  };
+  const SpeedCase speeds[] = {{1.0f, u"36", "10"},       {1.0f, u"100", "27.78"},   {1.0f, u"5", "1.389"},
+                              {1.0f, u"250", "69.44"},   {0.6214f, u"36", "16.09"}, {0.6214f, u"100", "44.7"},
+                              {0.6214f, u"5", "2.235"},  {0.6214f, u"250", "111.8"}};
+  for (const SpeedCase& c : speeds) {
+    SCOPED_TRACE(cstring(c.typed.c_str()).c_str());
+    ConstraintsRig rig;
+    rig.m_ui.units[2] = c.factor;
+    rig.open();
+    rig.check(Page::kSpeed);
+    EXPECT_EQ(rig.parameter(kPage, "d3"), c.factor == 1.0f ? "27.78" : "44.7");  // 100 shown
+    rig.type(kPage, rig.fieldId(Page::kSpeed, 1), c.typed);
+    EXPECT_EQ(rig.parameter(kPage, "d3"), c.stored);
+  }
+  const std::pair<std::u16string, std::string> angles[] = {
+      {u"400", "40"}, {u"720", "0"}, {u"359", "359"}, {u"45", "45"}, {u"1000", "280"}};
+  for (const auto& [typed, stored] : angles) {
+    SCOPED_TRACE(cstring(typed.c_str()).c_str());
+    ConstraintsRig rig;
+    rig.open();
+    rig.check(Page::kDirection1);
+    rig.type(kPage, rig.fieldId(Page::kDirection1, 1), typed);
+    rig.key(VK_RETURN);
+    EXPECT_EQ(rig.parameter(kPage, "e3"), stored);
+    EXPECT_EQ(rig.direction()->getEndAngle(0), std::stoi(stored));
+  }
+}
+
 }  // namespace
