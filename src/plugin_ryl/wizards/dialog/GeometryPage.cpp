@@ -233,6 +233,29 @@ void CGeometryPage::attachEditor() {
 
 void CGeometryPage::detachEditor() { release(); }
 
+bool CGeometryPage::showWithEditor(bool shown, std::uint32_t kinds) {
+  GraphicEditorBase* e = editor();
+  if (e == nullptr) return false;
+  if (!shown) {
+    e->setEditKinds(kindbit::Items);
+    detachEditor();
+    return true;
+  }
+  m_session->ui()->setPageEditor(0);
+  e->setEditKinds(kinds);
+  attachEditor();
+  return true;
+}
+
+void CGeometryPage::storeDirection(const CComboBox& list) {
+  const int k = currentEntry(list);
+  GeometryRecord record;
+  if (k < 0 || !readRecord(selectedId(), geometryKind(), record)) return;
+  if (record.kind == geometrykind::Line) record.line.direction = static_cast<std::uint8_t>(k);
+  if (record.kind == geometrykind::Route) record.route.direction = static_cast<std::uint8_t>(k);
+  writeRecord(record);
+}
+
 void CGeometryPage::OnOK() {
   if (m_session != nullptr) m_session->onDefaultButton();
 }

@@ -101,6 +101,11 @@ class CGeometryPage : public CWizardDialog, public GraphicEditorCallback {
   // Registers with the editor, or lets go of it.
   void attachEditor();
   void detachEditor();
+  // Shown: the editor on the canvas, restricted to `kinds`, with the page registered; hidden:
+  // the editor's normal kinds back and the page let go. False without an editor.
+  bool showWithEditor(bool shown, std::uint32_t kinds);
+  // The direction entry chosen in `list` goes into the selected line's or route's record.
+  void storeDirection(const CComboBox& list);
 
   void OnOK() override;
   void OnCancel() override;

@@ -260,17 +260,8 @@ void CSelectAreaDialog::OnDebounceCheck() {
 }
 
 LRESULT CSelectAreaDialog::OnPageShown(WPARAM shown, LPARAM) {
-  GraphicEditorBase* e = editor();
-  if (e == nullptr) return 0;
-  if (shown != 0) {
-    e->setEditKinds(kindbit::Field);
-    showGlobalValue();
-    m_session->ui()->setPageEditor(0);
-    attachEditor();
-    if (!m_constructing) notify(this);
-  } else {
-    e->setEditKinds(kindbit::Items);
-    detachEditor();
-  }
+  if (!showWithEditor(shown != 0, kindbit::Field) || shown == 0) return 0;
+  showGlobalValue();
+  if (!m_constructing) notify(this);
   return 0;
 }

@@ -233,33 +233,12 @@ void CSelectLinesDialog::geometryChanged() {
   updateButtons();
 }
 
-void CSelectLinesDialog::OnDirectionChosen() {
-  GraphicEditorBase* e = editor();
-  const int k = currentEntry(m_direction);
-  GeometryRecord record;
-  if (e == nullptr || k < 0 ||
-      !readRecord(static_cast<int>(e->getSelectedId(geometrykind::Line)), geometrykind::Line, record)) {
-    return;
-  }
-  record.line.direction = static_cast<std::uint8_t>(k);
-  writeRecord(record);
-}
+void CSelectLinesDialog::OnDirectionChosen() { storeDirection(m_direction); }
 
 LRESULT CSelectLinesDialog::OnPageShown(WPARAM shown, LPARAM) {
-  GraphicEditorBase* e = editor();
-  if (e == nullptr) return 0;
-  if (shown != 0) {
-    m_session->ui()->setPageEditor(0);
-    e->setEditKinds(kindbit::Line);
-    attachEditor();
-    if (!m_constructing) {
-      m_currentCombo = &list(m_currentSlot);
-      selectInEditor(idParameter(key(m_currentSlot)));
-      notify(this);
-    }
-  } else {
-    e->setEditKinds(kindbit::Items);
-    detachEditor();
-  }
+  if (!showWithEditor(shown != 0, kindbit::Line) || shown == 0 || m_constructing) return 0;
+  m_currentCombo = &list(m_currentSlot);
+  selectInEditor(idParameter(key(m_currentSlot)));
+  notify(this);
   return 0;
 }

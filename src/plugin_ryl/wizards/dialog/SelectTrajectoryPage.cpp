@@ -202,25 +202,9 @@ void CSelectTrajectoryDialog::geometryChanged() {
   updateButtons();
 }
 
-void CSelectTrajectoryDialog::OnDirectionChosen() {
-  const int k = currentEntry(m_direction);
-  GeometryRecord record;
-  if (k < 0 || !readRecord(selectedId(), geometrykind::Route, record)) return;
-  record.route.direction = static_cast<std::uint8_t>(k);
-  writeRecord(record);
-}
+void CSelectTrajectoryDialog::OnDirectionChosen() { storeDirection(m_direction); }
 
 LRESULT CSelectTrajectoryDialog::OnPageShown(WPARAM shown, LPARAM) {
-  GraphicEditorBase* e = editor();
-  if (e == nullptr) return 0;
-  if (shown != 0) {
-    m_session->ui()->setPageEditor(0);
-    e->setEditKinds(kindbit::Route);
-    attachEditor();
-    if (!m_constructing) notify(this);
-  } else {
-    e->setEditKinds(kindbit::Items);
-    detachEditor();
-  }
+  if (showWithEditor(shown != 0, kindbit::Route) && shown != 0 && !m_constructing) notify(this);
   return 0;
 }
