@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel.h"
+#include "support/CommaLocale.h"
 #include "support/geometry_pages.h"
 
 namespace {
@@ -94,6 +96,28 @@ TEST(SelectLinesPage, EveryAppliedDebounceTimeIsHeldWithinZeroAndTheMaximum) {
     }
     EXPECT_TRUE(rig.scriptCompiles());
   }
+}
+
+TEST(SelectLinesPage, UnderADecimalCommaTheFieldShowsItAndTheScriptKeepsThePoint) {
+  // The user's number format has a comma, and so has the process's where it can be had.
+  platform::setUserLocale("de_DE.UTF-8");
+  const bool processComma = test_locale::setCommaNumericLocale();
+  struct Restore {
+    bool process;
+    ~Restore() {
+      platform::setUserLocale(nullptr);
+      if (process) test_locale::restoreNumericLocale();
+    }
+  } restore{processComma};
+  Rig rig("selectlines");
+  rig.start();
+  rig.choose(kPage, kSlot1, 1);
+  EXPECT_EQ(rig.text(kPage, kDebounce), "1,50");
+  rig.type(kPage, kDebounce, u"2,5");
+  rig.key(VK_RETURN);
+  EXPECT_EQ(lineDebounce(rig, 2), 2500u);
+  EXPECT_NE(std::string(rig.document().scriptText()).find("DebounceTime(2.50)"), std::string::npos);
+  EXPECT_TRUE(rig.scriptCompiles());
 }
 
 TEST(SelectLinesPage, AFractionalMaximumIsTheFieldsWholeLimitAndTheStoredCeiling) {
