@@ -15,6 +15,7 @@ namespace Ryl {
 namespace {
 
 constexpr std::uint16_t kTagTrackingMode = 70;
+constexpr std::uint16_t kTagIdleRemoved = 69;
 constexpr int kCrowdFieldKind = 34;
 constexpr float kImperialArea = 10.764f;
 constexpr float kImperialLength = 3.28f;
@@ -188,6 +189,10 @@ WizardConditions PluginWizardUi::conditions() const {
   c.startedStoppedMetadata = records.tag69.switches[1] != 0;
   c.trackingFlags = records.analysisFlags.flags;
   c.trackingMode = model.seen(kTagTrackingMode) != 0 ? records.tag70 : 0;
+  // The tracked-object debounce (when the record has it) serves stopped objects.
+  if (model.seen(kTagIdleRemoved) != 0) {
+    c.stoppedDebounce = records.tag69.hasOptional != 0 ? records.tag69.optional[0] : records.tag69.value;
+  }
   return c;
 }
 

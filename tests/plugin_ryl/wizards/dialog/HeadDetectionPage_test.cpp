@@ -166,4 +166,28 @@ TEST(HeadDetectionPage, WithoutTheCurrentHeadOptionAStoredThirdOptionStillLoads)
   EXPECT_TRUE(rig.scriptCompiles());
 }
 
+TEST(HeadDetectionPage, AnEditedTaskShowsItsOptionAndWidths) {
+  std::uint16_t id = 0;
+  std::string script;
+  {
+    HeadRig rig;
+    rig.open();
+    rig.click(kPage, Page::kIdOptions[2]);
+    rig.type(kPage, Page::kIdWidths[1][0], u"50");
+    id = rig.taskId();
+    rig.clickFrameButton(kIdFinish);
+    script = rig.document().scriptText();
+  }
+  HeadRig rig;
+  EXPECT_TRUE(rig.host().setScript(script));
+  rig.start(id);
+  rig.clickFrameButton(kIdNext);
+  EXPECT_TRUE(rig.isChecked(Page::kIdOptions[2]));
+  EXPECT_EQ(rig.text(kPage, Page::kIdWidths[1][0]), "50");
+  EXPECT_TRUE(rig.enabled(kPage, Page::kIdWidths[1][0]));
+  EXPECT_FALSE(rig.enabled(kPage, kMin));
+  EXPECT_TRUE(rig.scriptCompiles());
+  rig.picture("head-detection-edited");
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ TEST(SelectAreaPage, ANewTaskWatchesTheWholeScreenUntilAFieldIsChosen) {
   EXPECT_FALSE(rig.enabled("p1.area", kTrigger));
   EXPECT_NE(rig.task(rig.taskId()).find(":= true;"), std::string::npos) << rig.task(rig.taskId());
   EXPECT_EQ(rig.editor().interactiveKinds(), kindbit::Field);
+  rig.picture("area-new");
 
   rig.choose("p1.area", kFields, 1);
   EXPECT_EQ(rig.parameter("p1.area", ""), "2");
