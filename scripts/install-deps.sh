@@ -23,6 +23,7 @@ PACKAGES=(
   python3-shapely                   # references of the overlay shapes' geometry (crossings, simple rings, insides)
   imagemagick python3-pil           # independent writers and readers of BMP and ICO files
   python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)
+  libxml2-utils                     # xmllint: independent check of the wizard files
   libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
   fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
 )

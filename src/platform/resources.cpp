@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/bmp_format.h"
 #include "platform/bmp_reader.h"
@@ -161,6 +163,23 @@ const ResourceEntry* findResource(HINSTANCE module, LPCWSTR name, WORD type) {
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;
+}
+
+const ResourceTable* joinResourceTables(std::initializer_list<const ResourceTable*> tables) {
+  struct Joined {
+    std::vector<ResourceEntry> entries;
+    ResourceTable table{};
+  };
+  static std::mutex mutex;
+  static std::deque<Joined> joined;
+  std::lock_guard<std::mutex> lock(mutex);
+  Joined& out = joined.emplace_back();
+  for (const ResourceTable* table : tables) {
+    if (table == nullptr) continue;
+    out.entries.insert(out.entries.end(), table->entries, table->entries + table->count);
+  }
+  out.table = ResourceTable{out.entries.data(), out.entries.size()};
+  return &out.table;
 }
 
 std::shared_ptr<const DialogTemplate> loadDialogTemplate(HINSTANCE module, LPCWSTR name) {

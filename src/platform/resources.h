@@ -6,6 +6,7 @@
 // frame). Images can also be loaded from files on disk.
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/dialog_template.h"
@@ -77,6 +78,11 @@ struct ResourceTable {
   const ResourceEntry* entries;
   std::size_t count;
 };
+
+// One table of the entries of several tables, in their order: where two hold a resource of the
+// same type and id (or name), the earlier table's is found. A module built of several libraries
+// registers such a table. Null tables are skipped. The result lives as long as the process.
+const ResourceTable* joinResourceTables(std::initializer_list<const ResourceTable*> tables);
 
 // The entry of a module's resource (by MAKEINTRESOURCE id or name, names without regard to
 // ASCII case); null with ERROR_RESOURCE_NAME_NOT_FOUND, or ERROR_RESOURCE_DATA_NOT_FOUND for a

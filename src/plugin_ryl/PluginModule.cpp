@@ -5,6 +5,8 @@
 #include "common/controls/ControlResources.h"
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
+#include "platform/resources.h"
+#include "plugin_ryl/wizards/dialog/WizardResources.h"
 
 namespace {
 
@@ -20,8 +22,15 @@ std::string& folderCopy() {
 
 }  // namespace
 
-// The module carries the control library's resources, found through its resource handle.
-CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &controlResources())) {
+// The module carries the resources of the control library and of the task list and wizard,
+// found through its resource handle.
+const platform::ResourceTable* pluginModuleResources() {
+  static const platform::ResourceTable* const table =
+      platform::joinResourceTables({&controlResources(), &wizardDialogResources()});
+  return table;
+}
+
+CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, pluginModuleResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }
 

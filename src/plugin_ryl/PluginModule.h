@@ -11,6 +11,13 @@ inline constexpr char kPluginModuleName[] = "plugin_ryl.dll";
 // The module name of the translation and help files.
 inline constexpr char kPluginTranslationModule[] = "plugin_ryl";
 
+namespace platform {
+struct ResourceTable;
+}
+
+// The resources the module carries: the control library's and the task list's and wizard's.
+const platform::ResourceTable* pluginModuleResources();
+
 // The module's application object: exactly one static instance exists in the loaded library,
 // built when the library is loaded. It registers the module, so that the plug-in's windows and
 // resources have an instance handle.

@@ -1,7 +1,9 @@
 #include "plugin_ryl/PluginParts.h"
 
 #include "plugin_ryl/dialogs/StandInDialogs.h"
-#include "plugin_ryl/wizards/dialog/StandInTaskList.h"
+#include "plugin_ryl/PluginUi.h"
+#include "plugin_ryl/PluginWizardUi.h"
+#include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
 namespace Ryl {
 
@@ -13,8 +15,8 @@ std::unique_ptr<InfoTabs> PanelWindowFactory::createInfoTabs(HWND parent, Plugin
   return std::make_unique<StandInInfoTabs>(parent);
 }
 
-std::unique_ptr<TaskListDialog> PanelWindowFactory::createTaskList(HWND parent, PluginUi*) {
-  return std::make_unique<StandInTaskList>(parent);
+std::unique_ptr<TaskListPage> PanelWindowFactory::createTaskList(HWND parent, PluginUi* ui) {
+  return std::make_unique<TaskListDialog>(parent, ui != nullptr ? &ui->wizardUi() : nullptr);
 }
 
 std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, PluginUi*) {

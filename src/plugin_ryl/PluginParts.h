@@ -33,7 +33,7 @@ class PanelWindowFactory {
   virtual std::unique_ptr<Popup> createPopup(HWND videoWindow, PluginUi* ui);
   // The page windows, children of the panel parent.
   virtual std::unique_ptr<InfoTabs> createInfoTabs(HWND parent, PluginUi* ui);
-  virtual std::unique_ptr<TaskListDialog> createTaskList(HWND parent, PluginUi* ui);
+  virtual std::unique_ptr<TaskListPage> createTaskList(HWND parent, PluginUi* ui);
   virtual std::unique_ptr<ConfigTabs> createConfigTabs(HWND parent, PluginUi* ui);
 };
 

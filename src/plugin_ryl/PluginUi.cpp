@@ -6,6 +6,7 @@
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "plugin_ryl/DefaultScripts.h"
 #include "plugin_ryl/PluginModule.h"
+#include "plugin_ryl/PluginWizardUi.h"
 
 namespace Ryl {
 
@@ -47,7 +48,8 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_selectedObject(std::move(parts.snapshot)),
       m_normalFont(std::move(parts.normalFont)),
       m_boldFont(std::move(parts.boldFont)),
-      m_windows(std::move(parts.windows)) {
+      m_windows(std::move(parts.windows)),
+      m_wizardUi(std::make_unique<PluginWizardUi>(*this)) {
   if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
   if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
   if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();

@@ -25,11 +25,14 @@
 #include "plugin_ryl/HelpPageTable.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/SelfCalibration.h"
+#include "plugin_ryl/wizards/dialog/WizardList.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 
 class C_VCDGeometryComponentIfc;
 
 namespace Ryl {
+
+class PluginWizardUi;
 
 // Pages of the property panel.
 enum PanelPage : std::uint32_t { kPageTasks = 0, kPageInspection = 1, kPageGeneration = 2 };
@@ -158,8 +161,13 @@ class PluginUi final : public EditorOwnerIfc {
   WizardSession* wizardSession() const { return m_wizardSession.get(); }
   void destroyWizardSession();
   void setWizardList(std::unique_ptr<WizardList> list) { m_wizardList = std::move(list); }
+  WizardList* wizardList() const { return m_wizardList.get(); }
   void setWizardOverview(CWizardOverviewDlg* overview) { m_wizardOverview = overview; }
+  CWizardOverviewDlg* wizardOverview() const { return m_wizardOverview; }
+  TaskListPage* taskList() const { return m_taskList; }
   void closeWizardSession();
+  // The controller as the task list and the wizard see it.
+  PluginWizardUi& wizardUi() { return *m_wizardUi; }
 
   // ---- Fonts and limits ----
   CFont* getNormalFont() const { return m_normalFont->GetFont(); }
@@ -278,7 +286,7 @@ class PluginUi final : public EditorOwnerIfc {
   std::array<GraphicPlane*, kEditorSlots> m_editors{};
   std::array<std::unique_ptr<GraphicPlane>, kEditorSlots> m_ownedEditors;
   std::array<PanelWindow*, kPanelPageCount> m_pageWindows{};
-  TaskListDialog* m_taskList = nullptr;
+  TaskListPage* m_taskList = nullptr;
   CWizardOverviewDlg* m_wizardOverview = nullptr;
   std::array<std::uint32_t, kPanelPageCount> m_pageEditors{kEditorGeometry, kEditorGeometry,
                                                            kEditorCalibration};
@@ -295,9 +303,11 @@ class PluginUi final : public EditorOwnerIfc {
   std::array<cstring, kSearchTaskNameSlots> m_searchTaskNames;
   int m_searchTaskCount = 0;
   std::unique_ptr<PanelWindowFactory> m_windows;
+  // Before the page windows and the wizard session, which reach the controller through it.
+  std::unique_ptr<PluginWizardUi> m_wizardUi;
   // The page windows made by createPageWindows (owned; pageWindows only points at them).
   std::unique_ptr<InfoTabs> m_infoTabs;
-  std::unique_ptr<TaskListDialog> m_ownedTaskList;
+  std::unique_ptr<TaskListPage> m_ownedTaskList;
   std::unique_ptr<ConfigTabs> m_configTabs;
 };
 

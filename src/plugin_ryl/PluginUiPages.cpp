@@ -5,6 +5,7 @@
 #include "platform/window_styles.h"
 #include "plugin_ryl/ConfigurationCallback.h"
 #include "plugin_ryl/PluginUi.h"
+#include "plugin_ryl/wizards/dialog/WizardOverviewDlg.h"
 
 namespace Ryl {
 

@@ -296,3 +296,20 @@ TEST_F(Resources, ImagesLoadFromFilesWithBackslashPaths) {
 }
 
 }  // namespace
+
+TEST_F(Resources, AJoinedTableFindsEveryTablesResourcesTheEarlierFirst) {
+  static const unsigned char first[] = {1};
+  static const unsigned char second[] = {2, 2};
+  static const platform::ResourceEntry a[] = {{kResourceBitmap, 7, nullptr, first, 1}};
+  static const platform::ResourceEntry b[] = {{kResourceBitmap, 7, nullptr, second, 2},
+                                              {kResourceDialog, 0, "PAGE", second, 2}};
+  const platform::ResourceTable tableA{a, 1};
+  const platform::ResourceTable tableB{b, 2};
+  const platform::ResourceTable* joined = platform::joinResourceTables({&tableA, nullptr, &tableB});
+  ASSERT_EQ(joined->count, 3u);
+  const HINSTANCE m = platform::registerProcessModule("joined_tables.dll", joined);
+  const platform::ResourceEntry* bitmap = platform::findResource(m, MAKEINTRESOURCEW(7), kResourceBitmap);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->size, 1u);  // the first table's
+  EXPECT_NE(platform::findResource(m, u"page", kResourceDialog), nullptr);
+}

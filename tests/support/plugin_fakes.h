@@ -12,9 +12,18 @@
 #include "plugin_ryl/Plugin.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/dialogs/StandInDialogs.h"
-#include "plugin_ryl/wizards/dialog/StandInTaskList.h"
+#include "common/controls/StandInWindow.h"
+#include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
 namespace pluginfakes {
+
+// A task list that shows nothing: a plain window in the panel.
+class StandInTaskList : public TaskListPage, public StandInWindow {
+ public:
+  explicit StandInTaskList(HWND parent) : StandInWindow(parent) {}
+  HWND window() const override { return StandInWindow::window(); }
+  void detachUi() override {}
+};
 
 // The canvas with the calls the plug-in object makes of it counted; invalidations and messages
 // are only noted, so nothing is drawn.
@@ -137,7 +146,7 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
     config = window.get();
     return window;
   }
-  std::unique_ptr<TaskListDialog> createTaskList(HWND parent, Ryl::PluginUi*) override {
+  std::unique_ptr<TaskListPage> createTaskList(HWND parent, Ryl::PluginUi*) override {
     auto window = std::make_unique<StandInTaskList>(parent);
     tasks = window.get();
     return window;
@@ -150,7 +159,7 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
   }
   RecordingInfoTabs* info = nullptr;
   RecordingConfigTabs* config = nullptr;
-  TaskListDialog* tasks = nullptr;
+  TaskListPage* tasks = nullptr;
   Popup* lastPopup = nullptr;
   int popups = 0;
 };

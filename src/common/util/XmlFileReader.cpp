@@ -242,17 +242,22 @@ bool XmlFileReader::markupIsSound(std::string_view d) {
   return true;
 }
 
-bool XmlFileReader::open(const std::string& path) {
-  m_impl.reset();
+bool XmlFileReader::readFile(const std::string& path, std::string& text) {
+  text.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string text;
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxFileSize) return false;
   }
-  return openText(text);
+  return true;
+}
+
+bool XmlFileReader::open(const std::string& path) {
+  m_impl.reset();
+  std::string text;
+  return readFile(path, text) && openText(text);
 }
 
 bool XmlFileReader::openText(std::string_view document) {
@@ -326,6 +331,24 @@ bool XmlFileReader::isEmptyElement() const {
 const char* XmlFileReader::attribute(const char* attributeName) const {
   if (type() != Node::Element || attributeName == nullptr) return nullptr;
   const char* value = m_impl->reader->getAttributeValue(attributeName);
+  if (value == nullptr || m_impl->placeholder == 0) return value;
+  m_impl->attributes.emplace_back();
+  restoreAmpersands(value, m_impl->placeholder, !m_keepEntities, m_impl->attributes.back());
+  return m_impl->attributes.back().c_str();
+}
+
+int XmlFileReader::attributeCount() const {
+  return type() == Node::Element ? m_impl->reader->getAttributeCount() : 0;
+}
+
+const char* XmlFileReader::attributeName(int index) const {
+  if (index < 0 || index >= attributeCount()) return nullptr;
+  return m_impl->reader->getAttributeName(index);
+}
+
+const char* XmlFileReader::attributeValue(int index) const {
+  if (index < 0 || index >= attributeCount()) return nullptr;
+  const char* value = m_impl->reader->getAttributeValue(index);
   if (value == nullptr || m_impl->placeholder == 0) return value;
   m_impl->attributes.emplace_back();
   restoreAmpersands(value, m_impl->placeholder, !m_keepEntities, m_impl->attributes.back());

@@ -54,8 +54,16 @@ class XmlFileReader {
   // The value of an attribute of the current element (valid until the next read()); null when it
   // has none of that name.
   const char* attribute(const char* attributeName) const;
+  // The attributes of the current element in the order of its tag: their count (0 for other
+  // nodes), and the name and value of the i-th (null for an index out of range).
+  int attributeCount() const;
+  const char* attributeName(int index) const;
+  const char* attributeValue(int index) const;
 
   static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+
+  // The bytes of a file of at most kMaxFileSize bytes; false when it cannot be read or is larger.
+  static bool readFile(const std::string& path, std::string& text);
 
   // True when the markup of `document` is closed and well-formed enough for irrXML (see above).
   static bool markupIsSound(std::string_view document);

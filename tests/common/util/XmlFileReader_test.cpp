@@ -138,3 +138,20 @@ TEST(XmlFileReader, LineEndsArriveAsLineFeeds) {
   EXPECT_EQ(nodes("<a>x&#13;\r\n</a>"), (std::vector<std::string>{"E:a", "T:x\r\n", "/a"}));
   EXPECT_EQ(nodes("<a><![CDATA[p\r\nq]]></a>"), (std::vector<std::string>{"E:a", "C:p\nq", "/a"}));
 }
+
+TEST(XmlFileReader, ListsTheAttributesOfAnElementInTagOrder) {
+  XmlFileReader reader;
+  ASSERT_TRUE(reader.openText("<e id=\"a\" type='x &amp; y' z=\"\">text</e>"));
+  ASSERT_TRUE(reader.read());
+  ASSERT_EQ(reader.attributeCount(), 3);
+  EXPECT_STREQ(reader.attributeName(0), "id");
+  EXPECT_STREQ(reader.attributeValue(0), "a");
+  EXPECT_STREQ(reader.attributeName(1), "type");
+  EXPECT_STREQ(reader.attributeValue(1), "x & y");
+  EXPECT_STREQ(reader.attributeValue(2), "");
+  EXPECT_EQ(reader.attributeName(3), nullptr);
+  EXPECT_EQ(reader.attributeValue(-1), nullptr);
+  ASSERT_TRUE(reader.read());  // the text has no attributes
+  EXPECT_EQ(reader.attributeCount(), 0);
+  EXPECT_EQ(reader.attributeName(0), nullptr);
+}

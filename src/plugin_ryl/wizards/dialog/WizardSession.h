@@ -1,23 +1,130 @@
 #pragma once
-// WizardSession: one run of the task wizard, from its first page to Finish or Cancel; WizardList:
-// the wizards the task list offers. The UI controller owns both.
+// WizardSession: one run of the task wizard. It creates a task (or reopens one), reads the
+// wizard file into a WizardTemplate, shows the template's pages one after another in their page
+// frames, writes the task into the plug-in's live rule-script document after every step, and on
+// Finish or Cancel hands the view back to the task list. Cancel puts back the document as it was
+// when the session opened. The plug-in UI owns the session: finish and cancel end with it
+// deleting the session, so nothing may touch the session after they return.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/util/cstring.h"
+#include "common/util/cwstring.h"
+#include "common/wizard/task_model/RuleScriptDocument.h"
+
+class PageElement;
+class WizardElement;
+class WizardTemplate;
+class WizardUiIfc;
+class XmlFileReader;
 
 class WizardSession {
  public:
-  virtual ~WizardSession() = default;
-  virtual void setElementsActive(bool active) = 0;
-  // Whether the page frame's Finish button is enabled.
-  virtual bool isFinishEnabled() const = 0;
-  // The current element's validation of its input.
-  virtual bool currentElementAccepts(bool interactive) = 0;
-  // Finish and cancel end the session (the session asks the controller to destroy it).
-  virtual void finish() = 0;
-  virtual void cancel() = 0;
-};
+  // Levels of the wizard file reader; their names appear in the unclosed-node message.
+  enum class Level { No = 0, Wizard = 1, Script = 2, Page = 3, Element = 4 };
+  // Control ids of the default button.
+  static constexpr int kDefaultNext = 3;
+  static constexpr int kDefaultFinish = 1100;
+  static constexpr int kDefaultPrevious = 4;
+  static constexpr int kDefaultCancel = 2;
+  // The highest task id the first page creates.
+  static constexpr int kMaxNewTaskId = 16;
+  // The deepest nesting of elements a wizard file may have.
+  static constexpr int kMaxElementDepth = 64;
 
-class WizardList {
- public:
-  virtual ~WizardList() = default;
-  // Empties the list before it is deleted.
-  virtual void clear() = 0;
+  // Opens the session for the wizard file at `path`: `taskId` 0 creates a task with the lowest
+  // free id (added to the live document at once), another id edits that task. Without a
+  // template afterwards (the file was refused, or the task could not be written) the caller
+  // cancels the session; otherwise it hands the session to the plug-in UI and starts it.
+  WizardSession(const cstring& path, WizardUiIfc* plugin, const cwstring& taskName, std::uint16_t taskId);
+  ~WizardSession();
+  WizardSession(const WizardSession&) = delete;
+  WizardSession& operator=(const WizardSession&) = delete;
+
+  // ---- The steps ----
+  // Writes the task and shows the first page (a page with the id "0" leads on at once).
+  void start();
+  void next();
+  void previous();
+  void finish();
+  void cancel();
+  // Enter: the step of the default button.
+  void onDefaultButton();
+  // Writes the task (the template's expansion) into the live document: false, the document as
+  // before, when the document refuses the task block or the graphic editor cannot take it.
+  bool commitTask();
+  // Which of Next and Finish are enabled and which button is the default.
+  void updateButtons();
+  // Shows the buttons of `page`, enables Previous and Cancel, then updateButtons.
+  void applyPageButtons(PageElement* page);
+  // The window-owning flag of every page (false: the plug-in is closing and keeps the windows).
+  void setElementsActive(bool active);
+  // For the plug-in's close path: whether Finish is enabled, and the current page's validation.
+  bool isFinishEnabled() const { return m_finishEnabled; }
+  bool currentElementAccepts(bool interactive);
+
+  // ---- The wizard file ----
+  // Reads the file into a new template for the task name; on a refusal the session has none.
+  void loadWizardFile(const cstring& path, const cwstring& taskName);
+  // The element factory: the element of `type` added to `parent`, or null.
+  WizardElement* createElement(XmlFileReader& reader, const cstring& type, WizardElement* parent);
+  // A non-empty text of ASCII letters and digits.
+  static bool isValidId(const char* id);
+  // The id a new task of the document gets: the lowest id (1 to 32) free in the first triple of
+  // used-id masks of a copy with every task enabled that no task has as its index either (a
+  // task whose script uses no state of its id is not in the masks); 0 when none is free.
+  static int lowestFreeTaskId(const RuleScriptDocument& document);
+  // Applies one button descriptor to the page.
+  void parseButton(XmlFileReader& reader, PageElement* page);
+  void reportDuplicateId(const cstring& id) const;
+  void reportUnclosedNode(Level level) const;
+
+  // ---- What pages and elements read ----
+  WizardUiIfc* ui() const { return m_plugin; }
+  WizardTemplate* getTemplate() const { return m_template.get(); }
+  PageElement* firstPage() const { return m_firstPage; }
+  PageElement* currentPage() const { return m_currentPage; }
+  std::uint16_t taskId() const { return m_taskId; }
+  bool isNewTask() const { return m_newTask; }
+  RuleScriptDocument& workingDocument() { return m_workingDocument; }
+  const std::u16string& emptyLabel() const { return m_emptyLabel; }
+  int defaultButton() const { return m_defaultButton; }
+  // The aspect-ratio limits the object-constraints page shows, as "%.2f" texts.
+  void setAspectRatioLimits(float lowest, float highest);
+  const char* lowestAspectRatio() const { return m_lowestAspectRatio; }
+  const char* highestAspectRatio() const { return m_highestAspectRatio; }
+
+ private:
+  // The task block of the current expansion.
+  TaskContent makeTask(const cstring& body) const;
+  // Puts `backup` back into the live document and refreshes the editor.
+  void restoreLiveDocument(const RuleScriptDocument& backup);
+  // Makes `page` the current page and shows its frame (creating it the first time).
+  void showPage(PageElement* page);
+  // The page that Next leads to from the current page ("" when none).
+  cstring nextTarget();
+  PageElement* findPage(const cstring& id) const;
+  // Whether an expression of the button conditions expands to a non-empty text.
+  bool expandsNonEmpty(const cstring& expression);
+  // Hands the view back to the task list (or the first page) after the session.
+  void returnToTaskList(bool toOverview);
+
+  std::u16string m_emptyLabel;
+  char m_lowestAspectRatio[8] = {};
+  char m_highestAspectRatio[8] = {};
+  WizardUiIfc* m_plugin;
+  std::unique_ptr<WizardTemplate> m_template;
+  PageElement* m_firstPage = nullptr;
+  PageElement* m_currentPage = nullptr;
+  bool m_newTask = false;
+  RuleScriptDocument m_workingDocument;
+  // The ids that the document's other tasks use (the colour element's kept id is checked
+  // against them).
+  IdMaskSet m_otherTasksIds;
+  std::uint16_t m_taskId = 0;
+  int m_defaultButton = kDefaultCancel;
+  bool m_finishEnabled = false;
+  RuleScriptDocument m_savedDocument;
 };

@@ -1,0 +1,81 @@
+#pragma once
+// PluginWizardUi: the UI controller as the task list and the task wizard see it (WizardUiIfc):
+// the controller's panel, pages, editors, help and document, its graphic editor of the task
+// geometry, and the facts of the configuration read from its model. It also keeps what the
+// controller does not hold of its own yet: the makers of the wizard's element pages, the
+// colour converter of the colour questions, and the device facts the host has not told
+// (the capability flag and bits and the camera-calibration flags, at their defaults until set).
+
+#include <cstdint>
+
+#include "common/rule_engine/colour/ColorConvert.h"
+#include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
+#include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
+
+namespace Ryl {
+
+class PluginUi;
+
+class PluginWizardUi final : public WizardUiIfc {
+ public:
+  explicit PluginWizardUi(PluginUi& ui) : m_ui(ui) {}
+
+  // ---- Device facts not held by the controller ----
+  void setCapabilityFlag(std::uint8_t flag) { m_capabilityFlag = flag; }
+  void setCapabilityBits(std::uint8_t bits) { m_capabilityBits = bits; }
+  void setCameraCalibration(bool cameraCalibrates, bool useCameraCalibration) {
+    m_cameraCalibrates = cameraCalibrates;
+    m_useCameraCalibration = useCameraCalibration;
+  }
+
+  HWND panelWindow() const override;
+  CFont* getNormalFont() const override;
+  CFont* getBoldFont() const override;
+  PanelWindow* taskListWindow() const override;
+  CWizardOverviewDlg* wizardOverview() const override;
+  void setWizardOverview(CWizardOverviewDlg* overview) override;
+  std::uint32_t currentPage() const override;
+  void setPageWindow(PanelWindow* window, LPARAM value) override;
+  void setPageEditor(std::uint32_t slot) override;
+  void deleteEditor(std::uint32_t slot) override;
+  bool hasPopup() const override;
+  bool showHelp() override;
+  void setHelpPage(const cwstring& page) override;
+  void setHelpContext(std::uint32_t context) override;
+  RuleScriptDocument& document() override;
+  bool updateFromConfiguration() override;
+  void resetGeometryRefs(int owner) override;
+  bool configurationChanged() override;
+  void openRuleEditor(int taskIndex) override;
+  int getOverlayIds(int kind, int* ids, int capacity) const override;
+  void notifyConfigChanged() override;
+  bool scriptFitsLimit(std::uint32_t extra) const override;
+  bool setTaskEnabled(int taskIndex, bool enabled) override;
+  bool enableOnlyTask(int taskIndex) override;
+  bool isTaskAlarmed(std::uint32_t taskIndex) const override;
+  int getSearchTaskCount() const override;
+  void setWizardSession(std::unique_ptr<WizardSession> session) override;
+  WizardSession* wizardSession() const override;
+  void destroyWizardSession() override;
+  void setWizardList(std::unique_ptr<WizardList> list) override;
+  WizardList* wizardList() const override;
+  WizardPageFactory& wizardPages() override { return m_pages; }
+  cstring pluginFolder() const override;
+  WizardConditions conditions() const override;
+  std::uint8_t tagState(std::uint16_t tag) const override;
+  int faceWidthFromFraction(std::uint8_t fraction) const override;
+  float getGlobalObjectArea(bool maximum) const override;
+  float areaUnitFactor() const override;
+  ColorConvert* colorConvert() override { return &m_colorConvert; }
+
+ private:
+  PluginUi& m_ui;
+  WizardPageFactory m_pages;
+  ColorConvert m_colorConvert;
+  std::uint8_t m_capabilityFlag = 0;
+  std::uint8_t m_capabilityBits = 0xF0;
+  bool m_cameraCalibrates = false;
+  bool m_useCameraCalibration = false;
+};
+
+}  // namespace Ryl

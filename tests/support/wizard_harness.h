@@ -1,0 +1,301 @@
+// The task list's and the wizard's tests: a module with the control library's and the wizard's
+// resources, the panel window the pages live in, and a plug-in UI that keeps what it is told and
+// answers from fields the test sets. Pictures go to build/screenshots/wizard/. Input and timers
+// run on a virtual clock.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/controls/ApplicationFont.h"
+#include "common/controls/ColorScheme.h"
+#include "common/controls/ControlResources.h"
+#include "common/controls/PanelWindow.h"
+#include "common/rule_engine/colour/ColorConvert.h"
+#include "common/wizard/task_model/RuleScriptDocument.h"
+#include "common/wizard/template/WizardTemplate.h"
+#include "platform/gdi/window_pictures.h"
+#include "platform/harness/input_script.h"
+#include "platform/harness/pump.h"
+#include "platform/kernel.h"
+#include "platform/mfc/afx_app.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/modal_fakes.h"
+#include "platform/modules.h"
+#include "platform/resources.h"
+#include "plugin_ryl/wizards/dialog/WizardList.h"
+#include "plugin_ryl/wizards/dialog/WizardOverviewDlg.h"
+#include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
+#include "plugin_ryl/wizards/dialog/WizardResources.h"
+#include "plugin_ryl/wizards/dialog/WizardSession.h"
+#include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
+#include "support/mfc_keyboard_hook.h"
+#include "support/project_fonts.h"
+
+namespace wizardtest {
+
+// The test module: the control library's and the wizard's resources, made the MFC module.
+inline HINSTANCE wizardModule() {
+  static const HINSTANCE module = [] {
+    const HINSTANCE m = platform::registerProcessModule(
+        "wizard_dialog_tests.dll", platform::joinResourceTables({&controlResources(), &wizardDialogResources()}));
+    AfxWinInit(m, nullptr, nullptr, 0);
+    return m;
+  }();
+  return module;
+}
+
+inline std::string fixtures() { return std::string(RYL_SOURCE_DIR) + "/tests/plugin_ryl/wizards/fixtures"; }
+
+#ifdef RYL_BINARY_DIR
+inline std::string picturePath(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(RYL_BINARY_DIR) / "screenshots" / "wizard";
+  std::filesystem::create_directories(folder);
+  return (folder / (name + ".png")).string();
+}
+#endif
+
+// The property panel: a top-level MFC window of the panel's size on which the pages live.
+class Panel : public CWnd {
+ public:
+  explicit Panel(SIZE size = SIZE{330, 500}) {
+    wizardModule();
+    platform::setClock(&m_clock);
+    CreateEx(0, nullptr, u"Panel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, size.cx, size.cy, nullptr, nullptr);
+    ::SetActiveWindow(m_hWnd);
+    pump();
+  }
+  ~Panel() override {
+    if (m_hWnd != nullptr) DestroyWindow();
+    platform::resetThreadWindowState();
+    platform::setClock(nullptr);
+  }
+  void pump() { platform::pumpMessages(); }
+  void paint() {
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    pump();
+  }
+  platform::InputScript input() {
+    return platform::InputScript([this](std::uint64_t ms) { m_clock.advanceMilliseconds(ms); });
+  }
+  platform::Image picture() const { return platform::composeWindow(m_hWnd); }
+
+ private:
+  platform::VirtualClock m_clock;
+};
+
+// Keys reach the dialogs' PreTranslateMessage while this lives.
+class Keyboard {
+ public:
+  Keyboard() { application(); }
+
+ private:
+  static CWinApp& application() {
+    static CWinApp app(u"Ryl wizard tests");
+    return app;
+  }
+  test::MfcKeyboardHook m_hook;
+};
+
+// The plug-in UI of the tests.
+class FakeUi : public WizardUiIfc {
+ public:
+  explicit FakeUi(HWND panel = nullptr, int width = 352, int height = 288)
+      : live(width, height), m_panel(panel), m_normal(u"Tahoma", 8, FW_NORMAL), m_bold(u"Tahoma", 8, FW_BOLD) {}
+  ~FakeUi() {
+    session.reset();
+    list.reset();
+  }
+
+  // ---- What the test sets ----
+  RuleScriptDocument live;
+  WizardConditions facts;
+  std::map<std::uint16_t, std::uint8_t> tags;
+  std::map<int, std::vector<int>> overlays;
+  bool refreshSucceeds = true;
+  bool callbackSucceeds = true;
+  bool popup = false;
+  int searchTasks = 0;
+  std::vector<int> alarmed;
+  bool fitsLimit = true;
+  bool switchSucceeds = true;
+  cstring folder;
+  int imageWidth = 352;
+  float globalAreas[2] = {0.0f, 0.0f};
+  PanelWindow* taskList = nullptr;
+
+  // ---- What the code under test did ----
+  int refreshes = 0;
+  int callbacks = 0;
+  int notifications = 0;
+  std::vector<int> geometryOwners;
+  std::vector<std::uint32_t> pageEditors;
+  std::vector<std::uint32_t> deletedEditors;
+  std::vector<int> ruleEditorTasks;
+  std::vector<std::pair<int, bool>> enableCalls;
+  std::vector<int> onlyTaskCalls;
+  int helpShown = 0;
+  cwstring helpPageName;
+  std::vector<std::uint32_t> helpContexts;
+  PanelWindow* shown = nullptr;
+  std::vector<std::pair<PanelWindow*, LPARAM>> pageWindows;
+  std::unique_ptr<WizardSession> session;
+  std::unique_ptr<WizardList> list;
+  int sessionsDestroyed = 0;
+  CWizardOverviewDlg* overview = nullptr;
+  WizardPageFactory pages;
+  ColorConvert convert;
+
+  HWND panelWindow() const override { return m_panel; }
+  CFont* getNormalFont() const override { return m_normal.GetFont(); }
+  CFont* getBoldFont() const override { return m_bold.GetFont(); }
+  PanelWindow* taskListWindow() const override { return taskList; }
+  CWizardOverviewDlg* wizardOverview() const override { return overview; }
+  void setWizardOverview(CWizardOverviewDlg* page) override { overview = page; }
+  std::uint32_t currentPage() const override { return 0; }
+  // As the plug-in UI switches: the page shown is told it is hidden, then the new one shown.
+  void setPageWindow(PanelWindow* window, LPARAM value) override {
+    if (window == nullptr || !window->hasHandle()) return;
+    pageWindows.emplace_back(window, value);
+    if (shown != nullptr && shown->hasHandle()) {
+      ::SendMessageW(shown->window(), wizardmsg::kPageShown, 0, value);
+      ::ShowWindow(shown->window(), SW_HIDE);
+    }
+    shown = window;
+    ::ShowWindow(window->window(), SW_SHOW);
+    ::SendMessageW(window->window(), wizardmsg::kPageShown, 1, 0);
+  }
+  void setPageEditor(std::uint32_t slot) override { pageEditors.push_back(slot); }
+  void deleteEditor(std::uint32_t slot) override { deletedEditors.push_back(slot); }
+  bool hasPopup() const override { return popup; }
+  bool showHelp() override { return ++helpShown, true; }
+  void setHelpPage(const cwstring& page) override { helpPageName = page.copy(); }
+  void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
+  RuleScriptDocument& document() override { return live; }
+  bool updateFromConfiguration() override { return ++refreshes, refreshSucceeds; }
+  void resetGeometryRefs(int owner) override {
+    geometryOwners.push_back(owner);
+    live.resetGeometryRefs(owner);
+  }
+  bool configurationChanged() override { return ++callbacks, callbackSucceeds; }
+  void openRuleEditor(int taskIndex) override { ruleEditorTasks.push_back(taskIndex); }
+  int getOverlayIds(int kind, int* ids, int capacity) const override {
+    const auto found = overlays.find(kind);
+    const int n = found == overlays.end() ? 0 : std::min<int>(capacity, static_cast<int>(found->second.size()));
+    for (int i = 0; i < n; ++i) ids[i] = found->second[static_cast<std::size_t>(i)];
+    return n;
+  }
+  void notifyConfigChanged() override { ++notifications; }
+  bool scriptFitsLimit(std::uint32_t) const override { return fitsLimit; }
+  bool setTaskEnabled(int taskIndex, bool enabled) override {
+    enableCalls.emplace_back(taskIndex, enabled);
+    if (!switchSucceeds) return false;
+    TaskContent task;
+    if (live.getTask(taskIndex, task) != kScriptOk) return false;
+    task.setEnabled(enabled ? 1 : 0);
+    return live.setTask(taskIndex, task) == kScriptOk;
+  }
+  bool enableOnlyTask(int taskIndex) override {
+    onlyTaskCalls.push_back(taskIndex);
+    if (!switchSucceeds) return false;
+    for (int i = 0; i < live.taskCount(); ++i) {
+      TaskContent task = live.taskAt(i);
+      task.setEnabled(task.index() == taskIndex ? 1 : 0);
+      live.setTask(task.index(), task);
+    }
+    return true;
+  }
+  bool isTaskAlarmed(std::uint32_t taskIndex) const override {
+    return std::find(alarmed.begin(), alarmed.end(), static_cast<int>(taskIndex)) != alarmed.end();
+  }
+  int getSearchTaskCount() const override { return searchTasks; }
+  void setWizardSession(std::unique_ptr<WizardSession> s) override { session = std::move(s); }
+  WizardSession* wizardSession() const override { return session.get(); }
+  void destroyWizardSession() override {
+    ++sessionsDestroyed;
+    session.reset();
+  }
+  void setWizardList(std::unique_ptr<WizardList> l) override { list = std::move(l); }
+  WizardList* wizardList() const override { return list.get(); }
+  WizardPageFactory& wizardPages() override { return pages; }
+  cstring pluginFolder() const override { return folder; }
+  WizardConditions conditions() const override { return facts; }
+  std::uint8_t tagState(std::uint16_t tag) const override {
+    const auto found = tags.find(tag);
+    return found != tags.end() ? found->second : 0;
+  }
+  int faceWidthFromFraction(std::uint8_t fraction) const override { return (fraction * imageWidth + 128) / 256; }
+  float getGlobalObjectArea(bool maximum) const override { return globalAreas[maximum ? 1 : 0]; }
+  float areaUnitFactor() const override { return 1.0f; }
+  ColorConvert* colorConvert() override { return &convert; }
+
+ private:
+  HWND m_panel;
+  TApplicationFont m_normal;
+  TApplicationFont m_bold;
+};
+
+// A wizard file in the temporary folder for the life of the object.
+class TempWizardFile {
+ public:
+  explicit TempWizardFile(const std::string& text)
+      : m_path((std::filesystem::temp_directory_path() /
+                ("ryl_wizard_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++) + ".xml"))
+                   .string()) {
+    std::ofstream(m_path, std::ios::binary) << text;
+  }
+  ~TempWizardFile() { std::filesystem::remove(m_path); }
+  cstring path() const { return cstring(m_path.c_str()).copy(); }
+
+ private:
+  static inline int s_count = 0;
+  std::string m_path;
+};
+
+// A wizard of one page "p" holding the elements given, with a script that writes nothing.
+inline std::string onePageWizard(const std::string& elements, const std::string& script = "''") {
+  return "<wizard xmlversion=\"0\" wizardtype=\"1\"><page id=\"p\">" + elements + "</page><script>" + script +
+         "</script></wizard>";
+}
+
+// A registered session (no windows) over a wizard text, for the elements' tests.
+class ElementSession {
+ public:
+  explicit ElementSession(const std::string& text, std::uint16_t taskId = 0) : m_file(text) {
+    ui.session = std::make_unique<WizardSession>(m_file.path(), &ui, cwstring(u"Task"), taskId);
+  }
+  ElementSession(const std::string& text, const std::string& script, std::uint16_t taskId = 0) : m_file(text) {
+    ui.live.setScript(script.c_str(), 0);
+    ui.session = std::make_unique<WizardSession>(m_file.path(), &ui, cwstring(u"Task"), taskId);
+  }
+  WizardSession& session() { return *ui.session; }
+  WizardElement& element(const char* path) {
+    return *ui.session->getTemplate()->findElementByPath(cstring(path)).get();
+  }
+  std::string fragment(const char* path) { return element(path).getParameter(cstring()).c_str(); }
+  void set(const char* path, const char* key, const char* value) { element(path).setParameter(cstring(key), cstring(value)); }
+
+  FakeUi ui;
+
+ private:
+  TempWizardFile m_file;
+};
+
+// The message boxes shown since the last call, as "caption: text", and forgets them.
+inline std::vector<std::string> takeMessages() {
+  std::vector<std::string> out;
+  for (const auto& record : platform::messageBoxRecords()) {
+    out.push_back(cstring(record.caption.c_str()).c_str() + std::string(": ") + cstring(record.text.c_str()).c_str());
+  }
+  platform::resetModalFakes();
+  return out;
+}
+
+}  // namespace wizardtest
