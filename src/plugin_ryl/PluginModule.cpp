@@ -6,6 +6,7 @@
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/dialogs/DialogResources.h"
 #include "plugin_ryl/wizards/dialog/WizardResources.h"
 
 namespace {
@@ -22,11 +23,12 @@ std::string& folderCopy() {
 
 }  // namespace
 
-// The module carries the resources of the control library and of the task list and wizard,
-// found through its resource handle.
+// The module carries the resources of the control library, of the settings and information
+// windows and of the task list and wizard, found through its resource handle (the first of an id
+// wins).
 const platform::ResourceTable* pluginModuleResources() {
-  static const platform::ResourceTable* const table =
-      platform::joinResourceTables({&controlResources(), &wizardDialogResources()});
+  static const platform::ResourceTable* const table = platform::joinResourceTables(
+      {&controlResources(), &settingsDialogResources(), &wizardDialogResources()});
   return table;
 }
 

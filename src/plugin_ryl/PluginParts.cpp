@@ -1,17 +1,18 @@
 #include "plugin_ryl/PluginParts.h"
 
 #include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
 namespace Ryl {
 
-std::unique_ptr<Popup> PanelWindowFactory::createPopup(HWND, PluginUi*) {
+std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND, PluginUi*) {
   return std::make_unique<StandInPopup>();
 }
 
-std::unique_ptr<InfoTabs> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi*) {
+std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi*) {
   return std::make_unique<StandInInfoTabs>(parent);
 }
 
@@ -19,8 +20,8 @@ std::unique_ptr<TaskListPage> PanelWindowFactory::createTaskList(HWND parent, Pl
   return std::make_unique<TaskListDialog>(parent, ui != nullptr ? &ui->wizardUi() : nullptr);
 }
 
-std::unique_ptr<ConfigTabs> PanelWindowFactory::createConfigTabs(HWND parent, PluginUi*) {
-  return std::make_unique<StandInConfigTabs>(parent);
+std::unique_ptr<ConfigTabsPage> PanelWindowFactory::createConfigTabs(HWND parent, PluginUi* ui) {
+  return std::make_unique<ConfigTabs>(CWnd::FromHandle(parent), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
 PluginUiParts makeStandInUiParts() {

@@ -6,6 +6,7 @@
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "plugin_ryl/DefaultScripts.h"
 #include "plugin_ryl/PluginModule.h"
+#include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
 
 namespace Ryl {
@@ -49,7 +50,8 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_normalFont(std::move(parts.normalFont)),
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)),
-      m_wizardUi(std::make_unique<PluginWizardUi>(*this)) {
+      m_wizardUi(std::make_unique<PluginWizardUi>(*this)),
+      m_settingsUi(std::make_unique<PluginSettingsUi>(*this)) {
   if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
   if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
   if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
@@ -77,6 +79,7 @@ PluginUi::~PluginUi() {
     if (m_popup->hasHandle()) SendMessageW(m_popup->window(), WM_CLOSE, 1, 0);
     m_popup.reset();
   }
+  m_closedPopup.reset();
   if (m_wizardSession) {
     m_wizardSession->setElementsActive(false);
     m_wizardSession.reset();
@@ -91,6 +94,9 @@ PluginUi::~PluginUi() {
 void PluginUi::beginShutdown() {
   SetFocus(nullptr);
   m_shuttingDown = true;
+  // The page windows go while the editors they point at still live.
+  detachPageWindows();
+  dropPageWindows();
 }
 
 // ---- Identity ----

@@ -32,6 +32,7 @@ class C_VCDGeometryComponentIfc;
 
 namespace Ryl {
 
+class PluginSettingsUi;
 class PluginWizardUi;
 
 // Pages of the property panel.
@@ -149,6 +150,9 @@ class PluginUi final : public EditorOwnerIfc {
   bool hasPanelWindow() const;
   void createPopup();
   void closePopup();
+  // The popup's window goes (the popup tells it from its own handler): the popup is forgotten,
+  // and deleted once no handler of it runs.
+  void forgetPopup();
   bool hasPopup() const { return m_popup != nullptr; }
   void setPopupPosition(std::int32_t x, std::int32_t y, std::uint32_t placement);
   void applyOnClose();
@@ -168,6 +172,8 @@ class PluginUi final : public EditorOwnerIfc {
   void closeWizardSession();
   // The controller as the task list and the wizard see it.
   PluginWizardUi& wizardUi() { return *m_wizardUi; }
+  // The controller as the settings window, the information window and the popup see it.
+  PluginSettingsUi& settingsUi() { return *m_settingsUi; }
 
   // ---- Fonts and limits ----
   CFont* getNormalFont() const { return m_normalFont->GetFont(); }
@@ -291,7 +297,9 @@ class PluginUi final : public EditorOwnerIfc {
   std::array<std::uint32_t, kPanelPageCount> m_pageEditors{kEditorGeometry, kEditorGeometry,
                                                            kEditorCalibration};
   std::unique_ptr<WizardList> m_wizardList;
-  std::unique_ptr<Popup> m_popup;
+  std::unique_ptr<PopupWindow> m_popup;
+  // A popup whose window went while it handled a message: deleted at the next safe point.
+  std::unique_ptr<PopupWindow> m_closedPopup;
   std::int32_t m_popupX = 0;
   std::int32_t m_popupY = 0;
   std::uint32_t m_popupPlacement = kPopupRightOfVideo;
@@ -305,10 +313,11 @@ class PluginUi final : public EditorOwnerIfc {
   std::unique_ptr<PanelWindowFactory> m_windows;
   // Before the page windows and the wizard session, which reach the controller through it.
   std::unique_ptr<PluginWizardUi> m_wizardUi;
+  std::unique_ptr<PluginSettingsUi> m_settingsUi;
   // The page windows made by createPageWindows (owned; pageWindows only points at them).
-  std::unique_ptr<InfoTabs> m_infoTabs;
+  std::unique_ptr<InfoTabsPage> m_infoTabs;
   std::unique_ptr<TaskListPage> m_ownedTaskList;
-  std::unique_ptr<ConfigTabs> m_configTabs;
+  std::unique_ptr<ConfigTabsPage> m_configTabs;
 };
 
 }  // namespace Ryl

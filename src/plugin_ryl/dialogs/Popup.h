@@ -1,10 +1,13 @@
 #pragma once
-// Popup: the window that holds the property panel when the host gives no panel of its own. Its
-// inner page becomes the parent of the page windows.
+// The popup: the window that holds the property panel when the host gives none of its own. Its
+// inner page becomes the parent of the page windows; its tabs switch the UI controller between
+// its pages.
+//
+// PopupWindow is what the UI controller holds of the popup.
 
 #include "common/controls/PanelWindow.h"
 
-class Popup : public virtual PanelWindow {
+class PopupWindow : public virtual PanelWindow {
  public:
   // The window of its inner page (the panel parent).
   virtual HWND pageWindow() const = 0;

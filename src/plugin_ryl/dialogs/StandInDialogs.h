@@ -1,38 +1,28 @@
 #pragma once
-// Stand-ins of the popup, the settings sheet and the information window: plain windows that show
-// nothing and accept every call.
+// Stand-ins of the popup and the information window: plain windows that show nothing and accept
+// every call.
 
 #include <memory>
 
-#include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "common/controls/StandInWindow.h"
 #include "plugin_ryl/dialogs/InfoTabs.h"
 #include "plugin_ryl/dialogs/Popup.h"
-#include "common/controls/StandInWindow.h"
 
 // The popup's size and the distance from the video window that placement 2 keeps.
 constexpr int kPopupWidth = 362;
 constexpr int kPopupHeight = 520;
 
-class StandInConfigTabs : public ConfigTabs, public StandInWindow {
- public:
-  explicit StandInConfigTabs(HWND parent) : StandInWindow(parent) {}
-  HWND window() const override { return StandInWindow::window(); }
-  bool activatePage(std::uint32_t, bool) override { return true; }
-  void applyPendingChanges() override {}
-  void detachUi() override {}
-};
-
-class StandInInfoTabs : public InfoTabs, public StandInWindow {
+class StandInInfoTabs : public InfoTabsPage, public StandInWindow {
  public:
   explicit StandInInfoTabs(HWND parent) : StandInWindow(parent) {}
   HWND window() const override { return StandInWindow::window(); }
   void postValue(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float) override {}
   void resetObjectPage() override {}
-  void clearCurrentObject() override {}
   int getCurrentTabKey() const override { return 0; }
+  void detachUi() override {}
 };
 
-class StandInPopup : public Popup, public StandInWindow {
+class StandInPopup : public PopupWindow, public StandInWindow {
  public:
   StandInPopup() : StandInWindow(nullptr, kPopupWidth, kPopupHeight), m_page(StandInWindow::window()) {}
   HWND window() const override { return StandInWindow::window(); }
