@@ -1,7 +1,18 @@
 // The makers of the settings pages that this library builds.
 #include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/GlobalSettings.h"
+
+namespace {
+
+template <class Page>
+CConfigDialog* make(CWnd* panel, SettingsUiIfc* ui) {
+  return new Page(panel, ui);
+}
+
+}  // namespace
 
 SettingsPageMakers defaultSettingsPageMakers() {
   SettingsPageMakers makers;
+  makers[SettingsPageKind::kGlobalSettings] = make<GlobalSettings>;
   return makers;
 }

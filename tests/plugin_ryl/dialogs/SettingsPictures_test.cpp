@@ -1,0 +1,90 @@
+// Pictures of the settings window and its pages, as a user sees them in the property panel:
+// each page fresh, with pending changes and with an invalid value, and the window on each of its
+// tabs. The tests check what a picture must show: the buttons' states and default button.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/GlobalSettings.h"
+#include "support/settings_harness.h"
+
+namespace {
+
+using settingstest::defaultId;
+using settingstest::enabled;
+using settingstest::FakeUi;
+using settingstest::Panel;
+
+class SettingsPicturesTest : public ::testing::Test {
+ protected:
+  SettingsPicturesTest() {
+    ZamModelRecords& r = m_ui.configuration.records();
+    for (std::uint16_t tag : {zamtag::AnalysisFlags, zamtag::Tag24, zamtag::DeviceCapabilities, zamtag::Tag64,
+                              zamtag::Tag69, zamtag::Tag71, zamtag::Tag70, zamtag::Tag37, zamtag::Tag65,
+                              zamtag::SettingsObjectBasedZAM})
+      m_ui.present(tag);
+    r.analysisFlags.flags = 0xF0;
+    r.tag24 = {11, 48};
+    r.tag64 = {10, 20000, 0, 0, 0};
+    r.tag69.switches[0] = 1;
+    r.tag69.hasOptional = 1;
+    r.tag69.value = 10;
+    r.tag69.optional[0] = 30;
+    r.capabilities.words[0] = (1u << 30) | (1u << 27) | (1u << 29);
+    r.tag65.switches[0] = 1;
+    r.tag70 = 1;
+    r.tag37 = 128;
+    r.imageSize = {704, 576};
+  }
+  ConfigTabs& open(std::uint32_t algorithm) {
+    m_ui.configuration.setVersion(algorithm);
+    m_sheet = std::make_unique<ConfigTabs>(&m_panel, &m_ui);
+    m_sheet->MoveWindow(0, 0, 330, 500, TRUE);
+    m_sheet->ShowWindow(SW_SHOW);
+    return *m_sheet;
+  }
+  void selectTab(int tab) {
+    m_sheet->tabControl().SetCurSel(tab);
+    m_sheet->activatePage(true, true);
+    m_panel.pump();
+  }
+  void save(const std::string& name) {
+    m_panel.paint();
+    EXPECT_TRUE(platform::writePng(m_panel.picture(), settingstest::picturePath(name)));
+  }
+  void type(CWnd& page, int id, const char16_t* value) {
+    ::SetWindowTextW(::GetDlgItem(page.m_hWnd, id), value);
+    m_panel.pump();
+  }
+
+  Panel m_panel;
+  FakeUi m_ui;
+  std::unique_ptr<ConfigTabs> m_sheet;
+};
+
+TEST_F(SettingsPicturesTest, GlobalSettingsFreshPendingAndInvalid) {
+  m_ui.configuration.setSeen(zamtag::Tag65, 0);
+  ConfigTabs& sheet = open(0xA0004);
+  selectTab(sheet.tabOfPage(1));
+  CConfigDialog& page = *sheet.page(1);
+  save("global_settings_fresh");
+  EXPECT_FALSE(enabled(page, CConfigDialog::kIdApply));
+  EXPECT_EQ(defaultId(page), CConfigDialog::kIdReset);
+  settingstest::click(page, GlobalSettings::kRemoved);
+  save("global_settings_pending");
+  EXPECT_TRUE(enabled(page, CConfigDialog::kIdApply));
+  EXPECT_EQ(defaultId(page), CConfigDialog::kIdApply);
+  type(page, GlobalSettings::kMaxArea, u"700");
+  save("global_settings_invalid");
+  EXPECT_FALSE(static_cast<CEditIP*>(page.GetDlgItem(GlobalSettings::kMaxArea))->isValid());
+}
+
+TEST_F(SettingsPicturesTest, GlobalSettingsInTheCalibrationLayout) {
+  ConfigTabs& sheet = open(0xA0004);
+  selectTab(sheet.tabOfPage(1));
+  save("global_settings_calibrated");
+}
+
+}  // namespace
