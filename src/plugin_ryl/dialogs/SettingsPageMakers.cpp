@@ -1,6 +1,7 @@
 // The makers of the settings pages that this library builds.
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
+#include "plugin_ryl/dialogs/TrackingSettings.h"
 
 namespace {
 
@@ -14,5 +15,6 @@ CConfigDialog* make(CWnd* panel, SettingsUiIfc* ui) {
 SettingsPageMakers defaultSettingsPageMakers() {
   SettingsPageMakers makers;
   makers[SettingsPageKind::kGlobalSettings] = make<GlobalSettings>;
+  makers[SettingsPageKind::kTracking] = make<TrackingSettings>;
   return makers;
 }

@@ -8,6 +8,7 @@
 
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
+#include "plugin_ryl/dialogs/TrackingSettings.h"
 #include "support/settings_harness.h"
 
 namespace {
@@ -54,6 +55,11 @@ class SettingsPicturesTest : public ::testing::Test {
     m_panel.paint();
     EXPECT_TRUE(platform::writePng(m_panel.picture(), settingstest::picturePath(name)));
   }
+  // The user clicks a button: it toggles as a click does and tells the page.
+  void press(CWnd& page, int id) {
+    ::SendMessageW(::GetDlgItem(page.m_hWnd, id), BM_CLICK, 0, 0);
+    m_panel.pump();
+  }
   void type(CWnd& page, int id, const char16_t* value) {
     ::SetWindowTextW(::GetDlgItem(page.m_hWnd, id), value);
     m_panel.pump();
@@ -72,7 +78,7 @@ TEST_F(SettingsPicturesTest, GlobalSettingsFreshPendingAndInvalid) {
   save("global_settings_fresh");
   EXPECT_FALSE(enabled(page, CConfigDialog::kIdApply));
   EXPECT_EQ(defaultId(page), CConfigDialog::kIdReset);
-  settingstest::click(page, GlobalSettings::kRemoved);
+  press(page, GlobalSettings::kRemoved);
   save("global_settings_pending");
   EXPECT_TRUE(enabled(page, CConfigDialog::kIdApply));
   EXPECT_EQ(defaultId(page), CConfigDialog::kIdApply);
@@ -85,6 +91,31 @@ TEST_F(SettingsPicturesTest, GlobalSettingsInTheCalibrationLayout) {
   ConfigTabs& sheet = open(0xA0004);
   selectTab(sheet.tabOfPage(1));
   save("global_settings_calibrated");
+}
+
+TEST_F(SettingsPicturesTest, TrackingFreshPendingAndInvalid) {
+  ConfigTabs& sheet = open(0xA0F04);
+  selectTab(sheet.tabOfPage(3));
+  CConfigDialog& page = *sheet.page(3);
+  save("tracking_fresh");
+  EXPECT_FALSE(enabled(page, CConfigDialog::kIdApply));
+  EXPECT_EQ(defaultId(page), CConfigDialog::kIdReset);
+  press(page, TrackingSettings::kNoiseSuppression);
+  save("tracking_pending");
+  EXPECT_TRUE(enabled(page, CConfigDialog::kIdCancel));
+  EXPECT_EQ(defaultId(page), CConfigDialog::kIdApply);
+  type(page, TrackingSettings::kMaxArea, u"900");
+  save("tracking_invalid");
+}
+
+TEST_F(SettingsPicturesTest, TrackingThreeDAndOlder) {
+  ConfigTabs& threeD = open(0xA0F08);
+  selectTab(threeD.tabOfPage(3));
+  save("tracking_3d");
+  m_sheet.reset();
+  ConfigTabs& older = open(0xA0004);
+  selectTab(older.tabOfPage(3));
+  save("tracking_older");
 }
 
 }  // namespace
