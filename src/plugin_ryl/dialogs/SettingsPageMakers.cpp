@@ -1,6 +1,7 @@
 // The makers of the settings pages that this library builds.
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
+#include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
 
 namespace {
@@ -16,5 +17,6 @@ SettingsPageMakers defaultSettingsPageMakers() {
   SettingsPageMakers makers;
   makers[SettingsPageKind::kGlobalSettings] = make<GlobalSettings>;
   makers[SettingsPageKind::kTracking] = make<TrackingSettings>;
+  makers[SettingsPageKind::kIdleRemoved] = make<IdleRemovedParameters>;
   return makers;
 }

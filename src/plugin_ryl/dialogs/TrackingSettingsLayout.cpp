@@ -2,6 +2,7 @@
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
@@ -16,13 +17,10 @@ constexpr int kMinAreaX3D = 221;
 
 bool TrackingSettings::tagPresent(std::uint16_t tag) const { return m_ui != nullptr && m_ui->model().seen(tag) != 0; }
 
-bool TrackingSettings::calibrated() const { return m_ui != nullptr && m_ui->model().records().tag65.switches[0] != 0; }
+bool TrackingSettings::calibrated() const { return m_ui != nullptr && configfacts::useCalibrationFlag(m_ui->model()); }
 
 bool TrackingSettings::threeDCapable() const {
-  if (m_ui == nullptr) return false;
-  const std::uint32_t algorithm = m_ui->model().version();
-  const std::uint16_t family = zamFamily(algorithm);
-  return family == zamfamily::Torvex6 || (family == zamfamily::Torvex5 && zamRevision(algorithm) >= 8);
+  return m_ui != nullptr && configfacts::threeDCapable(m_ui->model().version());
 }
 
 bool TrackingSettings::newLayout() const { return m_ui != nullptr && zamResolutionClass(m_ui->model().version()) == 0x0F; }
@@ -56,7 +54,7 @@ void TrackingSettings::layoutByAlgorithm() {
 // calibrates itself shows none.
 void TrackingSettings::attachEditor() {
   if (!tagPresent(zamtag::Tag65)) return;
-  const bool cameraCalibrates = tagPresent(zamtag::LensSettings) && m_ui->model().records().lens.switches[0] == 0;
+  const bool cameraCalibrates = configfacts::cameraCalibratesItself(m_ui->model());
   const bool current = m_ui->currentPage() == panelpage::kGeneration;
   if (cameraCalibrates) {
     if (current) m_ui->setPageEditor(settingsslot::kNone);

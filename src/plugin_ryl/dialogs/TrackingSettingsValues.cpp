@@ -8,6 +8,7 @@
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
+#include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
@@ -44,11 +45,7 @@ int buttonOfMode(std::uint8_t mode) {
 
 }  // namespace
 
-float TrackingSettings::imageShareUnit() const {
-  if (m_ui == nullptr) return 0.0f;
-  const SettingsObjectBasedZAM& image = m_ui->model().records().imageSize;
-  return static_cast<float>(image.imageWidth) * static_cast<float>(image.imageHeight) / 10000.0f;
-}
+float TrackingSettings::imageShareUnit() const { return m_ui != nullptr ? configfacts::imageShareUnit(m_ui->model()) : 0.0f; }
 
 int TrackingSettings::selectedMode() const {
   for (const int id : {kStandardMode, kSecondMode, kPeopleMode, kFourthMode}) {

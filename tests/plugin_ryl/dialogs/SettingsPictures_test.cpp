@@ -8,6 +8,7 @@
 
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
+#include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
 #include "support/settings_harness.h"
 
@@ -33,6 +34,8 @@ class SettingsPicturesTest : public ::testing::Test {
     r.tag69.hasOptional = 1;
     r.tag69.value = 10;
     r.tag69.optional[0] = 30;
+    r.tag69.optional[1] = 50;
+    r.tag69.optional[2] = 40000;
     r.capabilities.words[0] = (1u << 30) | (1u << 27) | (1u << 29);
     r.tag65.switches[0] = 1;
     r.tag70 = 1;
@@ -116,6 +119,20 @@ TEST_F(SettingsPicturesTest, TrackingThreeDAndOlder) {
   ConfigTabs& older = open(0xA0004);
   selectTab(older.tabOfPage(3));
   save("tracking_older");
+}
+
+TEST_F(SettingsPicturesTest, IdleRemovedFreshPendingAndInvalid) {
+  ConfigTabs& sheet = open(0xA0F08);
+  selectTab(sheet.tabOfPage(4));
+  CConfigDialog& page = *sheet.page(4);
+  save("idle_removed_fresh");
+  EXPECT_FALSE(enabled(page, CConfigDialog::kIdCancel));
+  EXPECT_EQ(defaultId(page), CConfigDialog::kIdReset);
+  press(page, IdleRemovedParameters::kStartedStopped);
+  save("idle_removed_pending");
+  EXPECT_EQ(defaultId(page), CConfigDialog::kIdApply);
+  type(page, IdleRemovedParameters::kStaticDebounce, u"70000");
+  save("idle_removed_invalid");
 }
 
 }  // namespace
