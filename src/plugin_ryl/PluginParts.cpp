@@ -12,8 +12,8 @@ std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND, PluginUi*) {
   return std::make_unique<StandInPopup>();
 }
 
-std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi*) {
-  return std::make_unique<StandInInfoTabs>(parent);
+std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi* ui) {
+  return std::make_unique<InfoTabs>(CWnd::FromHandle(parent), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
 std::unique_ptr<TaskListPage> PanelWindowFactory::createTaskList(HWND parent, PluginUi* ui) {
