@@ -1,6 +1,7 @@
 #include "plugin_ryl/PluginParts.h"
 
-#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
+#include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
@@ -8,8 +9,8 @@
 
 namespace Ryl {
 
-std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND, PluginUi*) {
-  return std::make_unique<StandInPopup>();
+std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND video, PluginUi* ui) {
+  return std::make_unique<Popup>(CWnd::FromHandle(video), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
 std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi* ui) {

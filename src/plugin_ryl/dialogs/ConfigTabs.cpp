@@ -138,17 +138,7 @@ int ConfigTabs::tabOfPage(int index) const {
   return tab;
 }
 
-CRect ConfigTabs::displayRect() {
-  CRect area;
-  if (m_tabs.m_hWnd == nullptr) return area;
-  m_tabs.GetClientRect(&area);
-  m_tabs.AdjustRect(FALSE, &area);
-  CRect where;
-  m_tabs.GetWindowRect(&where);
-  m_tabs.GetParent()->ScreenToClient(&where);
-  area.OffsetRect(where.left, where.top);
-  return area;
-}
+CRect ConfigTabs::displayRect() { return pagetext::tabDisplayRect(m_tabs); }
 
 // ---- Switching pages ----
 

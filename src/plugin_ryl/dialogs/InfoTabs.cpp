@@ -8,6 +8,7 @@
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/dialogs/DetectorStatistics.h"
 #include "plugin_ryl/dialogs/ObjectPropertyDialog.h"
+#include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SectionLock.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
@@ -139,17 +140,7 @@ void InfoTabs::detachUi() {
 
 // ---- Pages (the window's thread, under the lock) ----
 
-CRect InfoTabs::displayRect() {
-  CRect area;
-  if (m_tabs.m_hWnd == nullptr) return area;
-  m_tabs.GetClientRect(&area);
-  m_tabs.AdjustRect(FALSE, &area);
-  CRect where;
-  m_tabs.GetWindowRect(&where);
-  m_tabs.GetParent()->ScreenToClient(&where);
-  area.OffsetRect(where.left, where.top);
-  return area;
-}
+CRect InfoTabs::displayRect() { return pagetext::tabDisplayRect(m_tabs); }
 
 void InfoTabs::selectTab(int tab) {
   m_tabs.SetCurSel(tab);

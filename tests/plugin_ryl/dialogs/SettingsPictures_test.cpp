@@ -12,6 +12,7 @@
 #include "plugin_ryl/dialogs/DetectorStatistics.h"
 #include "plugin_ryl/dialogs/InfoTabs.h"
 #include "plugin_ryl/dialogs/ObjectPropertyDialog.h"
+#include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
@@ -204,6 +205,21 @@ TEST_F(InfoPicturesTest, TheObjectScreenAndFieldTabs) {
   window.postValue(kInfoChannelStatistics, 2, 1, kInfoKindArea, 5.0f);
   select(3);
   save("info_field");
+}
+
+// The popup with its three tabs; the UI controller's windows would lie on its inner page.
+TEST(PopupPicture, TheThreeTabsOverTheEmptyPage) {
+  Panel panel;
+  FakeUi ui;
+  ui.configuration.setVersion(0x000D0301u);
+  Popup popup(&panel, &ui);
+  ASSERT_NE(popup.m_hWnd, nullptr);
+  popup.ShowWindow(SW_SHOW);
+  RedrawWindow(popup.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  panel.pump();
+  const platform::Image picture = platform::composeWindow(popup.m_hWnd);
+  EXPECT_GT(picture.width, 300);
+  EXPECT_TRUE(platform::writePng(picture, settingstest::picturePath("popup")));
 }
 
 }  // namespace
