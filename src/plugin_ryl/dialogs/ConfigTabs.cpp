@@ -23,7 +23,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr char kContext[] = "ConfigTabs";
-constexpr char16_t kSourceFile[] = u"ConfigTabs.cpp";
 constexpr std::uint32_t kCrowdCapabilityBit = 1u << 29;  // first word of tag 31
 
 }  // namespace
