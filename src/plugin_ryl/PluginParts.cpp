@@ -1,5 +1,6 @@
 #include "plugin_ryl/PluginParts.h"
 
+#include "common/evl/RuleEditorDialog.h"
 #include "plugin_ryl/dialogs/InfoTabs.h"
 #include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/PluginSettingsUi.h"
@@ -27,17 +28,18 @@ std::unique_ptr<ConfigTabsPage> PanelWindowFactory::createConfigTabs(HWND parent
 
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
-  parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
+  parts.snapshot = std::make_unique<ObjectPropertySnapshot>();
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
+  parts.ruleEditors = &createRuleEditor;
   return parts;
 }
 
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
   parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
-  parts.display = std::make_unique<StandInDisplay>();
+  parts.display = std::make_unique<DisplayZAMObjects>();
   parts.calibEditor = std::make_unique<SimpleCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
   parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);

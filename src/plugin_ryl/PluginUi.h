@@ -34,6 +34,7 @@ namespace Ryl {
 
 class PluginSettingsUi;
 class PluginWizardUi;
+class RuleEditorOpener;
 
 // Pages of the property panel.
 enum PanelPage : std::uint32_t { kPageTasks = 0, kPageInspection = 1, kPageGeneration = 2 };
@@ -82,7 +83,7 @@ class PickCallback {
 };
 constexpr std::uint32_t kPickCallbackSlots = 3;
 
-class PluginUi final : public EditorOwnerIfc {
+class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
  public:
   // The language is the user-interface language code; a code that may not go into a file name
   // is not taken.
@@ -160,6 +161,16 @@ class PluginUi final : public EditorOwnerIfc {
   void notifyConfigChanged() override;
   int getInfoTabKey() const;
 
+  // ---- Rule-script editor ----
+  RuleScriptDocument& ruleScriptDocument() override { return m_model.document(); }
+  // The folder of the most recent plug-in creation.
+  std::string installationFolder() const override;
+  // Opens the rule-script editor window on the document's script (a task number above 0
+  // scrolls to that task), or shows the open one; false when none is open afterwards.
+  bool openRuleEditor(int taskNumber);
+  // The open window, or null.
+  RuleEditorIfc* ruleEditor() const;
+
   // ---- Wizard ----
   void setWizardSession(std::unique_ptr<WizardSession> session);
   WizardSession* wizardSession() const { return m_wizardSession.get(); }
@@ -176,12 +187,14 @@ class PluginUi final : public EditorOwnerIfc {
   PluginSettingsUi& settingsUi() { return *m_settingsUi; }
 
   // ---- Fonts and limits ----
-  CFont* getNormalFont() const { return m_normalFont->GetFont(); }
+  CFont* getNormalFont() const override { return m_normalFont->GetFont(); }
   CFont* getBoldFont() const { return m_boldFont->GetFont(); }
   // Makes both fonts again from the colour scheme: bold from the "Title" slot at weight 700,
   // normal from the "Default" slot at weight 400.
   void updateFonts();
   bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const override;
+  // The largest stored, possibly compressed, rule script in bytes.
+  std::uint32_t storedScriptLimit() const override { return m_storedScriptLimit; }
   bool recordFitsLimit(const std::uint16_t* record, std::uint32_t extra) const;
   int faceWidthFromFraction(std::uint8_t fraction) const override;
   int getFaceWidthLowerLimit() const override;
@@ -196,7 +209,7 @@ class PluginUi final : public EditorOwnerIfc {
   void setHelpPage(const cwstring& name);
   cwstring helpPage() const { return m_helpPage; }
   std::uint32_t helpContext() const { return m_help.context(); }
-  bool showHelp();
+  bool showHelp() override;
 
   // ---- Self-calibration library ----
   DoSelfCalibrationFn getSelfCalibrationFunction();
@@ -318,6 +331,8 @@ class PluginUi final : public EditorOwnerIfc {
   std::unique_ptr<InfoTabsPage> m_infoTabs;
   std::unique_ptr<TaskListPage> m_ownedTaskList;
   std::unique_ptr<ConfigTabsPage> m_configTabs;
+  // The open rule-script editor window goes first.
+  std::unique_ptr<RuleEditorOpener> m_ruleEditor;
 };
 
 }  // namespace Ryl
