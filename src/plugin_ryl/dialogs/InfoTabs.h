@@ -6,9 +6,17 @@
 // threads (under the plug-in object's main lock) while the window lives on the user-interface
 // thread: the window's lock serialises them.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "common/controls/PanelWindow.h"
+#include "common/controls/XPTabCtrl.h"
+#include "platform/kernel.h"
+#include "platform/mfc/afx_dialog.h"
+#include "plugin_ryl/wizards/dialog/DrawLines.h"
 
 // Channels and kinds of postValue.
 constexpr std::uint32_t kInfoChannelStatistics = 2;
@@ -32,16 +40,6 @@ class InfoTabsPage : public virtual PanelWindow {
   // Forgets the UI controller.
   virtual void detachUi() = 0;
 };
-
-#include <array>
-#include <atomic>
-#include <map>
-#include <vector>
-
-#include "common/controls/XPTabCtrl.h"
-#include "platform/kernel.h"
-#include "platform/mfc/afx_dialog.h"
-#include "plugin_ryl/wizards/dialog/DrawLines.h"
 
 class DetectorStatistics;
 class ObjectPropertyDialog;
