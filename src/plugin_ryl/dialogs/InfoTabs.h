@@ -104,7 +104,8 @@ class InfoTabs : public CDialog, public InfoTabsPage {
   mutable CRITICAL_SECTION m_lock;
   SettingsUiIfc* m_ui;
   std::array<CWnd*, kSlots> m_pages{};
-  std::array<int, kSlots - 1> m_keys{};
+  // The field id of each tab, indexed by tab (entries 0 and 1, the object and the screen, unused).
+  std::array<int, kSlots> m_keys{};
   CDrawLines m_drawLines;
   std::map<int, int> m_fields;
   // The selected tab as the window's thread last set it, for readers on other threads.
