@@ -48,17 +48,20 @@ class PageRig {
   ~PageRig() { m_ui.session.reset(); }
 
   // Opens the session (a new task, or the task `taskId` with its annotation read back) and shows
-  // its first page.
+  // its first page; open alone leaves the answers to be set before the page is shown.
   void start(std::uint16_t taskId = 0) {
-    m_ui.session = std::make_unique<WizardSession>(m_file.path(), &m_ui, cwstring(u"Task"), taskId);
+    open(taskId);
+    m_ui.session->start();
+    pump();
+  }
+  void open(std::uint16_t taskId = 0, const char16_t* name = u"Task") {
+    m_ui.session = std::make_unique<WizardSession>(m_file.path(), &m_ui, cwstring(name), taskId);
     ASSERT_NE(m_ui.session->getTemplate(), nullptr);
     if (taskId != 0) {
       TaskContent task;
       ASSERT_EQ(m_ui.live.getTask(taskId, task), kScriptOk);
       m_ui.session->getTemplate()->readAnnotation(task.body());
     }
-    m_ui.session->start();
-    pump();
   }
 
   WizardSession& session() { return *m_ui.session; }

@@ -1,7 +1,13 @@
 #include "plugin_ryl/wizards/dialog/WizardPages.h"
 
+#include "plugin_ryl/wizards/dialog/ClassElements.h"
+#include "plugin_ryl/wizards/dialog/ClassPages.h"
 #include "plugin_ryl/wizards/dialog/ConditionElements.h"
 #include "plugin_ryl/wizards/dialog/ConditionPages.h"
+#include "plugin_ryl/wizards/dialog/CounterElements.h"
+#include "plugin_ryl/wizards/dialog/CounterPages.h"
+#include "plugin_ryl/wizards/dialog/HeadDetectionElements.h"
+#include "plugin_ryl/wizards/dialog/IdleRemovedPage.h"
 #include "plugin_ryl/wizards/dialog/VideoErrorPage.h"
 #include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
 #include "plugin_ryl/wizards/dialog/WizardPageTools.h"
@@ -12,4 +18,11 @@ void registerWizardPages(WizardPageFactory& factory) {
   factory.setMaker(ObjectNumberElement::kKind, &makeWizardPage<CObjectNumberDialog>);
   factory.setMaker(TemporalConditionElement::kKind, &makeWizardPage<CTemporalConditionDialog>);
   factory.setMaker(VideoErrorElement::kKind, &makeWizardPage<CVideoErrorDialog>);
+  factory.setMaker(ClassificationElement::kKind, &makeWizardPage<ClassificationDialog>);
+  factory.setMaker(SelectClassElement::kKind, &makeWizardPage<SelectClassDialog>);
+  factory.setMaker(CounterSettingsWizardElement::kKind, &makeWizardPage<CounterSettingsDialog>);
+  factory.setMaker(CounterTriggerWizardElement::kKind, &makeWizardPage<CounterTriggerDialog>);
+  factory.setMaker(CounterDescriptionWizardElement::kKind, &makeWizardPage<CounterDescriptionDialog>);
+  factory.setMaker(IdleRemovedElement::kIdleKind, &makeWizardPage<IdleRemovedDialog>);
+  factory.setMaker(IdleRemovedElement::kRemovedKind, &makeWizardPage<IdleRemovedDialog>);
 }
