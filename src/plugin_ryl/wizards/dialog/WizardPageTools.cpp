@@ -4,6 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/controls/ControlResources.h"
+#include "platform/resources.h"
+
 #include "common/controls/ApplicationFont.h"
 #include "common/util/TextFitChecker.h"
 #include "common/wizard/template/WizardElement.h"
@@ -165,4 +168,9 @@ cstring cutToCharacters(const cstring& text, unsigned int limit) {
     ++bytes;
   }
   return text;
+}
+
+HBITMAP loadPrecisionBitmap() {
+  const LPCWSTR name = MAKEINTRESOURCEW(kBitmapPrecision);
+  return static_cast<HBITMAP>(LoadImageW(AfxFindResourceHandle(name, RT_BITMAP), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }

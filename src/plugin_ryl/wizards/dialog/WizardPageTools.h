@@ -54,6 +54,9 @@ void enableItem(HWND dialog, int id, bool enable);
 bool isItemChecked(HWND dialog, int id);
 // BM_SETCHECK on the control (no notification).
 void checkItem(HWND dialog, int id, bool checked);
+// The picture of the precision sliders (a DIB section the caller deletes); null when the control
+// library's resources are not registered.
+HBITMAP loadPrecisionBitmap();
 // Invalidates, erases and paints the window at once.
 void repaintNow(HWND window);
 

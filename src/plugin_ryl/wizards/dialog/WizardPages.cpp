@@ -2,12 +2,15 @@
 
 #include "plugin_ryl/wizards/dialog/ClassElements.h"
 #include "plugin_ryl/wizards/dialog/ClassPages.h"
+#include "plugin_ryl/wizards/dialog/ColorElements.h"
 #include "plugin_ryl/wizards/dialog/ConditionElements.h"
 #include "plugin_ryl/wizards/dialog/ConditionPages.h"
 #include "plugin_ryl/wizards/dialog/CounterElements.h"
 #include "plugin_ryl/wizards/dialog/CounterPages.h"
 #include "plugin_ryl/wizards/dialog/HeadDetectionElements.h"
 #include "plugin_ryl/wizards/dialog/IdleRemovedPage.h"
+#include "plugin_ryl/wizards/dialog/PickObjectPage.h"
+#include "plugin_ryl/wizards/dialog/SelectColorPage.h"
 #include "plugin_ryl/wizards/dialog/VideoErrorPage.h"
 #include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
 #include "plugin_ryl/wizards/dialog/WizardPageTools.h"
@@ -25,4 +28,6 @@ void registerWizardPages(WizardPageFactory& factory) {
   factory.setMaker(CounterDescriptionWizardElement::kKind, &makeWizardPage<CounterDescriptionDialog>);
   factory.setMaker(IdleRemovedElement::kIdleKind, &makeWizardPage<IdleRemovedDialog>);
   factory.setMaker(IdleRemovedElement::kRemovedKind, &makeWizardPage<IdleRemovedDialog>);
+  factory.setMaker(PickObjectElement::kKind, &makeWizardPage<CPickObjectDialog>);
+  factory.setMaker(SelectColorElement::kKind, &makeWizardPage<CSelectColorDialog>);
 }
