@@ -171,7 +171,10 @@ void CLoiteringConditionDialog::OnRadiusChanged() {
   const CString text = m_radius.getText();
   double value = 0.0;
   if (!readNumber(viewOf(text), value) || !(value > 0.0)) value = 0.0;
-  storeParameter(m_we, "r", cstring::fromFloat(static_cast<float>(value / lengthFactor()), 3, 1));
+  value /= lengthFactor();
+  // Clamped to what the rule engine takes, whatever is typed.
+  if (value > LoiteringConditionElement::kMaxRadius) value = LoiteringConditionElement::kMaxRadius;
+  storeParameter(m_we, "r", cstring::fromFloat(static_cast<float>(value), 3, 1));
   m_radius.validate();
   updateSessionButtons(m_session);
 }
@@ -179,7 +182,16 @@ void CLoiteringConditionDialog::OnRadiusChanged() {
 void CLoiteringConditionDialog::OnTimeChanged() {
   const CString text = m_time.getText();
   m_time.validate();
-  storeParameter(m_we, "s", viewOf(text));
+  // The time is kept as typed while the rule engine takes it; a negative one is 0 (it would wrap
+  // into the unsigned field) and a larger one the largest.
+  double value = 0.0;
+  if (readNumber(viewOf(text), value) && !(value >= 0.0)) {
+    storeParameter(m_we, "s", cstring("0"));
+  } else if (readNumber(viewOf(text), value) && value > LoiteringConditionElement::kMaxTime) {
+    storeParameter(m_we, "s", cstring::fromLong(static_cast<long>(LoiteringConditionElement::kMaxTime)));
+  } else {
+    storeParameter(m_we, "s", viewOf(text));
+  }
   updateSessionButtons(m_session);
 }
 
