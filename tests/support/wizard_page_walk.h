@@ -127,12 +127,13 @@ class Walk {
   }
   ~Walk() { m_ui.session.reset(); }
 
-  // False when the wizard does not load.
-  bool open(const std::string& annotation = "") {
-    std::string script = kGeometry;
+  // False when the wizard does not load. `base` is the script before the task; `taskId` an
+  // existing task of it to edit (0: the task of the annotation, or a new one without).
+  bool open(const std::string& annotation = "", const std::string& base = kGeometry, std::uint16_t existing = 0) {
+    std::string script = base;
     if (!annotation.empty()) script += "//@Task T:1 V:0 I:1 \"Task\" {\n" + annotation + "\n//@}\n";
     m_ui.live.setScript(script.c_str(), 0);
-    const std::uint16_t taskId = annotation.empty() ? 0 : 1;
+    const std::uint16_t taskId = existing != 0 ? existing : annotation.empty() ? 0 : 1;
     m_ui.session = std::make_unique<WizardSession>(m_file.path(), &m_ui, cwstring(u"Task"), taskId);
     WizardTemplate* wizard = m_ui.session->getTemplate();
     if (wizard == nullptr) return false;
