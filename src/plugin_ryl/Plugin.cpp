@@ -87,6 +87,7 @@ Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackU
   m_log.open(m_isLive);
   m_dumper = m_log.openDumper();
   m_display->setDiagnosticMarkers(m_log.diagnosticMarkers());
+  m_display->setRegistryLogLevel(m_log.level());
   m_engine.connectSink(this);
   m_ui.setSnapshotSource(m_engine.getGeometryComponents());
   bindDrawing(provider);
@@ -120,6 +121,7 @@ void Plugin::wireParts() {
   m_calibEditor->setConfigModel(&model);
   m_canvas->setLogicalSize(model.imageWidth(), model.imageHeight());
   m_display->setEffectHistory(&m_effectHistory);
+  m_display->setPluginUi(&m_ui);
 }
 
 void Plugin::installStoredDefaultScript() {

@@ -37,7 +37,7 @@ PluginUiParts makeStandInUiParts() {
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
   parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
-  parts.display = std::make_unique<StandInDisplay>();
+  parts.display = std::make_unique<DisplayZAMObjects>();
   parts.calibEditor = std::make_unique<SimpleCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
   parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);

@@ -2,9 +2,9 @@
 // The parts of one plug-in object that later layers of the user interface provide: the overlay
 // canvas and its editor planes, the metadata display, the picked object's snapshot, the interface
 // fonts, and the windows of the property panel. The plug-in object holds them through their
-// interfaces; makeStandInParts gives the stand-ins that accept every call and draw nothing,
-// until those layers are built (the snapshot is the real one already). Tests hand in parts of
-// their own.
+// interfaces; makeStandInParts gives the parts of a plug-in object: the real display and
+// snapshot, and stand-ins that accept every call and draw nothing for the layers not built yet.
+// Tests hand in parts of their own.
 
 #include <memory>
 

@@ -62,7 +62,7 @@ class PluginUiTest : public ::testing::Test {
   platform::FakeHostWindow m_panel;
   platform::FakeHostWindow m_video;
   pluginfakes::RecordingCanvas m_canvas;
-  StandInDisplay m_display;
+  DisplayZAMObjects m_display;
   pluginfakes::RecordingGraphicEditor m_geometry;
   SimpleCalibEditor m_calibration;
   pluginfakes::RecordingWindows* m_windows = nullptr;

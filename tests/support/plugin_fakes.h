@@ -45,14 +45,14 @@ class RecordingCanvas : public GraphicCanvas {
   std::vector<WPARAM> wParams;
 };
 
-class RecordingDisplay : public StandInDisplay {
+class RecordingDisplay : public DisplayZAMObjects {
  public:
   void startFrame() override { ++framesStarted; }
   void finishFrame() override { ++framesFinished; }
   void clearOverlays() override { ++overlayClears; }
   void setResolution(std::uint32_t format, std::uint16_t width, std::uint16_t height) override {
     ++resolutionCalls;
-    StandInDisplay::setResolution(format, width, height);
+    DisplayZAMObjects::setResolution(format, width, height);
   }
   void processVcdPacket(C_VCDBitStreamReader) override { ++objects; }
   void processObjectExtension(C_VCDBitStreamReader) override { ++extensions; }
