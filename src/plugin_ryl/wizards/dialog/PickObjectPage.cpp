@@ -80,8 +80,9 @@ CPickObjectDialog::CPickObjectDialog(WizardSession* session, CWnd* parent, Wizar
 }
 
 CPickObjectDialog::~CPickObjectDialog() {
-  // A page that goes while shown leaves no registration behind.
-  if (WizardUiIfc* ui = uiOf(m_session)) ui->setPickCallback(0, nullptr);
+  // A page that goes while shown leaves no registration behind (and a hidden one leaves the
+  // registration of the page shown after it alone).
+  if (WizardUiIfc* ui = uiOf(m_session); ui != nullptr && m_registered) ui->setPickCallback(0, nullptr);
   if (m_sliderBitmap != nullptr) ::DeleteObject(m_sliderBitmap);
 }
 
@@ -234,6 +235,7 @@ LRESULT CPickObjectDialog::OnElementPageShown(WPARAM shown, LPARAM) {
       ui->setDisplayPlaneVisible(true, 0);
       ui->setPickCallback(0, nullptr);
     }
+    m_registered = false;
     applyValues();
     return 0;
   }
@@ -245,6 +247,7 @@ LRESULT CPickObjectDialog::OnElementPageShown(WPARAM shown, LPARAM) {
   OnApply();
   if (ui != nullptr) {
     ui->setPickCallback(0, this);
+    m_registered = true;
     ui->setPageEditor(kNoGraphicEditor);
     ui->setDisplayPlaneVisible(true, 1);
   }

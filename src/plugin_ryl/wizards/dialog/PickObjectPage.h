@@ -70,6 +70,7 @@ class CPickObjectDialog : public CWizardDialog, public SimpleCallback {
   CColorLabel m_colourLabel;
   CPrecisionSliderCtrl m_sliders[kRows];
   HBITMAP m_sliderBitmap = nullptr;
+  bool m_registered = false;  // the page holds pick registration 0
   float m_values[kColour] = {0.0f, 0.0f, 0.0f, 0.0f};
   bool m_coloursOffered = true;
   ObjectPropertySnapshot m_currentObject;  // the object whose values are shown, when m_hasObject

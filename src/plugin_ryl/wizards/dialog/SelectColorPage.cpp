@@ -50,7 +50,7 @@ CSelectColorDialog::CSelectColorDialog(WizardSession* session, CWnd* parent, Wiz
 }
 
 CSelectColorDialog::~CSelectColorDialog() {
-  if (WizardUiIfc* ui = uiOf(m_session)) ui->setPickCallback(0, nullptr);
+  if (WizardUiIfc* ui = uiOf(m_session); ui != nullptr && m_registered) ui->setPickCallback(0, nullptr);
   if (m_sliderBitmap != nullptr) ::DeleteObject(m_sliderBitmap);
 }
 
@@ -270,6 +270,7 @@ LRESULT CSelectColorDialog::OnElementPageShown(WPARAM shown, LPARAM) {
   WizardUiIfc* ui = uiOf(m_session);
   if (shown == 0) {
     if (ui != nullptr) ui->setPickCallback(0, nullptr);
+    m_registered = false;
     return 0;
   }
   const int checked = firstCheckedSlot();
@@ -288,5 +289,6 @@ LRESULT CSelectColorDialog::OnElementPageShown(WPARAM shown, LPARAM) {
   if (ui != nullptr) ui->setPageEditor(kNoGraphicEditor);
   updateSlots();
   if (ui != nullptr) ui->setPickCallback(0, this);
+  m_registered = ui != nullptr;
   return 0;
 }

@@ -72,5 +72,6 @@ class CSelectColorDialog : public CWizardDialog, public SimpleCallback {
   ColorList m_list;
   CColorTracker m_wheel;
   HBITMAP m_sliderBitmap = nullptr;
+  bool m_registered = false;  // the page holds pick registration 0
   int m_selected = -1;
 };

@@ -133,6 +133,29 @@ TEST(LoiteringPage, ANewTaskShowsTheDefaultsAndTheRadiusIsStoredInMetres) {
   }
 }
 
+TEST(LoiteringPage, RadiusAndTimeAreHeldToWhatTheRuleEngineTakes) {
+  struct Case {
+    const char16_t* typed;
+    const char* radius;
+    const char* time;
+  };
+  // The radius is at most 655 m (16-bit centimetres), the time at most 47721 s (32-bit ticks of
+  // 90 kHz); a negative time is 0, never a value wrapped into the unsigned field.
+  const Case cases[] = {{u"-5", "0", "0"},       {u"999", "655", "999"},         {u"1e9", "655", "47721"},
+                        {u"100", "100", "100"}, {u"12345678901234567890", "655", "47721"}};
+  PageRig rig(loiteringWizard());
+  rig.start();
+  using D = CLoiteringConditionDialog;
+  for (const Case& c : cases) {
+    ::SetWindowTextW(rig.item("p.lo", D::kIdRadius), c.typed);
+    ::SetWindowTextW(rig.item("p.lo", D::kIdTime), c.typed);
+    EXPECT_EQ(rig.parameter("p.lo", "r"), c.radius) << cstring(c.typed).c_str();
+    EXPECT_EQ(rig.parameter("p.lo", "s"), c.time) << cstring(c.typed).c_str();
+    ASSERT_TRUE(rig.session().commitTask());
+    EXPECT_TRUE(rig.scriptCompiles()) << cstring(c.typed).c_str();
+  }
+}
+
 TEST(LoiteringPage, AnEditedTaskShowsItsRadiusAndTime) {
   PageRig rig(loiteringWizard(), "//@Task T:30 V:0 I:1 \"Task\" {\n//[p.lo=(i:1,r:2.5,s:30);]\n//@}\n");
   rig.start(1);

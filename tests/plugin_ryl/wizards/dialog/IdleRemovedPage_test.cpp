@@ -83,6 +83,19 @@ TEST(IdleRemovedPage, AnEditedRemovedTaskKeepsItsChoiceAndShowsOneDebounceTime) 
   rig.picture("removedtype_edited");
 }
 
+TEST(IdleRemovedPage, TheOtherKindOfEachPageInItsFrame) {
+  PageRig removed(idleWizard("removedtype"), kField);
+  generate(removed, true, true);
+  removed.start();
+  EXPECT_EQ(removed.text("p.ir", D::kIdFirstDebounce), "Taken objects\t30");
+  removed.picture("removedtype_new");
+  PageRig idle(idleWizard("idletype"), std::string(kField) + "//@Task T:30 V:0 I:1 \"Task\" {\n//[p.ir=r:2;]\n//@}\n");
+  generate(idle, true, true);
+  idle.start(1);
+  EXPECT_TRUE(idle.checked("p.ir", D::kIdPlaced));
+  idle.picture("idletype_edited");
+}
+
 TEST(IdleRemovedPage, AHandEditedChoiceOutOfRangeChecksNothing) {
   for (const char* stored : {"7", "-1", "99999999999"}) {
     PageRig rig(idleWizard("idletype"),
