@@ -22,7 +22,7 @@ std::string script16kWithRoom() {
   std::string text = ryl_bench::script16k();
   if (text.size() > 16000) {
     text.resize(16000);
-    text.resize(text.rfind("//@}\n") + 5);
+    text.resize(text.rfind('\n') + 1);
   }
   return text;
 }
@@ -39,6 +39,7 @@ void BM_TypedCharacterWithCommitOn16k(benchmark::State& state) {
     state.SkipWithError("no field");
     return;
   }
+  const std::size_t before = walk.m_ui.live.scriptLength();
   ::SetFocus(fields.front());
   ::SendMessageW(fields.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"1"));
   int n = 0;
@@ -52,7 +53,8 @@ void BM_TypedCharacterWithCommitOn16k(benchmark::State& state) {
       break;
     }
   }
-  state.SetLabel(std::to_string(walk.m_ui.live.scriptLength()) + " characters");
+  state.SetLabel(std::to_string(before) + " characters before, " + std::to_string(walk.m_ui.live.scriptLength()) +
+                 " after");
 }
 BENCHMARK(BM_TypedCharacterWithCommitOn16k)->Unit(benchmark::kMicrosecond);
 
