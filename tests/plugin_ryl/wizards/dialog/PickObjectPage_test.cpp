@@ -124,6 +124,23 @@ TEST(PickObjectPage, DirectionsWrapIntoWholeDegreesAndUnitsOnlyChangeWhatIsShown
   }
 }
 
+TEST(PickObjectPage, LargeValuesAreShownAndWrittenWhole) {
+  // More digits than a field of eleven characters holds: never cut, never an abort.
+  PickRig rig;
+  rig.start();
+  rig.pickObject(5, 123456789.0f, 99999.0f, 720.0f, 1000.0f);
+  EXPECT_EQ(rig.text("p.po", D::kIdArea), "123456792.00");
+  EXPECT_EQ(rig.text("p.po", D::kIdSpeed), "359996.40");
+  EXPECT_EQ(rig.text("p.po", D::kIdDirection), "720");
+  rig.click("p.po", D::kIdApply);
+  rig.slide(D::kIdAreaSlider, 1);
+  rig.slide(D::kIdDirectionSlider, 4);
+  rig.next();
+  EXPECT_EQ(rig.target("b3"), "370370376.00");
+  EXPECT_EQ(rig.target("e2"), "315");
+  EXPECT_EQ(rig.target("e3"), "45");
+}
+
 TEST(PickObjectPage, WithoutTheApplyBoxOrAPickNothingIsWrittenButTheTaskIs) {
   PickRig rig;
   rig.start();
