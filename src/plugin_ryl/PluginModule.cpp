@@ -7,6 +7,7 @@
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/dialogs/DialogResources.h"
 #include "plugin_ryl/display/DisplayResources.h"
 #include "plugin_ryl/wizards/dialog/WizardResources.h"
 
@@ -25,13 +26,15 @@ std::string& folderCopy() {
 }  // namespace
 
 const platform::ResourceTable& pluginResources() {
-  static const platform::ResourceTable* const table = platform::joinResourceTables(
-      {&controlResources(), &displayResources(), &wizardDialogResources(), &ruleEditorResources()});
+  static const platform::ResourceTable* const table =
+      platform::joinResourceTables({&controlResources(), &displayResources(), &settingsDialogResources(),
+                                    &wizardDialogResources(), &ruleEditorResources()});
   return *table;
 }
 
-// The module carries the resources of the control library, the display, the task list and
-// wizard, and the rule-script editor window, found through its resource handle.
+// The module carries the resources of the control library, the display, the settings and
+// information windows with the popup, the task list and wizard, and the rule-script editor
+// window, found through its resource handle.
 CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }

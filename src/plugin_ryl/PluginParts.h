@@ -32,11 +32,11 @@ class PanelWindowFactory {
  public:
   virtual ~PanelWindowFactory() = default;
   // The popup over the video window (null: none), created without a parent.
-  virtual std::unique_ptr<Popup> createPopup(HWND videoWindow, PluginUi* ui);
+  virtual std::unique_ptr<PopupWindow> createPopup(HWND videoWindow, PluginUi* ui);
   // The page windows, children of the panel parent.
-  virtual std::unique_ptr<InfoTabs> createInfoTabs(HWND parent, PluginUi* ui);
+  virtual std::unique_ptr<InfoTabsPage> createInfoTabs(HWND parent, PluginUi* ui);
   virtual std::unique_ptr<TaskListPage> createTaskList(HWND parent, PluginUi* ui);
-  virtual std::unique_ptr<ConfigTabs> createConfigTabs(HWND parent, PluginUi* ui);
+  virtual std::unique_ptr<ConfigTabsPage> createConfigTabs(HWND parent, PluginUi* ui);
 };
 
 // What the UI controller holds.

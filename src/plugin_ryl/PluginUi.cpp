@@ -6,6 +6,7 @@
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "plugin_ryl/DefaultScripts.h"
 #include "plugin_ryl/PluginModule.h"
+#include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
 #include "plugin_ryl/RuleEditorOpener.h"
 
@@ -51,6 +52,7 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)),
       m_wizardUi(std::make_unique<PluginWizardUi>(*this)),
+      m_settingsUi(std::make_unique<PluginSettingsUi>(*this)),
       m_ruleEditor(std::make_unique<RuleEditorOpener>(*this, parts.ruleEditors)) {
   m_ruleEditorFactory = parts.ruleEditors;
   if (!m_selectedObject) m_selectedObject = std::make_unique<ObjectPropertySnapshot>();
@@ -81,6 +83,7 @@ PluginUi::~PluginUi() {
     if (m_popup->hasHandle()) SendMessageW(m_popup->window(), WM_CLOSE, 1, 0);
     m_popup.reset();
   }
+  m_closedPopup.reset();
   if (m_wizardSession) {
     m_wizardSession->setElementsActive(false);
     m_wizardSession.reset();
@@ -95,6 +98,9 @@ PluginUi::~PluginUi() {
 void PluginUi::beginShutdown() {
   SetFocus(nullptr);
   m_shuttingDown = true;
+  // The page windows go while the editors they point at still live.
+  detachPageWindows();
+  dropPageWindows();
 }
 
 // ---- Identity ----

@@ -32,6 +32,7 @@ class C_VCDGeometryComponentIfc;
 
 namespace Ryl {
 
+class PluginSettingsUi;
 class PluginWizardUi;
 class RuleEditorOpener;
 
@@ -153,6 +154,9 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   bool hasPanelWindow() const;
   void createPopup();
   void closePopup();
+  // The popup's window goes (the popup tells it from its own handler): the popup is forgotten,
+  // and deleted once no handler of it runs.
+  void forgetPopup();
   bool hasPopup() const { return m_popup != nullptr; }
   void setPopupPosition(std::int32_t x, std::int32_t y, std::uint32_t placement);
   void applyOnClose();
@@ -193,6 +197,8 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   void closeWizardSession();
   // The controller as the task list and the wizard see it.
   PluginWizardUi& wizardUi() { return *m_wizardUi; }
+  // The controller as the settings window, the information window and the popup see it.
+  PluginSettingsUi& settingsUi() { return *m_settingsUi; }
 
   // ---- Fonts and limits ----
   CFont* getNormalFont() const override { return m_normalFont->GetFont(); }
@@ -241,7 +247,7 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   const ColorList& selectedColors() const { return m_selectedColors; }
   void setPickCallback(std::uint32_t index, PickCallback* callback);
   PickCallback* getPickCallback() const;
-  void postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
+  void postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t alarm, std::uint32_t kind,
                      float value);
 
   // ---- Tasks ----
@@ -323,7 +329,9 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   std::array<std::uint32_t, kPanelPageCount> m_pageEditors{kEditorGeometry, kEditorGeometry,
                                                            kEditorCalibration};
   std::unique_ptr<WizardList> m_wizardList;
-  std::unique_ptr<Popup> m_popup;
+  std::unique_ptr<PopupWindow> m_popup;
+  // A popup whose window went while it handled a message: deleted at the next safe point.
+  std::unique_ptr<PopupWindow> m_closedPopup;
   std::int32_t m_popupX = 0;
   std::int32_t m_popupY = 0;
   std::uint32_t m_popupPlacement = kPopupRightOfVideo;
@@ -337,10 +345,11 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   std::unique_ptr<PanelWindowFactory> m_windows;
   // Before the page windows and the wizard session, which reach the controller through it.
   std::unique_ptr<PluginWizardUi> m_wizardUi;
+  std::unique_ptr<PluginSettingsUi> m_settingsUi;
   // The page windows made by createPageWindows (owned; pageWindows only points at them).
-  std::unique_ptr<InfoTabs> m_infoTabs;
+  std::unique_ptr<InfoTabsPage> m_infoTabs;
   std::unique_ptr<TaskListPage> m_ownedTaskList;
-  std::unique_ptr<ConfigTabs> m_configTabs;
+  std::unique_ptr<ConfigTabsPage> m_configTabs;
   // The open rule-script editor window goes first.
   std::unique_ptr<RuleEditorOpener> m_ruleEditor;
 };

@@ -54,7 +54,7 @@ void PluginUi::showTasksPage() {
   PanelWindow* tasks = m_pageWindows[kPageTasks];
   if (oldWindow == nullptr || tasks == nullptr) return;
   if (oldPage == kPageGeneration && m_configTabs != nullptr && oldWindow == m_configTabs.get()) {
-    m_configTabs->activatePage(0, false);
+    m_configTabs->activatePage(false, false);
     setPageEditor(m_pageEditors[kPageTasks]);
   }
   sendPageShown(tasks, true, 0);
@@ -75,8 +75,14 @@ void PluginUi::showMetadataInspectionPage() {
     hidePageWindow(oldWindow);
     showPageWindow(info, false);
     if (oldPage == kPageGeneration && m_configTabs != nullptr && oldWindow == m_configTabs.get()) {
-      // A settings page that refuses to be left stops the switch here.
-      if (!m_configTabs->activatePage(0, false)) return;
+      // A settings page that refuses to be left keeps the settings window.
+      if (!m_configTabs->activatePage(false, false)) {
+        m_currentPage = oldPage;
+        hidePageWindow(info);
+        showPageWindow(oldWindow, true);
+        setPlaneOne(oldPage);
+        return;
+      }
       setPageEditor(m_pageEditors[kPageInspection]);
     }
     sendPageShown(oldWindow, false, 0);
@@ -99,7 +105,7 @@ void PluginUi::showMetadataGenerationPage() {
   if (oldWindow != nullptr && sheet != nullptr) {
     hidePageWindow(oldWindow);
     showPageWindow(sheet, false);
-    if (m_configTabs != nullptr && sheet == m_configTabs.get()) m_configTabs->activatePage(0, true);
+    if (m_configTabs != nullptr && sheet == m_configTabs.get()) m_configTabs->activatePage(false, true);
     if (sheet->hasHandle()) SetFocus(sheet->window());
     sendPageShown(oldWindow, false, 0);
   }
@@ -181,8 +187,8 @@ void PluginUi::createPageWindows() {
 
 void PluginUi::detachPageWindows() {
   m_pickCallbacks.fill(nullptr);
-  if (m_infoTabs != nullptr && m_infoTabs->hasHandle()) m_infoTabs->clearCurrentObject();
-  if (m_configTabs != nullptr && m_configTabs->hasHandle()) m_configTabs->detachUi();
+  if (m_infoTabs != nullptr) m_infoTabs->detachUi();
+  if (m_configTabs != nullptr) m_configTabs->detachUi();
   m_pageWindows.fill(nullptr);
   if (m_taskList != nullptr) m_taskList->detachUi();
   if (m_wizardOverview != nullptr) m_wizardOverview->detachUi();
@@ -201,6 +207,7 @@ void PluginUi::setPropertyPanelParent(HWND parent) {
 // ---- Popup ----
 
 void PluginUi::createPopup() {
+  m_closedPopup.reset();
   const HWND video = m_canvas != nullptr ? m_canvas->window() : nullptr;
   m_popup = m_windows->createPopup(video, this);
   if (!m_popup) return;
@@ -229,6 +236,13 @@ void PluginUi::closePopup() {
   if (m_popup->hasHandle()) SendMessageW(m_popup->window(), WM_CLOSE, 1, 0);
   m_panelParent = nullptr;
   m_popup.reset();
+  m_closedPopup.reset();
+}
+
+void PluginUi::forgetPopup() {
+  if (!m_popup) return;
+  m_closedPopup = std::move(m_popup);
+  m_panelParent = nullptr;
 }
 
 void PluginUi::setPopupPosition(std::int32_t x, std::int32_t y, std::uint32_t placement) {

@@ -9,17 +9,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/graphics/SimpleCallback.h"
 #include "common/rule_engine/colour/ColorConvert.h"
+#include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
 #include "plugin_ryl/wizards/dialog/ObjectAreaEditing.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
 
 namespace Ryl {
 
-class PluginUi;
-
 class PluginWizardUi final : public WizardUiIfc {
  public:
+  // The element pages of the wizard's questions are registered at once.
   explicit PluginWizardUi(PluginUi& ui);
   ~PluginWizardUi();
 
@@ -43,6 +44,7 @@ class PluginWizardUi final : public WizardUiIfc {
   void setPageEditor(std::uint32_t slot) override;
   void deleteEditor(std::uint32_t slot) override;
   bool hasPopup() const override;
+  void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override;
   bool showHelp() override;
   void setHelpPage(const cwstring& page) override;
   void setHelpContext(std::uint32_t context) override;
@@ -65,8 +67,6 @@ class PluginWizardUi final : public WizardUiIfc {
   EditorOwnerIfc* editorOwner() override;
   ObjectAreaEditing* objectAreaEditing() override;
   bool calibratedAreaEditing() const override;
-  float lengthUnitFactor() const override;
-  float speedUnitFactor() const override;
   void notifyConfigChanged() override;
   bool scriptFitsLimit(std::uint32_t extra) const override;
   bool setTaskEnabled(int taskIndex, bool enabled) override;
@@ -85,14 +85,28 @@ class PluginWizardUi final : public WizardUiIfc {
   int faceWidthFromFraction(std::uint8_t fraction) const override;
   float getGlobalObjectArea(bool maximum) const override;
   float areaUnitFactor() const override;
+  float lengthUnitFactor() const override;
+  float speedUnitFactor() const override;
   ColorConvert* colorConvert() override { return &m_colorConvert; }
   // The runtime does not hand the wizard a crowd-density source: no level is known.
   int measuredCrowdLevel(std::uint16_t) const override { return 0; }
+  void setPickCallback(std::uint32_t slot, SimpleCallback* callback) override;
+  ObjectPropertySnapshot* propertySnapshot() override;
 
  private:
+  // The controller's pick registration told on to a page of the wizard.
+  class PickRelay final : public PickCallback {
+   public:
+    void objectPicked(PluginUi* ui) override {
+      if (target != nullptr) target->notify(ui);
+    }
+    SimpleCallback* target = nullptr;
+  };
+
   PluginUi& m_ui;
   // The object-size squares of the global-settings editor (entry 2) as the pages drive them.
   std::unique_ptr<ObjectAreaEditing> m_areaEditing;
+  PickRelay m_pickRelays[2];
   WizardPageFactory m_pages;
   ColorConvert m_colorConvert;
   std::uint8_t m_capabilityFlag = 0;

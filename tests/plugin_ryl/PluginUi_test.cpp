@@ -123,15 +123,17 @@ TEST_F(PluginUiTest, TheInspectionPageIsRefreshedAndTold) {
   EXPECT_EQ(posted(info, Ryl::kCmdReloadConfiguration), 1);
 }
 
-TEST_F(PluginUiTest, ASettingsPageThatRefusesToBeLeftStopsTheSwitch) {
+TEST_F(PluginUiTest, ASettingsPageThatRefusesToBeLeftKeepsTheSettingsWindow) {
   withPanel();
   m_ui->showMetadataGenerationPage();
   m_windows->config->leaveAllowed = false;
   m_trace.clear();
   m_ui->showMetadataInspectionPage();
-  EXPECT_EQ(m_ui->currentPage(), 1u);
+  EXPECT_EQ(m_ui->currentPage(), 2u);
+  EXPECT_TRUE(IsWindowVisible(m_windows->config->window()));
+  EXPECT_FALSE(IsWindowVisible(m_windows->info->window()));
   EXPECT_EQ(posted(m_windows->info->window(), Ryl::kCmdReloadConfiguration), 0);
-  EXPECT_EQ(m_windows->config->activations.back(), (std::pair<std::uint32_t, bool>{0, false}));
+  EXPECT_EQ(m_windows->config->activations.back(), (std::pair<bool, bool>{false, false}));
 }
 
 TEST_F(PluginUiTest, AfterShutdownNothingIsPostedOrSwitched) {

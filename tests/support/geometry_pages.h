@@ -13,7 +13,7 @@
 #include "platform/keys.h"
 #include "plugin_ryl/wizards/dialog/PageDialog.h"
 #include "plugin_ryl/wizards/dialog/PageElement.h"
-#include "plugin_ryl/wizards/dialog/SelectionPages.h"
+#include "plugin_ryl/wizards/dialog/WizardPages.h"
 #include "support/editor_host.h"
 #include "support/script_compiles.h"
 #include "support/wizard_harness.h"
@@ -57,7 +57,7 @@ class Rig {
     m_ui.taskList = &m_list;
     m_ui.editor = &m_host.editor();
     m_ui.shared = &m_host.document();
-    registerSelectionPages(m_ui.pages);
+    registerWizardPages(m_ui.pages);
     if (!script.empty()) {
       EXPECT_TRUE(m_host.setScript(script));
     }

@@ -10,8 +10,9 @@
 
 #include "common/graphics/FaceWidthEditor.h"
 #include "plugin_ryl/Plugin.h"
+#include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/PluginParts.h"
-#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
 #include "common/controls/StandInWindow.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
@@ -118,13 +119,16 @@ class RecordingCalibEditor : public SimpleCalibEditor {
   int cameraCalls = 0;
 };
 
-class RecordingInfoTabs : public StandInInfoTabs {
+class RecordingInfoTabs : public InfoTabsPage, public StandInWindow {
  public:
   struct Value {
     std::uint32_t channel, key, subkey, kind;
     float value;
   };
-  using StandInInfoTabs::StandInInfoTabs;
+  explicit RecordingInfoTabs(HWND parent) : StandInWindow(parent) {}
+  HWND window() const override { return StandInWindow::window(); }
+  int getCurrentTabKey() const override { return 0; }
+  void detachUi() override {}
   void postValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
                  float value) override {
     values.push_back({channel, key, subkey, kind, value});
@@ -134,28 +138,31 @@ class RecordingInfoTabs : public StandInInfoTabs {
   int objectPageResets = 0;
 };
 
-class RecordingConfigTabs : public StandInConfigTabs {
+class RecordingConfigTabs : public ConfigTabsPage, public StandInWindow {
  public:
-  using StandInConfigTabs::StandInConfigTabs;
-  bool activatePage(std::uint32_t page, bool fromTab) override {
-    activations.push_back({page, fromTab});
+  explicit RecordingConfigTabs(HWND parent) : StandInWindow(parent) {}
+  HWND window() const override { return StandInWindow::window(); }
+  bool activatePage(bool fromTabControl, bool show) override {
+    activations.push_back({fromTabControl, show});
     return leaveAllowed;
   }
   void applyPendingChanges() override { ++applied; }
+  void detachUi() override { ++detached; }
   bool leaveAllowed = true;
-  std::vector<std::pair<std::uint32_t, bool>> activations;
+  std::vector<std::pair<bool, bool>> activations;
   int applied = 0;
+  int detached = 0;
 };
 
 // Makes the recording page windows and remembers the last of each.
 class RecordingWindows : public Ryl::PanelWindowFactory {
  public:
-  std::unique_ptr<InfoTabs> createInfoTabs(HWND parent, Ryl::PluginUi*) override {
+  std::unique_ptr<InfoTabsPage> createInfoTabs(HWND parent, Ryl::PluginUi*) override {
     auto window = std::make_unique<RecordingInfoTabs>(parent);
     info = window.get();
     return window;
   }
-  std::unique_ptr<ConfigTabs> createConfigTabs(HWND parent, Ryl::PluginUi*) override {
+  std::unique_ptr<ConfigTabsPage> createConfigTabs(HWND parent, Ryl::PluginUi*) override {
     auto window = std::make_unique<RecordingConfigTabs>(parent);
     config = window.get();
     return window;
@@ -165,7 +172,9 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
     tasks = window.get();
     return window;
   }
-  std::unique_ptr<Popup> createPopup(HWND video, Ryl::PluginUi* ui) override {
+  std::unique_ptr<PopupWindow> createPopup(HWND video, Ryl::PluginUi* ui) override {
+    // The popup is the plug-in's own window, made from the module's templates.
+    static const CPlugin_RYL module;
     ++popups;
     auto popup = Ryl::PanelWindowFactory::createPopup(video, ui);
     lastPopup = popup.get();
@@ -174,7 +183,7 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
   RecordingInfoTabs* info = nullptr;
   RecordingConfigTabs* config = nullptr;
   TaskListPage* tasks = nullptr;
-  Popup* lastPopup = nullptr;
+  PopupWindow* lastPopup = nullptr;
   int popups = 0;
 };
 

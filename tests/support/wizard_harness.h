@@ -18,6 +18,7 @@
 #include "common/controls/ControlResources.h"
 #include "common/controls/PanelWindow.h"
 #include "common/graphics/GraphicEditorBase.h"
+#include "common/graphics/SimpleCallback.h"
 #include "plugin_ryl/wizards/dialog/ObjectAreaEditing.h"
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
@@ -31,6 +32,7 @@
 #include "platform/modal_fakes.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/display/ObjectPropertySnapshot.h"
 #include "plugin_ryl/wizards/dialog/WizardList.h"
 #include "plugin_ryl/wizards/dialog/WizardOverviewDlg.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
@@ -139,6 +141,11 @@ class FakeUi : public WizardUiIfc {
   cstring folder;
   int imageWidth = 352;
   float globalAreas[2] = {0.0f, 0.0f};
+  float areaFactor = 1.0f;
+  float lengthFactor = 1.0f;
+  float speedFactor = 1.0f;
+  ObjectPropertySnapshot snapshot;
+  bool keepsSnapshot = true;
   PanelWindow* taskList = nullptr;
   // The graphic editor the geometry pages work with, and the document it shares (the live one
   // when null); crowd levels by task id.
@@ -146,12 +153,11 @@ class FakeUi : public WizardUiIfc {
   RuleScriptDocument* shared = nullptr;
   std::map<int, int> crowdLevels;
   // The editor table (entries the code under test put there are owned), its owner, the
-  // object-area squares, the calibrated-editing answer and the unit factors.
+  // object-area squares and the calibrated-editing answer.
   std::map<std::uint32_t, std::unique_ptr<GraphicPlane>> editorTable;
   EditorOwnerIfc* owner = nullptr;
   ObjectAreaEditing* areaEditing = nullptr;
   bool calibrated = false;
-  float units[3] = {1.0f, 1.0f, 1.0f};  // area, length, speed
   // The global head-width range in pixels; setting a bound outside the limits is refused.
   int faceRange[2] = {20, 60};
   int headDetections = 0;
@@ -176,6 +182,8 @@ class FakeUi : public WizardUiIfc {
   std::unique_ptr<WizardSession> session;
   std::unique_ptr<WizardList> list;
   int sessionsDestroyed = 0;
+  SimpleCallback* pickCallbacks[2] = {nullptr, nullptr};
+  std::vector<std::pair<bool, int>> displayPlanes;  // (shown, mode) as set
   CWizardOverviewDlg* overview = nullptr;
   WizardPageFactory pages;
   ColorConvert convert;
@@ -215,9 +223,8 @@ class FakeUi : public WizardUiIfc {
   EditorOwnerIfc* editorOwner() override { return owner; }
   ObjectAreaEditing* objectAreaEditing() override { return areaEditing; }
   bool calibratedAreaEditing() const override { return calibrated; }
-  float lengthUnitFactor() const override { return units[1]; }
-  float speedUnitFactor() const override { return units[2]; }
   bool hasPopup() const override { return popup; }
+  void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override { displayPlanes.emplace_back(visible, mode); }
   bool showHelp() override { return ++helpShown, true; }
   void setHelpPage(const cwstring& page) override { helpPageName = page.copy(); }
   void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
@@ -301,8 +308,19 @@ class FakeUi : public WizardUiIfc {
     return true;
   }
   float getGlobalObjectArea(bool maximum) const override { return globalAreas[maximum ? 1 : 0]; }
-  float areaUnitFactor() const override { return units[0]; }
+  float areaUnitFactor() const override { return areaFactor; }
+  float lengthUnitFactor() const override { return lengthFactor; }
+  float speedUnitFactor() const override { return speedFactor; }
   ColorConvert* colorConvert() override { return &convert; }
+  void setPickCallback(std::uint32_t slot, SimpleCallback* callback) override {
+    if (slot < 2) pickCallbacks[slot] = callback;
+  }
+  ObjectPropertySnapshot* propertySnapshot() override { return keepsSnapshot ? &snapshot : nullptr; }
+  // The user picks an object: the snapshot holds it, then pick registration 0 is told.
+  void pick(const ObjectPropertySnapshot& picked) {
+    snapshot = picked;
+    if (pickCallbacks[0] != nullptr) pickCallbacks[0]->notify(this);
+  }
 
  private:
   HWND m_panel;

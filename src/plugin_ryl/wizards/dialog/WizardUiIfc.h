@@ -17,6 +17,7 @@
 
 class CFont;
 class ColorConvert;
+class ObjectPropertySnapshot;
 class CWizardOverviewDlg;
 class EditorOwnerIfc;
 class GraphicEditorBase;
@@ -24,6 +25,7 @@ class GraphicPlane;
 class ObjectAreaEditing;
 class PanelWindow;
 class RuleScriptDocument;
+class SimpleCallback;
 class WizardList;
 class WizardPageFactory;
 class WizardSession;
@@ -43,6 +45,8 @@ struct WizardConditions {
   bool startedStoppedMetadata = false;  // started/stopped metadata is generated (tag 69)
   std::uint8_t trackingFlags = 0;       // tag 9: 0x08 head detection, 0x04 BEV people counting
   std::uint8_t trackingMode = 0;        // tag 70: 2 enhanced tracking, 3 BEV tracking
+  std::uint8_t objectClassBits = 0;     // tag 9: 0x80 person, 0x40 car, 0x20 bike, 0x10 truck
+  std::uint16_t placedTakenDebounce = 0;  // tag 69: seconds before a placed or taken object counts
   std::uint16_t stoppedDebounce = 0;      // tag 69: seconds before a stopped object counts
 };
 
@@ -80,6 +84,9 @@ class WizardUiIfc {
   virtual ObjectAreaEditing* objectAreaEditing() = 0;
   virtual bool calibratedAreaEditing() const = 0;
   virtual bool hasPopup() const = 0;
+  // Shows the metadata display on the canvas (mode 1: a left click picks the object under the
+  // pointer; 0: no picking), or takes it away.
+  virtual void setDisplayPlaneVisible(bool visible, std::uint8_t mode) = 0;
 
   // ---- Help ----
   virtual bool showHelp() = 0;
@@ -157,6 +164,13 @@ class WizardUiIfc {
   // The crowd-density level that the analytics measure for the task (ids 1 to 16), on the
   // runtime's scale; 0 when none is known.
   virtual int measuredCrowdLevel(std::uint16_t taskId) const = 0;
+
+  // ---- The picked object ----
+  // The object told, after the snapshot holds it, that the user picked an object (slot 0 or 1;
+  // null: nobody). It is told with notify(the controller).
+  virtual void setPickCallback(std::uint32_t slot, SimpleCallback* callback) = 0;
+  // The properties of the object picked last; null when the plug-in keeps none.
+  virtual ObjectPropertySnapshot* propertySnapshot() = 0;
 
  protected:
   ~WizardUiIfc() = default;

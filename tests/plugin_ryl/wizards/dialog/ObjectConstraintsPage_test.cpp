@@ -38,7 +38,7 @@ struct FakeAreaEditing : ObjectAreaEditing {
 struct ConstraintsRig : Rig {
   explicit ConstraintsRig(float areaFactor = 1.0f) : Rig("objectconstraints") {
     m_ui.owner = &host().owner();
-    m_ui.units[0] = areaFactor;
+    m_ui.areaFactor = areaFactor;
     m_ui.areaEditing = &area;
   }
   void open() {
@@ -253,7 +253,7 @@ TEST(ObjectConstraintsPage, TypedValuesAreStoredInMetricUnits) {
   for (const SpeedCase& c : speeds) {
     SCOPED_TRACE(cstring(c.typed.c_str()).c_str());
     ConstraintsRig rig;
-    rig.m_ui.units[2] = c.factor;
+    rig.m_ui.speedFactor = c.factor;
     rig.open();
     rig.check(Page::kSpeed);
     EXPECT_EQ(rig.parameter(kPage, "d3"), c.factor == 1.0f ? "27.78" : "44.7");  // 100 shown

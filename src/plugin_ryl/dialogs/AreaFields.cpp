@@ -1,0 +1,71 @@
+#include "plugin_ryl/dialogs/AreaFields.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/controls/EditIP.h"
+#include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "plugin_ryl/dialogs/PageText.h"
+
+namespace areafields {
+
+namespace {
+
+constexpr float kShareScale = 327.68f;
+constexpr double kLimitMargin = 0.005;
+
+}  // namespace
+
+float twoDecimals(float value) { return std::trunc((value + 0.005f) * 100.0f) / 100.0f; }
+
+std::uint16_t hundredths(float squareMetres) {
+  const double v = std::trunc((static_cast<double>(squareMetres) + 0.005) * 100.0);
+  if (!(v > 0.0)) return 0;
+  return static_cast<std::uint16_t>(std::min(v, 65535.0));
+}
+
+std::uint16_t shareField(float percent) {
+  const double p = std::clamp(std::isfinite(percent) ? static_cast<double>(percent) : 0.0, 0.0, 100.0);
+  return static_cast<std::uint16_t>(std::trunc(p * kShareScale + 0.5));
+}
+
+bool settle(float& minimum, float& maximum) {
+  bool changed = false;
+  if (minimum > maximum) {
+    maximum = minimum;
+    changed = true;
+  }
+  if (maximum < 0 || !std::isfinite(maximum)) {
+    maximum = 0;
+    changed = true;
+  }
+  if (minimum < 0 || !std::isfinite(minimum)) {
+    minimum = 0;
+    changed = true;
+  }
+  return changed;
+}
+
+void Pair::show(float factor, float minimum, float maximum) const {
+  m_min.SetValueText(pagetext::format(m_format, static_cast<double>(factor * minimum)));
+  m_max.setMinimum(pagetext::format(m_format, 2.0 * factor * minimum - kLimitMargin));
+  m_max.SetValueText(pagetext::format(m_format, static_cast<double>(factor * maximum)));
+  m_min.setMaximum(pagetext::format(m_format, factor * maximum / 2.0 + kLimitMargin));
+}
+
+void Pair::showTexts(float minimum, float maximum) const {
+  m_min.SetValueText(pagetext::format(m_format, static_cast<double>(minimum)));
+  m_max.SetValueText(pagetext::format(m_format, static_cast<double>(maximum)));
+}
+
+void Pair::minimumTyped(double shown) const { m_max.setMinimum(pagetext::format(m_format, 2.0 * shown - kLimitMargin)); }
+
+void Pair::maximumTyped(double shown) const { m_min.setMaximum(pagetext::format(m_format, shown / 2.0 + kLimitMargin)); }
+
+void showSides(GlobalSettingsEditor* editor, float minimum, float maximum) {
+  if (editor == nullptr || editor->calibrationEditor() == nullptr) return;
+  editor->setMinObjectArea(minimum);
+  editor->setMaxObjectArea(maximum);
+}
+
+}  // namespace areafields

@@ -1,0 +1,49 @@
+#pragma once
+// The object-area limits that the global settings, tracking and idle/removed pages edit: the
+// minimum and maximum fields with their cross limits (the maximum at least twice the minimum),
+// the two-decimal working values, the pair's settling before it is stored, the stored
+// hundredths, and the object-size editor's squares that show the pair over the video.
+
+#include <cstdint>
+
+class CEditIP;
+class GlobalSettingsEditor;
+
+namespace areafields {
+
+// The largest area of the stored hundredths (u16 fields): 655.35 square metres.
+constexpr float kLargestStoredArea = 655.35f;
+
+// trunc((v + 0.005) x 100) / 100: the value the page works with.
+float twoDecimals(float value);
+// trunc((v + 0.005) x 100) as a stored u16 field, clamped to 0 .. 65535 (no number: 0).
+std::uint16_t hundredths(float squareMetres);
+// trunc(v x 327.68 + 0.5) of a share of the image in percent, the share clamped to 0 .. 100.
+std::uint16_t shareField(float percent);
+// The pair before it is stored: the maximum raised to the minimum, negative values 0. True when
+// a value changed.
+bool settle(float& minimum, float& maximum);
+
+// The pair of fields of a page, shown in `format` ("%.2f", "%.1f") times the unit factor.
+class Pair {
+ public:
+  Pair(CEditIP& minimum, CEditIP& maximum, const char16_t* format) : m_min(minimum), m_max(maximum), m_format(format) {}
+  // Both texts and their cross limits.
+  void show(float factor, float minimum, float maximum) const;
+  // Both texts without their limits (the values as given, no unit factor).
+  void showTexts(float minimum, float maximum) const;
+  // A typed value (displayed units): the other field's limit follows.
+  void minimumTyped(double shown) const;
+  void maximumTyped(double shown) const;
+
+ private:
+  CEditIP& m_min;
+  CEditIP& m_max;
+  const char16_t* m_format;
+};
+
+// The squares' sides from the areas (square metres): each side's bound and the side itself.
+// Nothing without an editor bound to a calibration editor.
+void showSides(GlobalSettingsEditor* editor, float minimum, float maximum);
+
+}  // namespace areafields

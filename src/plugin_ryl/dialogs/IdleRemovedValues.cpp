@@ -1,0 +1,154 @@
+// The idle and removed objects page: its values from and into tag 69, the change test and Reset.
+#include <cmath>
+
+#include "common/vcd/model/ZamConfigModel.h"
+#include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "plugin_ryl/dialogs/AreaFields.h"
+#include "plugin_ryl/dialogs/IdleRemovedParameters.h"
+#include "plugin_ryl/dialogs/PageText.h"
+#include "plugin_ryl/dialogs/SettingsUiIfc.h"
+
+namespace {
+
+constexpr float kDefaultMinArea = 0.1f;
+constexpr float kDefaultMaxArea = 576.0f;
+constexpr float kShareScale = 327.68f;
+// Tag 69's optional fields: tracked debounce, minimum and maximum area x 100, minimum and
+// maximum share.
+enum : std::size_t { kTracked = 0, kMinArea100 = 1, kMaxArea100 = 2, kMinShare = 3, kMaxShare = 4 };
+enum : std::size_t { kPlacedTakenSwitch = 0, kPlacedTakenCopy = 1, kStartedStoppedSwitch = 2 };
+
+std::uint16_t recordedTrackedDebounce(const ZamTag69Settings& r) {
+  return r.hasOptional != 0 ? r.optional[kTracked] : r.value;
+}
+
+}  // namespace
+
+void IdleRemovedParameters::showAreaFields() {
+  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
+  areafields::Pair(m_minArea, m_maxArea, u"%.1f").show(factor, m_currentMin, m_currentMax);
+}
+
+void IdleRemovedParameters::loadSwitches() {
+  if (m_ui == nullptr || !tagPresent(zamtag::Tag69)) return;
+  const ZamTag69Settings& r = m_ui->model().records().tag69;
+  const bool wasLoading = m_loading;
+  m_loading = true;
+  m_startedStopped.SetCheck(r.switches[kStartedStoppedSwitch] != 0 ? BST_CHECKED : BST_UNCHECKED);
+  m_placedTaken.SetCheck(r.switches[kPlacedTakenSwitch] != 0 ? BST_CHECKED : BST_UNCHECKED);
+  OnPlacedTakenClicked();
+  m_staticDebounce = r.value;
+  m_trackedDebounce = recordedTrackedDebounce(r);
+  m_staticField.SetValueText(pagetext::format(u"%d", static_cast<int>(m_staticDebounce)));
+  m_trackedField.SetValueText(pagetext::format(u"%d", static_cast<int>(m_trackedDebounce)));
+  m_loading = wasLoading;
+}
+
+void IdleRemovedParameters::reload() {
+  m_loading = true;
+  float minimum = kDefaultMinArea;
+  float maximum = kDefaultMaxArea;
+  if (m_areas && tagPresent(zamtag::Tag69)) {
+    const ZamTag69Settings& r = m_ui->model().records().tag69;
+    if (calibrated()) {
+      minimum = static_cast<float>(r.optional[kMinArea100]) / 100.0f;
+      maximum = static_cast<float>(r.optional[kMaxArea100]) / 100.0f;
+    } else {
+      const float a = imageShareUnit();
+      minimum = a * static_cast<float>(r.optional[kMinShare]) / kShareScale;
+      maximum = a * static_cast<float>(r.optional[kMaxShare]) / kShareScale;
+    }
+  }
+  if (m_areas) {
+    m_currentMin = minimum;
+    m_currentMax = maximum;
+    showAreaFields();
+  }
+  m_currentMin = m_appliedMin = areafields::twoDecimals(minimum);
+  m_currentMax = m_appliedMax = areafields::twoDecimals(maximum);
+  loadSwitches();
+  Invalidate(TRUE);
+  m_loading = false;
+}
+
+bool IdleRemovedParameters::differsFromConfiguration() const {
+  if (m_areas &&
+      (std::fabs(m_appliedMin - m_currentMin) > 0.005f || std::fabs(m_appliedMax - m_currentMax) > 0.005f))
+    return true;
+  if (m_ui == nullptr) return false;
+  const ZamTag69Settings& r = m_ui->model().records().tag69;
+  if (m_staticDebounce != r.value || m_trackedDebounce != recordedTrackedDebounce(r)) return true;
+  return tagPresent(zamtag::Tag69) && (isChecked(kStartedStopped) != (r.switches[kStartedStoppedSwitch] != 0) ||
+                                       isChecked(kPlacedTaken) != (r.switches[kPlacedTakenSwitch] != 0));
+}
+
+void IdleRemovedParameters::setModifiedState(bool modified) {
+  if (!m_loading) showPending(m_apply, m_cancel, modified);
+}
+
+void IdleRemovedParameters::storeAreas(float minimum, float maximum) {
+  const bool corrected = areafields::settle(minimum, maximum);
+  m_currentMin = m_appliedMin = minimum;
+  m_currentMax = m_appliedMax = maximum;
+  areafields::showSides(m_sizes, minimum, maximum);
+  if (tagPresent(zamtag::Tag69)) {
+    ZamTag69Settings& r = m_ui->model().records().tag69;
+    r.optional[kMaxArea100] = areafields::hundredths(maximum);
+    r.optional[kMinArea100] = areafields::hundredths(minimum);
+    const float a = imageShareUnit();
+    if (!calibrated() && a > 0) {
+      // Shares of the image in percent, both at most the whole image.
+      r.optional[kMaxShare] = areafields::shareField(maximum / a);
+      r.optional[kMinShare] = areafields::shareField(minimum / a);
+    }
+  }
+  if (corrected) showAreaFields();
+}
+
+void IdleRemovedParameters::update() {
+  if (m_ui != nullptr) {
+    ZamTag69Settings& r = m_ui->model().records().tag69;
+    const std::uint8_t placedTaken = isChecked(kPlacedTaken) ? 1 : 0;
+    r.switches[kPlacedTakenSwitch] = placedTaken;
+    r.switches[kPlacedTakenCopy] = placedTaken;
+    r.switches[kStartedStoppedSwitch] = isChecked(kStartedStopped) ? 1 : 0;
+    r.value = m_staticDebounce;
+    r.optional[kTracked] = m_trackedDebounce;
+    r.hasOptional = 1;
+    if (m_areas) storeAreas(m_currentMin, m_currentMax);
+    m_ui->notifyConfigChanged();
+  }
+  showPending(m_apply, m_cancel, false);
+}
+
+void IdleRemovedParameters::editorToFields() {
+  // Without its squares the editor has no areas to give.
+  if (m_sizes == nullptr || m_sizes->square() == nullptr) return;
+  const float minimum = m_sizes->getArea(false);
+  const float maximum = m_sizes->getArea(true);
+  if (calibrated()) {
+    const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
+    areafields::Pair(m_minArea, m_maxArea, u"%.1f").show(factor, minimum, maximum);
+  } else {
+    areafields::Pair(m_minArea, m_maxArea, u"%.1f").showTexts(minimum, maximum);
+  }
+}
+
+void IdleRemovedParameters::OnReset() {
+  m_staticField.SetValueText(u"10");
+  m_trackedField.SetValueText(u"30");
+  if (m_areas && m_sizes != nullptr && m_ui != nullptr) {
+    // The whole range in the areas' own unit: the editor's largest area in square metres, or
+    // the whole image as a share.
+    const float a = imageShareUnit();
+    const float largest = calibrated() || a <= 0 ? GlobalSettingsEditor::kMaxArea : 100.0f * a;
+    m_sizes->setMinObjectArea(kDefaultMinArea);
+    m_sizes->setMaxObjectArea(largest);
+    editorToFields();
+  }
+  m_startedStopped.SetCheck(BST_CHECKED);
+  m_placedTaken.SetCheck(BST_CHECKED);
+  OnPlacedTakenClicked();
+  m_startedStopped.Invalidate(TRUE);
+  m_placedTaken.Invalidate(TRUE);
+}

@@ -1,0 +1,50 @@
+#include "plugin_ryl/wizards/dialog/WizardPages.h"
+
+#include "plugin_ryl/wizards/dialog/ClassElements.h"
+#include "plugin_ryl/wizards/dialog/ClassPages.h"
+#include "plugin_ryl/wizards/dialog/ColorElements.h"
+#include "plugin_ryl/wizards/dialog/ConditionElements.h"
+#include "plugin_ryl/wizards/dialog/ConditionPages.h"
+#include "plugin_ryl/wizards/dialog/CounterElements.h"
+#include "plugin_ryl/wizards/dialog/CounterPages.h"
+#include "plugin_ryl/wizards/dialog/CrowdPages.h"
+#include "plugin_ryl/wizards/dialog/GeometryElements.h"
+#include "plugin_ryl/wizards/dialog/HeadDetectionElements.h"
+#include "plugin_ryl/wizards/dialog/HeadDetectionPage.h"
+#include "plugin_ryl/wizards/dialog/IdleRemovedPage.h"
+#include "plugin_ryl/wizards/dialog/ObjectConstraintsElement.h"
+#include "plugin_ryl/wizards/dialog/ObjectConstraintsPage.h"
+#include "plugin_ryl/wizards/dialog/PickObjectPage.h"
+#include "plugin_ryl/wizards/dialog/SelectAreaPage.h"
+#include "plugin_ryl/wizards/dialog/SelectColorPage.h"
+#include "plugin_ryl/wizards/dialog/SelectLinesPage.h"
+#include "plugin_ryl/wizards/dialog/SelectTrajectoryPage.h"
+#include "plugin_ryl/wizards/dialog/VideoErrorPage.h"
+#include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
+
+void registerWizardPages(WizardPageFactory& factory) {
+  factory.setMaker(LineConnectionElement::kKind, &makeWizardPage<CLineConnectionDialog>);
+  factory.setMaker(LoiteringConditionElement::kKind, &makeWizardPage<CLoiteringConditionDialog>);
+  factory.setMaker(ObjectNumberElement::kKind, &makeWizardPage<CObjectNumberDialog>);
+  factory.setMaker(TemporalConditionElement::kKind, &makeWizardPage<CTemporalConditionDialog>);
+  factory.setMaker(VideoErrorElement::kKind, &makeWizardPage<CVideoErrorDialog>);
+  factory.setMaker(ClassificationElement::kKind, &makeWizardPage<ClassificationDialog>);
+  factory.setMaker(SelectClassElement::kKind, &makeWizardPage<SelectClassDialog>);
+  factory.setMaker(CounterSettingsWizardElement::kKind, &makeWizardPage<CounterSettingsDialog>);
+  factory.setMaker(CounterTriggerWizardElement::kKind, &makeWizardPage<CounterTriggerDialog>);
+  factory.setMaker(CounterDescriptionWizardElement::kKind, &makeWizardPage<CounterDescriptionDialog>);
+  factory.setMaker(IdleRemovedElement::kIdleKind, &makeWizardPage<IdleRemovedDialog>);
+  factory.setMaker(IdleRemovedElement::kRemovedKind, &makeWizardPage<IdleRemovedDialog>);
+  factory.setMaker(PickObjectElement::kKind, &makeWizardPage<CPickObjectDialog>);
+  factory.setMaker(SelectColorElement::kKind, &makeWizardPage<CSelectColorDialog>);
+  factory.setMaker(SelectLinesElement::kKind, &makeWizardPage<CSelectLinesDialog>);
+  factory.setMaker(SelectAreaElement::kKind, &makeWizardPage<CSelectAreaDialog>);
+  factory.setMaker(RemovedObjectElement::kKind, &makeWizardPage<CSelectAreaDialog>);
+  factory.setMaker(IdleObjectElement::kKind, &makeWizardPage<CSelectAreaDialog>);
+  factory.setMaker(SelectTrajectoryElement::kKind, &makeWizardPage<CSelectTrajectoryDialog>);
+  factory.setMaker(SelectCrowdAreaElement::kKind, &makeWizardPage<CSelectCrowdAreaDialog>);
+  factory.setMaker(CrowdDensityElement::kKind, &makeWizardPage<CrowdDensityDialog>);
+  factory.setMaker(ObjectConstraintsElement::kKind, &makeWizardPage<CObjectConstraintsDialog>);
+  factory.setMaker(HeadDetectionElement::kKind, &makeWizardPage<HeadDetectionDialog>);
+}

@@ -1,0 +1,241 @@
+// The tracking page: the modes, the switch, the areas in their base unit and the sensitivity as
+// the configuration holds them, what Apply writes, the warning of a mode that needs the
+// calibration, Reset, and the layouts of the algorithms.
+#include "plugin_ryl/dialogs/TrackingSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "plugin_ryl/dialogs/PageText.h"
+#include "support/settings_harness.h"
+
+namespace {
+
+using settingstest::checked;
+using settingstest::defaultId;
+using settingstest::enabled;
+using settingstest::FakeUi;
+using settingstest::Panel;
+using settingstest::text;
+using settingstest::visible;
+using T = TrackingSettings;
+
+class TrackingSettingsTest : public ::testing::Test {
+ protected:
+  TrackingSettingsTest() {
+    for (std::uint16_t tag : {zamtag::Tag64, zamtag::Tag70, zamtag::Tag71, zamtag::Tag37, zamtag::Tag65,
+                              zamtag::SettingsObjectBasedZAM})
+      m_ui.present(tag);
+    ZamModelRecords& r = records();
+    r.tag64 = {10, 20000, 0, 0, 0};
+    r.tag70 = 1;
+    r.tag71 = 0;
+    r.tag37 = 128;
+    r.tag65.switches[0] = 1;
+    r.imageSize = {704, 576};  // A = 40.5504
+  }
+  ~TrackingSettingsTest() override {
+    if (m_page != nullptr) m_page->DestroyWindow();
+  }
+  ZamModelRecords& records() { return m_ui.configuration.records(); }
+  T& open(std::uint32_t algorithm = 0xA0F04) {
+    m_ui.configuration.setVersion(algorithm);
+    m_page = static_cast<T*>(CConfigDialog::createPage(new T(&m_panel, &m_ui), &m_panel));
+    EXPECT_NE(m_page, nullptr);
+    m_page->ShowWindow(SW_SHOW);
+    m_page->activate(true);
+    return *m_page;
+  }
+  void type(int id, const char16_t* value) {
+    ::SetWindowTextW(::GetDlgItem(m_page->m_hWnd, id), value);
+    m_panel.pump();
+  }
+  void apply() {
+    settingstest::click(*m_page, CConfigDialog::kIdApply);
+    m_panel.pump();
+  }
+  void slide(int position) {
+    CSliderCtrl* slider = static_cast<CSliderCtrl*>(m_page->GetDlgItem(T::kSensitivity));
+    slider->SetPos(position);
+    ::SendMessageW(m_page->m_hWnd, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+                   reinterpret_cast<LPARAM>(slider->m_hWnd));
+  }
+  int sliderPosition() { return static_cast<CSliderCtrl*>(m_page->GetDlgItem(T::kSensitivity))->GetPos(); }
+  bool pendingShown() {
+    return enabled(*m_page, CConfigDialog::kIdApply) && defaultId(*m_page) == CConfigDialog::kIdApply;
+  }
+
+  Panel m_panel;
+  FakeUi m_ui;
+  T* m_page = nullptr;
+};
+
+TEST_F(TrackingSettingsTest, TheSensitivityIsStoredInThirtySecondsAndTheTopAs255) {
+  records().tag37 = 255;
+  open();
+  EXPECT_EQ(sliderPosition(), 8);
+  slide(7);
+  ASSERT_TRUE(pendingShown());
+  slide(8);
+  EXPECT_FALSE(pendingShown());
+  slide(4);
+  apply();
+  EXPECT_EQ(records().tag37, 128);
+  m_page->OnCancel();
+  EXPECT_EQ(sliderPosition(), 4);  // (128 + 1) / 32
+  slide(8);
+  apply();
+  EXPECT_EQ(records().tag37, 255);
+}
+
+TEST_F(TrackingSettingsTest, TheFourthModeIsShipTrackingOnlyWhereTheConfigurationIsThreeDCapable) {
+  struct Case {
+    std::uint32_t algorithm;
+    std::uint8_t stored;
+    std::u16string text;
+  } cases[] = {{0xA0F08, 4, u"Ship tracking"}, {0xA0F04, 0, u"Museum mode"}};
+  for (const Case& c : cases) {
+    records().tag70 = 4;
+    T& page = open(c.algorithm);
+    EXPECT_TRUE(checked(page, T::kFourthMode));
+    EXPECT_TRUE(visible(page, T::kFourthMode));
+    EXPECT_EQ(text(page, T::kFourthMode), c.text);
+    settingstest::click(page, T::kNoiseSuppression);
+    apply();
+    EXPECT_EQ(records().tag70, c.stored);
+    page.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
+TEST_F(TrackingSettingsTest, WithoutCalibrationTheThreeDModesLoadAsStandardAndAreDisabled) {
+  records().tag65.switches[0] = 0;
+  records().tag70 = 3;
+  T& page = open();
+  EXPECT_EQ(page.selectedMode(), T::kStandardMode);
+  EXPECT_FALSE(enabled(page, T::kSecondMode));
+  EXPECT_FALSE(enabled(page, T::kPeopleMode));
+  EXPECT_FALSE(pendingShown());
+}
+
+TEST_F(TrackingSettingsTest, AModeThatNeedsTheCalibrationWarnsWhereToCalibrate) {
+  m_ui.configuration.setSeen(zamtag::Tag65, 0);  // the buttons stay enabled
+  records().tag65.switches[0] = 0;
+  records().lens.switches[0] = 1;
+  T& page = open();
+  platform::queueMessageBoxAnswer(IDOK);
+  settingstest::click(page, T::kPeopleMode);
+  auto boxes = platform::messageBoxRecords();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            u"This setting only takes effect after you have calibrated the scene. To do so select the Calibration tab.");
+  EXPECT_EQ(boxes[0].caption, u"Warning");
+  EXPECT_TRUE(pendingShown());
+  apply();
+  EXPECT_EQ(records().tag70, 3);
+}
+
+TEST_F(TrackingSettingsTest, StoringAMinimumAboveTheMaximumStoresItForBothAndShowsThem) {
+  T& page = open();
+  type(T::kMaxArea, u"2");
+  type(T::kMinArea, u"3");
+  apply();
+  EXPECT_EQ(records().tag64.firstValue, 300);
+  EXPECT_EQ(records().tag64.secondValue, 300);
+  EXPECT_EQ(text(page, T::kMaxArea), u"3.00");
+  EXPECT_FLOAT_EQ(page.currentMaxArea(), 3.0f);
+}
+
+TEST_F(TrackingSettingsTest, AreasBeyondTheStoredFieldAreClampedNotWrapped) {
+  open();
+  type(T::kMaxArea, u"700");
+  apply();
+  EXPECT_EQ(records().tag64.secondValue, 65535);  // 655.35, not 4464
+  type(T::kMinArea, u"-5");
+  apply();
+  EXPECT_EQ(records().tag64.firstValue, 0);
+}
+
+TEST_F(TrackingSettingsTest, WithoutCalibrationTheAreasAreSharesOfTheImage) {
+  records().tag65.switches[0] = 0;
+  T& page = open();
+  EXPECT_EQ(text(page, T::kMinArea), u"0.10");
+  EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");  // 100 x A
+  type(T::kMaxArea, u"8000");                     // about 197 percent
+  type(T::kMinArea, u"6000");                     // about 148 percent
+  apply();
+  EXPECT_EQ(records().tag64.hasOptional, 1);
+  EXPECT_EQ(records().tag64.fourthValue, 32768);  // the whole image
+  EXPECT_EQ(records().tag64.thirdValue, 32768);
+  m_page->OnCancel();
+  EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");
+}
+
+TEST_F(TrackingSettingsTest, ImperialFieldsShowSquareFeetAndStoreSquareMetres) {
+  m_ui.imperial = true;
+  T& page = open();
+  EXPECT_EQ(text(page, T::kMaxArea), u"2152.80");
+  type(T::kMaxArea, u"1076.4");
+  EXPECT_NEAR(page.currentMaxArea(), 100.0f, 1e-3f);
+  apply();
+  EXPECT_EQ(records().tag64.secondValue, 10000);
+}
+
+TEST_F(TrackingSettingsTest, EnterResetsWhileResetIsTheDefaultButton) {
+  records().tag70 = 2;
+  records().tag71 = 0;
+  T& page = open();
+  EXPECT_EQ(page.selectedMode(), T::kSecondMode);
+  ASSERT_EQ(defaultId(page), CConfigDialog::kIdReset);
+  ::SetFocus(::GetDlgItem(page.m_hWnd, T::kNoiseSuppression));
+  m_panel.input().key(VK_RETURN);
+  m_panel.pump();
+  EXPECT_EQ(page.selectedMode(), T::kStandardMode);
+  EXPECT_TRUE(checked(page, T::kNoiseSuppression));  // the variant 0x0F
+  EXPECT_EQ(sliderPosition(), 4);
+  EXPECT_TRUE(pendingShown());
+  EXPECT_EQ(records().tag70, 2);  // nothing stored before Apply
+}
+
+TEST_F(TrackingSettingsTest, TheFlagsRecordHoldsTheModesWhereItIsPresent) {
+  m_ui.present(zamtag::AnalysisFlags);
+  m_ui.configuration.setSeen(zamtag::Tag71, 0);  // else tag 71 holds the switch
+  records().analysisFlags.flags = 0x02;  // not standard, not people: the second mode
+  records().analysisFlags.secondExtra = 0xF0;
+  records().analysisFlags.thirdExtra = 0x80;
+  T& page = open();
+  EXPECT_EQ(page.selectedMode(), T::kSecondMode);
+  EXPECT_TRUE(checked(page, T::kNoiseSuppression));
+  EXPECT_FALSE(visible(page, T::kFourthMode));
+  settingstest::click(page, T::kPeopleMode);
+  apply();
+  EXPECT_EQ(records().analysisFlags.flags, 0x06);
+  EXPECT_EQ(records().analysisFlags.secondExtra, 0x00);
+  EXPECT_EQ(records().tag70, 1);  // tag 9 stands for the modes
+}
+
+TEST_F(TrackingSettingsTest, TheLayoutsFollowTheAlgorithm) {
+  T& older = open(0xA0004);
+  EXPECT_EQ(text(older, T::kOptionGroup), u"Tracking options");
+  EXPECT_EQ(text(older, T::kNoiseSuppression), u"Smooth shapes");
+  for (int id : {T::kMinArea, T::kMaxArea, T::kSensitivity, T::kAreaLabel}) EXPECT_FALSE(visible(older, id)) << id;
+  older.DestroyWindow();
+  m_page = nullptr;
+  T& threeD = open(0xA0F08);
+  EXPECT_TRUE(visible(threeD, T::kSensitivity));
+  EXPECT_FALSE(visible(threeD, T::kMaxArea));
+  EXPECT_EQ(text(threeD, T::kAreaLabel), u"Min. object area [m\u00B2]");
+  EXPECT_EQ(pagetext::controlRect(threeD, T::kMinArea).left, 221);
+}
+
+TEST_F(TrackingSettingsTest, TheObjectSizeEditorShowsTheAreasWhileThePageIsCurrent) {
+  T& page = open();
+  EXPECT_EQ(m_ui.sizes.callback(), &page);
+  ASSERT_NE(m_ui.sizes.square(), nullptr);
+  EXPECT_NEAR(m_ui.sizes.getArea(true), 200.0f, 0.01f);
+  page.activate(false);
+  EXPECT_EQ(m_ui.sizes.callback(), nullptr);
+  EXPECT_EQ(m_ui.sizes.square(), nullptr);
+  EXPECT_FALSE(T::isKeyboardHookInstalled());
+}
+
+}  // namespace
