@@ -45,7 +45,7 @@ void BM_TypedCharacterWithCommitOn16k(benchmark::State& state) {
     state.SkipWithError("no field");
     return;
   }
-  const std::size_t before = walk.m_ui.live.scriptLength();
+  const std::size_t before = walk.m_ui.document().scriptLength();
   ::SetFocus(fields.front());
   ::SendMessageW(fields.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"1"));
   int n = 0;
@@ -59,7 +59,7 @@ void BM_TypedCharacterWithCommitOn16k(benchmark::State& state) {
       break;
     }
   }
-  state.SetLabel(std::to_string(before) + " characters before, " + std::to_string(walk.m_ui.live.scriptLength()) +
+  state.SetLabel(std::to_string(before) + " characters before, " + std::to_string(walk.m_ui.document().scriptLength()) +
                  " after");
 }
 BENCHMARK(BM_TypedCharacterWithCommitOn16k)->Unit(benchmark::kMicrosecond);
@@ -78,7 +78,7 @@ void BM_ColourWheelClickWithCommit(benchmark::State& state) {
     const int x = 138 + (hue % 2 == 0 ? 90 : -90);
     page->clickAt(x, 128 + (hue++ % 3 - 1) * 20);
   }
-  state.SetLabel(std::string(walk.m_ui.live.scriptText()).find("SimilarToColor") != std::string::npos ? "condition written"
+  state.SetLabel(std::string(walk.m_ui.document().scriptText()).find("SimilarToColor") != std::string::npos ? "condition written"
                                                                                                        : "no condition");
 }
 BENCHMARK(BM_ColourWheelClickWithCommit)->Unit(benchmark::kMicrosecond);

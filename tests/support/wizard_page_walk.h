@@ -17,6 +17,7 @@
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/WizardDialog.h"
 #include "plugin_ryl/wizards/dialog/WizardPages.h"
+#include "support/editor_host.h"
 #include "support/wizard_harness.h"
 
 namespace pagewalk {
@@ -53,6 +54,15 @@ inline const std::vector<PageKind>& pageKinds() {
       {"counterdescription.xml", "p2.cd", {"s1", "s2", "s3", "t1", "t2", "t3", "t4", "c1", "c2", "c3", "c4", "l1", "l4"}},
       {"idletype.xml", "p1.it", {"r"}},
       {"removedtype.xml", "p1.rt", {"r"}},
+      {"selectlines.xml", "p1.l", {"s1", "s2", "s3"}},
+      {"selectarea.xml", "p1.area", {""}},
+      {"removedobject.xml", "p1.io", {""}},
+      {"idleobject.xml", "p1.io", {""}},
+      {"selecttrajectory.xml", "p1.r", {"id"}},
+      {"selectcrowdarea.xml", "p1.ca", {""}},
+      {"crowddensity.xml", "p1.cd", {"g2", "g3", "r", "f1", "f2", "f3"}},
+      {"objectconstraints.xml", "p2.oc", {"b1", "b2", "b3", "c1", "c2", "c3", "d1", "d2", "d3", "e1", "e2", "e3", "f1", "f2", "f3"}},
+      {"headdetection.xml", "p2.hd", {"u", "r", "d1", "d2", "s1", "s2"}},
   };
   return kinds;
 }
@@ -110,19 +120,37 @@ inline HWND currentFrame(wizardtest::FakeUi& ui) {
 inline bool liveScriptCompiles(wizardtest::FakeUi& ui, std::string* errors = nullptr) {
   ryl_test::FakeGeometryComponent world;
   C_ParserActionRE builder;
-  const ryl_test::BuildResult result = ryl_test::buildScript(builder, &world, std::string(ui.live.scriptText()));
+  const ryl_test::BuildResult result = ryl_test::buildScript(builder, &world, std::string(ui.document().scriptText()));
   if (errors != nullptr) *errors = result.errors;
   return result.compiled();
 }
 
 // A session of one page kind's wizard in the panel, as the task list runs it: a new task, or the
 // task 1 with the annotation given (hand-edited or random answers), the questions before the
-// page answered as a user would.
+// page answered as a user would. The task-geometry editor (with two crowd fields) shares the
+// document with the session, as in the plug-in.
 class Walk {
  public:
   Walk(const PageKind& kind, const std::string& wizardText)
-      : m_ui(m_panel.m_hWnd), m_kind(kind), m_file(wizardText) {
+      : m_host(704, 576, 352, 288), m_ui(m_panel.m_hWnd), m_kind(kind), m_file(wizardText) {
     m_ui.taskList = &m_list;
+    m_ui.editor = &m_host.editor();
+    m_ui.shared = &m_host.document();
+    m_ui.owner = &m_host.owner();
+    ZamCrowdDensityEstimatorSettings crowd;
+    crowd.count = 2;
+    for (int i = 0; i < 2; ++i) {
+      crowd.enabled[i] = 1;
+      crowd.pointCount[i] = 4;
+      const std::uint16_t xs[4] = {static_cast<std::uint16_t>(20 + 150 * i), static_cast<std::uint16_t>(120 + 150 * i),
+                                   static_cast<std::uint16_t>(120 + 150 * i), static_cast<std::uint16_t>(20 + 150 * i)};
+      const std::uint16_t ys[4] = {150, 150, 250, 250};
+      for (int j = 0; j < 4; ++j) {
+        crowd.x[i][j] = xs[j];
+        crowd.y[i][j] = ys[j];
+      }
+    }
+    m_host.editor().updateCrowdFieldOverlays(crowd);
     registerWizardPages(m_ui.pages);
   }
   ~Walk() { m_ui.session.reset(); }
@@ -132,14 +160,15 @@ class Walk {
   bool open(const std::string& annotation = "", const std::string& base = kGeometry, std::uint16_t existing = 0) {
     std::string script = base;
     if (!annotation.empty()) script += "//@Task T:1 V:0 I:1 \"Task\" {\n" + annotation + "\n//@}\n";
-    m_ui.live.setScript(script.c_str(), 0);
+    m_ui.document().setScript(script.c_str(), 0);
+    m_host.editor().updateFromConfiguration();
     const std::uint16_t taskId = existing != 0 ? existing : annotation.empty() ? 0 : 1;
     m_ui.session = std::make_unique<WizardSession>(m_file.path(), &m_ui, cwstring(u"Task"), taskId);
     WizardTemplate* wizard = m_ui.session->getTemplate();
     if (wizard == nullptr) return false;
     if (taskId != 0) {
       TaskContent task;
-      if (m_ui.live.getTask(taskId, task) == kScriptOk) wizard->readAnnotation(task.body());
+      if (m_ui.document().getTask(taskId, task) == kScriptOk) wizard->readAnnotation(task.body());
     }
     answer("p1.area", "", "1");
     answer("p1.l", "s1", "1");
@@ -195,6 +224,7 @@ class Walk {
   }
 
   wizardtest::Panel m_panel;
+  editortest::EditorHost m_host;
   wizardtest::FakeUi m_ui;
   wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
 

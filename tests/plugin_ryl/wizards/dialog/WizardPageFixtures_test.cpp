@@ -29,7 +29,7 @@ TEST_P(WizardPageFixtures, TypedValuesGiveATaskThatCompilesOrARefusal) {
       walk.typeEverywhere(typed);
       std::string errors;
       EXPECT_TRUE(walk.answersHold(&errors)) << kind.fixture << " typed " << cstring(typed.c_str()).c_str() << "\n"
-                                             << errors << walk.m_ui.live.scriptText();
+                                             << errors << walk.m_ui.document().scriptText();
       wizardtest::takeMessages();
       // Finishing writes the same task, or the page refuses.
       walk.m_ui.session->finish();
