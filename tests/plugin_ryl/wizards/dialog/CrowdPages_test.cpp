@@ -15,7 +15,7 @@ constexpr const char* kArea = "p1.ca";
 constexpr const char* kDensity = "p1.cd";
 constexpr int kFields = CSelectCrowdAreaDialog::kIdFields;
 
-// `count` crowd fields side by side in the editor.
+// `count` crowd fields (at most 3) side by side in the editor.
 void addCrowdFields(Rig& rig, int count) {
   ZamCrowdDensityEstimatorSettings crowd;
   crowd.count = static_cast<std::uint8_t>(count);
@@ -55,7 +55,7 @@ TEST(CrowdDensityPage, TheSliderScaleOfEightLevels) {
 
 TEST(CrowdPages, ANewTaskGetsTheDefaultThresholdsAndTheChosenCrowdField) {
   Rig rig("crowddensity");
-  addCrowdFields(rig, 4);
+  addCrowdFields(rig, 3);  // the most a configuration holds
   rig.start();
   const std::vector<std::string> expected = {"Crowd field 1", "Crowd field 2", "Crowd field 3"};
   EXPECT_EQ(rig.entries(kArea, kFields), expected);
