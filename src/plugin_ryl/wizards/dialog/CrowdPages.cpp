@@ -11,6 +11,7 @@
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -74,9 +75,7 @@ CSelectCrowdAreaDialog::CSelectCrowdAreaDialog(WizardSession* session, CWnd* par
   m_session = session;
   m_we = element;
   m_constructing = true;
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
   m_constructing = false;
 }
 
@@ -89,10 +88,10 @@ void CSelectCrowdAreaDialog::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CSelectCrowdAreaDialog::OnInitDialog() {
   WizardUiIfc* ui = m_session != nullptr ? m_session->ui() : nullptr;
-  if (ui != nullptr) EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(ui->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
   if (ui != nullptr) ui->setPageEditor(0);
-  setText(::GetDlgItem(m_hWnd, 1116), attributeOf(m_we, "title").c_str());
+  setItemAttribute(m_hWnd, 1116, m_we, "title");
   fillFields();
   const ColorScheme* scheme = ColorScheme::instance(-1);
   m_fields.SetBkColor(scheme->getColor(kBackTextBox));
@@ -180,9 +179,7 @@ CrowdDensityDialog::CrowdDensityDialog(WizardSession* session, CWnd* parent, Wiz
     : CWizardDialog(kTemplate, parent) {
   m_session = session;
   m_we = element;
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
 }
 
 CrowdDensityDialog::~CrowdDensityDialog() = default;
@@ -197,14 +194,13 @@ void CrowdDensityDialog::DoDataExchange(CDataExchange* exchange) {
 }
 
 BOOL CrowdDensityDialog::OnInitDialog() {
-  WizardUiIfc* ui = m_session != nullptr ? m_session->ui() : nullptr;
-  if (ui != nullptr) EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(ui->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
   const std::pair<int, const char*> titles[] = {{1221, "title2"}, {1228, "title3"}, {1229, "title4"},
                                                 {1232, "title5"}, {1234, "title6"}};
-  for (const auto& [id, name] : titles) setText(::GetDlgItem(m_hWnd, id), attributeOf(m_we, name).c_str());
-  setText(::GetDlgItem(m_hWnd, 1223), trWizard(u"Min."));
-  setText(::GetDlgItem(m_hWnd, 1225), trWizard(u"Max."));
+  for (const auto& [id, name] : titles) setItemAttribute(m_hWnd, id, m_we, name);
+  setItemTranslation(m_hWnd, 1223, u"Min.");
+  setItemTranslation(m_hWnd, 1225, u"Max.");
   for (CEditIP* field : {&m_debounce, &m_smoothing}) {
     field->LimitText(3);
     field->setDecimals(0);

@@ -11,6 +11,7 @@
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -46,9 +47,7 @@ HeadDetectionDialog::HeadDetectionDialog(WizardSession* session, CWnd* parent, W
       u->adoptEditor(kFaceSlot, std::make_unique<FaceWidthEditor>(u->editorOwner()));
     }
   }
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
 }
 
 HeadDetectionDialog::~HeadDetectionDialog() {
@@ -83,12 +82,9 @@ void HeadDetectionDialog::DoDataExchange(CDataExchange* exchange) {
 }
 
 BOOL HeadDetectionDialog::OnInitDialog() {
-  if (WizardUiIfc* u = ui()) EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(u->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
-  for (const auto& [id, name] : kCaptions) {
-    const cwstring text = m_we != nullptr ? m_we->getAttribute(name) : cwstring();
-    setText(::GetDlgItem(m_hWnd, id), text.c_str());
-  }
+  for (const auto& [id, name] : kCaptions) setItemAttribute(m_hWnd, id, m_we, name);
   m_currentHeadOffered = m_we == nullptr || !(m_we->getAttribute("mode") == cwstring(u"noHasFace"));
   if (!m_currentHeadOffered) {
     for (const int id : kCurrentHeadControls) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);

@@ -13,6 +13,7 @@
 #include "plugin_ryl/wizards/dialog/ObjectAreaEditing.h"
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -76,9 +77,7 @@ CObjectConstraintsDialog::CObjectConstraintsDialog(WizardSession* session, CWnd*
       u->adoptEditor(kAspectSlot, std::make_unique<AspectRatioEditor>(u->editorOwner()));
     }
   }
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
   m_updating = false;
 }
 
@@ -176,12 +175,9 @@ void CObjectConstraintsDialog::OnCancel() {
 }
 
 BOOL CObjectConstraintsDialog::OnInitDialog() {
-  if (WizardUiIfc* u = ui()) EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(u->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
-  for (const auto& [id, name] : kCaptions) {
-    const cwstring text = m_we != nullptr ? m_we->getAttribute(name) : cwstring();
-    TextFitChecker::instance().setWindowText(::GetDlgItem(m_hWnd, id), text.c_str(), u"title", kSourceFile, __LINE__);
-  }
+  for (const auto& [id, name] : kCaptions) setItemAttribute(m_hWnd, id, m_we, name);
   enableRow(kAspect, true);
   enableRow(kSpeed, true);
   enableRow(kDirection1, true);

@@ -8,6 +8,7 @@
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/wizards/dialog/GeometryElements.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -23,16 +24,11 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr char16_t kSourceFile[] = u"SelectAreaPage.cpp";
 constexpr int kIdTitle = 1116;
 constexpr int kIdTitle2 = 1117;
 constexpr int kIdTitle3 = 1155;
 constexpr int kIdTriggerTitle = 1157;
 constexpr int kDebounceChars = 6;
-
-void setText(HWND control, std::u16string_view text) {
-  TextFitChecker::instance().setWindowText(control, text, u"text", kSourceFile, __LINE__);
-}
 
 int variantOf(WizardElement* element) {
   if (element == nullptr) return CSelectAreaDialog::kArea;
@@ -69,9 +65,7 @@ CSelectAreaDialog::CSelectAreaDialog(WizardSession* session, CWnd* parent, Wizar
   m_session = session;
   m_we = element;
   m_constructing = true;
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
   m_constructing = false;
 }
 
@@ -92,14 +86,13 @@ bool CSelectAreaDialog::triggerOffered() const {
 
 BOOL CSelectAreaDialog::OnInitDialog() {
   WizardUiIfc* ui = m_session != nullptr ? m_session->ui() : nullptr;
-  if (ui != nullptr) EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(ui->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
   if (ui != nullptr) ui->setPageEditor(0);
-  const auto attribute = [this](const char* name) { return m_we != nullptr ? m_we->getAttribute(name) : cwstring(); };
-  setText(::GetDlgItem(m_hWnd, kIdTitle), attribute("title").c_str());
-  setText(::GetDlgItem(m_hWnd, kIdTitle2), attribute("title2").c_str());
-  setText(::GetDlgItem(m_hWnd, kIdTitle3), attribute("title3").c_str());
-  setText(::GetDlgItem(m_hWnd, kIdTriggerTitle), trWizard(u"Intersection trigger"));
+  setItemAttribute(m_hWnd, kIdTitle, m_we, "title");
+  setItemAttribute(m_hWnd, kIdTitle2, m_we, "title2");
+  setItemAttribute(m_hWnd, kIdTitle3, m_we, "title3");
+  setItemTranslation(m_hWnd, kIdTriggerTitle, u"Intersection trigger");
   const bool trigger = triggerOffered();
   if (trigger) {
     for (const char16_t* entry : {u"Object center", u"Edge of box", u"Complete box"}) m_trigger.AddString(trWizard(entry));
@@ -149,7 +142,7 @@ BOOL CSelectAreaDialog::OnInitDialog() {
 
 void CSelectAreaDialog::showGlobalValue() {
   if (m_variant != kIdle || m_session == nullptr || m_session->ui() == nullptr) return;
-  setText(m_globalValue.m_hWnd, decimalText(m_session->ui()->conditions().stoppedDebounce));
+  setItemText(m_hWnd, kIdGlobalValue, decimalText(m_session->ui()->conditions().stoppedDebounce));
 }
 
 void CSelectAreaDialog::fillFields() {

@@ -7,6 +7,7 @@
 #include "common/util/TextFitChecker.h"
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -26,7 +27,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr char16_t kSourceFile[] = u"SelectLinesPage.cpp";
 constexpr int kTitleIds[] = {1108, 1109, 1110, 1111, 1155, 1157};
 constexpr const char* kTitleNames[] = {"title", "title2", "title3", "title4", "title5", "title6"};
 constexpr int kDebounceChars = 6;
@@ -38,9 +38,7 @@ CSelectLinesDialog::CSelectLinesDialog(WizardSession* session, CWnd* parent, Wiz
   m_session = session;
   m_we = element;
   m_constructing = true;
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
   m_constructing = false;
   if (m_session != nullptr && m_session->ui() != nullptr) m_session->ui()->setPageEditor(0);
   attachEditor();
@@ -66,15 +64,11 @@ BOOL CSelectLinesDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     return TRUE;
   }
-  EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(m_session->ui()->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
   m_currentCombo = &m_slot1;
   m_currentSlot = 1;
-  for (std::size_t i = 0; i < std::size(kTitleIds); ++i) {
-    const cwstring text = m_we != nullptr ? m_we->getAttribute(kTitleNames[i]) : cwstring();
-    TextFitChecker::instance().setWindowText(::GetDlgItem(m_hWnd, kTitleIds[i]), text.c_str(), u"title", kSourceFile,
-                                             __LINE__);
-  }
+  for (std::size_t i = 0; i < std::size(kTitleIds); ++i) setItemAttribute(m_hWnd, kTitleIds[i], m_we, kTitleNames[i]);
   for (int slot = 1; slot <= 3; ++slot) list(slot).EnableWindow(TRUE);
   m_maxDebounce = maxDebounceOf(m_we);
   for (int slot = 1; slot <= 3; ++slot) fillSlot(slot);

@@ -10,6 +10,7 @@
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -26,7 +27,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr char16_t kSourceFile[] = u"SelectTrajectoryPage.cpp";
 constexpr int kTitleIds[] = {1117, 1118, 1164, 1156, 1158};
 constexpr const char* kTitleNames[] = {"title", "title2", "title3", "title4", "title5"};
 constexpr int kPercentChars = 3;
@@ -46,9 +46,7 @@ CSelectTrajectoryDialog::CSelectTrajectoryDialog(WizardSession* session, CWnd* p
   m_session = session;
   m_we = element;
   m_constructing = true;
-  if (!Create(kTemplate, parent)) return;
-  placeFromAttributes(element);
-  ShowWindow(SW_SHOW);
+  if (!openPageWindow(*this, kTemplate, parent, element)) return;
   m_constructing = false;
   if (m_session != nullptr && m_session->ui() != nullptr) m_session->ui()->setPageEditor(0);
 }
@@ -64,14 +62,9 @@ void CSelectTrajectoryDialog::DoDataExchange(CDataExchange* exchange) {
 }
 
 BOOL CSelectTrajectoryDialog::OnInitDialog() {
-  WizardUiIfc* ui = m_session != nullptr ? m_session->ui() : nullptr;
-  if (ui != nullptr) EnumChildWindows(m_hWnd, &TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(ui->getNormalFont()));
+  giveNormalFont(m_hWnd, m_session);
   CDialog::OnInitDialog();
-  for (std::size_t i = 0; i < std::size(kTitleIds); ++i) {
-    const cwstring text = m_we != nullptr ? m_we->getAttribute(kTitleNames[i]) : cwstring();
-    TextFitChecker::instance().setWindowText(::GetDlgItem(m_hWnd, kTitleIds[i]), text.c_str(), u"title", kSourceFile,
-                                             __LINE__);
-  }
+  for (std::size_t i = 0; i < std::size(kTitleIds); ++i) setItemAttribute(m_hWnd, kTitleIds[i], m_we, kTitleNames[i]);
   for (CEditIP* field : {&m_minMatch, &m_maxGap}) {
     field->setLowerBound(CString(u"0"));
     field->setUpperBound(CString(u"100"));
