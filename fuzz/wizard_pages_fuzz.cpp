@@ -6,6 +6,7 @@
 // writes must compile with the rule engine, or the page must refuse it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "FuzzByteReader.h"
@@ -96,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int step = 0; step < 32 && in.more(); ++step) {
         act(walk, in, world);
         std::string errors;
-        if (!walk.answersHold(&errors)) __builtin_trap();
+        if (!walk.answersHold(&errors)) {
+          std::fprintf(stderr, "%s\n%s\n", errors.c_str(), walk.m_ui.document().scriptText());
+          __builtin_trap();
+        }
       }
     }
     walk.m_ui.pickCallbacks[0] = nullptr;

@@ -1,6 +1,7 @@
 #include "plugin_ryl/wizards/dialog/HeadDetectionElements.h"
 
 #include <string>
+#include <utility>
 
 #include "plugin_ryl/wizards/dialog/ElementChecks.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
@@ -40,9 +41,14 @@ cstring HeadDetectionElement::getParameter(const cstring& key) {
 cstring HeadDetectionElement::fragment() {
   if (WizardElement::getParameter("u").empty() || WizardElement::getParameter("r").empty()) return cstring();
   const auto range = [this](const char* name, const char* minimumKey, const char* maximumKey) {
-    const cstring minimum = getParameter(minimumKey);
-    const cstring maximum = getParameter(maximumKey);
+    cstring minimum = getParameter(minimumKey);
+    cstring maximum = getParameter(maximumKey);
     if (minimum.empty() && maximum.empty()) return cstring();
+    // Widths in the wrong order (a hand-edited annotation; validation reports them on Next)
+    // are written in order, so that the task still compiles.
+    if (!minimum.empty() && !maximum.empty() && textToInt(minimum.c_str()) > textToInt(maximum.c_str())) {
+      std::swap(minimum, maximum);
+    }
     return cstring(" and ") + cstring(name) + cstring(" within(") + (minimum.empty() ? cstring("0") : minimum) +
            cstring(",") + (maximum.empty() ? cstring("*") : maximum) + cstring(")");
   };

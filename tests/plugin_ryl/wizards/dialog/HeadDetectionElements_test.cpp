@@ -18,6 +18,8 @@ TEST(HeadDetectionElement, TheConditionOfTheChosenOption) {
       {{{"u", "1"}, {"r", "2"}, {"d2", "40"}}, "HadFace and MaxFaceWidth within(0,40)"},
       {{{"u", "1"}, {"r", "3"}}, "HasFace"},
       {{{"u", "1"}, {"r", "3"}, {"s1", "20"}}, "HasFace and FaceWidth within(20,*)"},
+      // Widths in the wrong order are written in order: the task compiles.
+      {{{"u", "1"}, {"r", "2"}, {"d1", "999"}, {"d2", "60"}}, "HadFace and MaxFaceWidth within(60,999)"},
       {{{"u", "1"}, {"r", "1"}, {"d1", "5"}}, "!HadFace"},
       {{{"r", "2"}}, ""},
       {{{"u", "1"}, {"r", "4"}}, ""},
