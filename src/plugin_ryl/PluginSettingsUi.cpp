@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/graphics/FaceWidthEditor.h"
+#include "common/graphics/SimpleCallback.h"
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/PluginUi.h"
 
@@ -66,6 +67,16 @@ bool PluginSettingsUi::selectGeometryOverlay(int kind, int id) {
   m_selectedKind = kind;
   m_selectedId = id;
   return true;
+}
+
+bool PluginSettingsUi::isGeometryEditor(const void* sender) const {
+  return sender != nullptr && sender == m_ui.editor(kEditorGeometry);
+}
+
+void PluginSettingsUi::removeGeometryCallback(SimpleCallback* callback) {
+  if (callback == nullptr || callback != m_geometryCallback) return;
+  m_geometryCallback = nullptr;
+  callback->detach();
 }
 
 int PluginSettingsUi::selectedGeometryId(int kind) const { return m_selectedKind == kind ? m_selectedId : 0; }

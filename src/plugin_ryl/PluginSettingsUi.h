@@ -36,6 +36,17 @@ class PluginSettingsUi final : public SettingsUiIfc {
   bool getGeometryOverlayIds(int kind, int* ids, int& count) const override;
   bool selectGeometryOverlay(int kind, int id) override;
   int selectedGeometryId(int kind) const override;
+  void setGeometryCallback(SimpleCallback* callback) override { m_geometryCallback = callback; }
+  bool isGeometryEditor(const void* sender) const override;
+  void removeGeometryCallback(SimpleCallback* callback) override;
+  void setGeometryMaskEditMode(bool) override {}
+  bool createGeometryCrowdField() override { return false; }
+  bool createGeometryMask() override { return false; }
+  void deleteSelectedGeometry() override {}
+  bool geometryShape(int, int, GeometryShape&) const override { return false; }
+  void updateCrowdFieldOverlays(const ZamCrowdDensityEstimatorSettings&) override {}
+  void updateMaskOverlays(const ZamPolygonList&) override {}
+  void invalidateGeometry() override {}
 
   void setHelpContext(std::uint32_t context) override;
   bool showHelp() override;
@@ -64,6 +75,7 @@ class PluginSettingsUi final : public SettingsUiIfc {
   int m_selectedKind = 0;
   int m_selectedId = 0;
   HWND m_blockNotifyWindow = nullptr;
+  SimpleCallback* m_geometryCallback = nullptr;
 };
 
 }  // namespace Ryl

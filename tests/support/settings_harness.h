@@ -5,8 +5,10 @@
 // build/screenshots/settings/. Input runs on a virtual clock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/dialogs/DialogResources.h"
+#include "plugin_ryl/dialogs/GeometryShape.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "support/project_fonts.h"
 
@@ -111,7 +114,10 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   std::uint32_t page = panelpage::kGeneration;
   bool selectedObject = false;
   ColorList colors;
-  std::vector<int> fields;  // ids of the field overlays
+  // The task-geometry editor's overlays by kind and id, as the pages see them.
+  std::map<int, std::map<int, GeometryShape>> overlays;
+  int maxCrowdFields = 3;
+  int maxMasks = 16;
   bool sheetOffered = true;
 
   // ---- What the windows did ----
@@ -123,6 +129,13 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   int selectedKind = 0;
   int selectedId = 0;
   HWND blockNotify = nullptr;
+  SimpleCallback* geometryCallback = nullptr;
+  bool maskEditMode = false;
+  int detaches = 0;
+  int deletions = 0;
+  int crowdRebuilds = 0;
+  int maskRebuilds = 0;
+  int geometryInvalidations = 0;
   std::vector<std::string> calls;  // page switches and the popup's steps, in order
 
   // Marks a tag present, as the decoder does.
@@ -145,11 +158,15 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   }
   void setBlockEditorNotifyWindow(HWND window) override { blockNotify = window; }
   void setGeometryEditKinds(int kinds) override { editKinds = kinds; }
-  bool getGeometryOverlayIds(int, int* ids, int& count) const override {
+  bool getGeometryOverlayIds(int kind, int* ids, int& count) const override {
     const int capacity = count;
-    for (int i = 0; i < capacity; ++i) ids[i] = i < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(i)] : 0;
-    count = std::min(capacity, static_cast<int>(fields.size()));
-    return static_cast<int>(fields.size()) <= capacity;
+    std::vector<int> found;
+    if (const auto it = overlays.find(kind); it != overlays.end()) {
+      for (const auto& entry : it->second) found.push_back(entry.first);
+    }
+    for (int i = 0; i < capacity; ++i) ids[i] = i < static_cast<int>(found.size()) ? found[static_cast<std::size_t>(i)] : 0;
+    count = std::min(capacity, static_cast<int>(found.size()));
+    return static_cast<int>(found.size()) <= capacity;
   }
   bool selectGeometryOverlay(int kind, int id) override {
     selectedKind = id == 0 ? 0 : kind;
@@ -157,6 +174,80 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     return true;
   }
   int selectedGeometryId(int kind) const override { return selectedKind == kind ? selectedId : 0; }
+  void setGeometryCallback(SimpleCallback* callback) override { geometryCallback = callback; }
+  bool isGeometryEditor(const void* sender) const override { return sender == &overlays; }
+  void removeGeometryCallback(SimpleCallback* callback) override {
+    if (callback == nullptr || callback != geometryCallback) return;
+    geometryCallback = nullptr;
+    ++detaches;
+    callback->detach();
+  }
+  void setGeometryMaskEditMode(bool on) override { maskEditMode = on; }
+  bool createGeometryCrowdField() override { return create(kGeometryKindCrowdField, maxCrowdFields); }
+  bool createGeometryMask() override { return create(kGeometryKindMask, maxMasks); }
+  void deleteSelectedGeometry() override {
+    ++deletions;
+    if (selectedId != 0) overlays[selectedKind].erase(selectedId);
+    selectedKind = 0;
+    selectedId = 0;
+    editorChanged();
+  }
+  bool geometryShape(int kind, int id, GeometryShape& shape) const override {
+    const auto it = overlays.find(kind);
+    if (it == overlays.end()) return false;
+    const auto found = it->second.find(id);
+    if (found == it->second.end()) return false;
+    shape = found->second;
+    return true;
+  }
+  void updateCrowdFieldOverlays(const ZamCrowdDensityEstimatorSettings& record) override {
+    ++crowdRebuilds;
+    auto& fields = overlays[kGeometryKindCrowdField];
+    fields.clear();
+    const bool normalised = zamResolutionClass(configuration.version()) == 0x0F;
+    const C_VCDImageFormat& format = configuration.imageFormat();
+    for (int s = 0; s < std::min<int>(record.count, 3); ++s) {
+      if (record.enabled[s] == 0) continue;
+      GeometryShape shape;
+      shape.count = std::min<int>(record.pointCount[s], GeometryShape::kMaxPoints);
+      for (int i = 0; i < shape.count; ++i) {
+        shape.x[i] = static_cast<float>(normalised ? format.denormalizeX(record.x[s][i]) : record.x[s][i]);
+        shape.y[i] = static_cast<float>(normalised ? format.denormalizeY(record.y[s][i]) : record.y[s][i]);
+      }
+      fields[s + 1] = shape;
+    }
+  }
+  void updateMaskOverlays(const ZamPolygonList& record) override {
+    ++maskRebuilds;
+    auto& masks = overlays[kGeometryKindMask];
+    masks.clear();
+    const C_VCDImageFormat& format = configuration.imageFormat();
+    for (int i = 0; i < std::min<int>(record.count, 16); ++i) {
+      GeometryShape shape;
+      shape.count = std::min<int>(record.polygons[i].countMinus3 + 3, GeometryShape::kMaxPoints);
+      for (int j = 0; j < shape.count; ++j) {
+        shape.x[j] = static_cast<float>(format.denormalizeX(record.polygons[i].points[j].x));
+        shape.y[j] = static_cast<float>(format.denormalizeY(record.polygons[i].points[j].y));
+      }
+      masks[i + 1] = shape;
+    }
+  }
+  void invalidateGeometry() override { ++geometryInvalidations; }
+
+  // The editor tells its callback of a change, as the real one does after every edit.
+  void editorChanged() {
+    if (geometryCallback != nullptr) geometryCallback->notify(&overlays);
+  }
+  // A square overlay of `half` pixels around (x, y).
+  static GeometryShape square(float x, float y, float half) {
+    GeometryShape shape;
+    shape.count = 4;
+    const float xs[] = {x - half, x + half, x + half, x - half};
+    const float ys[] = {y - half, y - half, y + half, y + half};
+    std::copy(std::begin(xs), std::end(xs), shape.x);
+    std::copy(std::begin(ys), std::end(ys), shape.y);
+    return shape;
+  }
   void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
   bool showHelp() override {
     ++helpShown;
@@ -201,6 +292,20 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     if (q < 11 || q > 48) return false;
     stored = static_cast<std::uint8_t>(q);
     return true;
+  }
+
+  // A new square overlay at the centre with the lowest free id, selected.
+  bool create(int kind, int limit) {
+    auto& items = overlays[kind];
+    for (int id = 1; id <= limit; ++id) {
+      if (items.count(id) != 0) continue;
+      items[id] = square(352, 288, 20);
+      selectedKind = kind;
+      selectedId = id;
+      editorChanged();
+      return true;
+    }
+    return false;
   }
 
   GraphicCanvas m_canvas;

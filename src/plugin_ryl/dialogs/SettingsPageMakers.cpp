@@ -1,7 +1,9 @@
 // The makers of the settings pages that this library builds.
 #include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/CrowdLevelSettingsDialog.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
+#include "plugin_ryl/dialogs/InsensitiveAreaDialog.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
 
 namespace {
@@ -18,5 +20,7 @@ SettingsPageMakers defaultSettingsPageMakers() {
   makers[SettingsPageKind::kGlobalSettings] = make<GlobalSettings>;
   makers[SettingsPageKind::kTracking] = make<TrackingSettings>;
   makers[SettingsPageKind::kIdleRemoved] = make<IdleRemovedParameters>;
+  makers[SettingsPageKind::kMasks] = make<InsensitiveAreaDialog>;
+  makers[SettingsPageKind::kCrowdFields] = make<CCrowdLevelSettingsDialog>;
   return makers;
 }
