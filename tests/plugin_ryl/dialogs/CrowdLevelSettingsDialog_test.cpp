@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/modal_fakes.h"
+#include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "support/settings_harness.h"
 
 namespace {
@@ -278,6 +279,33 @@ TEST_F(CrowdFieldsTest, HidingThePageGivesTheEditorBackAndClearsItsCallback) {
   click(C::kAdd);
   click(C::kApply);
   EXPECT_EQ(m_ui.configChanges, 0);
+}
+
+TEST_F(CrowdFieldsTest, TheSheetAttachesTheCrowdAndMasksPagesOnlyWhileTheyAreCurrent) {
+  m_ui.configuration.records().capabilities.words[0] = 1u << 29;
+  m_ui.configuration.setVersion(0x80F06);  // the masks page, tracking and crowd fields
+  ConfigTabs sheet(&m_panel, &m_ui);
+  ASSERT_EQ(sheet.pageKind(4), SettingsPageKind::kCrowdFields);
+  ASSERT_EQ(sheet.pageKind(2), SettingsPageKind::kMasks);
+  const auto select = [&](int index) {
+    sheet.tabControl().SetCurSel(sheet.tabOfPage(index));
+    sheet.activatePage(true, true);
+    m_panel.pump();
+  };
+  select(4);
+  EXPECT_EQ(m_ui.geometryCallback, sheet.page(4));
+  EXPECT_EQ(m_ui.editKinds, kGeometryCrowdFieldEditKinds);
+  EXPECT_EQ(m_ui.pageEditors.back(), settingsslot::kGeometry);
+  select(2);
+  EXPECT_EQ(m_ui.geometryCallback, sheet.page(2));
+  EXPECT_TRUE(m_ui.maskEditMode);
+  EXPECT_EQ(m_ui.editKinds, kGeometryDefaultEditKinds);
+  select(1);
+  EXPECT_EQ(m_ui.geometryCallback, nullptr);
+  EXPECT_FALSE(m_ui.maskEditMode);
+  select(4);
+  sheet.DestroyWindow();
+  EXPECT_EQ(m_ui.geometryCallback, nullptr);
 }
 
 }  // namespace
