@@ -308,4 +308,49 @@ TEST_F(CrowdFieldsTest, TheSheetAttachesTheCrowdAndMasksPagesOnlyWhileTheyAreCur
   EXPECT_EQ(m_ui.geometryCallback, nullptr);
 }
 
+TEST_F(CrowdFieldsTest, AppliedFieldsAtTheRecordsLimitsComeBackFromTheStoredConfiguration) {
+  for (const std::uint32_t version : {kPixelVersion, kNormalisedVersion}) {
+    SCOPED_TRACE(version);
+    m_ui.configuration = C_ZamConfigModel{};
+    m_ui.present(zamtag::CameraParameters);
+    m_ui.configuration.records().camera.imageWidth = 704;
+    m_ui.configuration.records().camera.imageHeight = 576;
+    for (int id = 1; id <= 3; ++id) {
+      GeometryShape shape;
+      shape.count = 16;
+      for (int i = 0; i < 16; ++i) {
+        shape.x[i] = i == 0 ? 704.0f : static_cast<float>(i * 40 + id);
+        shape.y[i] = i == 15 ? 576.0f : static_cast<float>(i);
+      }
+      fields()[id] = shape;
+    }
+    open(version);
+    click(C::kApply);
+    ASSERT_EQ(m_ui.configChanges, 1);
+    ASSERT_TRUE(m_ui.configuration.encode());
+    std::vector<std::uint8_t> block(3 * 65536);
+    const std::uint32_t length =
+        m_ui.configuration.getConfiguration(block.data(), static_cast<std::uint32_t>(block.size()));
+    C_ZamConfigModel reloaded;
+    ASSERT_TRUE(reloaded.setConfiguration(block.data(), length));
+    ASSERT_TRUE(reloaded.decode());
+    const ZamCrowdDensityEstimatorSettings& back = reloaded.records().crowdFields;
+    EXPECT_EQ(back.count, 3);
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_EQ(back.enabled[s], 1);
+      EXPECT_EQ(back.pointCount[s], 16);
+      for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(back.x[s][i], record().x[s][i]);
+        EXPECT_EQ(back.y[s][i], record().y[s][i]);
+      }
+    }
+    const bool normalised = version == kNormalisedVersion;
+    EXPECT_EQ(back.x[0][0], normalised ? 32768 : 704);
+    EXPECT_EQ(back.y[2][15], normalised ? 32768 : 576);
+    m_page->DestroyWindow();
+    m_page = nullptr;
+    m_ui.configChanges = 0;
+  }
+}
+
 }  // namespace

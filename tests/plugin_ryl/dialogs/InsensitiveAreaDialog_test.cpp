@@ -278,4 +278,49 @@ TEST_F(MasksTest, CancelRebuildsTheMasksAndHidingLeavesMaskEditing) {
   EXPECT_EQ(m_ui.selectedId, 0);
 }
 
+TEST_F(MasksTest, AppliedMasksAndParametersComeBackFromTheStoredConfiguration) {
+  storeTracking(3, true, false, 200, 24);
+  m_ui.present(zamtag::MasksPolygons);
+  m_ui.present(zamtag::CameraParameters);
+  records().camera.imageWidth = 704;
+  records().camera.imageHeight = 576;
+  GeometryShape sixteen;
+  sixteen.count = 16;
+  for (int i = 0; i < 16; ++i) {
+    sixteen.x[i] = static_cast<float>(i * 44);  // 0 to 660 along the top edge, then the corner
+    sixteen.y[i] = i == 15 ? 576.0f : 0.0f;
+  }
+  masks()[1] = sixteen;
+  masks()[4] = FakeUi::square(704 - 20, 576 - 20, 20);  // touching the bottom-right corner
+  open();
+  m_ui.editorChanged();
+  click(M::kApply);
+  ASSERT_EQ(m_ui.configChanges, 1);
+  ASSERT_TRUE(m_ui.configuration.encode());
+  std::vector<std::uint8_t> block(3 * 65536);
+  const std::uint32_t length = m_ui.configuration.getConfiguration(block.data(), static_cast<std::uint32_t>(block.size()));
+  ASSERT_GT(length, 0u);
+  C_ZamConfigModel reloaded;
+  ASSERT_TRUE(reloaded.setConfiguration(block.data(), length));
+  ASSERT_TRUE(reloaded.decode());
+  const ZamPolygonList& back = reloaded.records().masks.polygons;
+  ASSERT_EQ(back.count, 2);
+  EXPECT_EQ(back.polygons[0].countMinus3, 13);
+  EXPECT_EQ(back.polygons[0].points[15].y, 32768);
+  EXPECT_EQ(records().masks.polygons.polygons[1].firstFlag, 4);
+  EXPECT_NE(back.polygons[1].firstFlag, 0);  // the codec carries the first byte as a flag
+  EXPECT_EQ(back.polygons[1].points[2].x, 32768);
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 16; ++j) {
+      EXPECT_EQ(back.polygons[i].points[j].x, records().masks.polygons.polygons[i].points[j].x);
+      EXPECT_EQ(back.polygons[i].points[j].y, records().masks.polygons.polygons[i].points[j].y);
+    }
+  }
+  const ZamFlowSettings& flow = reloaded.records().flow;
+  EXPECT_EQ(flow.value, 3);
+  EXPECT_EQ(flow.firstSwitch, 1);
+  EXPECT_EQ(flow.firstValue, 200);
+  EXPECT_EQ(flow.secondSwitch, 0);
+}
+
 }  // namespace
