@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "common/controls/ApplicationFont.h"
-#include "common/controls/ColorScheme.h"
 #include "common/controls/TitleDialog.h"
 #include "common/util/MessageIds.h"
 #include "common/util/TranslationCatalogue.h"
@@ -67,13 +66,7 @@ BOOL CCrowdLevelSettingsDialog::OnInitDialog() {
       m_ui != nullptr ? m_ui->getBoldFont() : nullptr, normal);
   m_title->MoveWindow(0, 0, CTitleDialog::kWidth, 74, TRUE);
   m_title->ShowWindow(SW_SHOW);
-  const ColorScheme* scheme = ColorScheme::instance(-1);
-  m_list.SetBkColor(scheme->getColor(kBackTextBox));
-  m_list.SetSelectedBkColor(scheme->getColor(kBackSelected));
-  m_list.SetTextColor(scheme->getColor(kForeTextBox));
-  m_list.SetSelectedTextColor(scheme->getColor(kForeSelected));
-  m_add.SetBkColor(scheme->getColor(kBackGroupBox));
-  m_remove.SetBkColor(scheme->getColor(kBackGroupBox));
+  OverlayList::colour(m_list, m_add, m_remove);
   if (m_ui != nullptr) refreshList();
   showClean();
   const auto set = [this](int id, const char16_t* english, int line) {
@@ -85,7 +78,7 @@ BOOL CCrowdLevelSettingsDialog::OnInitDialog() {
   set(kListLabel, u"List of active crowd fields:", __LINE__);
   set(kAdd, u"Add", __LINE__);
   set(kRemove, u"Remove", __LINE__);
-  m_add.EnableWindow(m_fields.count() < kMaxFields ? TRUE : FALSE);
+  m_fields.enableButtons(m_add, m_remove);
   LOGFONTW caption{};
   if (normal != nullptr) normal->GetLogFont(&caption);
   m_group.SetCaptionFont(caption);
@@ -121,8 +114,7 @@ void CCrowdLevelSettingsDialog::activate(bool active) {
 
 bool CCrowdLevelSettingsDialog::refreshList() {
   if (m_ui == nullptr || !m_fields.refresh(*m_ui, m_list)) return false;
-  m_add.EnableWindow(m_fields.count() < kMaxFields ? TRUE : FALSE);
-  m_remove.EnableWindow(m_fields.count() > 0 ? TRUE : FALSE);
+  m_fields.enableButtons(m_add, m_remove);
   return true;
 }
 

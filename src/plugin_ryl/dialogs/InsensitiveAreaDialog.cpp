@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "common/controls/ApplicationFont.h"
-#include "common/controls/ColorScheme.h"
 #include "common/controls/TitleDialog.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
@@ -98,13 +97,7 @@ BOOL InsensitiveAreaDialog::OnInitDialog() {
                              m_ui != nullptr ? m_ui->getBoldFont() : nullptr, normal);
   m_title->MoveWindow(0, 0, CTitleDialog::kWidth, 104, TRUE);
   m_title->ShowWindow(SW_SHOW);
-  const ColorScheme* scheme = ColorScheme::instance(-1);
-  m_list.SetBkColor(scheme->getColor(kBackTextBox));
-  m_list.SetSelectedBkColor(scheme->getColor(kBackSelected));
-  m_list.SetTextColor(scheme->getColor(kForeTextBox));
-  m_list.SetSelectedTextColor(scheme->getColor(kForeSelected));
-  m_add.SetBkColor(scheme->getColor(kBackGroupBox));
-  m_remove.SetBkColor(scheme->getColor(kBackGroupBox));
+  OverlayList::colour(m_list, m_add, m_remove);
   const auto set = [this](int id, const char16_t* english, int line) {
     pagetext::setTranslated(*this, id, kContext, english, kSourceFile, line);
   };
@@ -121,8 +114,7 @@ BOOL InsensitiveAreaDialog::OnInitDialog() {
   set(kMaxLabel, u"Max.", __LINE__);
   setUpParameters();
   notify(this);
-  m_add.EnableWindow(m_masks.count() < kMaxMasks ? TRUE : FALSE);
-  m_remove.EnableWindow(m_masks.count() > 0 ? TRUE : FALSE);
+  m_masks.enableButtons(m_add, m_remove);
   showPending(false);
   return TRUE;
 }
@@ -301,9 +293,7 @@ void InsensitiveAreaDialog::notify(void* sender) {
 }
 
 void InsensitiveAreaDialog::refreshList() {
-  if (!m_masks.refresh(*m_ui, m_list)) return;
-  m_add.EnableWindow(m_masks.count() < kMaxMasks ? TRUE : FALSE);
-  m_remove.EnableWindow(m_masks.count() > 0 ? TRUE : FALSE);
+  if (m_masks.refresh(*m_ui, m_list)) m_masks.enableButtons(m_add, m_remove);
 }
 
 void InsensitiveAreaDialog::selectListed(int position) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/controls/ColorScheme.h"
+#include "common/controls/ColoredButton.h"
 #include "common/controls/ColoredListBox.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
@@ -33,6 +35,21 @@ bool OverlayList::refresh(const SettingsUiIfc& ui, CColoredListBox& list) {
     list.AddString(entry.c_str());
   }
   return true;
+}
+
+void OverlayList::enableButtons(CWnd& add, CWnd& remove) const {
+  if (add.m_hWnd != nullptr) add.EnableWindow(m_count < m_capacity ? TRUE : FALSE);
+  if (remove.m_hWnd != nullptr) remove.EnableWindow(m_count > 0 ? TRUE : FALSE);
+}
+
+void OverlayList::colour(CColoredListBox& list, CColoredButton& add, CColoredButton& remove) {
+  const ColorScheme* scheme = ColorScheme::instance(-1);
+  list.SetBkColor(scheme->getColor(kBackTextBox));
+  list.SetSelectedBkColor(scheme->getColor(kBackSelected));
+  list.SetTextColor(scheme->getColor(kForeTextBox));
+  list.SetSelectedTextColor(scheme->getColor(kForeSelected));
+  add.SetBkColor(scheme->getColor(kBackGroupBox));
+  remove.SetBkColor(scheme->getColor(kBackGroupBox));
 }
 
 int OverlayList::id(int position) const {

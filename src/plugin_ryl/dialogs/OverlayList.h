@@ -5,7 +5,9 @@
 
 #include <array>
 
+class CColoredButton;
 class CColoredListBox;
+class CWnd;
 class SettingsUiIfc;
 
 class OverlayList {
@@ -21,6 +23,11 @@ class OverlayList {
   int kind() const { return m_kind; }
   int capacity() const { return m_capacity; }
   int count() const { return m_count; }
+  // Add enabled while there is room for another, Remove while one is listed.
+  void enableButtons(CWnd& add, CWnd& remove) const;
+  // The list and its two buttons in the colour scheme's text-box, selection and group-box colours.
+  static void colour(CColoredListBox& list, CColoredButton& add, CColoredButton& remove);
+
   // The id at a list position, 0 outside the list.
   int id(int position) const;
   // The list position of an id, -1 when it is not listed.
