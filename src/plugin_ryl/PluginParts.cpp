@@ -1,5 +1,6 @@
 #include "plugin_ryl/PluginParts.h"
 
+#include "common/evl/RuleEditorDialog.h"
 #include "plugin_ryl/dialogs/StandInDialogs.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
@@ -26,21 +27,22 @@ std::unique_ptr<ConfigTabsPage> PanelWindowFactory::createConfigTabs(HWND parent
 
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
-  parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
+  parts.snapshot = std::make_unique<ObjectPropertySnapshot>();
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
+  parts.ruleEditors = &createRuleEditor;
   return parts;
 }
 
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
   parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
-  parts.display = std::make_unique<StandInDisplay>();
+  parts.display = std::make_unique<DisplayZAMObjects>();
   parts.calibEditor = std::make_unique<SimpleCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
-  parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);
-  parts.graphicEditor = std::make_unique<StandInGraphicEditor>();
+  parts.blockEditor = std::make_unique<C_BlockEditor>(true);
+  parts.graphicEditor = std::make_unique<GraphicEditor>();
   parts.ui = makeStandInUiParts();
   return parts;
 }

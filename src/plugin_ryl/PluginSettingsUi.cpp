@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/graphics/BlockEditor.h"
 #include "common/graphics/FaceWidthEditor.h"
-#include "common/graphics/SimpleCallback.h"
+#include "common/graphics/GraphicEditorBase.h"
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/PluginUi.h"
 
@@ -34,52 +35,34 @@ std::uint32_t PluginSettingsUi::currentPage() const { return m_ui.currentPage();
 FaceWidthEditor* PluginSettingsUi::faceWidthEditor() {
   if (auto* existing = dynamic_cast<FaceWidthEditor*>(m_ui.editor(kEditorFaceWidth))) return existing;
   if (m_ui.editor(kEditorFaceWidth) != nullptr) return nullptr;
-  auto made = std::make_unique<StandInFaceWidthEditor>(&m_ui);
+  auto made = std::make_unique<FaceWidthEditor>(&m_ui);
   FaceWidthEditor* editor = made.get();
   m_ui.adoptEditor(kEditorFaceWidth, std::move(made));
   return editor;
 }
 
+GeometryEditorLink PluginSettingsUi::geometry() const {
+  return GeometryEditorLink(dynamic_cast<GraphicEditorBase*>(m_ui.editor(kEditorGeometry)));
+}
+
+void PluginSettingsUi::setGeometryEditKinds(int kinds) { geometry().setEditKinds(kinds); }
+
 bool PluginSettingsUi::getGeometryOverlayIds(int kind, int* ids, int& count) const {
-  std::vector<int> found;
-  const RuleScriptDocument& document = m_ui.model().document();
-  for (int i = 0; i < document.geometryCount(); ++i) {
-    const GeometryRecord* record = document.geometryAt(i);
-    if (record != nullptr && record->kind == kind) found.push_back(record->id);
-  }
-  std::sort(found.begin(), found.end());
-  const int capacity = std::max(count, 0);
-  for (int i = 0; i < capacity && ids != nullptr; ++i) {
-    ids[i] = i < static_cast<int>(found.size()) ? found[static_cast<std::size_t>(i)] : 0;
-  }
-  const bool fits = static_cast<int>(found.size()) <= capacity;
-  count = std::min(capacity, static_cast<int>(found.size()));
-  return fits;
+  return geometry().getOverlayIds(kind, ids, count);
 }
 
-bool PluginSettingsUi::selectGeometryOverlay(int kind, int id) {
-  if (id == 0) {
-    m_selectedKind = 0;
-    m_selectedId = 0;
-    return true;
-  }
-  if (m_ui.model().document().findGeometry(id, kind) == nullptr) return false;
-  m_selectedKind = kind;
-  m_selectedId = id;
-  return true;
+bool PluginSettingsUi::selectGeometryOverlay(int kind, int id) { return geometry().selectOverlay(kind, id); }
+
+int PluginSettingsUi::selectedGeometryId(int kind) const { return geometry().selectedId(kind); }
+
+void PluginSettingsUi::setBlockEditorNotifyWindow(HWND window) {
+  if (auto* blocks = dynamic_cast<C_BlockEditor*>(m_ui.editor(kEditorBlocks))) blocks->setNotifyWindow(window);
 }
 
-bool PluginSettingsUi::isGeometryEditor(const void* sender) const {
-  return sender != nullptr && sender == m_ui.editor(kEditorGeometry);
+HWND PluginSettingsUi::blockEditorNotifyWindow() const {
+  const auto* blocks = dynamic_cast<const C_BlockEditor*>(m_ui.editor(kEditorBlocks));
+  return blocks != nullptr ? blocks->notifyWindow() : nullptr;
 }
-
-void PluginSettingsUi::removeGeometryCallback(SimpleCallback* callback) {
-  if (callback == nullptr || callback != m_geometryCallback) return;
-  m_geometryCallback = nullptr;
-  callback->detach();
-}
-
-int PluginSettingsUi::selectedGeometryId(int kind) const { return m_selectedKind == kind ? m_selectedId : 0; }
 
 void PluginSettingsUi::setHelpContext(std::uint32_t context) { m_ui.setHelpContext(context); }
 bool PluginSettingsUi::showHelp() { return m_ui.showHelp(); }

@@ -120,7 +120,7 @@ void PluginUi::updateSelectedObject(std::uint32_t objectId, Time64, bool picked)
   if (m_selectedObject->getAspectRatio(value))
     postInfoValue(kInfoChannelObject, objectId, 0, kInfoKindAspectRatio, value);
   ColorList colors;
-  const int n = m_selectedObject->getColors(colors, 20, 13);
+  const std::uint32_t n = m_selectedObject->getColors(colors, 20, 13);
   if (picked || n >= 1) {
     m_selectedColors = colors;
     postInfoValue(kInfoChannelObject, objectId, 0, kInfoKindColorCount, static_cast<float>(n));

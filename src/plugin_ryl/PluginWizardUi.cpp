@@ -25,6 +25,7 @@ CWizardOverviewDlg* PluginWizardUi::wizardOverview() const { return m_ui.wizardO
 void PluginWizardUi::setWizardOverview(CWizardOverviewDlg* overview) { m_ui.setWizardOverview(overview); }
 std::uint32_t PluginWizardUi::currentPage() const { return m_ui.currentPage(); }
 void PluginWizardUi::setPageWindow(PanelWindow* window, LPARAM value) { m_ui.setPageWindow(window, value); }
+void PluginWizardUi::setPageWindowAt(std::uint32_t page, PanelWindow* window) { m_ui.setPageWindowAt(page, window); }
 void PluginWizardUi::setPageEditor(std::uint32_t slot) { m_ui.setPageEditor(slot); }
 void PluginWizardUi::deleteEditor(std::uint32_t slot) { m_ui.deleteEditor(slot); }
 bool PluginWizardUi::hasPopup() const { return m_ui.hasPopup(); }

@@ -36,6 +36,7 @@ class PluginWizardUi final : public WizardUiIfc {
   void setWizardOverview(CWizardOverviewDlg* overview) override;
   std::uint32_t currentPage() const override;
   void setPageWindow(PanelWindow* window, LPARAM value) override;
+  void setPageWindowAt(std::uint32_t page, PanelWindow* window) override;
   void setPageEditor(std::uint32_t slot) override;
   void deleteEditor(std::uint32_t slot) override;
   bool hasPopup() const override;

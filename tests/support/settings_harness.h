@@ -14,8 +14,10 @@
 
 #include "common/controls/ApplicationFont.h"
 #include "common/controls/ControlResources.h"
+#include "common/graphics/BlockEditor.h"
 #include "common/graphics/EditorOwnerIfc.h"
 #include "common/graphics/FaceWidthEditor.h"
+#include "common/graphics/GraphicEditorBase.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/rule_engine/colour/ColorList.h"
 #include "common/vcd/config/ZAMConfigTags.h"
@@ -32,6 +34,7 @@
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/dialogs/DialogResources.h"
+#include "plugin_ryl/dialogs/GeometryEditorLink.h"
 #include "plugin_ryl/dialogs/GeometryShape.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "support/project_fonts.h"
@@ -114,6 +117,9 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   std::uint32_t page = panelpage::kGeneration;
   bool selectedObject = false;
   ColorList colors;
+  // With a task-geometry editor set, the geometry calls go to it (as the plug-in's controller
+  // sends them); without one, to the fake overlays below.
+  GraphicEditorBase* geometryEditor = nullptr;
   // The task-geometry editor's overlays by kind and id, as the pages see them.
   std::map<int, std::map<int, GeometryShape>> overlays;
   int maxCrowdFields = 3;
@@ -156,9 +162,16 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     if (editors[settingsslot::kFaceWidth] == nullptr) editors[settingsslot::kFaceWidth] = &m_faceWidths;
     return dynamic_cast<FaceWidthEditor*>(editors[settingsslot::kFaceWidth]);
   }
-  void setBlockEditorNotifyWindow(HWND window) override { blockNotify = window; }
-  void setGeometryEditKinds(int kinds) override { editKinds = kinds; }
+  void setBlockEditorNotifyWindow(HWND window) override {
+    blockNotify = window;
+    if (auto* blocks = dynamic_cast<C_BlockEditor*>(editors[settingsslot::kBlocks])) blocks->setNotifyWindow(window);
+  }
+  void setGeometryEditKinds(int kinds) override {
+    editKinds = kinds;
+    link().setEditKinds(kinds);
+  }
   bool getGeometryOverlayIds(int kind, int* ids, int& count) const override {
+    if (geometryEditor != nullptr) return link().getOverlayIds(kind, ids, count);
     const int capacity = count;
     std::vector<int> found;
     if (const auto it = overlays.find(kind); it != overlays.end()) {
@@ -169,30 +182,53 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     return static_cast<int>(found.size()) <= capacity;
   }
   bool selectGeometryOverlay(int kind, int id) override {
+    if (geometryEditor != nullptr) return link().selectOverlay(kind, id);
     selectedKind = id == 0 ? 0 : kind;
     selectedId = id;
     return true;
   }
-  int selectedGeometryId(int kind) const override { return selectedKind == kind ? selectedId : 0; }
-  void setGeometryCallback(SimpleCallback* callback) override { geometryCallback = callback; }
-  bool isGeometryEditor(const void* sender) const override { return sender == &overlays; }
+  int selectedGeometryId(int kind) const override {
+    if (geometryEditor != nullptr) return link().selectedId(kind);
+    return selectedKind == kind ? selectedId : 0;
+  }
+  void setGeometryCallback(SimpleCallback* callback) override {
+    geometryCallback = callback;
+    link().setCallback(callback);
+  }
+  bool isGeometryEditor(const void* sender) const override {
+    return geometryEditor != nullptr ? link().isEditor(sender) : sender == &overlays;
+  }
   void removeGeometryCallback(SimpleCallback* callback) override {
+    if (geometryEditor != nullptr) {
+      if (callback == geometryCallback) geometryCallback = nullptr;
+      link().removeCallback(callback);
+      return;
+    }
     if (callback == nullptr || callback != geometryCallback) return;
     geometryCallback = nullptr;
     ++detaches;
     callback->detach();
   }
-  void setGeometryMaskEditMode(bool on) override { maskEditMode = on; }
-  bool createGeometryCrowdField() override { return create(kGeometryKindCrowdField, maxCrowdFields); }
-  bool createGeometryMask() override { return create(kGeometryKindMask, maxMasks); }
+  void setGeometryMaskEditMode(bool on) override {
+    maskEditMode = on;
+    link().setMaskEditMode(on);
+  }
+  bool createGeometryCrowdField() override {
+    return geometryEditor != nullptr ? link().createCrowdField() : create(kGeometryKindCrowdField, maxCrowdFields);
+  }
+  bool createGeometryMask() override {
+    return geometryEditor != nullptr ? link().createMask() : create(kGeometryKindMask, maxMasks);
+  }
   void deleteSelectedGeometry() override {
     ++deletions;
+    if (geometryEditor != nullptr) return link().deleteSelected();
     if (selectedId != 0) overlays[selectedKind].erase(selectedId);
     selectedKind = 0;
     selectedId = 0;
     editorChanged();
   }
   bool geometryShape(int kind, int id, GeometryShape& shape) const override {
+    if (geometryEditor != nullptr) return link().shape(kind, id, shape);
     const auto it = overlays.find(kind);
     if (it == overlays.end()) return false;
     const auto found = it->second.find(id);
@@ -202,6 +238,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   }
   void updateCrowdFieldOverlays(const ZamCrowdDensityEstimatorSettings& record) override {
     ++crowdRebuilds;
+    if (geometryEditor != nullptr) return link().updateCrowdFieldOverlays(record);
     auto& fields = overlays[kGeometryKindCrowdField];
     fields.clear();
     const bool normalised = zamResolutionClass(configuration.version()) == 0x0F;
@@ -219,6 +256,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   }
   void updateMaskOverlays(const ZamPolygonList& record) override {
     ++maskRebuilds;
+    if (geometryEditor != nullptr) return link().updateMaskOverlays(record);
     auto& masks = overlays[kGeometryKindMask];
     masks.clear();
     const C_VCDImageFormat& format = configuration.imageFormat();
@@ -233,6 +271,8 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     }
   }
   void invalidateGeometry() override { ++geometryInvalidations; }
+
+  GeometryEditorLink link() const { return GeometryEditorLink(geometryEditor); }
 
   // The editor tells its callback of a change, as the real one does after every edit.
   void editorChanged() {
@@ -275,6 +315,9 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   }
   GraphicPlane* displayPlane() const override { return nullptr; }
   bool scriptFitsLimit(const RuleScriptDocument&, std::uint32_t) const override { return true; }
+  bool isTagChanged(std::uint16_t tag) const override { return configuration.seen(tag) != 0; }
+  bool isBlockMaskHidden() const override { return false; }
+  std::uint32_t registryLogLevel() const override { return 0; }
   void refreshPageWindows() override {}
   HWND panelParent() const override { return nullptr; }
   void setDisplayPlaneVisible(bool, std::uint8_t) override {}
@@ -311,7 +354,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   GraphicCanvas m_canvas;
   TApplicationFont m_normal;
   TApplicationFont m_bold;
-  StandInFaceWidthEditor m_faceWidths{this};
+  FaceWidthEditor m_faceWidths{this};
 };
 
 // Clicks a button of a window the way the user does: its BN_CLICKED to the parent.

@@ -91,6 +91,14 @@ class Panel : public CWnd {
   platform::VirtualClock m_clock;
 };
 
+// A window of the panel that shows nothing (the task list's place in the session tests).
+struct PlainPanelWindow : PanelWindow {
+  explicit PlainPanelWindow(HWND parent)
+      : handle(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr)) {}
+  HWND window() const override { return handle; }
+  HWND handle;
+};
+
 // Keys reach the dialogs' PreTranslateMessage while this lives.
 class Keyboard {
  public:
@@ -130,6 +138,7 @@ class FakeUi : public WizardUiIfc {
   int imageWidth = 352;
   float globalAreas[2] = {0.0f, 0.0f};
   PanelWindow* taskList = nullptr;
+  std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
   int refreshes = 0;
@@ -159,7 +168,7 @@ class FakeUi : public WizardUiIfc {
   PanelWindow* taskListWindow() const override { return taskList; }
   CWizardOverviewDlg* wizardOverview() const override { return overview; }
   void setWizardOverview(CWizardOverviewDlg* page) override { overview = page; }
-  std::uint32_t currentPage() const override { return 0; }
+  std::uint32_t currentPage() const override { return page; }
   // As the plug-in UI switches: the page shown is told it is hidden, then the new one shown.
   void setPageWindow(PanelWindow* window, LPARAM value) override {
     if (window == nullptr || !window->hasHandle()) return;
@@ -171,6 +180,9 @@ class FakeUi : public WizardUiIfc {
     shown = window;
     ::ShowWindow(window->window(), SW_SHOW);
     ::SendMessageW(window->window(), wizardmsg::kPageShown, 1, 0);
+  }
+  void setPageWindowAt(std::uint32_t page, PanelWindow* window) override {
+    if (page == 0) shown = window;
   }
   void setPageEditor(std::uint32_t slot) override { pageEditors.push_back(slot); }
   void deleteEditor(std::uint32_t slot) override { deletedEditors.push_back(slot); }

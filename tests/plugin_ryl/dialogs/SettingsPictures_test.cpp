@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "common/graphics/BlockEditor.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/CrowdLevelSettingsDialog.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/InsensitiveAreaDialog.h"
+#include "plugin_ryl/dialogs/SensitiveSettingsDialog.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
 #include "support/settings_harness.h"
 
@@ -184,6 +186,34 @@ TEST_F(SettingsPicturesTest, CrowdFieldsFreshPendingAndInvalid) {
   platform::queueMessageBoxAnswer(IDOK);
   settingstest::click(page, CCrowdLevelSettingsDialog::kApply);
   EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kApply));
+}
+
+TEST_F(SettingsPicturesTest, SensitiveAreaFreshPendingAndInvalid) {
+  C_BlockEditor blocks(true);
+  C_VCDImageFormat format;
+  format.setConfigVersion(0xA0004);
+  ASSERT_TRUE(blocks.setGrid(format));
+  m_ui.editors[settingsslot::kBlocks] = &blocks;
+  ConfigTabs& sheet = open(0xA0004);
+  ASSERT_EQ(sheet.pageKind(2), SettingsPageKind::kSensitiveArea);
+  selectTab(sheet.tabOfPage(2));
+  CConfigDialog& page = *sheet.page(2);
+  EXPECT_EQ(blocks.notifyWindow(), page.m_hWnd);
+  save("sensitive_area_fresh");
+  EXPECT_FALSE(enabled(page, CSensitiveSettingsDialog::kApply));
+  settingstest::click(page, CSensitiveSettingsDialog::kClearAll);
+  save("sensitive_area_pending");
+  EXPECT_EQ(defaultId(page), static_cast<UINT>(CSensitiveSettingsDialog::kCancel));
+  settingstest::click(page, CSensitiveSettingsDialog::kSetAll);
+  EXPECT_EQ(defaultId(page), static_cast<UINT>(CSensitiveSettingsDialog::kApply));
+  // The configuration holds no camera parameters: Apply refuses and the changes stay pending.
+  platform::queueMessageBoxAnswer(IDOK);
+  settingstest::click(page, CSensitiveSettingsDialog::kApply);
+  save("sensitive_area_invalid");
+  EXPECT_TRUE(enabled(page, CSensitiveSettingsDialog::kApply));
+  EXPECT_EQ(m_ui.configChanges, 0);
+  m_sheet.reset();
+  EXPECT_EQ(blocks.notifyWindow(), nullptr);
 }
 
 }  // namespace

@@ -198,12 +198,20 @@ void WizardSession::previous() {
 }
 
 void WizardSession::returnToTaskList(bool toOverview) {
-  if (m_plugin == nullptr || m_plugin->currentPage() != kTasksPage) return;
-  if (toOverview) {
-    m_plugin->setPageWindow(m_plugin->wizardOverview(), 0);
-  } else {
-    m_plugin->setPageWindow(m_plugin->taskListWindow(), 1);
+  if (m_plugin == nullptr) return;
+  PanelWindow* target = toOverview ? static_cast<PanelWindow*>(m_plugin->wizardOverview()) : m_plugin->taskListWindow();
+  LPARAM value = toOverview ? 0 : 1;
+  if (target == nullptr || !target->hasHandle()) {
+    target = m_plugin->taskListWindow();
+    value = 1;
   }
+  if (m_plugin->currentPage() != kTasksPage) {
+    // The Tasks page is not shown: its window must still stop being this session's frame, which
+    // goes with the session.
+    m_plugin->setPageWindowAt(kTasksPage, target);
+    return;
+  }
+  m_plugin->setPageWindow(target, value);
   m_plugin->setPageEditor(kGeometryEditor);
 }
 

@@ -59,6 +59,8 @@ class WizardUiIfc {
   // Hides the window shown for the current page (after telling it, with `value`), shows
   // `window` there and tells it; a window without a handle is ignored.
   virtual void setPageWindow(PanelWindow* window, LPARAM value) = 0;
+  // Makes `window` the window of a page that is not shown now (it is neither shown nor told).
+  virtual void setPageWindowAt(std::uint32_t page, PanelWindow* window) = 0;
   // Puts editor-table entry `slot` on the canvas for the current page (31: none).
   virtual void setPageEditor(std::uint32_t slot) = 0;
   virtual void deleteEditor(std::uint32_t slot) = 0;
