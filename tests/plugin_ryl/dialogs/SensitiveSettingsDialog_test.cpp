@@ -167,4 +167,20 @@ TEST_F(SensitiveAreaTest, HidingThePageStopsTheBlockEditorsNotices) {
   EXPECT_FALSE(CConfigDialog::isKeyboardHookInstalled());
 }
 
+TEST_F(SensitiveAreaTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
+  S& page = open();
+  click(S::kSetAll);
+  ::SetFocus(::GetDlgItem(page.m_hWnd, S::kTool));
+  m_panel.input().key(VK_RETURN);
+  m_panel.pump();
+  EXPECT_EQ(m_ui.configChanges, 1);  // Apply was the default button
+  EXPECT_EQ(camera().mask.cellCount(), 33u * 26u);
+  click(S::kClearAll);
+  ::SetFocus(::GetDlgItem(page.m_hWnd, S::kTool));
+  m_panel.input().key(VK_ESCAPE);
+  m_panel.pump();
+  EXPECT_EQ(onCells(), 33 * 26);  // back to the applied mask
+  EXPECT_FALSE(enabled(page, S::kApply));
+}
+
 }  // namespace
