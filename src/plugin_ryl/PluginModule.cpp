@@ -26,15 +26,15 @@ std::string& folderCopy() {
 }  // namespace
 
 const platform::ResourceTable& pluginResources() {
-  static const platform::ResourceTable* const table = platform::joinResourceTables(
-      {&controlResources(), &settingsDialogResources(), &displayResources(), &wizardDialogResources(),
-       &ruleEditorResources()});
+  static const platform::ResourceTable* const table =
+      platform::joinResourceTables({&controlResources(), &displayResources(), &settingsDialogResources(),
+                                    &wizardDialogResources(), &ruleEditorResources()});
   return *table;
 }
 
-// The module carries the resources of the control library, the settings and information windows,
-// the display, the task list and wizard, and the rule-script editor window, found through its
-// resource handle (the first of an id wins).
+// The module carries the resources of the control library, the display, the settings and
+// information windows with the popup, the task list and wizard, and the rule-script editor
+// window, found through its resource handle.
 CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }

@@ -27,8 +27,9 @@ namespace platform {
 struct ResourceTable;
 }
 
-// The resources that the module carries: the control library's, the display's, the task list's
-// and wizard's, and the rule-script editor window's.
+// The resources that the module carries: the control library's, the display's, the settings
+// and information windows' with the popup's, the task list's and wizard's, and the rule-script
+// editor window's.
 const platform::ResourceTable& pluginResources();
 
 // True when a and b differ by more than 0.005: how the calibration page tells changed values.

@@ -1,7 +1,8 @@
 #include "plugin_ryl/PluginParts.h"
 
 #include "common/evl/RuleEditorDialog.h"
-#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
+#include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
@@ -9,12 +10,12 @@
 
 namespace Ryl {
 
-std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND, PluginUi*) {
-  return std::make_unique<StandInPopup>();
+std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND video, PluginUi* ui) {
+  return std::make_unique<Popup>(CWnd::FromHandle(video), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
-std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi*) {
-  return std::make_unique<StandInInfoTabs>(parent);
+std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi* ui) {
+  return std::make_unique<InfoTabs>(CWnd::FromHandle(parent), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
 std::unique_ptr<TaskListPage> PanelWindowFactory::createTaskList(HWND parent, PluginUi* ui) {

@@ -247,7 +247,7 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   const ColorList& selectedColors() const { return m_selectedColors; }
   void setPickCallback(std::uint32_t index, PickCallback* callback);
   PickCallback* getPickCallback() const;
-  void postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
+  void postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t alarm, std::uint32_t kind,
                      float value);
 
   // ---- Tasks ----

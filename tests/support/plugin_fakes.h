@@ -10,8 +10,9 @@
 
 #include "common/graphics/FaceWidthEditor.h"
 #include "plugin_ryl/Plugin.h"
+#include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/PluginParts.h"
-#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
 #include "common/controls/StandInWindow.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
@@ -118,13 +119,16 @@ class RecordingCalibEditor : public SimpleCalibEditor {
   int cameraCalls = 0;
 };
 
-class RecordingInfoTabs : public StandInInfoTabs {
+class RecordingInfoTabs : public InfoTabsPage, public StandInWindow {
  public:
   struct Value {
     std::uint32_t channel, key, subkey, kind;
     float value;
   };
-  using StandInInfoTabs::StandInInfoTabs;
+  explicit RecordingInfoTabs(HWND parent) : StandInWindow(parent) {}
+  HWND window() const override { return StandInWindow::window(); }
+  int getCurrentTabKey() const override { return 0; }
+  void detachUi() override {}
   void postValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
                  float value) override {
     values.push_back({channel, key, subkey, kind, value});
@@ -169,6 +173,8 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
     return window;
   }
   std::unique_ptr<PopupWindow> createPopup(HWND video, Ryl::PluginUi* ui) override {
+    // The popup is the plug-in's own window, made from the module's templates.
+    static const CPlugin_RYL module;
     ++popups;
     auto popup = Ryl::PanelWindowFactory::createPopup(video, ui);
     lastPopup = popup.get();

@@ -120,6 +120,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   // With a task-geometry editor set, the geometry calls go to it (as the plug-in's controller
   // sends them); without one, to the fake overlays below.
   GraphicEditorBase* geometryEditor = nullptr;
+  std::vector<int> fields;  // ids of the field overlays (kind 2)
   // The task-geometry editor's overlays by kind and id, as the pages see them.
   std::map<int, std::map<int, GeometryShape>> overlays;
   int maxCrowdFields = 3;
@@ -173,7 +174,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   bool getGeometryOverlayIds(int kind, int* ids, int& count) const override {
     if (geometryEditor != nullptr) return link().getOverlayIds(kind, ids, count);
     const int capacity = count;
-    std::vector<int> found;
+    std::vector<int> found = kind == kGeometryKindField ? fields : std::vector<int>{};
     if (const auto it = overlays.find(kind); it != overlays.end()) {
       for (const auto& entry : it->second) found.push_back(entry.first);
     }
