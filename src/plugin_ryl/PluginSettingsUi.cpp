@@ -48,7 +48,23 @@ GeometryEditorLink PluginSettingsUi::geometry() const {
 void PluginSettingsUi::setGeometryEditKinds(int kinds) { geometry().setEditKinds(kinds); }
 
 bool PluginSettingsUi::getGeometryOverlayIds(int kind, int* ids, int& count) const {
-  return geometry().getOverlayIds(kind, ids, count);
+  const GeometryEditorLink link = geometry();
+  if (link.editor() != nullptr) return link.getOverlayIds(kind, ids, count);
+  // Without the editor the document's items stand for its overlays.
+  std::vector<int> found;
+  const RuleScriptDocument& document = m_ui.model().document();
+  for (int i = 0; i < document.geometryCount(); ++i) {
+    const GeometryRecord* record = document.geometryAt(i);
+    if (record != nullptr && record->kind == kind) found.push_back(record->id);
+  }
+  std::sort(found.begin(), found.end());
+  const int capacity = std::max(count, 0);
+  for (int i = 0; i < capacity && ids != nullptr; ++i) {
+    ids[i] = i < static_cast<int>(found.size()) ? found[static_cast<std::size_t>(i)] : 0;
+  }
+  const bool fits = static_cast<int>(found.size()) <= capacity;
+  count = std::min(capacity, static_cast<int>(found.size()));
+  return fits;
 }
 
 bool PluginSettingsUi::selectGeometryOverlay(int kind, int id) { return geometry().selectOverlay(kind, id); }

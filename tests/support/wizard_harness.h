@@ -17,6 +17,7 @@
 #include "common/controls/ColorScheme.h"
 #include "common/controls/ControlResources.h"
 #include "common/controls/PanelWindow.h"
+#include "common/graphics/SimpleCallback.h"
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
@@ -29,6 +30,7 @@
 #include "platform/modal_fakes.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/display/ObjectPropertySnapshot.h"
 #include "plugin_ryl/wizards/dialog/WizardList.h"
 #include "plugin_ryl/wizards/dialog/WizardOverviewDlg.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
@@ -137,6 +139,11 @@ class FakeUi : public WizardUiIfc {
   cstring folder;
   int imageWidth = 352;
   float globalAreas[2] = {0.0f, 0.0f};
+  float areaFactor = 1.0f;
+  float lengthFactor = 1.0f;
+  float speedFactor = 1.0f;
+  ObjectPropertySnapshot snapshot;
+  bool keepsSnapshot = true;
   PanelWindow* taskList = nullptr;
   std::uint32_t page = 0;  // the page of the panel shown
 
@@ -158,6 +165,8 @@ class FakeUi : public WizardUiIfc {
   std::unique_ptr<WizardSession> session;
   std::unique_ptr<WizardList> list;
   int sessionsDestroyed = 0;
+  SimpleCallback* pickCallbacks[2] = {nullptr, nullptr};
+  std::vector<std::pair<bool, int>> displayPlanes;  // (shown, mode) as set
   CWizardOverviewDlg* overview = nullptr;
   WizardPageFactory pages;
   ColorConvert convert;
@@ -187,6 +196,7 @@ class FakeUi : public WizardUiIfc {
   void setPageEditor(std::uint32_t slot) override { pageEditors.push_back(slot); }
   void deleteEditor(std::uint32_t slot) override { deletedEditors.push_back(slot); }
   bool hasPopup() const override { return popup; }
+  void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override { displayPlanes.emplace_back(visible, mode); }
   bool showHelp() override { return ++helpShown, true; }
   void setHelpPage(const cwstring& page) override { helpPageName = page.copy(); }
   void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
@@ -245,8 +255,19 @@ class FakeUi : public WizardUiIfc {
   }
   int faceWidthFromFraction(std::uint8_t fraction) const override { return (fraction * imageWidth + 128) / 256; }
   float getGlobalObjectArea(bool maximum) const override { return globalAreas[maximum ? 1 : 0]; }
-  float areaUnitFactor() const override { return 1.0f; }
+  float areaUnitFactor() const override { return areaFactor; }
+  float lengthUnitFactor() const override { return lengthFactor; }
+  float speedUnitFactor() const override { return speedFactor; }
   ColorConvert* colorConvert() override { return &convert; }
+  void setPickCallback(std::uint32_t slot, SimpleCallback* callback) override {
+    if (slot < 2) pickCallbacks[slot] = callback;
+  }
+  ObjectPropertySnapshot* propertySnapshot() override { return keepsSnapshot ? &snapshot : nullptr; }
+  // The user picks an object: the snapshot holds it, then pick registration 0 is told.
+  void pick(const ObjectPropertySnapshot& picked) {
+    snapshot = picked;
+    if (pickCallbacks[0] != nullptr) pickCallbacks[0]->notify(this);
+  }
 
  private:
   HWND m_panel;

@@ -52,7 +52,7 @@ constexpr std::uint32_t kMsgRowDoubleClicked = 0x8071;   // row, 0
 // WM_COMMAND from the block editor to its notify window: the user changed cells of the mask.
 constexpr std::uintptr_t kCmdBlockCellsChanged = 0x8072;
 // The picked object was forgotten from another thread: the object page clears what it shows.
-constexpr std::uint32_t kMsgObjectPageReset = 0x8072;    // 0, 0
+constexpr std::uint32_t kMsgObjectPageReset = 0x8073;    // 0, 0
 // WM_USER + 68 to the property-panel parent: the configuration changed (wParam 0, lParam 0) or
 // the selected geometry item changed (wParam 1, lParam (kind << 16) | index, 0 for none).
 constexpr std::uint32_t kMsgConfigurationChanged = 0x0400 + 68;

@@ -105,7 +105,7 @@ void WizardSession::restoreLiveDocument(const RuleScriptDocument& backup) {
 }
 
 bool WizardSession::commitTask() {
-  if (!m_template || m_plugin == nullptr) return false;
+  if (!m_template || m_plugin == nullptr || m_ended) return false;
   const cstring body = m_template->expandWithAnnotation(m_template->getScriptText());
   m_plugin->resetGeometryRefs(0);
   const RuleScriptDocument backup = m_plugin->document();
@@ -219,13 +219,16 @@ void WizardSession::finish() {
   if (m_currentPage != nullptr && !m_currentPage->validate(this, true)) return;
   if (!commitTask() && m_plugin != nullptr) showTranslatedMessage(m_plugin->panelWindow(), kTaskNotCreated, kCaptionError);
   if (m_plugin == nullptr) return;
+  // The pages told here that they are hidden still hand their last answers to the task.
   returnToTaskList(false);
+  m_ended = true;
   m_plugin->notifyConfigChanged();
   m_plugin->destroyWizardSession();  // deletes this session
 }
 
 void WizardSession::cancel() {
   if (m_plugin == nullptr) return;
+  m_ended = true;
   m_plugin->document() = m_savedDocument;
   m_plugin->updateFromConfiguration();
   m_plugin->resetGeometryRefs(0);
