@@ -6,26 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "common/wizard/template/WizardTemplate.h"
-#include "platform/keys.h"
-#include "plugin_ryl/wizards/dialog/PageDialog.h"
-#include "plugin_ryl/wizards/dialog/PageElement.h"
-#include "plugin_ryl/wizards/dialog/WizardPages.h"
 #include "support/editor_host.h"
-#include "support/script_compiles.h"
-#include "support/wizard_harness.h"
+#include "support/wizard_pages.h"
 
 namespace geopagetest {
 
 #ifdef RYL_BINARY_DIR
-inline std::string picturePath(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(RYL_BINARY_DIR) / "screenshots" / "wizard-pages";
-  std::filesystem::create_directories(folder);
-  return (folder / (name + ".png")).string();
-}
+using pagetest::picturePath;
 #endif
 
 // Geometry of a task 2 in a 320 x 240 image: three fields, three lines (debounce 150 s on line
