@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 
+#include "plugin_ryl/PluginCalibrationUi.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 
 namespace Ryl {
@@ -15,12 +16,13 @@ class PluginUi;
 
 class PluginSettingsUi final : public SettingsUiIfc {
  public:
-  explicit PluginSettingsUi(PluginUi& ui) : m_ui(ui) {}
+  explicit PluginSettingsUi(PluginUi& ui) : m_ui(ui), m_calibration(ui) {}
 
   C_ZamConfigModel& model() override;
   bool isCalibrationUsed() const override;
   void notifyConfigChanged() override;
   bool isShuttingDown() const override;
+  PluginCalibrationUi* calibrationUi() override { return &m_calibration; }
   float areaUnitFactor() const override;
   float speedUnitFactor() const override;
 
@@ -60,6 +62,7 @@ class PluginSettingsUi final : public SettingsUiIfc {
 
  private:
   PluginUi& m_ui;
+  PluginCalibrationUi m_calibration;
   int m_editKinds = kGeometryDefaultEditKinds;
   int m_selectedKind = 0;
   int m_selectedId = 0;

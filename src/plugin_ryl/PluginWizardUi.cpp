@@ -5,7 +5,10 @@
 
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/ConfigurationCallback.h"
+#include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
+#include "plugin_ryl/wizards/dialog/CalibWizard.h"
+#include "plugin_ryl/wizards/dialog/StructuralElements.h"
 
 namespace Ryl {
 
@@ -39,6 +42,12 @@ bool PluginWizardUi::updateFromConfiguration() {
 }
 
 void PluginWizardUi::resetGeometryRefs(int owner) { document().resetGeometryRefs(owner); }
+
+PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui) {
+  m_pages.setMaker(CalibWizardElement::kKind, createCalibWizardPage);
+}
+
+CalibrationUiIfc* PluginWizardUi::calibrationUi() { return m_ui.settingsUi().calibrationUi(); }
 
 bool PluginWizardUi::configurationChanged() {
   auto* geometry = dynamic_cast<GraphicEditor*>(m_ui.editor(kEditorGeometry));

@@ -18,7 +18,8 @@ class PluginUi;
 
 class PluginWizardUi final : public WizardUiIfc {
  public:
-  explicit PluginWizardUi(PluginUi& ui) : m_ui(ui) {}
+  // Registers the element pages that the plug-in builds (the calibration page).
+  explicit PluginWizardUi(PluginUi& ui);
 
   // ---- Device facts not held by the controller ----
   void setCapabilityFlag(std::uint8_t flag) { m_capabilityFlag = flag; }
@@ -29,6 +30,7 @@ class PluginWizardUi final : public WizardUiIfc {
   }
 
   HWND panelWindow() const override;
+  CalibrationUiIfc* calibrationUi() override;
   CFont* getNormalFont() const override;
   CFont* getBoldFont() const override;
   PanelWindow* taskListWindow() const override;

@@ -130,6 +130,7 @@ class FakeUi : public WizardUiIfc {
   int imageWidth = 352;
   float globalAreas[2] = {0.0f, 0.0f};
   PanelWindow* taskList = nullptr;
+  CalibrationUiIfc* calibration = nullptr;  // the calibration page's view of the controller
 
   // ---- What the code under test did ----
   int refreshes = 0;
@@ -154,6 +155,7 @@ class FakeUi : public WizardUiIfc {
   ColorConvert convert;
 
   HWND panelWindow() const override { return m_panel; }
+  CalibrationUiIfc* calibrationUi() override { return calibration; }
   CFont* getNormalFont() const override { return m_normal.GetFont(); }
   CFont* getBoldFont() const override { return m_bold.GetFont(); }
   PanelWindow* taskListWindow() const override { return taskList; }
