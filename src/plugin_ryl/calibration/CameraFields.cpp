@@ -46,7 +46,11 @@ const char16_t* CameraFields::sensorText(int index) {
   return index >= 0 && index < kSensorFormats ? kSensors[index].text : u"";
 }
 
-float CameraFields::round2(float x) { return static_cast<float>(std::trunc((x + 0.005f) * 100.0f) / 100.0f); }
+float CameraFields::round2(float x) {
+  // Half a hundredth away from zero on either side, so that -5 shows as -5.00 and not -4.99.
+  const float magnitude = static_cast<float>(std::trunc((std::fabs(x) + 0.005f) * 100.0f) / 100.0f);
+  return x < 0.0f ? -magnitude : magnitude;
+}
 
 float CameraFields::unitFactor() const { return m_ui != nullptr ? m_ui->lengthUnitFactor() : 1.0f; }
 

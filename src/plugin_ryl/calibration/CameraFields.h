@@ -8,7 +8,8 @@
 // stored into the configuration (CameraRecords) with the elements of tag 32.
 //
 // Lengths are shown in metres times the unit factor; angles, focal length and sensor values are
-// never scaled. Shown values are rounded to two decimals: trunc((x + 0.005) x 100) / 100.
+// never scaled. Shown values are rounded to two decimals, half a hundredth away from zero:
+// sign(x) trunc((|x| + 0.005) x 100) / 100.
 
 #include <cstdint>
 #include <functional>

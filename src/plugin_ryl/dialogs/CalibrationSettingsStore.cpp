@@ -136,6 +136,9 @@ bool CCalibrationSettingsDialog::differsFromStored() const {
 
 void CCalibrationSettingsDialog::updateControls() {
   if (m_calibrationUi == nullptr || m_hWnd == nullptr) return;
+  // A refresh changes the page's working values only: none of its steps marks pending changes.
+  const bool saved = m_fields.updating;
+  m_fields.updating = true;
   if (m_fields.selfCalibratingAlgorithm()) {
     pagetext::show(*this, kSelfCalibration, false);
   } else {
@@ -158,7 +161,6 @@ void CCalibrationSettingsDialog::updateControls() {
       showSelfCalibrationButton();
     }
   }
-  m_fields.updating = true;
   const ZamCalibrationElementList& list = m_calibrationUi->model().records().calibration;
   for (int i = 0; i < CF::kParameters; ++i) m_fields.setParameterFixedUi(false, i, (list.fixedParameters & (1u << i)) != 0);
   if (m_mode == kCubeVerifyMode && m_editor != nullptr) {
@@ -167,7 +169,7 @@ void CCalibrationSettingsDialog::updateControls() {
   }
   m_fields.loadFields();
   m_fields.revalidate();
-  m_fields.updating = false;
+  m_fields.updating = saved;
 }
 
 void CCalibrationSettingsDialog::selfCalibrate() {
