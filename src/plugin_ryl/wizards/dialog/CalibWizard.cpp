@@ -250,6 +250,9 @@ void CCalibWizard::updateControls() {
     for (int id : std::initializer_list<int>{CF::kFocalLabel, CF::kFocal, CF::kFixedFocal})
       if (CWnd* control = GetDlgItem(id)) control->ShowWindow(m_fields.focalEditable ? SW_SHOW : SW_HIDE);
     if (m_fields.lensEditable) {
+      // The boxes take the editor's fixed parameters first, so that forcing them onto the editor
+      // keeps what the editor remembers (the stored elements' fixed parameters).
+      m_fields.fixedFromEditor();
       m_fields.syncFixedChecks(true);
       const bool offered = m_fields.selfCalibrationOffered();
       // Without the library the button keeps its state; tag 9 can still withdraw it.
@@ -257,10 +260,14 @@ void CCalibWizard::updateControls() {
         if (CWnd* button = GetDlgItem(kSelfCalibration)) button->ShowWindow(offered ? SW_SHOW : SW_HIDE);
     }
   }
+  loadFields();
+  m_fields.updating = saved;
+}
+
+void CCalibWizard::loadFields() {
   m_fields.fixedFromEditor();
   m_fields.loadFields();
   m_fields.revalidate();
-  m_fields.updating = saved;
 }
 
 void CCalibWizard::notify(void*) {
@@ -335,7 +342,7 @@ void CCalibWizard::OnCalibrate() {
 void CCalibWizard::OnSelfCalibration() {
   enterCubeMode();
   if (!m_fields.selfCalibrate(this, kSelfCalibrationFromWizard)) return;
-  m_fields.loadFields();
+  loadFields();
   notify(this);
   m_fields.applyCamera();
 }
@@ -357,7 +364,7 @@ LRESULT CCalibWizard::OnPageShown(WPARAM shown, LPARAM) {
   if (shown != 0) {
     if (m_editor != nullptr) m_editor->setOwnerCallback(this);
     if (m_ui != nullptr) m_ui->setPageEditor(1);
-    m_fields.loadFields();
+    loadFields();
     askForTrackingMode();
     return 0;
   }

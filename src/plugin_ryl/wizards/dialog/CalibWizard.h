@@ -92,6 +92,8 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
 
  private:
   void setUpControls();
+  // The editor's fixed parameters, camera and selected element into the fields.
+  void loadFields();
   void toolClicked(int tool);
   void setCreationEnabled(bool enable);
   void askForTrackingMode();
