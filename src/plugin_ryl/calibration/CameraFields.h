@@ -19,6 +19,8 @@
 class CalibrationUiIfc;
 class CComboBox;
 class CEditIP;
+class CIconButton;
+class CXPTheme;
 class CWnd;
 class SimpleCalibEditor;
 
@@ -72,6 +74,14 @@ class CameraFields {
   }
   // Called after a "Fixed" box changed the editor (unless updating): the page's pending test.
   void setFixedChanged(std::function<void()> changed) { m_fixedChanged = std::move(changed); }
+
+  // ---- Set-up ----
+  // Text limits, decimals and the limits that colour a value outside them; `withBounds` adds the
+  // settings page's bounds of the elevation and the focal length.
+  void setUpEdits(bool withBounds);
+  // The tool buttons line, vertical line, angle, cube and self-calibration: icons, the group
+  // "CEB", the style, the page's visual style and the tooltips of the first three.
+  void setUpToolButtons(CIconButton* const (&buttons)[5], CXPTheme& theme);
 
   // ---- Page values to the editor and back ----
   void applyCamera();

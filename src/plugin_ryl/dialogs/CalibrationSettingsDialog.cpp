@@ -166,22 +166,7 @@ BOOL CCalibrationSettingsDialog::OnInitDialog() {
   m_apply.EnableWindow(FALSE);
   m_cancel.EnableWindow(FALSE);
   m_fields.updating = true;
-  const float factor = m_calibrationUi != nullptr ? m_calibrationUi->lengthUnitFactor() : 1.0f;
-  m_tilt.setMinimum(u"0.000000");
-  m_tilt.setMaximum(u"90.000000");
-  m_roll.setMinimum(u"-20.000000");
-  m_roll.setMaximum(u"20.000000");
-  m_focal.setMinimum(u"0.010000");
-  m_aspectWidth.setMinimum(u"0.200000");
-  m_aspectHeight.setLowerBound(u"1");
-  m_aspectHeight.setMinimum(u"1");
-  m_element.setLowerBound(pagetext::format(u"%f", static_cast<double>(0.01f * factor)));
-  m_element.setMinimum(pagetext::format(u"%f", static_cast<double>(0.01f * factor)));
-  m_element.setUpperBound(pagetext::format(u"%f", static_cast<double>(1000.0f * factor)));
-  m_element.setMaximum(pagetext::format(u"%f", static_cast<double>(1000.0f * factor)));
-  m_height.setLowerBound(u"0.100000");
-  m_focal.setLowerBound(u"0.010000");
-  m_focal.setUpperBound(u"10000.000000");
+  m_fields.setUpEdits(true);
   OnCancel();
   m_fields.syncFixedChecks(false);
   m_fields.updating = false;
@@ -198,33 +183,8 @@ void CCalibrationSettingsDialog::setUpControls() {
     m_error.SetColor(2, scheme->getColor(9), FALSE);
   }
   m_theme.Open(m_hWnd);
-  struct Tool {
-    CIconButton* button;
-    UINT icon;
-    const char16_t* tip;
-  };
-  const Tool tools[] = {{&m_lineTool, 1123, u"Line on ground"},
-                        {&m_verticalTool, 1125, u"Vertical line"},
-                        {&m_angleTool, 1126, u"Angle on ground"},
-                        {&m_cubeTool, 1127, nullptr},
-                        {&m_selfCalibrationButton, 1124, nullptr}};
-  for (const Tool& tool : tools) {
-    tool.button->m_iconId = tool.icon;
-    tool.button->SetGroup(u"CEB");
-    tool.button->SetStyle(3);
-    tool.button->m_iconWidth = 32;
-    tool.button->m_iconHeight = 32;
-    tool.button->m_theme = &m_theme;
-    if (tool.tip != nullptr) tool.button->SetTooltip(tr(kContext, tool.tip), true);
-  }
-  for (CEditIP* field : {&m_tilt, &m_roll, &m_focal, &m_height, &m_element}) {
-    field->LimitText(10);
-    field->setDecimals(2);
-  }
-  m_aspectWidth.LimitText(3);
-  m_aspectWidth.setDecimals(2);
-  m_aspectHeight.LimitText(3);
-  m_aspectHeight.setDecimals(0);
+  m_fields.setUpToolButtons({&m_lineTool, &m_verticalTool, &m_angleTool, &m_cubeTool, &m_selfCalibrationButton},
+                            m_theme);
 }
 
 bool CCalibrationSettingsDialog::hasPendingChanges() { return m_apply.m_hWnd != nullptr && m_apply.IsWindowEnabled(); }
