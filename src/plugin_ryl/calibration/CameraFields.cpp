@@ -25,8 +25,6 @@ struct SensorSize {
 const SensorSize kSensors[CameraFields::kSensorFormats] = {
     {u"1/4''", 3.6f}, {u"1/3''", 4.8f}, {u"1/2''", 6.4f}, {u"2/3''", 8.8f}, {u"1''", 12.8f}, {u"4/3''", 18.0f}};
 
-// Tag 76 reports a focal length only above this many micrometres.
-constexpr std::uint32_t kSmallestFocal = 10;
 constexpr float kNearWhole = 0.05f;
 constexpr int kLargestAspectHeight = 14;
 

@@ -58,6 +58,9 @@ class CameraFields {
     kFocalLabel = 1052,
     kFixedFocal = 1106,
     kFixedAspect = 1107,
+    kLineTool = 1207,
+    kVerticalTool = 1208,
+    kAngleTool = 1209,
   };
   static constexpr int kParameters = 5;
   static constexpr int kSensorFormats = 6;
@@ -109,6 +112,16 @@ class CameraFields {
   bool takeSensorAspect();
   bool takeRoll();
 
+  // ---- Creation tools ----
+  // No tool armed: the editor creates nothing on a click.
+  void releaseTool();
+  // After an edit of the editor: a created element releases the armed tool (one element per
+  // click of a tool button), and the 32nd element disables the tools.
+  void afterEdit();
+  // Enables or disables the three tool buttons when the state changes; disabling releases a
+  // pressed button and the tool.
+  void setCreationEnabled(bool enable);
+
   // ---- Fixed parameters ----
   void setParameterFixedUi(bool force, int i, bool fixed);
   void syncFixedChecks(bool force);
@@ -152,6 +165,8 @@ class CameraFields {
   std::uint8_t sensorFormat = 0;
   float imageWidth = 176.0f;
   float imageHeight = 144.0f;
+  int tool = 0;  // 0 none, 1 line on ground, 2 vertical line, 3 angle on ground
+  bool creationDisabled = false;
   bool updating = false;
   bool fixedCache[kParameters] = {false, false, false, false, false};
   bool sensorEditable = true;

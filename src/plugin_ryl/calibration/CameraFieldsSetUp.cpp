@@ -1,9 +1,10 @@
-// The camera fields' set-up: the edits' limits and the tool buttons.
+// The camera fields' set-up (the edits' limits and the tool buttons) and the creation tools.
 #include "common/controls/EditIP.h"
 #include "common/controls/IconButton.h"
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/calibration/CalibrationUiIfc.h"
 #include "plugin_ryl/calibration/CameraFields.h"
+#include "plugin_ryl/calibration/SimpleCalibEditor.h"
 
 namespace {
 
@@ -62,4 +63,23 @@ void CameraFields::setUpToolButtons(CIconButton* const (&buttons)[5], CXPTheme& 
     button->m_theme = &theme;
     if (tips[i] != nullptr) button->SetTooltip(tr(m_context, tips[i]), true);
   }
+}
+
+void CameraFields::releaseTool() {
+  tool = 0;
+  if (m_editor != nullptr) m_editor->setCreationTool(0);
+}
+
+void CameraFields::afterEdit() {
+  if (tool != 0 && CIconButton::UncheckGroup(u"CEB", false)) releaseTool();
+  if (m_editor != nullptr) setCreationEnabled(m_editor->elementCount() < SimpleCalibEditor::kMaxElements);
+}
+
+void CameraFields::setCreationEnabled(bool enable) {
+  if (enable != creationDisabled) return;
+  creationDisabled = !enable;
+  if (!enable && CIconButton::UncheckGroup(u"CEB", true)) releaseTool();
+  if (m_c.page == nullptr || m_c.page->m_hWnd == nullptr) return;
+  for (int id : {kLineTool, kVerticalTool, kAngleTool})
+    if (CWnd* button = m_c.page->GetDlgItem(id)) button->EnableWindow(enable ? TRUE : FALSE);
 }

@@ -195,8 +195,7 @@ void CCalibrationSettingsDialog::activate(bool active) {
     if (AfxGetInstanceHandle() != nullptr) ownHook().install(this, true);
     return;
   }
-  m_tool = 0;
-  if (m_editor != nullptr) m_editor->setCreationTool(0);
+  m_fields.releaseTool();
   ownHook().removeHeldBy(this);
 }
 
@@ -219,11 +218,7 @@ void CCalibrationSettingsDialog::notify(void*) {
   } else if (m_mode == kCubeMode) {
     setPendingChanges(differsFromStored());
   }
-  if (m_tool != 0 && CIconButton::UncheckGroup(u"CEB", false)) {
-    m_tool = 0;
-    if (m_editor != nullptr) m_editor->setCreationTool(0);
-  }
-  if (m_editor != nullptr) setCreationEnabled(m_editor->elementCount() < SimpleCalibEditor::kMaxElements);
+  m_fields.afterEdit();
   m_fields.loadFields();
 }
 

@@ -71,7 +71,7 @@ class CCalibrationSettingsDialog : public CConfigDialog {
   void setPendingChanges(bool pending);
 
   Mode mode() const { return m_mode; }
-  int creationTool() const { return m_tool; }
+  int creationTool() const { return m_fields.tool; }
   CameraFields& fields() { return m_fields; }
   const CameraFields& fields() const { return m_fields; }
 
@@ -114,7 +114,6 @@ class CCalibrationSettingsDialog : public CConfigDialog {
   // CalibrationSettingsModes.cpp
   void setModeTexts(bool verification, bool cube);
   void toolClicked(int tool);
-  void setCreationEnabled(bool enable);
   void enableCalibrationControls(bool enable);
   void calibrateCamera();
   void invalidateCanvas();
@@ -153,7 +152,5 @@ class CCalibrationSettingsDialog : public CConfigDialog {
   CTitleDialog* m_title = nullptr;
   cwstring m_subtitleHint;
   Mode m_mode = kElementMode;
-  bool m_creationDisabled = false;
-  int m_tool = 0;
   CameraFields m_fields;
 };

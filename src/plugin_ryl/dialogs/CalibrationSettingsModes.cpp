@@ -71,9 +71,8 @@ void CCalibrationSettingsDialog::enterVerifyMode() {
 
 void CCalibrationSettingsDialog::enterCubeMode() {
   m_mode = kCubeMode;
-  m_tool = 0;
+  m_fields.releaseTool();
   if (m_editor != nullptr) {
-    m_editor->setCreationTool(0);
     m_editor->setEditFlags(3);
     m_editor->setElementFlags(3);
   }
@@ -87,9 +86,8 @@ void CCalibrationSettingsDialog::enterCubeMode() {
 
 void CCalibrationSettingsDialog::enterCubeVerifyMode() {
   m_mode = kCubeVerifyMode;
-  m_tool = 0;
+  m_fields.releaseTool();
   if (m_editor != nullptr) {
-    m_editor->setCreationTool(0);
     m_editor->setEditFlags(3);
     m_editor->setElementFlags(2);
   }
@@ -109,13 +107,12 @@ void CCalibrationSettingsDialog::toolClicked(int tool) {
   if (m_mode == kCubeMode) enterElementMode();
   else if (m_mode == kCubeVerifyMode) enterVerifyMode();
   CIconButton* buttons[] = {nullptr, &m_lineTool, &m_verticalTool, &m_angleTool};
-  if (m_tool == tool) {
-    m_tool = 0;
+  if (m_fields.tool == tool) {
     if (buttons[tool]->m_hWnd != nullptr) buttons[tool]->SetCheck(false);
-    if (m_editor != nullptr) m_editor->setCreationTool(0);
+    m_fields.releaseTool();
     return;
   }
-  m_tool = tool;
+  m_fields.tool = tool;
   if (m_editor == nullptr) return;
   if (m_mode == kElementMode) m_editor->setCreationTool(kConstraintTools[tool]);
   else if (m_mode == kVerifyMode) m_editor->setCreationTool(kMeasuringTools[tool]);
@@ -134,9 +131,10 @@ void CCalibrationSettingsDialog::OnVerify() {
     case kCubeMode: enterCubeVerifyMode(); break;
     case kCubeVerifyMode: enterCubeMode(); break;
   }
-  if (m_tool == 0 || m_editor == nullptr) return;
-  if (m_mode == kVerifyMode) m_editor->setCreationTool(kMeasuringTools[m_tool]);
-  else if (m_mode == kElementMode) m_editor->setCreationTool(kConstraintTools[m_tool]);
+  const int tool = m_fields.tool;
+  if (tool == 0 || m_editor == nullptr) return;
+  if (m_mode == kVerifyMode) m_editor->setCreationTool(kMeasuringTools[tool]);
+  else if (m_mode == kElementMode) m_editor->setCreationTool(kConstraintTools[tool]);
 }
 
 void CCalibrationSettingsDialog::OnCubeTool() {
@@ -149,16 +147,6 @@ void CCalibrationSettingsDialog::OnSelfCalibration() {
   if (m_mode == kElementMode || m_mode == kCubeMode) enterCubeMode();
   else enterCubeVerifyMode();
   selfCalibrate();
-}
-
-void CCalibrationSettingsDialog::setCreationEnabled(bool enable) {
-  if (enable != m_creationDisabled) return;
-  m_creationDisabled = !enable;
-  if (!enable && CIconButton::UncheckGroup(u"CEB", true)) {
-    m_tool = 0;
-    if (m_editor != nullptr) m_editor->setCreationTool(0);
-  }
-  for (int id : std::initializer_list<int>{kLineTool, kVerticalTool, kAngleTool}) pagetext::enable(*this, id, enable);
 }
 
 void CCalibrationSettingsDialog::enableCalibrationControls(bool enable) {

@@ -225,6 +225,31 @@ TEST_F(CalibrationSettingsTest, DeviceOpticsHideWhatTheDeviceReports) {
   EXPECT_FLOAT_EQ(page.fields().sensorWidth, 4.8f);
 }
 
+TEST_F(CalibrationSettingsTest, ToolsFollowTheModeAndLeavingThePageReleasesThem) {
+  P& page = open();
+  settingstest::click(page, P::kLineTool);
+  EXPECT_EQ(m_ui.calibration.creationTool(), kCalibCreateGroundLine);
+  settingstest::click(page, P::kVerify);
+  EXPECT_EQ(page.mode(), P::kVerifyMode);
+  EXPECT_EQ(m_ui.calibration.creationTool(), kCalibMeasureGroundLine);
+  EXPECT_FALSE(enabled(page, CF::kTilt));  // the camera is not edited while verifying
+  settingstest::click(page, P::kVerify);
+  EXPECT_EQ(m_ui.calibration.creationTool(), kCalibCreateGroundLine);
+  settingstest::click(page, P::kLineTool);  // again: released
+  EXPECT_EQ(m_ui.calibration.creationTool(), 0u);
+  settingstest::click(page, P::kAngleTool);
+  page.activate(false);
+  EXPECT_EQ(page.creationTool(), 0);
+  EXPECT_EQ(m_ui.calibration.creationTool(), 0u);
+  settingstest::click(page, P::kCubeTool);
+  EXPECT_EQ(page.mode(), P::kCubeMode);
+  EXPECT_FALSE(visible(page, P::kCalibrate));
+  EXPECT_EQ(text(page, CF::kElementButton), u"Center Cubes");
+  settingstest::click(page, P::kVerticalTool);  // a tool in cube mode goes back to element mode
+  EXPECT_EQ(page.mode(), P::kElementMode);
+  EXPECT_EQ(m_ui.calibration.creationTool(), kCalibCreateVerticalLine);
+}
+
 TEST_F(CalibrationSettingsTest, ASensorComboWithoutSelectionChangesNothing) {
   P& page = open();
   const float width = page.fields().sensorWidth;

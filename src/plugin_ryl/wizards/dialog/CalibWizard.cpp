@@ -182,9 +182,8 @@ void CCalibWizard::enterElementMode() {
 
 void CCalibWizard::enterCubeMode() {
   m_mode = kCubeMode;
-  m_tool = 0;
+  m_fields.releaseTool();
   if (m_editor != nullptr) {
-    m_editor->setCreationTool(0);
     m_editor->setEditFlags(3);
     m_editor->setElementFlags(3);
   }
@@ -234,35 +233,19 @@ void CCalibWizard::notify(void*) {
   if (m_hWnd == nullptr) return;
   SendMessage(DM_SETDEFID, 1, 0);
   if (m_mode == kElementMode && m_editor != nullptr) m_editor->calibrate();
-  if (m_tool != 0 && CIconButton::UncheckGroup(u"CEB", false)) {
-    m_tool = 0;
-    if (m_editor != nullptr) m_editor->setCreationTool(0);
-  }
-  if (m_editor != nullptr) setCreationEnabled(m_editor->elementCount() < SimpleCalibEditor::kMaxElements);
+  m_fields.afterEdit();
   updateControls();
-}
-
-void CCalibWizard::setCreationEnabled(bool enable) {
-  if (enable != m_creationDisabled) return;
-  m_creationDisabled = !enable;
-  if (!enable && CIconButton::UncheckGroup(u"CEB", true)) {
-    m_tool = 0;
-    if (m_editor != nullptr) m_editor->setCreationTool(0);
-  }
-  for (int id : std::initializer_list<int>{kLineTool, kVerticalTool, kAngleTool})
-    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(enable ? TRUE : FALSE);
 }
 
 void CCalibWizard::toolClicked(int tool) {
   if (m_mode == kCubeMode) enterElementMode();
   CIconButton* buttons[] = {nullptr, &m_lineTool, &m_verticalTool, &m_angleTool};
-  if (m_tool == tool) {
-    m_tool = 0;
+  if (m_fields.tool == tool) {
     if (buttons[tool]->m_hWnd != nullptr) buttons[tool]->SetCheck(false);
-    if (m_editor != nullptr) m_editor->setCreationTool(0);
+    m_fields.releaseTool();
     return;
   }
-  m_tool = tool;
+  m_fields.tool = tool;
   constexpr std::uint32_t commands[] = {0, kCalibCreateGroundLine, kCalibCreateVerticalLine, kCalibCreateAngle};
   if (m_mode == kElementMode && m_editor != nullptr) m_editor->setCreationTool(commands[tool]);
 }

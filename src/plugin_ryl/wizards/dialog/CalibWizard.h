@@ -64,7 +64,7 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
   void enterCubeMode();
 
   Mode mode() const { return m_mode; }
-  int creationTool() const { return m_tool; }
+  int creationTool() const { return m_fields.tool; }
   CameraFields& fields() { return m_fields; }
 
  protected:
@@ -95,7 +95,6 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
   // The editor's fixed parameters, camera and selected element into the fields.
   void loadFields();
   void toolClicked(int tool);
-  void setCreationEnabled(bool enable);
   void askForTrackingMode();
   void invalidateCanvas();
   void setTranslated(int id, const char16_t* english, int line);
@@ -118,8 +117,6 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
   CColoredButton m_calibrate;
   CColoredButton m_elementButton;
   Mode m_mode = kElementMode;
-  bool m_creationDisabled = false;
-  int m_tool = 0;
   CXPTheme m_theme;
   CameraFields m_fields;
 };
