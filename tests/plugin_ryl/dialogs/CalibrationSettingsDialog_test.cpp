@@ -250,6 +250,23 @@ TEST_F(CalibrationSettingsTest, ToolsFollowTheModeAndLeavingThePageReleasesThem)
   EXPECT_EQ(m_ui.calibration.creationTool(), kCalibCreateVerticalLine);
 }
 
+TEST_F(CalibrationSettingsTest, ImperialLengthsAreTypedInFeetAndCubeSizesValidatedInMetres) {
+  m_ui.calibrationSide.lengthFactor = 3.28f;
+  P& page = open();
+  settingstest::click(page, P::kCubeTool);
+  enter(CF::kElementValue, u"3.28");
+  EXPECT_FLOAT_EQ(page.fields().elementValue, 1.0f);
+  type(CF::kElementValue, u"3280.1");
+  EXPECT_EQ(refusal(), u"Cube size must not be greater than 1000 m.\nChanges have not been saved.");
+  type(CF::kElementValue, u"0.01");
+  EXPECT_EQ(refusal(), u"Cube size must not be less than 0.01 m.\nChanges have not been saved.");
+  type(CF::kElementValue, u"3.28");
+  type(CF::kHeight, u"0.3");  // 0.09 m
+  EXPECT_EQ(refusal(), u"Invalid camera elevation.\nChanges have not been saved.");
+  type(CF::kHeight, u"0.33");
+  EXPECT_EQ(refusal(), u"");
+}
+
 TEST_F(CalibrationSettingsTest, ASensorComboWithoutSelectionChangesNothing) {
   P& page = open();
   const float width = page.fields().sensorWidth;
