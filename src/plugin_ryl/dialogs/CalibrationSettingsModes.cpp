@@ -1,8 +1,8 @@
 // The calibration page's modes, tools and buttons.
-#include "common/controls/TitleDialog.h"
-#include "common/graphics/GraphicCanvas.h"
 #include <initializer_list>
 
+#include "common/controls/TitleDialog.h"
+#include "common/graphics/GraphicCanvas.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/vcd/model/ZamConfigModel.h"
