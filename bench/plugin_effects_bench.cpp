@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "alloc_counter.h"
+#include "null_scene_graph.h"
 #include "plugin_ryl/CriticalSection.h"
 #include "plugin_ryl/EffectFormat.h"
 #include "plugin_ryl/EffectHistory.h"
@@ -104,110 +105,6 @@ void BM_IntercomRecordTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_IntercomRecordTrip);
 
-// A host builder that answers every operation with one shared node and allocates nothing.
-class NullNode : public SG::Node {
- public:
-  void addRef() override { ++refs; }
-  void release() override { --refs; }
-  long refs = 0;
-};
-
-class NullBuilder : public SG::Builder4 {
- public:
-  explicit NullBuilder(std::uint32_t id) : m_id(id) {}
-  std::uint32_t interfaceId() override { return m_id; }
-  std::uint32_t present(float, float, const SG::NodeRef&) override { return 0; }
-  void beginGroup() override {}
-  void addNode(const SG::NodeRef&) override {}
-  SG::NodeRef endGroup() override { return node(); }
-  SG::NodeRef translate(const SG::PointF&, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef rotate(const SG::PointF&, float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef scale(float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef op9(SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef fillColor(std::uint32_t, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef lineColor(std::uint32_t, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef opacity(float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef lineWidth(float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef fontSize(float, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef op15(SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef dashPattern(float, const float*, std::uint32_t, const SG::NodeRef&) override {
-    return node();
-  }
-  void pushStyle(const SG::NodeRef&) override {}
-  void popStyle() override {}
-  SG::NodeRef line(const SG::PointF&, const SG::PointF&, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef arc(const SG::PointF&, const SG::PointF&, float, float, float,
-                  const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef filledArc(const SG::PointF&, const SG::PointF&, float, float, float,
-                        const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef fillPolygon(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef polyline(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef text(const char16_t*, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef op25(SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef op26(SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef op27(SG::Word) override { return node(); }
-  SG::NodeRef op28(SG::Word, SG::Word, SG::Word, SG::Word) override { return node(); }
-  SG::NodeRef op29(SG::Word, SG::Word, SG::Word, SG::Word, SG::Word, SG::Word) override {
-    return node();
-  }
-  SG::NodeRef timeWindow(const SG::Time&, const SG::Time&, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef placeRotated(float, const SG::PointF&, const SG::NodeRef&) override { return node(); }
-  SG::NodeRef triangleStrip(const SG::PointF*, const SG::PointF*, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef styleBlock(const std::uint32_t*, const std::uint32_t*, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef op34(SG::Word, SG::Word, SG::Word, SG::Word, const SG::NodeRef&) override {
-    return node();
-  }
-  SG::NodeRef keyedVariants(const SG::NodeRef*, const SG::NodeRef&, const SG::NodeRef*,
-                            const SG::NodeRef*, const SG::NodeRef*, std::uint32_t,
-                            const std::uint8_t*) override {
-    return node();
-  }
-  SG::NodeRef timeSequence(const SG::Time*, const SG::Time*, const SG::Time*, const SG::NodeRef*,
-                           const SG::NodeRef*, const SG::NodeRef&) override {
-    return node();
-  }
-  void op37(SG::Word) override {}
-  SG::NodeRef dashedOutline(SG::Word, const SG::PointF*, const SG::PointF*,
-                            std::uint32_t) override {
-    return node();
-  }
-  SG::NodeRef directionLine(SG::Word, const SG::PointF&, const SG::PointF&, std::uint32_t,
-                            std::uint32_t) override {
-    return node();
-  }
-  SG::NodeRef objectMarker(SG::Word, const SG::PointF*, const SG::PointF*, std::uint8_t,
-                           std::uint8_t, SG::Word, const SG::PointF*, const SG::PointF*, SG::Word,
-                           SG::Word) override {
-    return node();
-  }
-  SG::NodeRef levelArrow(SG::Word, SG::Word, SG::Word, std::uint8_t, std::uint8_t) override {
-    return node();
-  }
-  SG::NodeRef track(const std::uint8_t*, const std::uint8_t*, bool) override { return node(); }
-  SG::NodeRef op43(SG::Word, const SG::NodeRef&) override { return node(); }
-
- private:
-  SG::NodeRef node() { return SG::NodeRef(&m_node); }
-  std::uint32_t m_id;
-  NullNode m_node;
-};
-
 class OneBuilderProvider : public SG::Provider {
  public:
   explicit OneBuilderProvider(SG::Interface* builder) : m_builder(builder) {}
@@ -228,7 +125,7 @@ void drawObject(SGBuilderProxy& proxy, const std::array<SG::PointF, 4>& box,
 }
 
 void runProxy(benchmark::State& state, std::uint32_t hostLevelId) {
-  NullBuilder builder(hostLevelId);
+  benchscene::NullBuilder builder(hostLevelId);
   OneBuilderProvider provider(&builder);
   SGBuilderProxy proxy;
   if (!proxy.attach(&provider)) {

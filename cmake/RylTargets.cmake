@@ -22,17 +22,23 @@ endif()
 set(RYL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/RylResources.cmake)
 
-# ryl_library(<name> [DEPS <targets>...])
+# ryl_library(<name> [SHARED] [DEPS <targets>...])
 # A static library from the *.cpp (and *.c) files of the current source folder, not its
-# subfolders. Headers are included as "common/util/x.h", "platform/y.h" from src/.
+# subfolders. Headers are included as "common/util/x.h", "platform/y.h" from src/. SHARED makes
+# a shared library instead: the platform layer, which the plug-in and its hosts share in one
+# process as they share the operating system's libraries.
 function(ryl_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;SOURCES" ${ARGN})
   # Benchmarks and fuzz targets link every library of the system (see ryl_all_libraries).
   set_property(GLOBAL APPEND PROPERTY RYL_LIBRARIES ${name})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(srcs OR ARG_SOURCES)
-    add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
+    if(ARG_SHARED)
+      add_library(${name} SHARED ${srcs} ${ARG_SOURCES})
+    else()
+      add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${RYL_SRC_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     # The system's own code is held to the stricter warnings; generated sources opt out.

@@ -179,9 +179,12 @@ void key(UINT virtualKey, bool control, bool shift) {
   platform::pumpMessages(200);
 }
 
-// Keys and typing: the model follows what they do to the text around the selection. True for
-// Ctrl+Z and Ctrl+Y, whose outcome the history decides.
-bool keyStep(Input& in, Model& m, std::size_t anchor, std::size_t caret) {
+// A step of the history, whose outcome the editor's history decides.
+enum class History { None, Undo, Redo };
+
+// Keys and typing: the model follows what they do to the text around the selection. Ctrl+Z and
+// Ctrl+Y answer the history step they ask for.
+History keyStep(Input& in, Model& m, std::size_t anchor, std::size_t caret) {
   const std::size_t from = std::min(anchor, caret);
   const std::size_t to = std::max(anchor, caret);
   switch (in.byte() % 12) {
@@ -209,8 +212,8 @@ bool keyStep(Input& in, Model& m, std::size_t anchor, std::size_t caret) {
       key(VK_RETURN, false, false);
       m.replace(from, to, "\n");
       break;
-    case 4: key('Z', true, false); return true;
-    case 5: key('Y', true, false); return true;
+    case 4: key('Z', true, false); return History::Undo;
+    case 5: key('Y', true, false); return History::Redo;
     case 6:
       key('X', true, false);
       m.copy(from, to);
@@ -227,7 +230,7 @@ bool keyStep(Input& in, Model& m, std::size_t anchor, std::size_t caret) {
       break;
     }
   }
-  return false;
+  return History::None;
 }
 
 void messageStep(std::uint8_t op, Input& in, Pane& p, Model& m, std::size_t anchor, std::size_t caret) {
@@ -331,16 +334,19 @@ void check(const Pane& p, const Model& m) {
 }
 
 // Undo goes back to a text the editor had before (several edits may have made one step); redo
-// comes back to the text that the last undo left.
-void followHistory(const Pane& p, Model& m, const std::string& before) {
+// comes back to the text that the last undo left. The step asked for tells which of the two
+// happened: the text alone cannot, since an earlier text may also be the one the last undo
+// left ("\n" typed over "\n\n" made "\n"; undoing it gives "\n\n", undoing again "\n").
+void followHistory(const Pane& p, Model& m, const std::string& before, History step) {
   const std::string now = p.text();
-  if (now == before) return;
-  if (!m.future.empty() && m.future.back() == now) {
+  if (now == before) return;  // nothing to undo or redo, or a step that changed no byte
+  if (step == History::Redo) {
+    if (m.future.empty() || m.future.back() != now) fail("redo made a text that no undo left");
     m.future.pop_back();
     m.past.push_back(before);
   } else {
     const auto it = std::find(m.past.rbegin(), m.past.rend(), now);
-    if (it == m.past.rend()) fail("undo or redo made a text the editor never had");
+    if (it == m.past.rend()) fail("undo made a text the editor never had");
     m.past.resize(static_cast<std::size_t>(m.past.rend() - it) - 1);
     m.future.push_back(before);
   }
@@ -367,16 +373,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto anchor = static_cast<std::size_t>(p.send(SCI_GETANCHOR));
     const auto caret = static_cast<std::size_t>(p.send(SCI_GETCURRENTPOS));
     const std::uint8_t op = in.byte() % 22;
-    bool history = op == 17 || op == 18;
-    if (history) {
-      p.send(op == 17 ? SCI_UNDO : SCI_REDO);
+    History history = op == 17 ? History::Undo : op == 18 ? History::Redo : History::None;
+    if (history != History::None) {
+      p.send(history == History::Undo ? SCI_UNDO : SCI_REDO);
     } else if (op >= 19) {
       history = keyStep(in, m, anchor, caret);
     } else {
       messageStep(op, in, p, m, anchor, caret);
     }
-    if (history) {
-      followHistory(p, m, before);
+    if (history != History::None) {
+      followHistory(p, m, before, history);
     } else if (m.text != before) {
       m.past.push_back(before);
       m.future.clear();

@@ -2,8 +2,10 @@
 # The main job on bundled sample data: the host tool loads the plug-in library, feeds it the
 # sample capture of a camera's metadata stream with the bundled task script (a field task and a
 # line task), prints the alarms that come out, and writes the outgoing packets - the stream with
-# the plug-in's alarms added - as a pcap file, whose metadata dump follows. Last, a forensic
-# search over the bundled condensed recording prints its hits.
+# the plug-in's alarms added - as a pcap file, whose metadata dump follows. Then the host plays
+# the capture as a video viewer, with the plug-in's display drawn over a mid-grey video, and
+# writes the view after every frame as a picture. Last, a forensic search over the bundled
+# condensed recording prints its hits.
 #   scripts/demo.sh <build dir>
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,9 +39,15 @@ echo "== The same alarms as JSON Lines"
 "$host" --json --script "$tasks" "$sample" 2>/dev/null
 
 echo
+echo "== The view of $sample as a video viewer shows it, one picture a frame"
+rm -rf "$out/frames"
+"$host" --script "$tasks" --frames "$out/frames" "$sample"
+
+echo
 echo "== Forensic search over $recording with the tasks of $search_tasks"
 "$host" --search --script "$search_tasks" "$recording"
 
 file=$(ls -t "$dir"/dumps/vcd-*.log 2>/dev/null | head -n 1)
 echo
 echo "== The outgoing packets are in $out/outgoing.pcap, their dump also in $file"
+echo "== The frames of the view are in $out/frames/ (frame-0001.png to frame-$(printf %04d "$(ls "$out/frames" | wc -l)").png)"

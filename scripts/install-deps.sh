@@ -22,6 +22,7 @@ PACKAGES=(
   libcminpack-dev                   # MINPACK in C: reference runs and speed of the calibration's solver
   python3-shapely                   # references of the overlay shapes' geometry (crossings, simple rings, insides)
   imagemagick python3-pil           # independent writers and readers of BMP and ICO files
+  tidy                              # independent check of the structure of HTML reports
   python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)
   libxml2-utils                     # xmllint: independent check of the wizard files
   libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics

@@ -190,7 +190,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   const HWND handle = handleFromValue<HWND>(value);
   w->handle = handle;
   countClassWindow(*windowClass, +1);
-  (child ? parentWindow->children : state.topLevel).push_back(handle);
+  // A new child goes below its siblings (creation order is tab order); a new top-level window
+  // comes in front of the others, as an owned popup must stand above its owner.
+  if (child) {
+    parentWindow->children.push_back(handle);
+  } else {
+    state.topLevel.insert(state.topLevel.begin(), handle);
+  }
   if (t_creationHook != nullptr) t_creationHook(handle);
 
   CREATESTRUCTW cs{param, instance, menu, parent, cy, cx, top, left, static_cast<LONG>(style), windowName,

@@ -1,11 +1,3 @@
 #pragma once
-// ConfigurationCallback: how an editor tells the plug-in object that it changed the
-// configuration; the plug-in object re-checks its scripts and answers whether it took the change.
-
-class ConfigurationCallback {
- public:
-  virtual bool configurationChanged() = 0;
-
- protected:
-  ~ConfigurationCallback() = default;
-};
+// The plug-in object's configuration callback; the interface lives with the editors that call it.
+#include "common/graphics/ConfigurationCallback.h"

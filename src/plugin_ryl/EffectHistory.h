@@ -23,6 +23,7 @@
 #include "common/util/Time64.h"
 #include "plugin_ryl/Effect.h"
 #include "plugin_ryl/FlatMap.h"
+#include "plugin_ryl/display/DisplayZAMObjects.h"
 
 // How far behind the current time the history keeps what has ended: one hour of stream time.
 constexpr Time64 kEffectHistoryHorizon = Time64{3600} * kTime64TicksPerSecond;
@@ -33,7 +34,7 @@ struct EffectHistoryEntry {
   Time64 start = 0;
 };
 
-class EffectHistory {
+class EffectHistory final : public ObjectAlarmColours {
  public:
   EffectHistory() = default;
   ~EffectHistory() = default;
@@ -79,7 +80,7 @@ class EffectHistory {
   std::uint16_t getAlarmMask(Time64 t = 0) const;
   // An object that had a colour effect gets 0xFFFCAB00 and level 0; one with a colour effect in
   // the current entry gets that effect's colour and level. False, outputs untouched, otherwise.
-  bool getObjectColor(std::uint32_t objectId, std::uint32_t* color, std::uint8_t* level) const;
+  bool getObjectColor(std::uint32_t objectId, std::uint32_t* color, std::uint8_t* level) const override;
 
   // Per entry "Timestamp: <start>", then "\t<effect>" per effect, one line each.
   void print(std::ostream& out) const;

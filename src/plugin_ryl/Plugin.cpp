@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/controls/CursorHelper.h"
+#include "common/util/RegistrySettings.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
 #include "common/vcd/forensic/search/ForensicSearch.h"
@@ -85,8 +86,10 @@ Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackU
   m_repaintCallback = repaint;
   m_callbackUser = callbackUser;
   m_log.open(m_isLive);
+  m_ui.setRegistryLogLevel(getRegistryLogLevel());
   m_dumper = m_log.openDumper();
   m_display->setDiagnosticMarkers(m_log.diagnosticMarkers());
+  m_display->setRegistryLogLevel(m_log.level());
   m_engine.connectSink(this);
   m_ui.setSnapshotSource(m_engine.getGeometryComponents());
   bindDrawing(provider);
@@ -97,7 +100,7 @@ Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackU
 
 void Plugin::wireParts() {
   C_ZamConfigModel& model = m_ui.model();
-  m_graphicEditor->setUi(&m_ui);
+  m_graphicEditor->setOwner(&m_ui);
   model.document().setSyntaxCallback(m_graphicEditor);
   m_ui.setCanvas(m_canvas);
   m_ui.setDisplay(m_display);
@@ -114,12 +117,14 @@ void Plugin::wireParts() {
   CCursorHelper::shared().SetWindow(m_canvas->window());
   CCursorHelper::shared().SetCurrentId(0);
   m_graphicEditor->setConfigurationCallback(this);
+  m_graphicEditor->setRuleEditorFactory(m_ui.ruleEditorFactory());
   m_graphicEditor->setCalibEditor(m_calibEditor);
   m_graphicEditor->setBlockEditor(m_blockEditor);
   m_calibEditor->setCanvas(m_canvas);
   m_calibEditor->setConfigModel(&model);
   m_canvas->setLogicalSize(model.imageWidth(), model.imageHeight());
   m_display->setEffectHistory(&m_effectHistory);
+  m_display->setPluginUi(&m_ui);
 }
 
 void Plugin::installStoredDefaultScript() {
@@ -139,11 +144,11 @@ void Plugin::installStoredDefaultScript() {
   const int height = m_canvas->logicalHeight();
   m_calibEditor->setPrincipalPoint(width / 2, height / 2);
   m_blockEditor->setGrid(model.imageFormat());
-  m_blockEditor->setGridColors(7, 0xFFFFFF00u, 0);
-  m_blockEditor->setEditMode(kBlockEditorMode);
+  m_blockEditor->setColors(kGridFilled | kGridMargins | kGridDiagonalHatch, 0xFFFFFF00u, 0);
+  m_blockEditor->setMode(kBlockEditorMode);
   model.records().imageSize.imageWidth = static_cast<std::uint16_t>(width);
   model.records().imageSize.imageHeight = static_cast<std::uint16_t>(height);
-  model.records().camera.mask = m_blockEditor->defaultGrid();
+  model.records().camera.mask = m_blockEditor->mask();
   m_canvas->setFirstPlane(m_graphicEditor);
 }
 
@@ -210,6 +215,8 @@ Plugin::~Plugin() {
   delete m_forensicSearch;
   m_forensicSearch = nullptr;
   if (m_builderProxy != nullptr) {
+    // Nothing may keep a node or a pointer of the builder once the proxy goes.
+    m_ui.dropBuilderNodes();
     m_display->setBuilderMode(nullptr);
     m_blockEditor->setBuilder(nullptr);
     m_graphicEditor->setBuilder(nullptr);
@@ -220,6 +227,10 @@ Plugin::~Plugin() {
   } else {
     stopRefreshThread();
   }
+  // The editor outlives the UI controller, its owner: it lets go of it now.
+  m_ui.model().document().setSyntaxCallback(nullptr);
+  m_ui.setEditor(kEditorGeometry, nullptr);
+  m_graphicEditor->setOwner(nullptr);
   RYL_TRACE(m_log, "~Plugin end");
   lock.release();
   m_mainLock.setReleaseHook(nullptr);

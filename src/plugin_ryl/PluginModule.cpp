@@ -3,10 +3,12 @@
 #include <mutex>
 
 #include "common/controls/ControlResources.h"
+#include "common/evl/RuleEditorResources.h"
 #include "platform/mfc/afx_app.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
 #include "plugin_ryl/dialogs/DialogResources.h"
+#include "plugin_ryl/display/DisplayResources.h"
 #include "plugin_ryl/wizards/dialog/WizardResources.h"
 
 namespace {
@@ -23,16 +25,17 @@ std::string& folderCopy() {
 
 }  // namespace
 
-// The module carries the resources of the control library, of the settings and information
-// windows and of the task list and wizard, found through its resource handle (the first of an id
-// wins).
-const platform::ResourceTable* pluginModuleResources() {
-  static const platform::ResourceTable* const table = platform::joinResourceTables(
-      {&controlResources(), &settingsDialogResources(), &wizardDialogResources()});
-  return table;
+const platform::ResourceTable& pluginResources() {
+  static const platform::ResourceTable* const table =
+      platform::joinResourceTables({&controlResources(), &displayResources(), &settingsDialogResources(),
+                                    &wizardDialogResources(), &ruleEditorResources()});
+  return *table;
 }
 
-CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, pluginModuleResources())) {
+// The module carries the resources of the control library, the display, the settings and
+// information windows with the popup, the task list and wizard, and the rule-script editor
+// window, found through its resource handle.
+CPlugin_RYL::CPlugin_RYL() : m_instance(platform::registerProcessModule(kPluginModuleName, &pluginResources())) {
   AfxWinInit(m_instance, nullptr, nullptr, 0);
 }
 

@@ -11,13 +11,6 @@ inline constexpr char kPluginModuleName[] = "plugin_ryl.dll";
 // The module name of the translation and help files.
 inline constexpr char kPluginTranslationModule[] = "plugin_ryl";
 
-namespace platform {
-struct ResourceTable;
-}
-
-// The resources the module carries: the control library's and the task list's and wizard's.
-const platform::ResourceTable* pluginModuleResources();
-
 // The module's application object: exactly one static instance exists in the loaded library,
 // built when the library is loaded. It registers the module, so that the plug-in's windows and
 // resources have an instance handle.
@@ -29,6 +22,15 @@ class CPlugin_RYL {
  private:
   HINSTANCE m_instance = nullptr;
 };
+
+namespace platform {
+struct ResourceTable;
+}
+
+// The resources that the module carries: the control library's, the display's, the settings
+// and information windows' with the popup's, the task list's and wizard's, and the rule-script
+// editor window's.
+const platform::ResourceTable& pluginResources();
 
 // True when a and b differ by more than 0.005: how the calibration page tells changed values.
 bool floatsDiffer(float a, float b);

@@ -1,6 +1,8 @@
 #include "plugin_ryl/PluginParts.h"
 
-#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "common/evl/RuleEditorDialog.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
+#include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
@@ -8,12 +10,12 @@
 
 namespace Ryl {
 
-std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND, PluginUi*) {
-  return std::make_unique<StandInPopup>();
+std::unique_ptr<PopupWindow> PanelWindowFactory::createPopup(HWND video, PluginUi* ui) {
+  return std::make_unique<Popup>(CWnd::FromHandle(video), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
-std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi*) {
-  return std::make_unique<StandInInfoTabs>(parent);
+std::unique_ptr<InfoTabsPage> PanelWindowFactory::createInfoTabs(HWND parent, PluginUi* ui) {
+  return std::make_unique<InfoTabs>(CWnd::FromHandle(parent), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
 std::unique_ptr<TaskListPage> PanelWindowFactory::createTaskList(HWND parent, PluginUi* ui) {
@@ -26,21 +28,22 @@ std::unique_ptr<ConfigTabsPage> PanelWindowFactory::createConfigTabs(HWND parent
 
 PluginUiParts makeStandInUiParts() {
   PluginUiParts parts;
-  parts.snapshot = std::make_unique<StandInObjectPropertySnapshot>();
+  parts.snapshot = std::make_unique<ObjectPropertySnapshot>();
   parts.normalFont = std::make_unique<TApplicationFont>();
   parts.boldFont = std::make_unique<TApplicationFont>();
   parts.windows = std::make_unique<PanelWindowFactory>();
+  parts.ruleEditors = &createRuleEditor;
   return parts;
 }
 
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
   parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
-  parts.display = std::make_unique<StandInDisplay>();
+  parts.display = std::make_unique<DisplayZAMObjects>();
   parts.calibEditor = std::make_unique<SimpleCalibEditor>();
   parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
-  parts.blockEditor = std::make_unique<StandInBlockEditor>(kBlockEditorMode);
-  parts.graphicEditor = std::make_unique<StandInGraphicEditor>();
+  parts.blockEditor = std::make_unique<C_BlockEditor>(true);
+  parts.graphicEditor = std::make_unique<GraphicEditor>();
   parts.ui = makeStandInUiParts();
   return parts;
 }

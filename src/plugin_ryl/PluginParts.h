@@ -2,8 +2,9 @@
 // The parts of one plug-in object that later layers of the user interface provide: the overlay
 // canvas and its editor planes, the metadata display, the picked object's snapshot, the interface
 // fonts, and the windows of the property panel. The plug-in object holds them through their
-// interfaces; makeStandInParts gives the stand-ins that accept every call and draw nothing,
-// until those layers are built. Tests hand in parts of their own.
+// interfaces; makeStandInParts gives the parts of a plug-in object: the canvas, the editors, the
+// real display and snapshot, and stand-ins that accept every call and draw nothing for the layers
+// not built yet. Tests hand in parts of their own.
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "common/graphics/BlockEditor.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/graphics/GraphicEditor.h"
+#include "common/graphics/RuleEditor.h"
 #include "plugin_ryl/ZamUiPluginBase.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
@@ -43,6 +45,8 @@ struct PluginUiParts {
   std::unique_ptr<TApplicationFont> normalFont;
   std::unique_ptr<TApplicationFont> boldFont;
   std::unique_ptr<PanelWindowFactory> windows;
+  // Makes the rule-script editor window (null: the plug-in opens none).
+  RuleEditorFactory ruleEditors = nullptr;
 };
 
 // What the plug-in object holds besides.
@@ -56,8 +60,8 @@ struct PluginParts {
   PluginUiParts ui;
 };
 
-// The block editor's mode at construction.
-constexpr int kBlockEditorMode = 1;
+// The block editor's mode, set after construction.
+constexpr std::uint32_t kBlockEditorMode = 1;
 
 PluginUiParts makeStandInUiParts();
 PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user);

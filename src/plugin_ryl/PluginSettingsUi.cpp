@@ -33,7 +33,7 @@ std::uint32_t PluginSettingsUi::currentPage() const { return m_ui.currentPage();
 FaceWidthEditor* PluginSettingsUi::faceWidthEditor() {
   if (auto* existing = dynamic_cast<FaceWidthEditor*>(m_ui.editor(kEditorFaceWidth))) return existing;
   if (m_ui.editor(kEditorFaceWidth) != nullptr) return nullptr;
-  auto made = std::make_unique<StandInFaceWidthEditor>(&m_ui);
+  auto made = std::make_unique<FaceWidthEditor>(&m_ui);
   FaceWidthEditor* editor = made.get();
   m_ui.adoptEditor(kEditorFaceWidth, std::move(made));
   return editor;

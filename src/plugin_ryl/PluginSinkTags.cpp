@@ -216,8 +216,9 @@ void Plugin::onDomeInfo(const C_VCDLayerDecoder& decoder) {
   C_VCDDomeInfo record{};
   if (!decoder.getDomeInfo(record)) return;
   m_display->setDomeInfo(record);
-  // With the calibration diagnosis on, the dome record calibrates the editor's ground transform.
-  if ((m_log.level() & 0x10000) != 0) m_graphicEditor->setCalibration(record);
+  // The dome position at which the task geometry was drawn, and the editor's dome-to-dome
+  // transform. The world state gets no transform from it: it maps image to image, not to ground.
+  m_graphicEditor->setDomePosition(record);
 }
 
 }  // namespace Ryl

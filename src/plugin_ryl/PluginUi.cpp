@@ -8,6 +8,7 @@
 #include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginWizardUi.h"
+#include "plugin_ryl/RuleEditorOpener.h"
 
 namespace Ryl {
 
@@ -51,8 +52,10 @@ PluginUi::PluginUi(const char* language, PluginUiParts parts)
       m_boldFont(std::move(parts.boldFont)),
       m_windows(std::move(parts.windows)),
       m_wizardUi(std::make_unique<PluginWizardUi>(*this)),
-      m_settingsUi(std::make_unique<PluginSettingsUi>(*this)) {
-  if (!m_selectedObject) m_selectedObject = std::make_unique<StandInObjectPropertySnapshot>();
+      m_settingsUi(std::make_unique<PluginSettingsUi>(*this)),
+      m_ruleEditor(std::make_unique<RuleEditorOpener>(*this, parts.ruleEditors)) {
+  m_ruleEditorFactory = parts.ruleEditors;
+  if (!m_selectedObject) m_selectedObject = std::make_unique<ObjectPropertySnapshot>();
   if (!m_normalFont) m_normalFont = std::make_unique<TApplicationFont>();
   if (!m_boldFont) m_boldFont = std::make_unique<TApplicationFont>();
   if (!m_windows) m_windows = std::make_unique<PanelWindowFactory>();
@@ -73,6 +76,7 @@ void PluginUi::updateFonts() {
 }
 
 PluginUi::~PluginUi() {
+  m_ruleEditor.reset();
   detachPageWindows();
   if (m_popup) {
     m_popup->detachUi();
@@ -146,6 +150,12 @@ GraphicPlane* PluginUi::editor(std::uint32_t slot) const {
   return slot < kEditorSlots ? m_editors[slot] : nullptr;
 }
 
+void PluginUi::dropBuilderNodes() {
+  for (GraphicPlane* editor : m_editors) {
+    if (editor != nullptr) editor->dropBuilderNodes();
+  }
+}
+
 void PluginUi::deleteEditor(std::uint32_t slot) {
   if (slot >= kEditorSlots || m_editors[slot] == nullptr) return;
   if (m_canvas != nullptr && m_canvas->plane(1) == m_editors[slot]) m_canvas->setPlane(1, nullptr);
@@ -154,6 +164,26 @@ void PluginUi::deleteEditor(std::uint32_t slot) {
 }
 
 // ---- Limits ----
+
+std::string PluginUi::installationFolder() const { return pluginFolder(); }
+
+GraphicEditorBase* PluginUi::wiredGeometryEditor() const {
+  auto* geometry = dynamic_cast<GraphicEditorBase*>(editor(kEditorGeometry));
+  return geometry != nullptr && geometry->owner() == this ? geometry : nullptr;
+}
+
+bool PluginUi::openRuleEditor(int taskNumber) {
+  if (GraphicEditorBase* geometry = wiredGeometryEditor()) {
+    geometry->openRuleEditor(taskNumber);
+    return geometry->ruleEditor() != nullptr;
+  }
+  return m_ruleEditor->open(taskNumber);
+}
+
+RuleEditorIfc* PluginUi::ruleEditor() const {
+  if (GraphicEditorBase* geometry = wiredGeometryEditor()) return geometry->ruleEditor();
+  return m_ruleEditor->editor();
+}
 
 bool PluginUi::scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const {
   const auto fits = [&](int size) {

@@ -34,6 +34,7 @@ namespace Ryl {
 
 class PluginSettingsUi;
 class PluginWizardUi;
+class RuleEditorOpener;
 
 // Pages of the property panel.
 enum PanelPage : std::uint32_t { kPageTasks = 0, kPageInspection = 1, kPageGeneration = 2 };
@@ -82,7 +83,7 @@ class PickCallback {
 };
 constexpr std::uint32_t kPickCallbackSlots = 3;
 
-class PluginUi final : public EditorOwnerIfc {
+class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
  public:
   // The language is the user-interface language code; a code that may not go into a file name
   // is not taken.
@@ -140,6 +141,9 @@ class PluginUi final : public EditorOwnerIfc {
   PanelWindow* pageWindow(std::uint32_t page) const;
   void setPageEditor(std::uint32_t slot) override;
   void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override;
+  // The registry value "ZamLogLevel" as the plug-in object read it at start-up.
+  std::uint32_t registryLogLevel() const override { return m_registryLogLevel; }
+  void setRegistryLogLevel(std::uint32_t level) { m_registryLogLevel = level; }
   // Every page window: re-read the configuration.
   void refreshPageWindows() override;
   void postLiveValues(std::uint32_t page);
@@ -158,7 +162,28 @@ class PluginUi final : public EditorOwnerIfc {
   void applyOnClose();
   // An editor, page or dialog changed the model.
   void notifyConfigChanged() override;
+  // The last configuration carried the tag (the model's seen tags).
+  bool isTagChanged(std::uint16_t tag) const override { return m_model.seen(tag) != 0; }
+  // Set by the masks page when it applies mask polygons: the cell mask is not drawn.
+  bool isBlockMaskHidden() const override { return m_blockMaskHidden; }
+  void setBlockMaskHidden(bool hidden) { m_blockMaskHidden = hidden; }
+  // The host's scene-graph builder goes away: every editor of the table drops what it keeps.
+  void dropBuilderNodes();
   int getInfoTabKey() const;
+
+  // ---- Rule-script editor ----
+  RuleScriptDocument& ruleScriptDocument() override { return m_model.document(); }
+  // The folder of the most recent plug-in creation.
+  std::string installationFolder() const override;
+  // Opens the rule-script editor window on the document's script (a task number above 0
+  // scrolls to that task), or shows the open one; false when none is open afterwards. The
+  // task-geometry editor of slot 0 opens and owns it once this controller is its owner, so that
+  // the scripts the window checks reach the overlays.
+  bool openRuleEditor(int taskNumber);
+  // The open window, or null.
+  RuleEditorIfc* ruleEditor() const;
+  // How the window is made (null: none is made).
+  RuleEditorFactory ruleEditorFactory() const { return m_ruleEditorFactory; }
 
   // ---- Wizard ----
   void setWizardSession(std::unique_ptr<WizardSession> session);
@@ -176,12 +201,14 @@ class PluginUi final : public EditorOwnerIfc {
   PluginSettingsUi& settingsUi() { return *m_settingsUi; }
 
   // ---- Fonts and limits ----
-  CFont* getNormalFont() const { return m_normalFont->GetFont(); }
+  CFont* getNormalFont() const override { return m_normalFont->GetFont(); }
   CFont* getBoldFont() const { return m_boldFont->GetFont(); }
   // Makes both fonts again from the colour scheme: bold from the "Title" slot at weight 700,
   // normal from the "Default" slot at weight 400.
   void updateFonts();
   bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const override;
+  // The largest stored, possibly compressed, rule script in bytes.
+  std::uint32_t storedScriptLimit() const override { return m_storedScriptLimit; }
   bool recordFitsLimit(const std::uint16_t* record, std::uint32_t extra) const;
   int faceWidthFromFraction(std::uint8_t fraction) const override;
   int getFaceWidthLowerLimit() const override;
@@ -196,7 +223,7 @@ class PluginUi final : public EditorOwnerIfc {
   void setHelpPage(const cwstring& name);
   cwstring helpPage() const { return m_helpPage; }
   std::uint32_t helpContext() const { return m_help.context(); }
-  bool showHelp();
+  bool showHelp() override;
 
   // ---- Self-calibration library ----
   DoSelfCalibrationFn getSelfCalibrationFunction();
@@ -220,7 +247,7 @@ class PluginUi final : public EditorOwnerIfc {
   const ColorList& selectedColors() const { return m_selectedColors; }
   void setPickCallback(std::uint32_t index, PickCallback* callback);
   PickCallback* getPickCallback() const;
-  void postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
+  void postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t alarm, std::uint32_t kind,
                      float value);
 
   // ---- Tasks ----
@@ -263,12 +290,17 @@ class PluginUi final : public EditorOwnerIfc {
   Time64 canvasTime() const;
   // Help: the help file of the module from the folder and the language.
   void chooseHelpFile();
+  // The task-geometry editor of slot 0 when this controller is its owner.
+  GraphicEditorBase* wiredGeometryEditor() const;
   // Face widths.
   int canvasImageWidth() const;
   bool setFaceWidth(std::uint32_t pixels, std::uint8_t& stored);
   bool speedShown() const;
 
   bool m_shuttingDown = false;
+  RuleEditorFactory m_ruleEditorFactory = nullptr;
+  bool m_blockMaskHidden = false;
+  std::uint32_t m_registryLogLevel = 0;
   cstring m_installDir;
   cstring m_language;
   cstring m_imageUrl;
@@ -318,6 +350,8 @@ class PluginUi final : public EditorOwnerIfc {
   std::unique_ptr<InfoTabsPage> m_infoTabs;
   std::unique_ptr<TaskListPage> m_ownedTaskList;
   std::unique_ptr<ConfigTabsPage> m_configTabs;
+  // The open rule-script editor window goes first.
+  std::unique_ptr<RuleEditorOpener> m_ruleEditor;
 };
 
 }  // namespace Ryl

@@ -92,13 +92,13 @@ bool PluginUi::speedShown() const {
   return (family == 0x000D && low > 1) || (family == 0x000A && low > 8);
 }
 
-void PluginUi::postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey,
+void PluginUi::postInfoValue(std::uint32_t channel, std::uint32_t key, std::uint32_t alarm,
                              std::uint32_t kind, float value) {
   if (m_shuttingDown) return;
   if (kind == kInfoKindSpeed && !speedShown()) return;
   if (m_infoTabs == nullptr || m_pageWindows[kPageInspection] != m_infoTabs.get() || !m_infoTabs->hasHandle())
     return;
-  m_infoTabs->postValue(channel, key, subkey, kind, value);
+  m_infoTabs->postValue(channel, key, alarm, kind, value);
 }
 
 void PluginUi::updateSelectedObject(std::uint32_t objectId, Time64, bool picked) {
@@ -120,7 +120,7 @@ void PluginUi::updateSelectedObject(std::uint32_t objectId, Time64, bool picked)
   if (m_selectedObject->getAspectRatio(value))
     postInfoValue(kInfoChannelObject, objectId, 0, kInfoKindAspectRatio, value);
   ColorList colors;
-  const int n = m_selectedObject->getColors(colors, 20, 13);
+  const std::uint32_t n = m_selectedObject->getColors(colors, 20, 13);
   if (picked || n >= 1) {
     m_selectedColors = colors;
     postInfoValue(kInfoChannelObject, objectId, 0, kInfoKindColorCount, static_cast<float>(n));

@@ -7,8 +7,7 @@
 #include "plugin_ryl/ConfigurationCallback.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
-#include "plugin_ryl/wizards/dialog/CalibWizard.h"
-#include "plugin_ryl/wizards/dialog/StructuralElements.h"
+#include "plugin_ryl/wizards/dialog/WizardPages.h"
 
 namespace Ryl {
 
@@ -17,8 +16,22 @@ namespace {
 constexpr std::uint16_t kTagTrackingMode = 70;
 constexpr int kCrowdFieldKind = 34;
 constexpr float kImperialArea = 10.764f;
+constexpr float kImperialLength = 3.28f;
+constexpr float kImperialSpeed = 0.6214f;
+constexpr std::uint16_t kTagIdleRemoved = 69;
+
+bool imperialUnits() { return std::u16string_view(tr("Menu", u"unitOfMeasurement")) == u"imperial"; }
 
 }  // namespace
+
+PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui) { registerWizardPages(m_pages); }
+
+PluginWizardUi::~PluginWizardUi() {
+  // The controller outlives this object: it must not keep a relay that is gone.
+  for (std::uint32_t slot = 0; slot < 2; ++slot) {
+    if (m_pickRelays[slot].target != nullptr) m_ui.setPickCallback(slot, nullptr);
+  }
+}
 
 HWND PluginWizardUi::panelWindow() const { return m_ui.panelParent(); }
 CFont* PluginWizardUi::getNormalFont() const { return m_ui.getNormalFont(); }
@@ -28,9 +41,11 @@ CWizardOverviewDlg* PluginWizardUi::wizardOverview() const { return m_ui.wizardO
 void PluginWizardUi::setWizardOverview(CWizardOverviewDlg* overview) { m_ui.setWizardOverview(overview); }
 std::uint32_t PluginWizardUi::currentPage() const { return m_ui.currentPage(); }
 void PluginWizardUi::setPageWindow(PanelWindow* window, LPARAM value) { m_ui.setPageWindow(window, value); }
+void PluginWizardUi::setPageWindowAt(std::uint32_t page, PanelWindow* window) { m_ui.setPageWindowAt(page, window); }
 void PluginWizardUi::setPageEditor(std::uint32_t slot) { m_ui.setPageEditor(slot); }
 void PluginWizardUi::deleteEditor(std::uint32_t slot) { m_ui.deleteEditor(slot); }
 bool PluginWizardUi::hasPopup() const { return m_ui.hasPopup(); }
+void PluginWizardUi::setDisplayPlaneVisible(bool visible, std::uint8_t mode) { m_ui.setDisplayPlaneVisible(visible, mode); }
 bool PluginWizardUi::showHelp() { return m_ui.showHelp(); }
 void PluginWizardUi::setHelpPage(const cwstring& page) { m_ui.setHelpPage(page); }
 void PluginWizardUi::setHelpContext(std::uint32_t context) { m_ui.setHelpContext(context); }
@@ -42,10 +57,6 @@ bool PluginWizardUi::updateFromConfiguration() {
 }
 
 void PluginWizardUi::resetGeometryRefs(int owner) { document().resetGeometryRefs(owner); }
-
-PluginWizardUi::PluginWizardUi(PluginUi& ui) : m_ui(ui) {
-  m_pages.setMaker(CalibWizardElement::kKind, createCalibWizardPage);
-}
 
 CalibrationUiIfc* PluginWizardUi::calibrationUi() { return m_ui.settingsUi().calibrationUi(); }
 
@@ -112,6 +123,14 @@ WizardConditions PluginWizardUi::conditions() const {
   c.startedStoppedMetadata = records.tag69.switches[1] != 0;
   c.trackingFlags = records.analysisFlags.flags;
   c.trackingMode = model.seen(kTagTrackingMode) != 0 ? records.tag70 : 0;
+  // The class bits stand in the high nibble of the tracking settings' last byte.
+  c.objectClassBits = static_cast<std::uint8_t>(records.analysisFlags.thirdExtra & 0xF0);
+  // The static-object debounce serves placed and taken objects, the tracked-object one (when the
+  // record has it) stopped objects.
+  if (model.seen(kTagIdleRemoved) != 0) {
+    c.placedTakenDebounce = records.tag69.value;
+    c.stoppedDebounce = records.tag69.hasOptional != 0 ? records.tag69.optional[0] : records.tag69.value;
+  }
   return c;
 }
 
@@ -125,8 +144,16 @@ float PluginWizardUi::getGlobalObjectArea(bool maximum) const {
   return static_cast<float>(maximum ? camera.secondExtra : camera.firstExtra) / 100.0f;
 }
 
-float PluginWizardUi::areaUnitFactor() const {
-  return std::u16string_view(tr("Menu", u"unitOfMeasurement")) == u"imperial" ? kImperialArea : 1.0f;
+float PluginWizardUi::areaUnitFactor() const { return imperialUnits() ? kImperialArea : 1.0f; }
+float PluginWizardUi::lengthUnitFactor() const { return imperialUnits() ? kImperialLength : 1.0f; }
+float PluginWizardUi::speedUnitFactor() const { return imperialUnits() ? kImperialSpeed : 1.0f; }
+
+void PluginWizardUi::setPickCallback(std::uint32_t slot, SimpleCallback* callback) {
+  if (slot >= 2) return;
+  m_pickRelays[slot].target = callback;
+  m_ui.setPickCallback(slot, callback != nullptr ? &m_pickRelays[slot] : nullptr);
 }
+
+ObjectPropertySnapshot* PluginWizardUi::propertySnapshot() { return &m_ui.getPropertySnapshot(); }
 
 }  // namespace Ryl

@@ -8,18 +8,19 @@
 
 #include <cstdint>
 
+#include "common/graphics/SimpleCallback.h"
 #include "common/rule_engine/colour/ColorConvert.h"
+#include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
 
 namespace Ryl {
 
-class PluginUi;
-
 class PluginWizardUi final : public WizardUiIfc {
  public:
-  // Registers the element pages that the plug-in builds (the calibration page).
+  // The element pages of the wizard's questions are registered at once.
   explicit PluginWizardUi(PluginUi& ui);
+  ~PluginWizardUi();
 
   // ---- Device facts not held by the controller ----
   void setCapabilityFlag(std::uint8_t flag) { m_capabilityFlag = flag; }
@@ -38,9 +39,11 @@ class PluginWizardUi final : public WizardUiIfc {
   void setWizardOverview(CWizardOverviewDlg* overview) override;
   std::uint32_t currentPage() const override;
   void setPageWindow(PanelWindow* window, LPARAM value) override;
+  void setPageWindowAt(std::uint32_t page, PanelWindow* window) override;
   void setPageEditor(std::uint32_t slot) override;
   void deleteEditor(std::uint32_t slot) override;
   bool hasPopup() const override;
+  void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override;
   bool showHelp() override;
   void setHelpPage(const cwstring& page) override;
   void setHelpContext(std::uint32_t context) override;
@@ -68,10 +71,24 @@ class PluginWizardUi final : public WizardUiIfc {
   int faceWidthFromFraction(std::uint8_t fraction) const override;
   float getGlobalObjectArea(bool maximum) const override;
   float areaUnitFactor() const override;
+  float lengthUnitFactor() const override;
+  float speedUnitFactor() const override;
   ColorConvert* colorConvert() override { return &m_colorConvert; }
+  void setPickCallback(std::uint32_t slot, SimpleCallback* callback) override;
+  ObjectPropertySnapshot* propertySnapshot() override;
 
  private:
+  // The controller's pick registration told on to a page of the wizard.
+  class PickRelay final : public PickCallback {
+   public:
+    void objectPicked(PluginUi* ui) override {
+      if (target != nullptr) target->notify(ui);
+    }
+    SimpleCallback* target = nullptr;
+  };
+
   PluginUi& m_ui;
+  PickRelay m_pickRelays[2];
   WizardPageFactory m_pages;
   ColorConvert m_colorConvert;
   std::uint8_t m_capabilityFlag = 0;

@@ -124,6 +124,16 @@ TEST_F(WindowTree, ZOrderIsCreationOrderAndEnumerationIsDepthFirst) {
   EXPECT_EQ(GetWindow(parent, GW_CHILD), b);
 }
 
+TEST_F(WindowTree, ANewTopLevelWindowComesInFrontOfTheOthers) {
+  const HWND owner = makeWindow(nullptr, WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 200, 200});
+  const HWND popup = makeWindow(owner, WS_POPUP | WS_VISIBLE, RECT{50, 50, 150, 150});
+  EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner);
+  EXPECT_EQ(GetWindow(owner, GW_HWNDPREV), popup);
+  // The owned popup is found where it covers its owner.
+  EXPECT_EQ(WindowFromPoint(POINT{100, 100}), popup);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), owner);
+}
+
 TEST_F(WindowTree, SetParentKeepsTheScreenPositionAndRefusesACycle) {
   const HWND one = makeWindow(nullptr, WS_OVERLAPPED, RECT{100, 100, 300, 300});
   const HWND two = makeWindow(nullptr, WS_OVERLAPPED, RECT{400, 100, 600, 300});

@@ -39,7 +39,7 @@ TEST_F(PluginSink, ANewFrameSizeWithoutSizeTagsGoesIntoTheImageFormat) {
   const int refreshes = m_parts.editor->refreshes;
   send(frameInfo(0, 352, 288));
   EXPECT_EQ(m_parts.display->resolutionCalls, 1);
-  EXPECT_EQ(m_parts.display->resolutionWidth(), 352);
+  EXPECT_EQ(m_parts.display->frameWidth(), 352);
   EXPECT_EQ(m_plugin.ui().model().imageFormat().getWidth(), 352u);
   EXPECT_EQ(m_parts.editor->refreshes, refreshes + 1);
   send(frameInfo(0, 352, 288));  // unchanged: nothing is touched

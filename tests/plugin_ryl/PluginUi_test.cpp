@@ -16,6 +16,7 @@
 #include "platform/harness/message_trace.h"
 #include "platform/messages.h"
 #include "platform/modal_fakes.h"
+#include "common/rule_engine/fake_geometry_component.h"
 #include "support/plugin_fakes.h"
 
 namespace {
@@ -24,21 +25,6 @@ using Kind = platform::MessageObserver::Kind;
 using pluginfakes::noRepaint;
 
 const std::string kDataFolder = std::string(RYL_SOURCE_DIR) + "/tests/plugin_ryl/data";
-
-// A snapshot with every value.
-class FullSnapshot : public StandInObjectPropertySnapshot {
- public:
-  bool getArea(float& out) override { return (out = 2.5f), true; }
-  bool getDirection(float& out) override { return (out = 90.0f), true; }
-  bool getSpeed(float& out) override { return (out = 1.5f), true; }
-  bool getAspectRatio(float& out) override { return (out = 2.0f), true; }
-  int getColors(ColorList& out, int, int) override {
-    const ColorEntry entries[] = {{60, 255, 0, 0, 0x0F}};
-    out = ColorList(colors, entries);
-    return colors;
-  }
-  int colors = 1;
-};
 
 class CountingPick : public Ryl::PickCallback {
  public:
@@ -50,9 +36,6 @@ class PluginUiTest : public ::testing::Test {
  protected:
   PluginUiTest() : m_canvas(noRepaint, nullptr) {
     Ryl::PluginUiParts parts = Ryl::makeStandInUiParts();
-    auto snapshot = std::make_unique<FullSnapshot>();
-    m_snapshot = snapshot.get();
-    parts.snapshot = std::move(snapshot);
     auto windows = std::make_unique<pluginfakes::RecordingWindows>();
     m_windows = windows.get();
     parts.windows = std::move(windows);
@@ -79,10 +62,9 @@ class PluginUiTest : public ::testing::Test {
   platform::FakeHostWindow m_panel;
   platform::FakeHostWindow m_video;
   pluginfakes::RecordingCanvas m_canvas;
-  StandInDisplay m_display;
+  DisplayZAMObjects m_display;
   pluginfakes::RecordingGraphicEditor m_geometry;
   SimpleCalibEditor m_calibration;
-  FullSnapshot* m_snapshot = nullptr;
   pluginfakes::RecordingWindows* m_windows = nullptr;
   std::unique_ptr<Ryl::PluginUi> m_ui;
   platform::MessageTrace m_trace;
@@ -301,7 +283,15 @@ TEST_F(PluginUiTest, PickingANewObjectHandsOverItsValuesAndColours) {
   CountingPick pick;
   m_ui->setPickCallback(0, &pick);
   m_ui->setAlgorithm(0x000A0F04);  // speeds are not shown for it without the calibration
-  m_ui->setSnapshotSource(reinterpret_cast<C_VCDGeometryComponentIfc*>(&m_canvas));
+  // The world state knows every property of object 7 and one colour.
+  ryl_test::FakeGeometryComponent world;
+  ryl_test::FakeObject& seven = *world.addObject(7);
+  seven.box(10, 10, 30, 50).move(90.0f, 1.5f);
+  seven.objectSize = 2.5f;
+  seven.aspectRatio = 2.0f;
+  seven.hasColour = true;
+  seven.histogram[0x0F] = 60;
+  m_ui->setSnapshotSource(&world);
   m_ui->showMetadataInspectionPage();
   m_ui->updateSelectedObject(7, 0, true);
   EXPECT_EQ(pick.picks, 1);
@@ -317,10 +307,11 @@ TEST_F(PluginUiTest, PickingANewObjectHandsOverItsValuesAndColours) {
   EXPECT_EQ(pick.picks, 2);
   EXPECT_EQ(m_windows->info->values.size(), 4u);
   // A frame's report of an object without colours keeps the colours.
-  m_snapshot->colors = 0;
+  seven.hasColour = false;
   m_ui->updateSelectedObject(7, 0, false);
   EXPECT_EQ(m_ui->selectedColors().count(), 1u);
   EXPECT_EQ(m_windows->info->values.size(), 7u);
+  m_ui->setSnapshotSource(nullptr);
 }
 
 TEST_F(PluginUiTest, ARefusedTaskSwitchLeavesTheScriptAsItWas) {

@@ -108,7 +108,7 @@ TEST(Plugin, ConstructionWiresThePartsAndInstallsTheDefaultTask) {
   EXPECT_EQ(parts.canvas->plane(0), parts.display);
   EXPECT_EQ(parts.canvas->plane(1), parts.editor);
   EXPECT_EQ(parts.editor->configurationCallback(), &plugin);
-  EXPECT_EQ(parts.editor->ui(), &plugin.ui());
+  EXPECT_EQ(parts.editor->owner(), &plugin.ui());
   EXPECT_EQ(parts.canvas->lock() != nullptr, true);
   EXPECT_EQ(plugin.ui().editor(Ryl::kEditorGeometry), parts.editor);
   EXPECT_EQ(plugin.ui().editor(Ryl::kEditorBlocks), parts.blockEditor);

@@ -26,10 +26,17 @@ class FakeEditorOwner : public EditorOwnerIfc {
   }
   GraphicPlane* displayPlane() const override { return display; }
   C_ZamConfigModel& model() override { return configuration; }
-  bool scriptFitsLimit(const RuleScriptDocument&, std::uint32_t extra) const override { return extra <= room; }
+  // As the plug-in UI: the stored script, raw or else compressed, plus `extra` within the limit.
+  bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const override {
+    const auto fits = [&](int size) { return size >= 0 && static_cast<std::uint64_t>(size) + extra <= room; };
+    return fits(document.getStoredScriptSize(0)) || fits(document.getStoredScriptSize(1));
+  }
   void notifyConfigChanged() override { ++configChanges; }
+  bool isTagChanged(std::uint16_t tag) const override { return configuration.seen(tag) != 0; }
+  bool isBlockMaskHidden() const override { return blockMaskHidden; }
+  std::uint32_t registryLogLevel() const override { return logLevel; }
   void refreshPageWindows() override { ++pageRefreshes; }
-  HWND panelParent() const override { return nullptr; }
+  HWND panelParent() const override { return panel; }
   std::uint32_t currentPage() const override { return page; }
   void setDisplayPlaneVisible(bool, std::uint8_t) override {}
   int faceWidthFromFraction(std::uint8_t fraction) const override { return (fraction * logicalWidth() + 128) / 256; }
@@ -46,7 +53,10 @@ class FakeEditorOwner : public EditorOwnerIfc {
   std::array<GraphicPlane*, 8> editors{};
   GraphicPlane* display = nullptr;
   C_ZamConfigModel configuration;
-  std::uint32_t room = 2000;
+  std::uint32_t room = 2000;  // the stored-script limit
+  HWND panel = nullptr;
+  bool blockMaskHidden = false;
+  std::uint32_t logLevel = 0;
   std::uint32_t page = 0;
   std::uint32_t pageEditor = 0;
   int configChanges = 0;

@@ -44,6 +44,8 @@ class FakeBuilder : public SG::Builder4 {
   std::vector<Call> calls;
   std::vector<const SG::Node*> added;  // nodes given to addNode, in order
   std::vector<float> widths;           // lineWidth arguments, in order
+  std::vector<std::uint32_t> fillColours;  // fillColor arguments, in order
+  std::vector<std::uint32_t> lineColours;  // lineColor arguments, in order
   int styleDepth = 0;                  // pushStyle - popStyle
   int openGroups = 0;                  // beginGroup - endGroup
 
@@ -95,10 +97,12 @@ class FakeBuilder : public SG::Builder4 {
   }
   SG::NodeRef scale(float, const SG::NodeRef&) override { return make(8, "scale"); }
   SG::NodeRef op9(SG::Word, SG::Word) override { return make(9, "op9"); }
-  SG::NodeRef fillColor(std::uint32_t, const SG::NodeRef&) override {
+  SG::NodeRef fillColor(std::uint32_t argb, const SG::NodeRef&) override {
+    fillColours.push_back(argb);
     return make(10, "fillColor");
   }
-  SG::NodeRef lineColor(std::uint32_t, const SG::NodeRef&) override {
+  SG::NodeRef lineColor(std::uint32_t argb, const SG::NodeRef&) override {
+    lineColours.push_back(argb);
     return make(11, "lineColor");
   }
   SG::NodeRef opacity(float, const SG::NodeRef&) override { return make(12, "opacity"); }

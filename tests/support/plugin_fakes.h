@@ -10,8 +10,9 @@
 
 #include "common/graphics/FaceWidthEditor.h"
 #include "plugin_ryl/Plugin.h"
+#include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/PluginParts.h"
-#include "plugin_ryl/dialogs/StandInDialogs.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
 #include "common/controls/StandInWindow.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
@@ -45,14 +46,14 @@ class RecordingCanvas : public GraphicCanvas {
   std::vector<WPARAM> wParams;
 };
 
-class RecordingDisplay : public StandInDisplay {
+class RecordingDisplay : public DisplayZAMObjects {
  public:
   void startFrame() override { ++framesStarted; }
   void finishFrame() override { ++framesFinished; }
   void clearOverlays() override { ++overlayClears; }
   void setResolution(std::uint32_t format, std::uint16_t width, std::uint16_t height) override {
     ++resolutionCalls;
-    StandInDisplay::setResolution(format, width, height);
+    DisplayZAMObjects::setResolution(format, width, height);
   }
   void processVcdPacket(C_VCDBitStreamReader) override { ++objects; }
   void processObjectExtension(C_VCDBitStreamReader) override { ++extensions; }
@@ -71,20 +72,34 @@ class RecordingDisplay : public StandInDisplay {
   std::vector<std::uint16_t> configInfoIds;
 };
 
-class RecordingGraphicEditor : public StandInGraphicEditor {
+// The real task-geometry editor with the plug-in object's calls of it noted.
+class RecordingGraphicEditor : public GraphicEditor {
  public:
   bool updateFromConfiguration() override {
     ++refreshes;
+    GraphicEditor::updateFromConfiguration();
     return refreshResult;
   }
-  void setAlarmState(std::uint16_t mask, Time64 time) override {
-    alarmStates.push_back(mask);
-    StandInGraphicEditor::setAlarmState(mask, time);
+  void setAlarmState(std::uint32_t mask, Time64 time) override {
+    alarmStates.push_back(static_cast<std::uint16_t>(mask));
+    GraphicEditor::setAlarmState(mask, time);
   }
-  void resetCounters() override { ++counterResets; }
-  void setCounterValue(std::uint8_t id, std::uint32_t value) override { counterValues.push_back({id, value}); }
-  void setCrowdLevels(const C_VCDCrowdDensity& record) override { crowdCounts.push_back(record.count); }
-  void setDetectorTriggered(std::uint16_t id, Time64) override { triggered.push_back(id); }
+  void resetCounters() override {
+    ++counterResets;
+    GraphicEditor::resetCounters();
+  }
+  void setCounterValue(std::uint32_t id, std::uint32_t value) override {
+    counterValues.push_back({static_cast<std::uint8_t>(id), value});
+    GraphicEditor::setCounterValue(id, value);
+  }
+  void setCrowdLevels(const C_VCDCrowdDensity& record) override {
+    crowdCounts.push_back(record.count);
+    GraphicEditor::setCrowdLevels(record);
+  }
+  void setDetectorTriggered(std::uint32_t id, Time64 time) override {
+    triggered.push_back(static_cast<std::uint16_t>(id));
+    GraphicEditor::setDetectorTriggered(id, time);
+  }
 
   bool refreshResult = true;
   int refreshes = 0;
@@ -104,13 +119,16 @@ class RecordingCalibEditor : public SimpleCalibEditor {
   int cameraCalls = 0;
 };
 
-class RecordingInfoTabs : public StandInInfoTabs {
+class RecordingInfoTabs : public InfoTabsPage, public StandInWindow {
  public:
   struct Value {
     std::uint32_t channel, key, subkey, kind;
     float value;
   };
-  using StandInInfoTabs::StandInInfoTabs;
+  explicit RecordingInfoTabs(HWND parent) : StandInWindow(parent) {}
+  HWND window() const override { return StandInWindow::window(); }
+  int getCurrentTabKey() const override { return 0; }
+  void detachUi() override {}
   void postValue(std::uint32_t channel, std::uint32_t key, std::uint32_t subkey, std::uint32_t kind,
                  float value) override {
     values.push_back({channel, key, subkey, kind, value});
@@ -155,6 +173,8 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
     return window;
   }
   std::unique_ptr<PopupWindow> createPopup(HWND video, Ryl::PluginUi* ui) override {
+    // The popup is the plug-in's own window, made from the module's templates.
+    static const CPlugin_RYL module;
     ++popups;
     auto popup = Ryl::PanelWindowFactory::createPopup(video, ui);
     lastPopup = popup.get();
@@ -169,7 +189,11 @@ class RecordingWindows : public Ryl::PanelWindowFactory {
 
 class RecordingFaceWidthEditor : public FaceWidthEditor {
  public:
-  void setWidths(std::int32_t minimum, std::int32_t maximum) override { widths.push_back({minimum, maximum}); }
+  RecordingFaceWidthEditor() : FaceWidthEditor(nullptr) {}
+  bool setWidths(std::int32_t minimum, std::int32_t maximum) override {
+    widths.push_back({minimum, maximum});
+    return true;
+  }
   std::vector<std::pair<std::int32_t, std::int32_t>> widths;
 };
 
@@ -180,7 +204,7 @@ struct RecordingParts {
   RecordingDisplay* display = nullptr;
   RecordingGraphicEditor* editor = nullptr;
   RecordingCalibEditor* calibEditor = nullptr;
-  StandInBlockEditor* blockEditor = nullptr;
+  C_BlockEditor* blockEditor = nullptr;
   GlobalSettingsEditor* globalSettings = nullptr;
   RecordingWindows* windows = nullptr;
 
@@ -198,7 +222,7 @@ struct RecordingParts {
     auto k = std::make_unique<RecordingCalibEditor>();
     calibEditor = k.get();
     parts.calibEditor = std::move(k);
-    blockEditor = static_cast<StandInBlockEditor*>(parts.blockEditor.get());
+    blockEditor = parts.blockEditor.get();
     globalSettings = parts.globalSettingsEditor.get();
     auto w = std::make_unique<RecordingWindows>();
     windows = w.get();

@@ -200,6 +200,9 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   int getFaceWidthMax() const override { return faceWidthFromFraction(configuration.records().tag24.secondSetting); }
   void updateSelectedObject(std::uint32_t, Time64, bool) override {}
   void clearSelectedObject() override {}
+  bool isTagChanged(std::uint16_t tag) const override { return configuration.seen(tag) != 0; }
+  bool isBlockMaskHidden() const override { return false; }
+  std::uint32_t registryLogLevel() const override { return 0; }
   void setSnapshotScale(float, float) override {}
 
  private:
@@ -213,7 +216,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   GraphicCanvas m_canvas;
   TApplicationFont m_normal;
   TApplicationFont m_bold;
-  StandInFaceWidthEditor m_faceWidths{this};
+  FaceWidthEditor m_faceWidths{this};
 };
 
 // Clicks a button of a window the way the user does: its BN_CLICKED to the parent.

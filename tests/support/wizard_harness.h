@@ -17,6 +17,7 @@
 #include "common/controls/ColorScheme.h"
 #include "common/controls/ControlResources.h"
 #include "common/controls/PanelWindow.h"
+#include "common/graphics/SimpleCallback.h"
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
@@ -29,6 +30,7 @@
 #include "platform/modal_fakes.h"
 #include "platform/modules.h"
 #include "platform/resources.h"
+#include "plugin_ryl/display/ObjectPropertySnapshot.h"
 #include "plugin_ryl/wizards/dialog/WizardList.h"
 #include "plugin_ryl/wizards/dialog/WizardOverviewDlg.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
@@ -91,6 +93,14 @@ class Panel : public CWnd {
   platform::VirtualClock m_clock;
 };
 
+// A window of the panel that shows nothing (the task list's place in the session tests).
+struct PlainPanelWindow : PanelWindow {
+  explicit PlainPanelWindow(HWND parent)
+      : handle(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr)) {}
+  HWND window() const override { return handle; }
+  HWND handle;
+};
+
 // Keys reach the dialogs' PreTranslateMessage while this lives.
 class Keyboard {
  public:
@@ -129,8 +139,14 @@ class FakeUi : public WizardUiIfc {
   cstring folder;
   int imageWidth = 352;
   float globalAreas[2] = {0.0f, 0.0f};
+  float areaFactor = 1.0f;
+  float lengthFactor = 1.0f;
+  float speedFactor = 1.0f;
+  ObjectPropertySnapshot snapshot;
+  bool keepsSnapshot = true;
   PanelWindow* taskList = nullptr;
   CalibrationUiIfc* calibration = nullptr;  // the calibration page's view of the controller
+  std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
   int refreshes = 0;
@@ -150,6 +166,8 @@ class FakeUi : public WizardUiIfc {
   std::unique_ptr<WizardSession> session;
   std::unique_ptr<WizardList> list;
   int sessionsDestroyed = 0;
+  SimpleCallback* pickCallbacks[2] = {nullptr, nullptr};
+  std::vector<std::pair<bool, int>> displayPlanes;  // (shown, mode) as set
   CWizardOverviewDlg* overview = nullptr;
   WizardPageFactory pages;
   ColorConvert convert;
@@ -161,7 +179,7 @@ class FakeUi : public WizardUiIfc {
   PanelWindow* taskListWindow() const override { return taskList; }
   CWizardOverviewDlg* wizardOverview() const override { return overview; }
   void setWizardOverview(CWizardOverviewDlg* page) override { overview = page; }
-  std::uint32_t currentPage() const override { return 0; }
+  std::uint32_t currentPage() const override { return page; }
   // As the plug-in UI switches: the page shown is told it is hidden, then the new one shown.
   void setPageWindow(PanelWindow* window, LPARAM value) override {
     if (window == nullptr || !window->hasHandle()) return;
@@ -174,9 +192,13 @@ class FakeUi : public WizardUiIfc {
     ::ShowWindow(window->window(), SW_SHOW);
     ::SendMessageW(window->window(), wizardmsg::kPageShown, 1, 0);
   }
+  void setPageWindowAt(std::uint32_t page, PanelWindow* window) override {
+    if (page == 0) shown = window;
+  }
   void setPageEditor(std::uint32_t slot) override { pageEditors.push_back(slot); }
   void deleteEditor(std::uint32_t slot) override { deletedEditors.push_back(slot); }
   bool hasPopup() const override { return popup; }
+  void setDisplayPlaneVisible(bool visible, std::uint8_t mode) override { displayPlanes.emplace_back(visible, mode); }
   bool showHelp() override { return ++helpShown, true; }
   void setHelpPage(const cwstring& page) override { helpPageName = page.copy(); }
   void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
@@ -235,8 +257,19 @@ class FakeUi : public WizardUiIfc {
   }
   int faceWidthFromFraction(std::uint8_t fraction) const override { return (fraction * imageWidth + 128) / 256; }
   float getGlobalObjectArea(bool maximum) const override { return globalAreas[maximum ? 1 : 0]; }
-  float areaUnitFactor() const override { return 1.0f; }
+  float areaUnitFactor() const override { return areaFactor; }
+  float lengthUnitFactor() const override { return lengthFactor; }
+  float speedUnitFactor() const override { return speedFactor; }
   ColorConvert* colorConvert() override { return &convert; }
+  void setPickCallback(std::uint32_t slot, SimpleCallback* callback) override {
+    if (slot < 2) pickCallbacks[slot] = callback;
+  }
+  ObjectPropertySnapshot* propertySnapshot() override { return keepsSnapshot ? &snapshot : nullptr; }
+  // The user picks an object: the snapshot holds it, then pick registration 0 is told.
+  void pick(const ObjectPropertySnapshot& picked) {
+    snapshot = picked;
+    if (pickCallbacks[0] != nullptr) pickCallbacks[0]->notify(this);
+  }
 
  private:
   HWND m_panel;

@@ -45,6 +45,7 @@ class CaptureFeed {
 
   void packet(std::uint64_t number, const std::uint8_t* data, std::uint32_t size, std::int64_t captureMicros) {
     const Time64 time = hostTimeOf(captureMicros, data);
+    m_session.paceTo(captureMicros);
     std::vector<AlarmEntry> reported;
     if (!m_session.processPacket(data, size, time, reported)) {
       ++m_notRtp;
@@ -175,6 +176,14 @@ int finish(const HostRunSettings& s, const HostSession& session, CaptureFeed& fe
   if (!s.pcapOut.empty() && status == 0)
     std::fprintf(stderr, "ryl_host: %llu outgoing packets written to %s\n",
                  static_cast<unsigned long long>(feed.outgoingPackets()), s.pcapOut.c_str());
+  if (!s.framesFolder.empty()) {
+    if (!session.framesError().empty()) {
+      fail(session.framesError());
+      status = 1;
+    }
+    std::fprintf(stderr, "ryl_host: %llu frames of the view written to %s\n",
+                 static_cast<unsigned long long>(session.framesWritten()), s.framesFolder.c_str());
+  }
   return status;
 }
 
@@ -193,6 +202,16 @@ int runHost(const HostRunSettings& s) {
   host.search = s.search;
   host.bypass = s.bypass;
   host.options = s.options;
+  host.framesFolder = s.framesFolder;
+  host.framesEvery = s.framesEvery;
+  if (!s.framesFolder.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(s.framesFolder, made);
+    if (!std::filesystem::is_directory(s.framesFolder)) {
+      fail("cannot make the frames folder '" + s.framesFolder + "'");
+      return 1;
+    }
+  }
   if (!readTasks(s, host.tasks, error)) {
     fail(error);
     return 1;

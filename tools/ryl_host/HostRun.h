@@ -22,6 +22,8 @@ struct HostRunSettings {
   bool json = false;
   std::string pcapOut;     // the outgoing packets; empty: not written
   std::vector<std::pair<std::string, std::string>> options;
+  std::string framesFolder;       // the view written as pictures into it; empty: none
+  std::uint32_t framesEvery = 1;  // after every n-th frame
 };
 
 // The exit status: 0 when every step succeeded, 1 (with the reason on stderr) otherwise.

@@ -1,9 +1,17 @@
 #include "HostSession.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "MetadataPacket.h"
 #include "common/util/Time64.h"
+#include "platform/harness/fake_host_window.h"
+#include "platform/harness/pump.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -12,13 +20,23 @@ constexpr std::uint32_t kRtpFixedHeader = 12;
 // the rule engine.
 constexpr std::uint32_t kModeAnalysis = 0x00FF;
 constexpr std::uint32_t kModeBypass = 0x00FB;
+// A view also shows the configured task geometry as a viewer does: the editing byte 0xF7 puts
+// the task editor over the display with its items shown, which the mouse does not reach.
+constexpr std::uint32_t kModeShowTasks = 0xF700;
 // Room for one alarm entry's text: a task name of 63 characters, escaped, is well below it.
 constexpr int kAlarmTextRoom = 4096;
+// The longest wait between two packets while a view plays the stream.
+constexpr std::int64_t kLongestPaceMicros = 250000;
+constexpr std::uint8_t kRtpMarkerBit = 0x80;
 
 }  // namespace
 
+HostSession::HostSession(const PluginLibrary& library) : m_library(library) {}
+
 HostSession::~HostSession() {
   if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);
+  // What the object posted to the view before it went is dropped with the view.
+  if (m_view) platform::pumpMessages();
 }
 
 void HostSession::onAlarmState(void* user, std::uint32_t, std::uint32_t, std::uint32_t) {
@@ -26,19 +44,41 @@ void HostSession::onAlarmState(void* user, std::uint32_t, std::uint32_t, std::ui
 }
 
 bool HostSession::start(const HostSettings& settings, std::string& error) {
-  // A search object has no display: it is made without a repaint callback.
+  // A search object has no display: it is made without a repaint callback. With a view the
+  // callback notes the repaints the object asks of the view, as a viewer's does.
+  const bool view = !settings.search && !settings.framesFolder.empty();
+  if (view) {
+    m_view = std::make_unique<platform::FakeHostWindow>(kViewWidth, kViewHeight);
+    m_view->setHandler([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+      if (message != WM_COMMAND || m_plugin == nullptr) return false;
+      m_plugin->handleEvent(message, wParam, lParam);
+      result = 0;
+      return true;
+    });
+    m_framesFolder = settings.framesFolder;
+    m_framesEvery = settings.framesEvery != 0 ? settings.framesEvery : 1;
+  }
+  ZamRepaintCallback repaint = &HostSession::onRepaint;
+  void* user = this;
+  if (view) {
+    repaint = &platform::FakeHostWindow::invalidateCallback<ZamRect>;
+    user = m_view.get();
+  }
   m_plugin = m_library.createUiPlugin(settings.folder.c_str(), settings.language.c_str(),
-                                      settings.search ? nullptr : &HostSession::onRepaint, this);
+                                      settings.search ? nullptr : repaint, user);
   if (m_plugin == nullptr) {
     error = "the library made no plug-in object";
     return false;
   }
+  if (view) m_plugin->setDisplay(m_view->handle(), platform::hostImage(m_view->backBuffer()), nullptr);
   for (const auto& [name, value] : settings.options)
     if (m_plugin->setOption(name.c_str(), value.c_str()) != 0) {
       error = "the plug-in refuses the option " + name + "=" + value;
       return false;
     }
-  m_plugin->registerAlarmStateCallback(&HostSession::onAlarmState, this);
+  // A viewer leaves the alarm-state callback alone: with one registered the plug-in hands the
+  // objects to the host's own drawing instead of its display, and queues the alarm entries.
+  if (!view) m_plugin->registerAlarmStateCallback(&HostSession::onAlarmState, this);
   const TaskBlock& tasks = settings.tasks;
   if (m_plugin->configure(tasks.algorithm, tasks.bytes.data(), static_cast<int>(tasks.bytes.size())) != 0) {
     error = "the plug-in refuses the tasks";
@@ -49,7 +89,8 @@ bool HostSession::start(const HostSettings& settings, std::string& error) {
     error = "the plug-in cannot start a forensic search with these tasks";
     return false;
   }
-  m_plugin->setMode(0, settings.bypass ? kModeBypass : kModeAnalysis, 0);
+  const std::uint32_t mode = settings.bypass ? kModeBypass : kModeAnalysis;
+  m_plugin->setMode(0, view ? mode | kModeShowTasks : mode, 0);
   return true;
 }
 
@@ -62,7 +103,43 @@ bool HostSession::processPacket(const std::uint8_t* packet, std::uint32_t size, 
   m_lastTime = time;
   m_havePacket = true;
   pollAlarms(reported);
+  if (m_view) {
+    runViewLoop();
+    writeFrameIfDue(packet, size);
+  }
   return true;
+}
+
+void HostSession::runViewLoop() {
+  platform::pumpMessages();
+  // The view keeps no record of what went through it.
+  m_view->clearReceived();
+  m_view->clearRepaints();
+}
+
+void HostSession::writeFrameIfDue(const std::uint8_t* packet, std::uint32_t size) {
+  if (size < 2 || (packet[1] & kRtpMarkerBit) == 0) return;
+  ++m_frames;
+  if (m_frames % m_framesEvery != 0 || !m_framesError.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%04llu.png", static_cast<unsigned long long>(m_frames));
+  const std::string path = (std::filesystem::path(m_framesFolder) / name).string();
+  if (m_view->saveBackBufferPng(path, kViewVideoColour)) {
+    ++m_framesWritten;
+  } else {
+    m_framesError = "cannot write '" + path + "'";
+  }
+}
+
+void HostSession::paceTo(std::int64_t captureMicros) {
+  if (!m_view || captureMicros < 0) return;
+  if (m_lastCaptureMicros >= 0 && captureMicros > m_lastCaptureMicros) {
+    const std::int64_t wait = std::min(captureMicros - m_lastCaptureMicros, kLongestPaceMicros);
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    // Ticks the object's refresh thread posted meanwhile reach it now, as in a viewer's loop.
+    runViewLoop();
+  }
+  m_lastCaptureMicros = captureMicros;
 }
 
 void HostSession::endStream(std::vector<AlarmEntry>& reported) {
@@ -76,6 +153,7 @@ void HostSession::endStream(std::vector<AlarmEntry>& reported) {
   end[3] = static_cast<std::uint8_t>(sequence);
   m_plugin->processZamData(m_lastTime, end + kRtpFixedHeader, 0, end);
   pollAlarms(reported);
+  if (m_view) runViewLoop();
 }
 
 void HostSession::pollAlarms(std::vector<AlarmEntry>& reported) {

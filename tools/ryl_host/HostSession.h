@@ -2,10 +2,13 @@
 // object's host interface only, in the host's order: create, named options, the alarm-state
 // callback, configure, forensic mode (for a search), mode, one processZamData per packet with
 // the alarm entries polled through "alarmStateInfo" after each, the empty packet that ends the
-// stream, destroy.
+// stream, destroy. With a frames folder the object is also bound to a view window and its back
+// buffer, as a video viewer binds it (setDisplay after create), the window's commands go back to
+// the object through handleEvent, and the view is written as a picture after every n-th frame.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,15 @@
 #include "PluginLibrary.h"
 #include "TaskFile.h"
 
+namespace platform {
+class FakeHostWindow;
+}
+
+// The view of --frames: a PAL-sized video window, its video a flat mid-grey.
+constexpr int kViewWidth = 704;
+constexpr int kViewHeight = 576;
+constexpr std::uint32_t kViewVideoColour = 0xFF808080;
+
 struct HostSettings {
   std::string folder;    // the plug-in folder
   std::string language;  // the user-interface language
@@ -21,12 +33,14 @@ struct HostSettings {
   bool bypass = false;   // packets skip the rule engine: the camera's own alarms count
   std::vector<std::pair<std::string, std::string>> options;  // set in this order
   TaskBlock tasks;
+  std::string framesFolder;       // empty: no view, no pictures
+  std::uint32_t framesEvery = 1;  // a picture after every n-th frame
 };
 
 class HostSession {
  public:
-  explicit HostSession(const PluginLibrary& library) : m_library(library) {}
-  // Destroys the plug-in object.
+  explicit HostSession(const PluginLibrary& library);
+  // Destroys the plug-in object, then the view.
   ~HostSession();
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
@@ -40,6 +54,10 @@ class HostSession {
   // The empty packet after the last one: it ends the stream (and a search run) and flushes the
   // alarms still open.
   void endStream(std::vector<AlarmEntry>& reported);
+  // With a view: waits until a packet captured at `captureMicros` is due after the one before,
+  // as a viewer plays the stream (a quarter of a second at most), so that what moves on the
+  // display over time (a flag gliding to its object) moves as it does live.
+  void paceTo(std::int64_t captureMicros);
 
   // The calls of the alarm-state callback so far.
   std::uint64_t alarmStateCalls() const { return m_calls; }
@@ -47,13 +65,21 @@ class HostSession {
   bool tasksRefused() const { return m_tasksRefused; }
   // Alarm texts that could not be read as alarm entries.
   const std::vector<std::string>& unreadableAlarms() const { return m_unreadable; }
+  // The pictures written so far, and why the first one that failed could not be written.
+  std::uint64_t framesWritten() const { return m_framesWritten; }
+  const std::string& framesError() const { return m_framesError; }
 
  private:
   static void onAlarmState(void* user, std::uint32_t timeLow, std::uint32_t timeHigh, std::uint32_t state);
   static void onRepaint(void*, const ZamRect*) {}
   void pollAlarms(std::vector<AlarmEntry>& reported);
+  // The view's loop: the commands the object posted to its window (repaints, refresh ticks) go
+  // back to it through handleEvent.
+  void runViewLoop();
+  void writeFrameIfDue(const std::uint8_t* packet, std::uint32_t size);
 
   const PluginLibrary& m_library;
+  std::unique_ptr<platform::FakeHostWindow> m_view;
   ZamUiPluginBase* m_plugin = nullptr;
   std::uint64_t m_calls = 0;
   bool m_tasksRefused = false;
@@ -61,4 +87,10 @@ class HostSession {
   std::uint8_t m_lastHeader[12] = {};
   Time64 m_lastTime = 0;
   bool m_havePacket = false;
+  std::string m_framesFolder;
+  std::uint32_t m_framesEvery = 1;
+  std::uint64_t m_frames = 0;
+  std::uint64_t m_framesWritten = 0;
+  std::string m_framesError;
+  std::int64_t m_lastCaptureMicros = -1;
 };

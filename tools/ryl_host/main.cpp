@@ -4,6 +4,10 @@
 //
 //   ryl_host (--script FILE | --config FILE) [options] CAPTURE
 //
+// With --frames DIR the plug-in is bound to a view window and its back buffer as a video viewer
+// binds it, and after every n-th frame the view (a mid-grey video with the metadata display over
+// it) is written as DIR/frame-<number>.png.
+//
 // The alarm entries go to standard output, one per line; notes and the summary to standard
 // error. The exit status is 0 when every step succeeded, 1 when one failed and 2 for a wrong
 // command line.
@@ -32,6 +36,11 @@ void usage(const char* program) {
                "  --bypass             the packets skip the plug-in's rule engine (the camera's own alarms)\n"
                "  --json               the alarm entries as JSON Lines\n"
                "  --pcap-out FILE      write the outgoing packets with the plug-in's alarms as a pcap file\n"
+               "  --frames DIR         act as a video viewer: bind the plug-in to a 704 x 576 view and\n"
+               "                       write the view after each frame as DIR/frame-<number>.png (the\n"
+               "                       stream plays at its pace; without the alarm-state callback that\n"
+               "                       a viewer leaves unset, the plug-in queues no alarm entries)\n"
+               "  --every N            with --frames, only after every N-th frame (default 1)\n"
                "  --option NAME=VALUE  a named option, set after creation (repeatable)\n"
                "  --port N             only UDP packets from or to port N\n"
                "  --library PATH       the plug-in library (default %s)\n"
@@ -48,11 +57,12 @@ bool parseNumber(const char* text, unsigned long long max, unsigned long long& v
 
 // 0 when the arguments were read, else the exit status to leave with.
 int parseArguments(int argc, char** argv, HostRunSettings& s) {
+  bool everyGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--script" || arg == "--config" || arg == "--algorithm" || arg == "--pcap-out" ||
                             arg == "--option" || arg == "--port" || arg == "--library" || arg == "--folder" ||
-                            arg == "--language";
+                            arg == "--language" || arg == "--frames" || arg == "--every";
     if (takesValue && i + 1 >= argc) return 2;
     unsigned long long number = 0;
     if (arg == "--script") s.scriptFile = argv[++i];
@@ -61,6 +71,15 @@ int parseArguments(int argc, char** argv, HostRunSettings& s) {
     else if (arg == "--library") s.library = argv[++i];
     else if (arg == "--folder") s.folder = argv[++i];
     else if (arg == "--language") s.language = argv[++i];
+    else if (arg == "--frames") s.framesFolder = argv[++i];
+    else if (arg == "--every") {
+      if (!parseNumber(argv[++i], 0xFFFFFFFFull, number) || number == 0) {
+        std::fprintf(stderr, "ryl_host: bad frame count '%s'\n", argv[i]);
+        return 2;
+      }
+      s.framesEvery = static_cast<std::uint32_t>(number);
+      everyGiven = true;
+    }
     else if (arg == "--search") s.search = true;
     else if (arg == "--bypass") s.bypass = true;
     else if (arg == "--json") s.json = true;
@@ -92,7 +111,9 @@ int parseArguments(int argc, char** argv, HostRunSettings& s) {
     }
   }
   const bool oneTaskFile = s.scriptFile.empty() != s.configFile.empty();
-  if (!oneTaskFile || s.capture.empty() || (s.search && (s.bypass || !s.pcapOut.empty()))) return 2;
+  if (!oneTaskFile || s.capture.empty() || (s.search && (s.bypass || !s.pcapOut.empty() || !s.framesFolder.empty())))
+    return 2;
+  if (everyGiven && s.framesFolder.empty()) return 2;
   return 0;
 }
 

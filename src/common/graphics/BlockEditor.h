@@ -1,64 +1,83 @@
 #pragma once
-// C_BlockEditor: the editor plane of cell masks (sensitivity and block-based motion). It lays a
-// cell grid over the image for the configuration's image format and keeps the mask being edited.
+// C_BlockEditor: the layer through which the user paints the configuration's cell mask (the
+// sensitive area) with the mouse: brush squares of 1, 3 or 5 cells (tools 0, 1, 2) or a
+// rubber-band rectangle (tool -1); Shift paints cells off. A context menu offers Undo (back to
+// the mask of the last left press, or of the last setGrid, setMask or storeBackup), Set All,
+// Clear All and the tools. Each change by the user posts WM_COMMAND kCmdBlockCellsChanged to the
+// notify window (the sensitive-area page while it is shown).
 //
-// C_BlockEditor is the interface the plug-in core drives; StandInBlockEditor keeps the grid and
-// mask it is given and draws nothing.
+// The plug-in core lays the grid out from the configuration's image format and loads the
+// configured mask; the sensitive-area page puts the editor into canvas layer 1. With a
+// scene-graph builder of its own the editor emits nodes instead of drawing with GDI+.
 
 #include <cstdint>
 
-#include "common/graphics/GraphicPlane.h"
-#include "common/vcd/config/SensitivityMask.h"
+#include "common/graphics/CellGrid.h"
 #include "common/vcd/stream/VCDImageFormat.h"
-#include "platform/scene_graph.h"
+#include "platform/handles.h"
 
-// The block editor edits the configuration's cell-mask record under this name.
-using BlockMask = SensitivityMask;
+constexpr std::int32_t kToolRubberBand = -1;
+constexpr std::int32_t kToolSmallSquare = 0;
+constexpr std::int32_t kToolMediumSquare = 1;
+constexpr std::int32_t kToolLargeSquare = 2;
 
-class C_BlockEditor : public GraphicPlane {
+class C_BlockEditor : public C_CellGrid {
  public:
-  // Lays the cell grid out for the image format.
-  virtual void setGrid(const C_VCDImageFormat& format) = 0;
-  // Loads a cell mask for an image of that size.
-  virtual void setMask(std::uint16_t width, std::uint16_t height, const BlockMask& mask) = 0;
-  virtual const BlockMask& mask() const = 0;
-  // The grid of an empty mask for the current image format (header and cleared cells).
-  virtual const BlockMask& defaultGrid() const = 0;
-  virtual void setEditMode(int mode) = 0;
-  // The host's scene-graph builder, when the overlay is drawn through one.
-  virtual void setBuilder(SG::Builder4* builder) = 0;
-  virtual SG::Builder4* builder() const = 0;
-  // The colours of the cell grid: line width, ARGB line colour, ARGB fill colour.
-  virtual void setGridColors(std::uint32_t width, std::uint32_t line, std::uint32_t fill) = 0;
-};
+  // Colour on 0xFFFF0000, off 0x7FFFFFFF; mode 0xFFFFFFFF (flag) or 0xFFFFFFFE.
+  explicit C_BlockEditor(bool flag);
 
-class StandInBlockEditor : public C_BlockEditor {
- public:
-  explicit StandInBlockEditor(int mode) : m_editMode(mode) {}
+  void draw(const Rect* dirty) override;
+  void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF* point) override;
+  void dropBuilderNodes() override { m_builder = nullptr; }
 
-  void setGrid(const C_VCDImageFormat& format) override {
-    m_grid = BlockMask{};
-    m_grid.columns = format.columns;
-    m_grid.rows = format.rows;
-    m_grid.cellWidth = format.cellWidth;
-    m_grid.cellHeight = format.cellHeight;
-    m_grid.offsetX = format.offsetX;
-    m_grid.offsetY = format.offsetY;
-    m_mask = m_grid;
-  }
-  void setMask(std::uint16_t, std::uint16_t, const BlockMask& mask) override { m_mask = mask; }
-  const BlockMask& mask() const override { return m_mask; }
-  const BlockMask& defaultGrid() const override { return m_grid; }
-  void setEditMode(int mode) override { m_editMode = mode; }
-  void setBuilder(SG::Builder4* builder) override { m_builder = builder; }
-  SG::Builder4* builder() const override { return m_builder; }
-  void setGridColors(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+  // The grid of the format with every cell on, which is also the undo state; false (nothing
+  // changed) for a format whose grid is refused.
+  bool setGrid(const C_VCDImageFormat& format);
+  // The mask becomes the undo state and the current mask; false when its grid is refused.
+  bool setMask(std::uint32_t imageWidth, std::uint32_t imageHeight, const BlockMask& mask);
+  void storeBackup() { m_backup = m_mask; }
+  void restoreBackup();
+  // Every cell to the value; true when any changed.
+  bool setAll(bool on);
+  void setTool(std::int32_t tool);
+  std::int32_t tool() const { return m_tool; }
+  void setMode(std::uint32_t mode) { m_mode = mode; }
+  std::uint32_t mode() const { return m_mode; }
+  void setNotifyWindow(HWND window) { m_notifyWindow = window; }
+  HWND notifyWindow() const { return m_notifyWindow; }
+  void setBuilder(SG::Builder4* builder) { m_builder = builder; }
+  SG::Builder4* builder() const { return m_builder; }
+  const BlockMask& backup() const { return m_backup; }
+  std::int32_t cursorX() const { return m_cursorX; }
+  std::int32_t cursorY() const { return m_cursorY; }
+  bool isDragging() const { return m_dragging; }
 
-  int editMode() const { return m_editMode; }
+  // Invalidation of a cell's square (radius -1 counts as 0) and of the cells between two.
+  void invalidateCell(std::int32_t x, std::int32_t y, std::int32_t radius);
+  void invalidateCellRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+  // The square of radius r around the cell to the value, cut to the grid; true when any changed.
+  bool paintCells(std::int32_t x, std::int32_t y, bool on, std::int32_t radius);
+  // The cells between two to the value; true when any changed. Invalidates nothing.
+  bool fillCells(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, bool on);
+  // The cursor follows the point; true when its cell changed.
+  bool moveCursor(const PointF* point);
+  void showContextMenu(const PointF* point);
 
  private:
-  int m_editMode;
+  // The cell under a logical point, negative coordinates raised to 0.
+  void cellAt(const PointF* point, std::int32_t& x, std::int32_t& y) const;
+  void notifyCellsChanged() const;
+  void drawCursor();
+  void buildCursor(SG::Builder4& builder);
+
+  HWND m_notifyWindow = nullptr;
+  std::uint32_t m_mode;
+  BlockMask m_backup;
+  std::int32_t m_tool = kToolRubberBand;
+  std::int32_t m_cursorX = -10;
+  std::int32_t m_cursorY = -10;
+  std::int32_t m_anchorX = 0;
+  std::int32_t m_anchorY = 0;
+  bool m_dragging = false;
   SG::Builder4* m_builder = nullptr;
-  BlockMask m_grid;
-  BlockMask m_mask;
 };

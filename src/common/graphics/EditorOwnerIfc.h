@@ -36,6 +36,10 @@ class EditorOwnerIfc {
   virtual bool scriptFitsLimit(const RuleScriptDocument& document, std::uint32_t extra) const = 0;
   // An editor changed the configuration.
   virtual void notifyConfigChanged() = 0;
+  // The last configuration changed (carried) the tag; false for a tag it did not.
+  virtual bool isTagChanged(std::uint16_t tag) const = 0;
+  // The masks page applied mask polygons: the cell mask of the block editor is not drawn.
+  virtual bool isBlockMaskHidden() const = 0;
   // The page windows re-read the configuration.
   virtual void refreshPageWindows() = 0;
 
@@ -45,6 +49,9 @@ class EditorOwnerIfc {
   // The page shown: 0 "Tasks", 1 "Metadata Inspection", 2 "Metadata Generation".
   virtual std::uint32_t currentPage() const = 0;
   virtual void setDisplayPlaneVisible(bool visible, std::uint8_t mode) = 0;
+  // The registry value "ZamLogLevel" as read at start-up (0 when absent); menus offer their
+  // diagnostic entries while it is not 0.
+  virtual std::uint32_t registryLogLevel() const = 0;
 
   // ---- Face widths, in logical pixels ----
   virtual int faceWidthFromFraction(std::uint8_t fraction) const = 0;

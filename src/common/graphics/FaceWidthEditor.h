@@ -1,74 +1,72 @@
 #pragma once
-// FaceWidthEditor: the editor plane that shows the face-width limits of the global settings as
-// two boxes over the video; the global-settings page puts it into editor slot 6 while it is
-// shown, gives it the widths and is told (SimpleCallback) when the user changes them.
-//
-// FaceWidthEditor is the interface the plug-in core and the pages drive; StandInFaceWidthEditor
-// keeps the widths within the owner's limits and draws nothing.
+// FaceWidthEditor: the editor layer that shows the accepted range of face widths as two
+// head-and-shoulders markers over the video, one as wide as the minimum and one as the maximum
+// width; the user resizes and moves them. The global settings page edits the configured widths
+// with it (mode 0: the markers follow the configuration); the head-detection pages of the
+// wizard use it as a measuring aid (mode 1: configured widths do not move the markers). Widths
+// are logical pixels, limited to those the configuration can store (11/256 to 48/256 of the
+// logical width). The minimum marker is always the narrower one.
 
-#include <algorithm>
 #include <cstdint>
+#include <memory>
 
-#include "common/graphics/EditorOwnerIfc.h"
-#include "common/graphics/GraphicPlane.h"
-#include "common/graphics/SimpleCallback.h"
+#include "common/graphics/Editor.h"
+#include "common/graphics/GO_Face.h"
+#include "common/graphics/ShapePair.h"
 
-class FaceWidthEditor : public GraphicPlane {
+class SimpleCallback;
+
+class FaceWidthEditor : public Editor {
  public:
-  // Stores the minimum and maximum face width (pixels) in the configuration, shows them and
-  // notifies the callback.
-  virtual void setWidths(std::int32_t minimum, std::int32_t maximum) = 0;
-  // The marker mode (0 the settings page's, 1 the wizard's); the markers' width limits return
-  // to their defaults.
-  virtual void setMode(std::uint32_t) {}
-  // The widths shown (pixels).
-  virtual std::int32_t getMinWidth() const { return 0; }
-  virtual std::int32_t getMaxWidth() const { return 0; }
-  // One marker's width within the owner's limits; false when it was limited.
-  virtual bool setMinWidth(std::int32_t) { return true; }
-  virtual bool setMaxWidth(std::int32_t) { return true; }
+  explicit FaceWidthEditor(EditorOwnerIfc* owner);
+  ~FaceWidthEditor() override;
 
-  // The one receiver told after the user changed a width (null: none).
+  void draw(const Rect* dirty) override;
+  void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF* point) override;
+  void dropBuilderNodes() override;
+
   void setCallback(SimpleCallback* callback) { m_callback = callback; }
   SimpleCallback* callback() const { return m_callback; }
 
- protected:
-  SimpleCallback* m_callback = nullptr;
-};
-
-class StandInFaceWidthEditor : public FaceWidthEditor {
- public:
-  explicit StandInFaceWidthEditor(EditorOwnerIfc* owner) : m_owner(owner) {
-    m_min = lower();
-    m_max = upper();
-  }
-
-  void setWidths(std::int32_t minimum, std::int32_t maximum) override {
-    if (m_owner != nullptr) {
-      m_owner->setFaceWidthMin(static_cast<std::uint32_t>(std::max(minimum, 0)));
-      m_owner->setFaceWidthMax(static_cast<std::uint32_t>(std::max(maximum, 0)));
-    }
-    setMinWidth(minimum);
-    setMaxWidth(maximum);
-    if (m_callback != nullptr) m_callback->notify(this);
-  }
-  void setMode(std::uint32_t mode) override { m_mode = mode; }
-  std::int32_t getMinWidth() const override { return m_min; }
-  std::int32_t getMaxWidth() const override { return m_max; }
-  bool setMinWidth(std::int32_t width) override { return limit(width, m_min); }
-  bool setMaxWidth(std::int32_t width) override { return limit(width, m_max); }
+  // The narrower and the wider marker's width: always in order, also while a setter below has
+  // made the minimum marker the wider one.
+  std::int32_t getMinWidth() const;
+  std::int32_t getMaxWidth() const;
+  // The minimum (maximum) marker's width, held in the limits (false when it had to be). The
+  // other marker is left alone and the roles stay until the next drag exchanges them, so that
+  // setting both widths one after the other gives exactly those two in either order.
+  bool setMinWidth(std::int32_t width);
+  bool setMaxWidth(std::int32_t width);
+  // Stores both widths in the configuration; in mode 0 the markers take them. Notifies the
+  // callback. False when the configuration refused either width.
+  virtual bool setWidths(std::int32_t minimum, std::int32_t maximum);
+  // Stores the mode, resets the markers' width limits and puts both markers back at the centre
+  // of the picture, their default place (they keep their widths).
+  void setMode(std::uint32_t mode);
   std::uint32_t mode() const { return m_mode; }
+  bool setWidthsOrdered(std::int32_t a, std::int32_t b);
+  void resetMinMarker();
+  void resetMaxMarker();
+  void selectMinMarker();
+  void selectMaxMarker();
+  std::int32_t lowerLimit() const;
+  std::int32_t upperLimit() const;
+  GO_Face* minMarker() const { return m_pair.minimum(); }
+  GO_Face* maxMarker() const { return m_pair.maximum(); }
 
  private:
-  std::int32_t lower() const { return m_owner != nullptr ? m_owner->getFaceWidthLowerLimit() : 0; }
-  std::int32_t upper() const { return m_owner != nullptr ? m_owner->getFaceWidthUpperLimit() : 0; }
-  bool limit(std::int32_t width, std::int32_t& marker) {
-    marker = std::clamp(width, lower(), std::max(lower(), upper()));
-    return marker == width;
-  }
+  bool setMarkerWidth(GO_Face* marker, float width);
+  std::unique_ptr<GO_Face> makeMarker(std::int32_t width, bool filled) const;
+  PointF defaultCentre() const;
+  GO_Face* pickMarker(const PointF* point) const;
+  void keepOrder();
 
-  EditorOwnerIfc* m_owner;
+  SimpleCallback* m_callback = nullptr;
+  std::int32_t m_upperLimit = 0;
+  std::int32_t m_lowerLimit = 0;
   std::uint32_t m_mode = 0;
-  std::int32_t m_min = 0;
-  std::int32_t m_max = 0;
+  ShapePair<GO_Face> m_pair;
 };
+
+// The translation of a text in the context "FaceWidthEditor".
+const char16_t* trFaceWidthEditor(const char16_t* text);

@@ -63,6 +63,12 @@ class GO_EditablePolygon : public GO_Polygon {
   std::int32_t activeNode() const { return m_activeNode; }
   void setActiveNode(std::int32_t node) { m_activeNode = node; }
   std::int32_t activeEdge() const { return m_activeEdge; }
+  // Neither a node nor an edge is active; returns -1.
+  std::int32_t clearActive() {
+    m_activeNode = -1;
+    m_activeEdge = -1;
+    return -1;
+  }
 
   std::uint32_t handleShape() const { return m_handleShape; }
   void setHandleShape(std::uint32_t shape) { m_handleShape = shape; }

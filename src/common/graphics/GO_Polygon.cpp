@@ -77,7 +77,8 @@ void GO_Polygon::updateGeometry() {
   m_path = nullptr;
   GdipCreatePath(FillModeAlternate, &m_path);
   for (std::int32_t i = 0; i < m_count - 1; ++i) {
-    while (samePoint(m_points[i], m_points[i + 1]) && m_count > 3) removeNode(i);
+    // Only a node with a successor of its own can lose it; the removals shorten the chain.
+    while (i < m_count - 1 && m_count > 3 && samePoint(m_points[i], m_points[i + 1])) removeNode(i);
     // A removal may have made node i the last one: the chain has no edge after it.
     if (i < m_count - 1) {
       GdipAddPathLine(m_path, m_points[i].X, m_points[i].Y, m_points[i + 1].X, m_points[i + 1].Y);
@@ -105,6 +106,17 @@ void GO_Polygon::updateGeometry() {
     bounds = grown(Rect{x, y, truncateToInt(m_box[2] - m_box[0]), truncateToInt(m_box[3] - m_box[1])}, kGrowth);
   }
   m_rect = m_closed != 0 ? bounds : grown(bounds, kGrowth);
+}
+
+PointF GO_Polygon::centroid() const {
+  if (m_count <= 0) return PointF{0.0f, 0.0f};
+  float x = 0.0f;
+  float y = 0.0f;
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    x += m_points[i].X;
+    y += m_points[i].Y;
+  }
+  return PointF{x / static_cast<float>(m_count), y / static_cast<float>(m_count)};
 }
 
 bool GO_Polygon::replacePoints(const PointF* points, std::int32_t count) {

@@ -37,6 +37,8 @@ class GO_Polygon : public GraphicObject {
   // Same count only: false otherwise; else the coordinates are copied.
   bool replacePoints(const PointF* points, std::int32_t count);
 
+  // The mean of the nodes ((0, 0) without nodes).
+  PointF centroid() const;
   std::int32_t count() const { return m_count; }
   std::int32_t capacity() const { return m_capacity; }
   const PointF& point(std::int32_t i) const { return m_points[i]; }

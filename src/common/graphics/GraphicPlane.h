@@ -28,6 +28,9 @@ class GraphicPlane {
   virtual void draw(const Rect* dirty);
   // A window or plane message with the mouse point in logical coordinates. The base ignores it.
   virtual void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF* point);
+  // The host's scene-graph builder goes away: the layer drops every node of it that it keeps
+  // (and every builder pointer its shapes hold). The base keeps none.
+  virtual void dropBuilderNodes() {}
 
   // The canvas that holds or carries the layer, and its graphics at this moment (null when it
   // has none). Layers inside another layer (a cell grid) and layers outside a slot get their

@@ -12,6 +12,7 @@ namespace SharedDrawingObjects {
 namespace {
 
 constexpr ARGB kLightOutline = 0xFFF0F0F0;
+constexpr ARGB kWhiteOutline = 0xFFFFFFFF;
 constexpr REAL kHandleOutlineWidth = 0.5f;
 
 struct Objects {
@@ -21,6 +22,7 @@ struct Objects {
   GpPen* outline = nullptr;
   GpPen* polygonSelection = nullptr;
   GpPen* faceSelection = nullptr;
+  GpPen* counterSelection = nullptr;
 };
 
 std::mutex& lock() {
@@ -33,17 +35,15 @@ Objects& objects() {
   return o;
 }
 
-ARGB schemeColour(int slot) { return colorrefToArgb(ColorScheme::instance(-1)->getColor(slot)); }
-
-GpPen* lightPen(GpPen*& pen, float width) {
-  if (pen == nullptr) GdipCreatePen1(kLightOutline, width, UnitWorld, &pen);
+GpPen* lightPen(GpPen*& pen, float width, ARGB colour = kLightOutline) {
+  if (pen == nullptr) GdipCreatePen1(colour, width, UnitWorld, &pen);
   return pen;
 }
 
 void deleteAll(Objects& o) {
   if (o.normal != nullptr) GdipDeleteBrush(o.normal);
   if (o.selected != nullptr) GdipDeleteBrush(o.selected);
-  for (GpPen* pen : {o.outline, o.polygonSelection, o.faceSelection}) {
+  for (GpPen* pen : {o.outline, o.polygonSelection, o.faceSelection, o.counterSelection}) {
     if (pen != nullptr) GdipDeletePen(pen);
   }
   const int users = o.users;
@@ -52,6 +52,8 @@ void deleteAll(Objects& o) {
 }
 
 }  // namespace
+
+ARGB schemeColour(int slot) { return colorrefToArgb(ColorScheme::instance(-1)->getColor(slot)); }
 
 HandleObjects handleObjects() {
   std::lock_guard<std::mutex> guard(lock());
@@ -70,6 +72,11 @@ GpPen* polygonSelectionPen(float width) {
 GpPen* faceSelectionPen(float width) {
   std::lock_guard<std::mutex> guard(lock());
   return lightPen(objects().faceSelection, width);
+}
+
+GpPen* counterSelectionPen(float width) {
+  std::lock_guard<std::mutex> guard(lock());
+  return lightPen(objects().counterSelection, width, kWhiteOutline);
 }
 
 void retain() {

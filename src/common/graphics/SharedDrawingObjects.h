@@ -20,6 +20,12 @@ HandleObjects handleObjects();
 GpPen* polygonSelectionPen(float width);
 // The same for face markers.
 GpPen* faceSelectionPen(float width);
+// The white outline of a selected counter's box; its width is that of the first request.
+GpPen* counterSelectionPen(float width);
+
+// A colour-scheme slot as opaque ARGB, read anew on every call (0xFF000000 for a slot that the
+// scheme does not hold).
+ARGB schemeColour(int slot);
 
 // A canvas comes and goes: the objects are deleted when the last one goes.
 void retain();

@@ -49,6 +49,10 @@ constexpr std::uint32_t kMsgPageShown = 0x806F;
 // A wizard page became visible (wParam 1) or hidden (wParam 0).
 constexpr std::uint32_t kMsgWizardPageShown = 0x8070;
 constexpr std::uint32_t kMsgRowDoubleClicked = 0x8071;   // row, 0
+// WM_COMMAND from the block editor to its notify window: the user changed cells of the mask.
+constexpr std::uintptr_t kCmdBlockCellsChanged = 0x8072;
+// The picked object was forgotten from another thread: the object page clears what it shows.
+constexpr std::uint32_t kMsgObjectPageReset = 0x8073;    // 0, 0
 // WM_USER + 68 to the property-panel parent: the configuration changed (wParam 0, lParam 0) or
 // the selected geometry item changed (wParam 1, lParam (kind << 16) | index, 0 for none).
 constexpr std::uint32_t kMsgConfigurationChanged = 0x0400 + 68;
@@ -70,6 +74,13 @@ constexpr std::uint32_t kCmdShowCalibrationEditor = 0x8116;  // no menu entry
 constexpr std::uint32_t kCmdShowBlockEditor = 0x8117;        // no menu entry
 constexpr std::uint32_t kCmdRuleEditor = 0x8118;
 constexpr std::uint32_t kCmdViewOriginalData = 0x811B;
+
+// The block editor's own menu (it is never on the canvas beside the task-geometry editor).
+constexpr std::uint32_t kCmdBlockUndo = 0;
+constexpr std::uint32_t kCmdBlockSetAll = 0x8100;
+constexpr std::uint32_t kCmdBlockClearAll = 0x8101;
+constexpr std::uint32_t kCmdBlockRubberBand = 0x8104;  // to 0x8107: the tools -1 .. 2
+constexpr std::uint32_t kCmdBlockLargeSquare = 0x8107;
 
 // The Show entries: each toggles one display option, a bit of the canvas's mode word, in both
 // layers' menus (the editor's and the metadata display's). Exactly one layer carries a toggle

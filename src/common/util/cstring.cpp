@@ -304,13 +304,21 @@ cstring cstring::fromFloat(float value, unsigned int digits, unsigned int maxDec
   char integer[64];  // a float has at most 39 integer digits
   auto decimalsFor = [&](unsigned int k) { return digits >= k ? std::min(digits - k, maxD) : 0u; };
 
+  // Rounded half up in the scaled value itself (7.25 to one decimal is 73 tenths), so that a
+  // half that the sum x + 0.05 cannot hold exactly is not lost; a carry into a new integer
+  // digit (9.96 to 10.0) may leave room for one decimal less.
   unsigned int decimals = decimalsFor(integerDigits(x, integer, sizeof integer));
-  x += 0.5 / kPow10[decimals];
-  decimals = decimalsFor(integerDigits(x, integer, sizeof integer));
-
-  const double whole = std::floor(x);
+  double scaled = std::floor(x * kPow10[decimals] + 0.5);
+  const unsigned int carried = decimalsFor(integerDigits(std::floor(scaled / kPow10[decimals]), integer, sizeof integer));
+  if (carried != decimals) {
+    decimals = carried;
+    scaled = std::floor(x * kPow10[decimals] + 0.5);
+  }
+  const double whole = std::floor(scaled / kPow10[decimals]);
+  integerDigits(whole, integer, sizeof integer);
   const unsigned long long scale = static_cast<unsigned long long>(kPow10[decimals]);
-  unsigned long long fraction = static_cast<unsigned long long>((x - whole) * kPow10[decimals]);
+  const double rest = scaled - whole * kPow10[decimals];
+  unsigned long long fraction = rest > 0.0 ? static_cast<unsigned long long>(rest) : 0;
   if (fraction >= scale) fraction = scale - 1;
   char fractionText[12] = {0};
   unsigned int fractionLength = decimals;

@@ -69,6 +69,9 @@ class Editor {
 
   // ---- Changing the text (editor_edit.cpp) ----
   // Inserts bytes at a position; the number inserted, 0 when refused (during a notification).
+  // The position is clamped into the text but not moved back: callers give a character start of
+  // the text as their operation found it. (A replacement's deletion may have joined the bytes
+  // around its position into one character; the new text still goes between them.)
   Position insertBytes(Position position, std::string_view bytes);
   // Deletes bytes; false when refused or out of the text.
   bool deleteBytes(Position position, Position length);
@@ -82,6 +85,7 @@ class Editor {
   // The selection follows an insertion or deletion of `length` bytes at `position`.
   void followInsertion(Position position, Position length);
   void followDeletion(Position position, Position length);
+  void keepSelectionOnCharacters();
   void setText(std::string_view text);
   void clearAll();
   // Deletes the selection as one step; false when it was empty.

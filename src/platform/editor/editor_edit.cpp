@@ -71,7 +71,7 @@ void Editor::textChanged(const LineChange& change, Position position, Position e
 
 Position Editor::insertBytes(Position position, std::string_view bytes) {
   if (bytes.empty() || m_enteredModification != 0) return 0;
-  position = validPosition(position);
+  position = m_document.clamp(position);
   const auto length = static_cast<Position>(bytes.size());
   const bool styledBefore = m_endStyled >= m_document.length();
   ++m_enteredModification;
@@ -174,12 +174,22 @@ void Editor::stepHistory(bool undoing) {
 void Editor::followInsertion(Position position, Position length) {
   if (m_anchor > position) m_anchor += length;
   if (m_caret > position) m_caret += length;
+  keepSelectionOnCharacters();
 }
 
 void Editor::followDeletion(Position position, Position length) {
   for (Position* p : {&m_anchor, &m_caret}) {
     if (*p > position) *p = *p > position + length ? *p - length : position;
   }
+  keepSelectionOnCharacters();
+}
+
+// The bytes either side of an edit may join into one character: a lead byte that was a character
+// of its own (no valid sequence followed it) takes the continuation bytes that now follow it. A
+// caret or anchor between them goes back to the start of that character.
+void Editor::keepSelectionOnCharacters() {
+  m_anchor = validPosition(m_anchor);
+  m_caret = validPosition(m_caret);
 }
 
 // The whole text is replaced as one step of the history: undo brings the previous text back.
@@ -211,8 +221,8 @@ bool Editor::clearSelection() {
 void Editor::typeText(std::string_view bytes, char32_t character, bool notifyChar) {
   {
     UndoGroup group(m_undo, !selectionEmpty());
+    const Position at = selectionStart();
     clearSelection();
-    const Position at = m_caret;
     const Position inserted = insertBytes(at, bytes);
     if (inserted > 0) setEmptySelection(at + inserted);
   }
@@ -258,10 +268,10 @@ void Editor::cut() {
 void Editor::paste() {
   {
     UndoGroup group(m_undo);
+    const Position at = selectionStart();
     clearSelection();
     if (const auto text = clipboardText()) {
       const std::string bytes = withLineFeeds(utf16ToUtf8(*text));
-      const Position at = m_caret;
       const Position inserted = insertBytes(at, bytes);
       if (inserted > 0) setEmptySelection(at + inserted);
     }

@@ -166,7 +166,7 @@ Position EditorLayout::displayLineOfPosition(TextDocument& document, EditorLook&
   const Position first = firstDisplayLineOf(document, look, line);
   if (m_wrapMode == 0) return first;
   const LineLayout& l = layout(document, look, line);
-  return first + static_cast<Position>(l.sublineOf(document.clamp(position) - l.start));
+  return first + static_cast<Position>(l.sublineOf(l.offsetOf(position)));
 }
 
 Position EditorLayout::lineOfDisplayLine(TextDocument& document, EditorLook& look, Position display, Position& subline) {
@@ -205,7 +205,7 @@ void EditorLayout::ensureVisible(TextDocument& document, EditorLook& look, Posit
   }
   if (m_wrapMode != 0) return;
   const LineLayout& l = layout(document, look, document.lineFromPosition(position));
-  const int x = l.x[static_cast<std::size_t>(document.clamp(position) - l.start)];
+  const int x = l.x[static_cast<std::size_t>(l.offsetOf(position))];
   const int width = std::max(textWidth(look), 1);
   if (x < m_xOffset) {
     scrollHorizontally(x - std::min(kCaretSlop, width / 2));
@@ -219,7 +219,7 @@ POINT EditorLayout::pointOf(TextDocument& document, EditorLook& look, Position p
   const Position line = document.lineFromPosition(position);
   const Position first = firstDisplayLineOf(document, look, line);
   const LineLayout& l = layout(document, look, line);
-  const Position offset = std::min(position - l.start, l.length);
+  const Position offset = l.offsetOf(position);
   const std::size_t k = m_wrapMode != 0 ? l.sublineOf(offset) : 0;
   const int x = l.x[static_cast<std::size_t>(offset)] - l.x[static_cast<std::size_t>(l.sublines[k])];
   const auto y = (first + static_cast<Position>(k) - m_topLine) * look.lineHeight();

@@ -4,6 +4,7 @@
 // display line shown and the horizontal offset; the width of the longest line; positions to
 // points and back.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/editor/editor_look.h"
@@ -22,6 +23,9 @@ struct LineLayout {
   std::vector<Position> sublines;  // starts relative to `start`; the first is 0
 
   Position sublineEnd(std::size_t k) const { return k + 1 < sublines.size() ? sublines[k + 1] : length; }
+  // The byte offset in the line of a document position of the line. A position among the line
+  // end characters (between a CR and its LF) shows at the line's end, where x ends.
+  Position offsetOf(Position position) const { return std::clamp<Position>(position - start, 0, length); }
   // The display line of the line that shows a byte offset (a wrap point shows on the next one).
   std::size_t sublineOf(Position offset) const;
 };

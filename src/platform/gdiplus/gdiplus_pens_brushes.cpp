@@ -124,7 +124,8 @@ bool applyPen(RenderTarget& target, const GraphicsState& g, const void* handle) 
   if (!pen) return false;
   cairo_t* cr = target.cr();
   setSourceColor(cr, pen->color);
-  const double width = penDeviceWidth(g, *pen);
+  // A pen narrower than a device pixel draws a line one pixel wide, as GDI+'s nominal pens do.
+  const double width = std::max(penDeviceWidth(g, *pen), 1.0);
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);

@@ -23,7 +23,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr char kContext[] = "ConfigTabs";
-constexpr char16_t kSourceFile[] = u"ConfigTabs.cpp";
 constexpr std::uint32_t kCrowdCapabilityBit = 1u << 29;  // first word of tag 31
 
 }  // namespace
@@ -138,17 +137,7 @@ int ConfigTabs::tabOfPage(int index) const {
   return tab;
 }
 
-CRect ConfigTabs::displayRect() {
-  CRect area;
-  if (m_tabs.m_hWnd == nullptr) return area;
-  m_tabs.GetClientRect(&area);
-  m_tabs.AdjustRect(FALSE, &area);
-  CRect where;
-  m_tabs.GetWindowRect(&where);
-  m_tabs.GetParent()->ScreenToClient(&where);
-  area.OffsetRect(where.left, where.top);
-  return area;
-}
+CRect ConfigTabs::displayRect() { return pagetext::tabDisplayRect(m_tabs); }
 
 // ---- Switching pages ----
 

@@ -79,7 +79,7 @@ class IdleRemovedParameters : public CConfigDialog {
  private:
   void setUpControls();
   void layout();
-  void reload();
+  void reload() override;
   void loadSwitches();
   void storeAreas(float minimum, float maximum);
   void editorToFields();

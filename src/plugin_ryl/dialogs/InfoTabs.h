@@ -6,9 +6,17 @@
 // threads (under the plug-in object's main lock) while the window lives on the user-interface
 // thread: the window's lock serialises them.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "common/controls/PanelWindow.h"
+#include "common/controls/XPTabCtrl.h"
+#include "platform/kernel.h"
+#include "platform/mfc/afx_dialog.h"
+#include "plugin_ryl/wizards/dialog/DrawLines.h"
 
 // Channels and kinds of postValue.
 constexpr std::uint32_t kInfoChannelStatistics = 2;
@@ -31,4 +39,75 @@ class InfoTabsPage : public virtual PanelWindow {
   virtual int getCurrentTabKey() const = 0;
   // Forgets the UI controller.
   virtual void detachUi() = 0;
+};
+
+class DetectorStatistics;
+class ObjectPropertyDialog;
+class SettingsUiIfc;
+
+// InfoTabs: the information window (template 1019): a tab control with the "Object" tab (the
+// picked object's properties), the "Screen" tab (statistics of every object) and one tab per
+// field of the task geometry ("Field n", statistics of the objects inside it). It keeps the
+// field tabs in step with the geometry and the selection with the task-geometry editor's, routes
+// the posted values to their page and has the shown page repaint when values arrived.
+class InfoTabs : public CDialog, public InfoTabsPage {
+ public:
+  static constexpr UINT kTemplate = 1019;
+  static constexpr int kTabControl = 1092;
+  // Slots: 0 the object page, 1 the screen page, 2 and up the field pages in tab order.
+  static constexpr int kSlots = 33;
+  static constexpr int kMaxFieldTabs = kSlots - 2;
+
+  // Creates the window (hidden) as a child of `parent`.
+  InfoTabs(CWnd* parent, SettingsUiIfc* ui);
+  ~InfoTabs() override;
+
+  HWND window() const override { return m_hWnd; }
+  void postValue(std::uint32_t channel, std::uint32_t key, std::uint32_t alarm, std::uint32_t kind,
+                 float value) override;
+  void resetObjectPage() override;
+  int getCurrentTabKey() const override;
+  void detachUi() override;
+
+  ObjectPropertyDialog* objectPage() const;
+  DetectorStatistics* statisticsPage(int slot) const;
+  // The field ids of the field tabs, in tab order.
+  std::vector<int> fieldTabs() const;
+  CXPTabCtrl& tabControl() { return m_tabs; }
+  CRITICAL_SECTION* lock() { return &m_lock; }
+
+ protected:
+  void DoDataExchange(CDataExchange* exchange) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void PostNcDestroy() override;
+  afx_msg void OnTabChange(NMHDR* header, LRESULT* result);
+  afx_msg void OnLiveValues();
+  afx_msg void OnRefresh();
+  afx_msg void OnDestroy();
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor);
+  afx_msg LRESULT OnPageShown(WPARAM shown, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Both under the lock.
+  void showSelectedPage(bool byUser);
+  void refreshFromConfiguration();
+  void addFieldTab(int id);
+  void removeFieldTab(int position);
+  CRect displayRect();
+  void selectTab(int tab);
+
+  CXPTabCtrl m_tabs;
+  mutable CRITICAL_SECTION m_lock;
+  SettingsUiIfc* m_ui;
+  std::array<CWnd*, kSlots> m_pages{};
+  // The field id of each tab, indexed by tab (entries 0 and 1, the object and the screen, unused).
+  std::array<int, kSlots> m_keys{};
+  CDrawLines m_drawLines;
+  std::map<int, int> m_fields;
+  // The selected tab as the window's thread last set it, for readers on other threads.
+  std::atomic<int> m_selectedTab{-1};
 };

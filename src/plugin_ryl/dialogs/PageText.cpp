@@ -5,6 +5,7 @@
 #include "common/controls/EditIP.h"
 #include "common/util/TextFitChecker.h"
 #include "common/util/TranslationCatalogue.h"
+#include "platform/mfc/afx_controls.h"
 #include "platform/crt.h"
 
 namespace pagetext {
@@ -85,6 +86,18 @@ void setDefaultButton(CWnd& page, UINT id) { page.SendMessage(DM_SETDEFID, id, 0
 UINT defaultButton(const CWnd& page) {
   const auto answer = static_cast<DWORD>(page.SendMessage(DM_GETDEFID, 0, 0));
   return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : 0;
+}
+
+CRect tabDisplayRect(CTabCtrl& tabs) {
+  CRect area;
+  if (tabs.m_hWnd == nullptr) return area;
+  tabs.GetClientRect(&area);
+  tabs.AdjustRect(FALSE, &area);
+  CRect where;
+  tabs.GetWindowRect(&where);
+  tabs.GetParent()->ScreenToClient(&where);
+  area.OffsetRect(where.left, where.top);
+  return area;
 }
 
 }  // namespace pagetext

@@ -10,6 +10,7 @@
 #include "platform/mfc/afxwin.h"
 
 class CEditIP;
+class CTabCtrl;
 
 namespace pagetext {
 
@@ -38,6 +39,10 @@ void enable(CWnd& page, int id, bool enabled);
 void place(CWnd& page, int id, int x, int y, int width, int height);
 // The control's rectangle in the page's client coordinates.
 CRect controlRect(const CWnd& page, int id);
+
+// The tab control's display area (its client rectangle less the tabs) in its parent's client
+// coordinates: where the pages of a tabbed window lie. Empty without the control's window.
+CRect tabDisplayRect(CTabCtrl& tabs);
 
 // Makes `id` the dialog's default button (DM_SETDEFID) and asks for it (DM_GETDEFID).
 void setDefaultButton(CWnd& page, UINT id);

@@ -90,7 +90,7 @@ class TrackingSettings : public CConfigDialog {
   void layoutOlder();
   void layoutModes();
   // TrackingSettingsValues.cpp
-  void reload();
+  void reload() override;
   void modesFromConfiguration();
   void selectMode(int id);
   void afterModeOrSwitch();

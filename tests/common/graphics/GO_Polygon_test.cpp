@@ -72,6 +72,21 @@ TEST(GO_Polygon, RepeatedConsecutiveNodesAreDroppedWhileMoreThanThreeRemain) {
   EXPECT_EQ(pathPointCount(withTail), pathPointCount(without));
 }
 
+TEST(GO_Polygon, ALongRunOfEqualLastNodesShrinksToOneNode) {
+  // A record of 16 points whose last ones are left at (0, 0) (unset points of a crowd field).
+  PointF points[16] = {{10, 10}, {40, 10}, {40, 30}};
+  GO_Polygon p(points, 16, 0xFF000000, true);
+  EXPECT_EQ(p.count(), 4);
+  EXPECT_EQ(p.point(3).X, 0.0f);
+  for (int i = 0; i < 14; ++i) points[i] = PointF{10.0f + 5.0f * static_cast<float>(i), static_cast<float>(i * i)};
+  points[14] = points[15] = PointF{0, 0};
+  GO_Polygon tail(points, 16, 0xFF000000, true);
+  EXPECT_EQ(tail.count(), 15);
+  for (int i = 0; i < 16; ++i) points[i] = PointF{5, 5};
+  GO_Polygon dot(points, 16, 0xFF000000, true);
+  EXPECT_EQ(dot.count(), 3);
+}
+
 TEST(GO_Polygon, ShortAndLongPointListsAreHeldToWhatFits) {
   std::vector<PointF> many;
   for (int i = 0; i < 17; ++i) many.push_back(PointF{static_cast<float>(i * 10), static_cast<float>(i % 2)});

@@ -397,6 +397,8 @@ TEST(cstring, FromFloatRoundsHalfUpAndDropsTrailingZeros) {
       {0.995f, 3, 2, "1"},         {0.25f, 1, 1, "0.3"},   {1.5f, 1, 8, "2"},
       {0.123456789f, 12, 20, "0.12345679"},                // at most 8 decimals
       {-1234.5f, 6, 1, "-1234.5"}, {100.0f, 2, 2, "100"},  {0.05f, 3, 0, "0"},
+      // An exact half whose sum with 0.05 a double cannot hold (7.3 is 7.2999...).
+      {7.25f, 3, 1, "7.3"},        {10.25f, 3, 1, "10.3"}, {99.75f, 3, 1, "99.8"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text(cstring::fromFloat(c.value, c.digits, c.maxDecimals)), c.expected)

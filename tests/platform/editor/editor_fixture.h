@@ -14,6 +14,7 @@
 #include "platform/editor/scintilla.h"
 #include "platform/modules.h"
 #include "support/control_host.h"
+#include "support/hex_text.h"
 
 namespace test {
 
@@ -168,16 +169,6 @@ class EditorFixture : public ::testing::Test {
   int m_width = 400;
   int m_height = 300;
 };
-
-inline std::string hexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
 
 inline std::string EditorEvent::describe() const {
   if (code == SCN_CHARADDED) return "char " + std::to_string(ch);

@@ -88,6 +88,22 @@ TEST_F(EditorLayout, GoingToAPositionBringsItIntoView) {
   EXPECT_LT(pointOf(302).x, 60);
 }
 
+// A caret may stand between a CR and its LF (they are two characters); it shows at the line's
+// end, and the view follows it there as it follows the line end itself.
+TEST_F(EditorLayout, ACaretBetweenCarriageReturnAndLineFeedShowsAtTheLineEnd) {
+  for (int wrap : {SC_WRAP_NONE, SC_WRAP_WORD}) {
+    send(SCI_SETWRAPMODE, static_cast<uptr_t>(wrap));
+    setText(std::string(300, 'x') + "\r\nshort");
+    send(SCI_GOTOPOS, 301);
+    EXPECT_EQ(send(SCI_GETCURRENTPOS), 301) << "wrap " << wrap;
+    const POINT caret = pointOf(301);
+    EXPECT_EQ(caret.x, pointOf(300).x) << "wrap " << wrap;
+    EXPECT_EQ(caret.y, pointOf(300).y) << "wrap " << wrap;
+    EXPECT_GT(caret.x, 0) << "wrap " << wrap;
+    EXPECT_LT(caret.x, 200) << "wrap " << wrap;
+  }
+}
+
 TEST_F(EditorLayout, NarrowingThePaneWrapsAgain) {
   send(SCI_SETWRAPMODE, SC_WRAP_WORD);
   setText("one two three four five six seven eight nine ten");

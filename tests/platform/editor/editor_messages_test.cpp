@@ -67,6 +67,71 @@ TEST_F(EditorMessages, ATargetLeftBehindByAnEditIsHandedOutWithinTheText) {
   EXPECT_EQ(text(), "a\xC3\xA9!");
 }
 
+// A byte that starts no valid sequence is a character of its own, until an edit puts the bytes
+// it lacks beside it: "\xD8" and a following "\xA9" join into one character (U+0629). A caret or
+// anchor between them then moves back to the character's start; a replacement still goes where
+// the text it replaces was.
+TEST_F(EditorMessages, AnEditThatJoinsBytesIntoOneCharacterKeepsPositionsOnCharacters) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::function<void()> edit;
+    std::string after;
+    sptr_t caret;
+    sptr_t anchor;
+  };
+  auto input = host.input();
+  const Case cases[] = {
+      {"appended bytes complete the lead byte before the caret", "L\xD8",
+       [&] { send(SCI_GOTOPOS, 2); sendText(SCI_APPENDTEXT, 3, "\xA9:L"); }, "L\xD8\xA9:L", 1, 1},
+      {"an inserted lead byte takes the bytes around the caret", "\x82\xAC!",
+       [&] {
+         send(SCI_SETSEL, 3, 1);
+         send(SCI_SETTARGETSTART, 0);
+         send(SCI_SETTARGETEND, 0);
+         sendText(SCI_REPLACETARGET, static_cast<uptr_t>(-1), "\xE2");
+       },
+       "\xE2\x82\xAC!", 0, 4},
+      {"deleting back brings a lead byte and a continuation together", "\xD8y\xA9",
+       [&] { send(SCI_GOTOPOS, 2); send(SCI_DELETEBACK); }, "\xD8\xA9", 0, 0},
+      {"an emptied target brings them together", "\xD8y\xA9z",
+       [&] {
+         send(SCI_SETSEL, 4, 2);
+         send(SCI_SETTARGETSTART, 1);
+         send(SCI_SETTARGETEND, 2);
+         sendText(SCI_REPLACETARGET, static_cast<uptr_t>(-1), "");
+       },
+       "\xD8\xA9z", 0, 3},
+      {"a replaced target keeps its place", "\xD8y\xA9",
+       [&] {
+         send(SCI_GOTOPOS, 3);
+         send(SCI_SETTARGETSTART, 1);
+         send(SCI_SETTARGETEND, 2);
+         sendText(SCI_REPLACETARGET, static_cast<uptr_t>(-1), "xx");
+       },
+       "\xD8xx\xA9", 4, 4},
+      {"typing over the selection keeps its place", "\xD8y\xA9",
+       [&] { send(SCI_SETSEL, 1, 2); input.type(u"x"); }, "\xD8x\xA9", 2, 2},
+      {"pasting over the selection keeps its place", "\xD8y\xA9",
+       [&] {
+         platform::setClipboardText(u"xx");
+         send(SCI_SETSEL, 2, 1);
+         send(SCI_PASTE);
+       },
+       "\xD8xx\xA9", 3, 3},
+      {"a new line over the selection keeps its place", "\xD8y\xA9",
+       [&] { send(SCI_SETSEL, 1, 2); send(SCI_NEWLINE); }, "\xD8\n\xA9", 2, 2},
+  };
+  SetFocus(editor);
+  for (const Case& c : cases) {
+    setText(c.before);
+    c.edit();
+    EXPECT_EQ(text(), c.after) << c.name;
+    EXPECT_EQ(send(SCI_GETCURRENTPOS), c.caret) << c.name;
+    EXPECT_EQ(send(SCI_GETANCHOR), c.anchor) << c.name;
+  }
+}
+
 TEST_F(EditorMessages, GetTextWritesNoFurtherThanTheTextNeeds) {
   setText("hello");
   std::string buffer(16, '#');

@@ -95,6 +95,20 @@ TEST_F(GdiplusDrawing, WorldPenWidthsScaleAndPixelWidthsDoNot) {
   GdipDeletePen(device);
 }
 
+// GDI+ draws a pen that is narrower than a device pixel one pixel wide, whatever the transform:
+// thin outlines stay visible.
+TEST_F(GdiplusDrawing, APenNarrowerThanAPixelDrawsOnePixelWide) {
+  GpPen* thin = nullptr;
+  GdipCreatePen1(0xFF000000, 0.1f, UnitWorld, &thin);
+  GdipScaleWorldTransform(m_graphics, 2, 2, MatrixOrderPrepend);
+  // Along the centre of pixel row 5 (world y 2.75).
+  GdipDrawLine(m_graphics, thin, 1.0f, 2.75f, 10.0f, 2.75f);
+  EXPECT_EQ(pixel(8, 5), 0xFF000000u);
+  EXPECT_EQ(pixel(8, 4) >> 24, 0u);
+  EXPECT_EQ(pixel(8, 6) >> 24, 0u);
+  GdipDeletePen(thin);
+}
+
 TEST_F(GdiplusDrawing, DashesAreInPenWidthsAndClonesKeepThem) {
   GpPen* pen = nullptr;
   GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen);

@@ -6,7 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "common/controls/ColorScheme.h"
+#include "common/util/MessageIds.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/DetectorStatistics.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
+#include "plugin_ryl/dialogs/ObjectPropertyDialog.h"
+#include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
@@ -133,6 +139,87 @@ TEST_F(SettingsPicturesTest, IdleRemovedFreshPendingAndInvalid) {
   EXPECT_EQ(defaultId(page), CConfigDialog::kIdApply);
   type(page, IdleRemovedParameters::kStaticDebounce, u"70000");
   save("idle_removed_invalid");
+}
+
+// The information window on each of its tabs; the screen's area histogram rises where the
+// values are.
+class InfoPicturesTest : public ::testing::Test {
+ protected:
+  InfoTabs& open() {
+    m_ui.fields = {1, 2};
+    m_ui.page = panelpage::kInspection;
+    m_window = std::make_unique<InfoTabs>(&m_panel, &m_ui);
+    m_window->MoveWindow(0, 0, 330, 500, TRUE);
+    m_window->ShowWindow(SW_SHOW);
+    return *m_window;
+  }
+  void select(int tab) {
+    m_window->tabControl().SetCurSel(tab);
+    NMHDR header{m_window->tabControl().m_hWnd, static_cast<UINT_PTR>(InfoTabs::kTabControl), TCN_SELCHANGE};
+    m_window->SendMessage(WM_NOTIFY, InfoTabs::kTabControl, reinterpret_cast<LPARAM>(&header));
+    m_window->SendMessage(WM_COMMAND, kCmdLiveValues, 0);
+    m_panel.paint();
+  }
+  void save(const std::string& name) {
+    EXPECT_TRUE(platform::writePng(m_panel.picture(), settingstest::picturePath(name)));
+  }
+  Panel m_panel;
+  FakeUi m_ui;
+  std::unique_ptr<InfoTabs> m_window;
+};
+
+TEST_F(InfoPicturesTest, TheObjectScreenAndFieldTabs) {
+  InfoTabs& window = open();
+  const ColorEntry entries[] = {{100, 200, 40, 40, 0}, {60, 40, 160, 40, 1}, {30, 40, 40, 200, 2}, {10, 90, 90, 90, 3}};
+  m_ui.colors = ColorList(4, entries);
+  for (float v : {2.0f, 2.5f, 3.0f}) window.postValue(kInfoChannelObject, 1, 0, kInfoKindArea, v);
+  for (float v : {0.4f, 0.5f}) window.postValue(kInfoChannelObject, 1, 0, kInfoKindAspectRatio, v);
+  for (float v : {1.5f, 1.4f}) window.postValue(kInfoChannelObject, 1, 0, kInfoKindSpeed, v);
+  window.postValue(kInfoChannelObject, 1, 0, kInfoKindDirection, 120.0f);
+  window.postValue(kInfoChannelObject, 1, 0, kInfoKindColorCount, 4.0f);
+  select(0);
+  save("info_object");
+  for (int i = 0; i < 60; ++i) {
+    window.postValue(kInfoChannelStatistics, 0, 0, kInfoKindArea, 2.1f + static_cast<float>(i % 3) * 0.1f);
+    window.postValue(kInfoChannelStatistics, 0, 0, kInfoKindSpeed, 1.0f + static_cast<float>(i % 7) * 0.5f);
+    window.postValue(kInfoChannelStatistics, 0, i % 4 == 0 ? 1 : 0, kInfoKindDirection, static_cast<float>((i * 37) % 360));
+  }
+  select(1);
+  save("info_screen");
+  // The normal series of the area histogram (no area value in alarm, so nothing overdraws it):
+  // at its top in the bin of the values, at its base far from them.
+  DetectorStatistics* screen = window.statisticsPage(1);
+  CWnd* box = screen->GetDlgItem(DetectorStatistics::kAreaBox);
+  const HistoData& h = *screen->areaHistogram();
+  const float pitch = static_cast<float>(h.width - 4) / static_cast<float>(h.displayBins);
+  const auto columnOf = [&](int bin) { return static_cast<int>(h.xOffset + (static_cast<float>(bin) + 0.5f) * pitch); };
+  POINT top{columnOf(8), h.y + 2};
+  POINT low{columnOf(24), h.y + 2};
+  box->MapWindowPoints(&m_panel, &top, 1);
+  box->MapWindowPoints(&m_panel, &low, 1);
+  const std::uint32_t line = ColorScheme::instance(-1)->getColor(kPenHistogramDefaultLine);
+  const std::uint32_t rgb = ((line & 0xFF) << 16) | (line & 0xFF00) | ((line >> 16) & 0xFF);
+  const platform::Image picture = m_panel.picture();
+  EXPECT_EQ(picture.at(top.x, top.y) & 0xFFFFFFu, rgb);
+  EXPECT_NE(picture.at(low.x, low.y) & 0xFFFFFFu, rgb);
+  window.postValue(kInfoChannelStatistics, 2, 1, kInfoKindArea, 5.0f);
+  select(3);
+  save("info_field");
+}
+
+// The popup with its three tabs; the UI controller's windows would lie on its inner page.
+TEST(PopupPicture, TheThreeTabsOverTheEmptyPage) {
+  Panel panel;
+  FakeUi ui;
+  ui.configuration.setVersion(0x000D0301u);
+  Popup popup(&panel, &ui);
+  ASSERT_NE(popup.m_hWnd, nullptr);
+  popup.ShowWindow(SW_SHOW);
+  RedrawWindow(popup.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  panel.pump();
+  const platform::Image picture = platform::composeWindow(popup.m_hWnd);
+  EXPECT_GT(picture.width, 300);
+  EXPECT_TRUE(platform::writePng(picture, settingstest::picturePath("popup")));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The host tool as a user runs it: the bundled sample capture with the bundled task script gives
 // exactly the alarms that the scene's geometry predicts, as text lines and as JSON Lines that a
-// JSON parser reads; its outgoing capture is read back by vcd_dump and tshark; bad input ends
-// with a clear message and a non-zero exit.
+// JSON parser reads; its outgoing capture is read back by vcd_dump and tshark; the frames of its
+// view, read back with cairo, show an object where the stream puts it, nothing but the task
+// geometry where there is none, and a field in its alarm look while its alarm holds; bad input ends with a clear message and a non-zero exit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
+#include "common/controls/ColorScheme.h"
+#include "common/vcd/stream/VCDLayerEncoder_RTP.h"
+#include "common/vcd/stream/VCDObjectEncoder.h"
+#include "support/object_shapes.h"
 #include "support/plugin_host.h"
 #include "support/sample_capture.h"
 #include "support/sample_scene_alarms.h"
@@ -345,6 +352,9 @@ TEST_F(RylHost, BadInputEndsWithAClearMessage) {
       {tasks + "--config x " + quoted(kSample), 2, "usage:"},
       {tasks + "--port 70000 " + quoted(kSample), 2, "bad port"},
       {tasks + "--search --pcap-out x " + quoted(kSample), 2, "usage:"},
+      {tasks + "--search --frames x " + quoted(kSample), 2, "usage:"},
+      {tasks + "--every 2 " + quoted(kSample), 2, "usage:"},
+      {tasks + "--frames x --every 0 " + quoted(kSample), 2, "bad frame count"},
   };
   for (const auto& c : kCases) {
     const ToolRun r = run(c.arguments);
@@ -352,6 +362,151 @@ TEST_F(RylHost, BadInputEndsWithAClearMessage) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
     EXPECT_TRUE(r.out.empty()) << c.arguments;
   }
+}
+
+// A raw packet file of two frames of a 320 x 240 stream: one object, a rectangle from (100, 80)
+// to (140, 150), then none.
+struct FrameCollector : C_VCDPacketSinkIfc {
+  void deliverPacket(const std::uint8_t* data, std::uint32_t length) override { packets.emplace_back(data, data + length); }
+  std::vector<testbytes::Bytes> packets;
+};
+
+std::vector<testbytes::Bytes> oneObjectThenNone() {
+  std::vector<std::uint8_t> scratch(8192);
+  C_VCDLayerEncoder_RTP encoder(C_VCDBitStreamWriter(scratch.data(), 8192));
+  FrameCollector collector;
+  encoder.setPacketSink(&collector);
+  for (std::uint32_t frame = 0; frame < 2; ++frame) {
+    bool ok = encoder.beginFrame(1000 + 7200 * frame, 0) && encoder.putFrameInfo(0, 320, 240, 0);
+    if (frame == 0) {
+      std::uint8_t record[512] = {};
+      C_VCDObjectEncoder object{C_VCDBitStreamWriter(record, sizeof record)};
+      ok = ok && object.beginObject(31, 0, 0) && object.putCurrentShape(objectshapes::rectangleShape(100, 80, 140, 150));
+      ok = ok && encoder.putObject(object);
+    }
+    if (!ok || !encoder.endFrame()) return {};
+  }
+  return collector.packets;
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+};
+
+Picture readPng(const std::string& path) {
+  Picture p;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(surface);
+    p.width = cairo_image_surface_get_width(surface);
+    p.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < p.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      p.pixels.insert(p.pixels.end(), row, row + p.width);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return p;
+}
+
+constexpr std::uint32_t kViewGrey = 0xFF808080;
+
+// What the editor plane draws of the bundled tasks in the 704 x 576 view (the scene's 320 x 240
+// scaled by 2.2 and 2.4), each with a pixel of room for the outline: the field on the right, the
+// vertical line and, as the tasks' algorithm shows it, the hatched cell mask at the top left.
+bool onTaskGeometry(int x, int y) {
+  const bool field = x >= 388 - 1 && x <= 669 + 1 && y >= 48 - 1 && y <= 566 + 1;
+  const bool line = x >= 314 - 2 && x <= 315 + 2;
+  const bool cells = x >= 11 - 1 && x <= 375 + 1 && y >= 17 - 1 && y <= 329 + 1;
+  return field || line || cells;
+}
+
+std::uint32_t pixelAt(const Picture& p, int x, int y) {
+  return p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)];
+}
+
+// `colour` (0x00BBGGRR) at alpha `alpha` over the view's grey, as 0xAARRGGBB; each channel within 2.
+bool isBlendOverGrey(std::uint32_t pixel, COLORREF colour, std::uint32_t alpha) {
+  const std::uint32_t source[3] = {colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu};
+  const std::uint32_t got[3] = {(pixel >> 16) & 0xFFu, (pixel >> 8) & 0xFFu, pixel & 0xFFu};
+  for (int c = 0; c < 3; ++c) {
+    const std::uint32_t expected = (source[c] * alpha + 0x80u * (255u - alpha) + 127u) / 255u;
+    if (got[c] + 2 < expected || got[c] > expected + 2) return false;
+  }
+  return true;
+}
+
+TEST_F(RylHost, FramesShowTheObjectWhereTheStreamPutsItAndOtherwiseOnlyTheTaskGeometry) {
+  ASSERT_TRUE(capture::writeRawPacketFile(file("two.raw"), oneObjectThenNone()));
+  const ToolRun r = run("--script " + quoted(kTasks) + " --frames " + quoted(file("frames")) + " " + quoted(file("two.raw")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("2 frames of the view written to " + file("frames")), std::string::npos) << r.err;
+  const Picture first = readPng(file("frames/frame-0001.png"));
+  const Picture second = readPng(file("frames/frame-0002.png"));
+  ASSERT_EQ(first.width, 704);
+  ASSERT_EQ(first.height, 576);
+  ASSERT_EQ(second.pixels.size(), 704u * 576u);
+  // The object is what the first frame has over the grey of the second (also between the
+  // stripes of the cell mask).
+  int left = first.width, top = first.height, right = -1, bottom = -1;
+  for (int y = 0; y < first.height; ++y) {
+    for (int x = 0; x < first.width; ++x) {
+      if (pixelAt(second, x, y) != kViewGrey || pixelAt(first, x, y) == kViewGrey) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  // The rectangle scaled from 320 x 240 to the 704 x 576 view: 2.2 and 2.4 pixels a unit.
+  EXPECT_NEAR(left, 100 * 2.2, 1.0);
+  EXPECT_NEAR(right, 140 * 2.2, 1.0);
+  EXPECT_NEAR(top, 80 * 2.4, 1.0);
+  EXPECT_NEAR(bottom, 150 * 2.4, 1.0);
+  // Without objects the view is grey but for the task geometry, which is drawn.
+  int offGeometry = 0;
+  int onField = 0;
+  for (int y = 0; y < second.height; ++y) {
+    for (int x = 0; x < second.width; ++x) {
+      if (pixelAt(second, x, y) == kViewGrey) continue;
+      if (!onTaskGeometry(x, y)) ++offGeometry;
+      if (x > 400 && x < 660 && y > 60 && y < 560) ++onField;
+    }
+  }
+  EXPECT_EQ(offGeometry, 0);
+  EXPECT_EQ(onField, 259 * 499);
+  EXPECT_NE(pixelAt(second, 314, 300), kViewGrey);
+}
+
+TEST_F(RylHost, AFieldInAlarmShowsTheAlarmColourAtTheFillsAlpha) {
+  // The bundled sample: task 1's field is in alarm from 0.8 s to 2.56 s, a frame every 80 ms.
+  const ToolRun r = run("--script " + quoted(kTasks) + " --frames " + quoted(file("frames")) + " " + quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const COLORREF alarm = ColorScheme::instance(-1)->getColor(kPenGraphicAlarm);
+  constexpr std::uint32_t kFillAlpha = 0x40;
+  // Low in the field, where no object of the scene comes.
+  const int x = 640;
+  const int y = 540;
+  const Picture during = readPng(file("frames/frame-0025.png"));
+  ASSERT_EQ(during.pixels.size(), 704u * 576u);
+  EXPECT_TRUE(isBlendOverGrey(pixelAt(during, x, y), alarm, kFillAlpha)) << std::hex << pixelAt(during, x, y);
+  const Picture before = readPng(file("frames/frame-0005.png"));
+  ASSERT_EQ(before.pixels.size(), 704u * 576u);
+  EXPECT_NE(pixelAt(before, x, y), kViewGrey) << "the field is drawn before its alarm too";
+  EXPECT_FALSE(isBlendOverGrey(pixelAt(before, x, y), alarm, kFillAlpha)) << std::hex << pixelAt(before, x, y);
+}
+
+TEST_F(RylHost, FramesAreWrittenAfterEveryNthFrameOnly) {
+  ASSERT_TRUE(capture::writeRawPacketFile(file("two.raw"), oneObjectThenNone()));
+  const ToolRun r =
+      run("--script " + quoted(kTasks) + " --frames " + quoted(file("frames")) + " --every 2 " + quoted(file("two.raw")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(file("frames/frame-0001.png")));
+  EXPECT_TRUE(fs::exists(file("frames/frame-0002.png")));
 }
 
 }  // namespace

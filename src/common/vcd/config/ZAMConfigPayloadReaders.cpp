@@ -170,8 +170,9 @@ bool decodeZamCameraParametersV1(Reader& reader, ZamCameraParameters& out) {
     return false;
   }
   if (focalA != 0 && focalB != 0) {
-    // Scales come as a pair: a focal value whose scale comes out as 0 leaves the record without
-    // scales, which is what the writer can put back.
+    // Scales come as a pair: a focal value without a scale (one so large that the scale comes
+    // out as 0, or so small that it does not fit in 8.24) leaves the record without scales,
+    // which is what the writer can put back.
     const std::uint32_t horizontal = zamScaleFromFocal(out.imageWidth, focalA);
     const std::uint32_t vertical = zamScaleFromFocal(out.imageHeight, focalB);
     const bool pair = horizontal != 0 && vertical != 0;

@@ -102,6 +102,22 @@ bool encodeZamMasksBody(Writer& writer, const ZamMasks& masks) {
 // ---------------------------------------------------------------------------------------------
 // Camera parameters.
 
+bool zamFocalValuesOfScales(const ZamCameraParameters& r, std::uint32_t& horizontal, std::uint32_t& vertical) {
+  horizontal = vertical = 0;
+  if (r.horizontalScale == 0 && r.verticalScale == 0) return true;
+  const bool pair = r.horizontalScale != 0 && r.verticalScale != 0 && r.imageWidth != 0 && r.imageHeight != 0;
+  return pair && zamFocalFromScale(r.imageWidth, r.horizontalScale, horizontal) &&
+         zamFocalFromScale(r.imageHeight, r.verticalScale, vertical);
+}
+
+bool zamScalesThroughFocalValues(ZamCameraParameters& r) {
+  std::uint32_t horizontal = 0, vertical = 0;
+  if (!zamFocalValuesOfScales(r, horizontal, vertical)) return false;
+  r.horizontalScale = zamScaleFromFocal(r.imageWidth, horizontal);
+  r.verticalScale = zamScaleFromFocal(r.imageHeight, vertical);
+  return true;
+}
+
 // Written as the reader reads it back. The focal values (16.16 pixels) stand for the two scales
 // (8.24); the reader takes them only as a pair of non-zero values. A record without scales
 // writes both focal values as 0, which reads back as no scales; a record with both scales
@@ -111,14 +127,7 @@ bool encodeZamMasksBody(Writer& writer, const ZamMasks& masks) {
 // ends after the focal values, which reads back as a record without a mask.
 bool encodeZamCameraParametersV1(Writer& writer, const ZamCameraParameters& r) {
   std::uint32_t horizontal = 0, vertical = 0;
-  const bool noScales = r.horizontalScale == 0 && r.verticalScale == 0;
-  if (!noScales) {
-    const bool pair = r.horizontalScale != 0 && r.verticalScale != 0 && r.imageWidth != 0 && r.imageHeight != 0;
-    if (!pair || !zamFocalFromScale(r.imageWidth, r.horizontalScale, horizontal) ||
-        !zamFocalFromScale(r.imageHeight, r.verticalScale, vertical)) {
-      return false;
-    }
-  }
+  if (!zamFocalValuesOfScales(r, horizontal, vertical)) return false;
   return writer.writeU16(r.imageWidth) && writer.writeU16(r.imageHeight) &&
          writer.writeU16(r.firstExtra) && writer.writeU16(r.secondExtra) &&
          writer.writeU32(r.tilt) && writer.writeU32(r.roll) && writer.writeU32(r.cameraHeight) &&

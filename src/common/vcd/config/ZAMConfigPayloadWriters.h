@@ -19,6 +19,16 @@ bool encodeZamPolygonList(C_VCDBitStreamWriter& writer, const ZamPolygonList& li
 bool encodeZamTamperHead(C_VCDBitStreamWriter& writer, const ZamTamperHead& head, bool withThird);
 bool encodeZamMasksBody(C_VCDBitStreamWriter& writer, const ZamMasks& masks);  // tag 77 body
 
+// Tag 0 carries the camera scales (8.24) through focal values (16.16 pixels). The focal values
+// that stand for the record's scales: both 0 for a record without scales; false when a record
+// with scales has no pair of them (one scale of 0, an image side of 0, or a scale that no
+// 32-bit focal value gives).
+bool zamFocalValuesOfScales(const ZamCameraParameters& r, std::uint32_t& horizontal, std::uint32_t& vertical);
+// Gives the record the scales that a tag 0 written from it reads back as: the same scales where
+// focal values give them exactly, else the nearest above them that focal values give. False,
+// changing nothing, when zamFocalValuesOfScales refuses the record.
+bool zamScalesThroughFocalValues(ZamCameraParameters& r);
+
 // Payloads by tag.
 bool encodeZamCameraParametersV1(C_VCDBitStreamWriter& writer, const ZamCameraParameters& r);
 bool encodeZamCameraParameters36(C_VCDBitStreamWriter& writer, const ZamCameraParameters& r);

@@ -36,8 +36,10 @@ std::uint16_t percentToU16(double value) {
 std::uint32_t zamScaleFromFocal(std::uint16_t side, std::uint32_t focal) {
   if (focal == 0) return 0;
   const double v = 16777216.0 * side / (focal / 65536.0);
-  if (!(v >= 0.0) || v >= 18446744073709551616.0) return 0;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
+  // A quotient of 2^32 or more has no 8.24 value: kept to its low bits, it would stand for a
+  // scale that no focal value gives back.
+  if (!(v >= 0.0) || v >= 4294967296.0) return 0;
+  return static_cast<std::uint32_t>(v);
 }
 
 bool zamFocalFromScale(std::uint16_t side, std::uint32_t scale, std::uint32_t& focal) {
@@ -45,8 +47,8 @@ bool zamFocalFromScale(std::uint16_t side, std::uint32_t scale, std::uint32_t& f
     focal = 0;
     return true;
   }
-  // Focal values up to 256 * side give quotients past 32 bits, which the reader wraps: the
-  // largest scale that reads back whole is that of 256 * side + 1.
+  // Focal values up to 256 * side give quotients past 32 bits, which read as no scale: the
+  // largest scale that a focal value gives is that of 256 * side + 1.
   const std::uint64_t smallestFocal = 256u * std::uint64_t{side} + 1;
   if (scale > zamScaleFromFocal(side, static_cast<std::uint32_t>(smallestFocal))) return false;
   // The largest focal value whose scale is not below `scale`: read back, it gives `scale` again

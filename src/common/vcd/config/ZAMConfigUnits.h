@@ -15,8 +15,8 @@ std::int32_t toFixed8_24(double value);
 std::uint16_t percentToU16(double value);
 
 // Camera scales (tag 0): the 8.24 scale of an image side (pixels) that a 16.16 focal value
-// stands for, truncate(2^24 * side / (focal / 65536)) in double precision, kept to its low 32
-// bits; 0 for a focal value of 0.
+// stands for, truncate(2^24 * side / (focal / 65536)) in double precision; 0 for a focal value
+// of 0 and for one so small (up to 256 * side) that the quotient does not fit in 32 bits.
 std::uint32_t zamScaleFromFocal(std::uint16_t side, std::uint32_t focal);
 // The focal value that zamScaleFromFocal turns back into `scale`: 65536 * side / (scale / 2^24),
 // truncated and computed exactly, or 2^32 - 1 when that does not fit and still gives `scale`.

@@ -146,8 +146,14 @@ class C_ZamConfigModel {
   void loadDefaultScript();
   void decodeScriptBlock();
   void decodeDocument();
-  bool encodeAnalysisBlock(std::uint8_t* block);
-  bool encodeScriptBlock(std::uint8_t* block);
+  // The camera record as tags 0 and 36 write it.
+  struct CameraEntries {
+    ZamCameraParameters tag0;
+    ZamCameraParameters tag36;
+  };
+  CameraEntries cameraEntries() const;
+  bool encodeAnalysisBlock(std::uint8_t* block, const CameraEntries& camera);
+  bool encodeScriptBlock(std::uint8_t* block, const CameraEntries& camera);
   bool encodeMasks(C_ZAMConfigEncoder& encoder);
   bool encodeTamper(C_ZAMConfigEncoder& encoder);
   bool isSeen(std::uint16_t tag) const { return seen(tag) != 0; }

@@ -5,6 +5,7 @@
 
 #include "common/vcd/config/ZAMCheckerTables.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
+#include "common/vcd/config/ZAMConfigPayloadWriters.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/vcd/model/ZamConfigModel.h"
 
@@ -34,9 +35,10 @@ bool writeRawEntries(C_ZAMConfigEncoder& encoder,
 bool C_ZamConfigModel::encode() {
   std::uint8_t analysis[kZamBlockSize] = {};
   std::uint8_t script[kZamBlockSize] = {};
-  if (!encodeAnalysisBlock(analysis)) return false;
+  const CameraEntries camera = cameraEntries();
+  if (!encodeAnalysisBlock(analysis, camera)) return false;
   const bool hasScript = (seen(zamtag::ScriptRecord) & kSeenInScript) != 0;
-  if (hasScript && !encodeScriptBlock(script)) return false;
+  if (hasScript && !encodeScriptBlock(script, camera)) return false;
   std::memcpy(m_split.getBlock(C_ZAMSplitConfig::kAnalysis), analysis, sizeof analysis);
   if (hasScript) std::memcpy(m_split.getBlock(C_ZAMSplitConfig::kRuleScript), script, sizeof script);
   return true;
@@ -72,7 +74,23 @@ bool C_ZamConfigModel::encodeTamper(C_ZAMConfigEncoder& encoder) {
   return true;
 }
 
-bool C_ZamConfigModel::encodeAnalysisBlock(std::uint8_t* block) {
+C_ZamConfigModel::CameraEntries C_ZamConfigModel::cameraEntries() const {
+  CameraEntries entries{m_records.camera, m_records.camera};
+  if (!isSeen(zamtag::CameraParametersV1) || !isSeen(zamtag::CameraParameters)) return entries;
+  // Both entries go out from the one record, and a block read back takes the scales of the
+  // entry it reads last. Tag 0 carries the scales through focal values, which give only some
+  // scales: both entries take the scales that tag 0 reads back as. Scales that no focal values
+  // stand for stay in tag 36 alone; tag 0 goes out without focal values, which read back leave
+  // the scales to tag 36.
+  if (zamScalesThroughFocalValues(entries.tag0)) {
+    entries.tag36 = entries.tag0;
+  } else {
+    entries.tag0.horizontalScale = entries.tag0.verticalScale = 0;
+  }
+  return entries;
+}
+
+bool C_ZamConfigModel::encodeAnalysisBlock(std::uint8_t* block, const CameraEntries& camera) {
   C_ZAMConfigEncoder encoder(block, kZamBlockSize);
   bool ok = encoder.beginConfiguration(m_version);
   const ZamModelRecords& r = m_records;
@@ -82,8 +100,8 @@ bool C_ZamConfigModel::encodeAnalysisBlock(std::uint8_t* block) {
   };
   write(zamtag::SettingsObjectBasedZAM, [&] { return encoder.encodeSettingsObjectBasedZAM(r.imageSize); });
   ok = encodeMasks(encoder) && ok;
-  write(zamtag::CameraParametersV1, [&] { return encoder.encodeCameraParametersV1(r.camera); });
-  write(zamtag::CameraParameters, [&] { return encoder.encodeCameraParameters(r.camera); });
+  write(zamtag::CameraParametersV1, [&] { return encoder.encodeCameraParametersV1(camera.tag0); });
+  write(zamtag::CameraParameters, [&] { return encoder.encodeCameraParameters(camera.tag36); });
   write(zamtag::Tag37, [&] { return encoder.encodeTag37(r.tag37); });
   write(zamtag::AnalysisFlags, [&] { return encoder.encodeTag9(r.analysisFlags); });
   write(zamtag::SettingsBlockBasedVMD, [&] { return encoder.encodeSettingsBlockBasedVMD(r.blockMotion); });
@@ -108,15 +126,15 @@ bool C_ZamConfigModel::encodeAnalysisBlock(std::uint8_t* block) {
   return encoder.endConfiguration() && ok;
 }
 
-bool C_ZamConfigModel::encodeScriptBlock(std::uint8_t* block) {
+bool C_ZamConfigModel::encodeScriptBlock(std::uint8_t* block, const CameraEntries& camera) {
   C_ZAMConfigEncoder encoder(block, kZamBlockSize);
   const std::uint32_t version = m_split.container(C_ZAMSplitConfig::kRuleScript).version();
   bool ok = encoder.beginConfiguration(version != 0 ? version : kDefaultScriptVersion);
   const ZamModelRecords& r = m_records;
   // The shared camera record goes where the script block held it: written into a block that
   // did not carry it, it could push the script out of a full block.
-  if (seen(zamtag::CameraParametersV1) & kSeenInScript) ok = encoder.encodeCameraParametersV1(r.camera) && ok;
-  if (seen(zamtag::CameraParameters) & kSeenInScript) ok = encoder.encodeCameraParameters(r.camera) && ok;
+  if (seen(zamtag::CameraParametersV1) & kSeenInScript) ok = encoder.encodeCameraParametersV1(camera.tag0) && ok;
+  if (seen(zamtag::CameraParameters) & kSeenInScript) ok = encoder.encodeCameraParameters(camera.tag36) && ok;
   if (isSeen(zamtag::CrowdDensityEstimatorSettings)) {
     ok = encoder.encodeZAMConfigCrowdDensityEstimatorSettings(r.crowdFields) && ok;
   }

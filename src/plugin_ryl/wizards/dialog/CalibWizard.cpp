@@ -72,15 +72,6 @@ SimpleCalibEditor* calibrationEditorOf(CalibrationUiIfc* ui) {
 
 }  // namespace
 
-CWizardDialog* createCalibWizardPage(WizardSession* session, CWnd* parent, WizardElement* element) {
-  auto* page = new CCalibWizard(session, parent, element);
-  if (page->m_hWnd == nullptr) {
-    delete page;
-    return nullptr;
-  }
-  return page;
-}
-
 CCalibWizard::CCalibWizard(WizardSession* session, CWnd* parent, WizardElement* element)
     : CWizardDialog(kTemplate, parent),
       m_ui(calibrationUiOf(session)),

@@ -120,6 +120,3 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
   CXPTheme m_theme;
   CameraFields m_fields;
 };
-
-// The page maker of the calibration element (kind 20).
-CWizardDialog* createCalibWizardPage(WizardSession* session, CWnd* parent, WizardElement* element);

@@ -34,22 +34,28 @@ const char* selectClassName(int index) {
 
 }  // namespace
 
-cstring classCondition(const cstring& choice, const char* (*nameOf)(int value)) {
-  std::string text(choice.c_str());
+std::vector<int> classChoice(const cstring& choice) {
+  std::string text(choice.empty() ? "" : choice.c_str());
   if (text.size() > kMaxChoice) text.resize(kMaxChoice);
-  std::string names;
+  std::vector<int> pieces;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('|', start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) {
-      // Unknown codes are left out: their blank alone would make the condition unreadable.
-      if (const char* name = nameOf(textToInt(text.substr(start, end - start).c_str()))) {
-        names += ' ';
-        names += name;
-      }
-    }
+    if (end > start) pieces.push_back(textToInt(text.substr(start, end - start).c_str()));
     start = end + 1;
+  }
+  return pieces;
+}
+
+cstring classCondition(const cstring& choice, const char* (*nameOf)(int value)) {
+  std::string names;
+  for (const int piece : classChoice(choice)) {
+    // Unknown codes are left out: their blank alone would make the condition unreadable.
+    if (const char* name = nameOf(piece)) {
+      names += ' ';
+      names += name;
+    }
   }
   if (names.empty()) return cstring();
   const std::string condition = "HasClass(" + names + " )";

@@ -5,6 +5,8 @@
 // language gives no condition (the grammar has no empty class set), and a filter that is used
 // without one refuses the page, saying why.
 
+#include <vector>
+
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 
 class ClassificationElement : public PagedElement {
@@ -31,6 +33,9 @@ class SelectClassElement : public PagedElement {
   bool validate(WizardSession* session, bool show) override;
 };
 
+// The pieces of a class choice (its first 1022 characters split at "|", empty pieces skipped),
+// each read as a number (atoi).
+std::vector<int> classChoice(const cstring& choice);
 // "HasClass( name ... )" of the pieces of `choice` (split at "|", at most its first 1022
 // characters) through `nameOf`; empty when no piece names a class.
 cstring classCondition(const cstring& choice, const char* (*nameOf)(int value));

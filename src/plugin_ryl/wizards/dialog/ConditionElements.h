@@ -26,6 +26,10 @@ class LoiteringConditionElement : public PagedElement {
   static constexpr std::int32_t kKind = 10;
   static constexpr const char* kDefaultRadius = "15";
   static constexpr const char* kDefaultTime = "10";
+  // The largest answers the rule engine takes: the radius as 16-bit centimetres, the time as
+  // 32-bit ticks of 90 kHz.
+  static constexpr double kMaxRadius = 655.0;
+  static constexpr double kMaxTime = 47721.0;
 
   // `document` is the session's working copy (not owned).
   explicit LoiteringConditionElement(RuleScriptDocument* document);

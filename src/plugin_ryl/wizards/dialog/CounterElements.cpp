@@ -4,6 +4,7 @@
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "plugin_ryl/wizards/dialog/GeometryElements.h"
+#include "plugin_ryl/wizards/dialog/WizardPageTools.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 
 namespace {
@@ -60,7 +61,10 @@ CounterDescriptionWizardElement::CounterDescriptionWizardElement() : PagedElemen
 CounterDescriptionWizardElement::~CounterDescriptionWizardElement() = default;
 
 bool CounterDescriptionWizardElement::setParameter(const cstring& key, const cstring& value) {
-  return WizardElement::setParameter(key, isNameKey(key) ? scriptSafeName(value) : value);
+  // A counter's name is shown on the video and stands quoted in the script: at most 30
+  // characters, without a quote or a line break, whether typed, pasted or read back.
+  if (isNameKey(key)) return WizardElement::setParameter(key, cutToCharacters(scriptSafeName(value), kMaxNameLength));
+  return WizardElement::setParameter(key, value);
 }
 
 cstring CounterDescriptionWizardElement::getParameter(const cstring& key) {

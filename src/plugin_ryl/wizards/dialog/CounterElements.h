@@ -34,9 +34,10 @@ class CounterTriggerWizardElement : public PagedElement {
 class CounterDescriptionWizardElement : public PagedElement {
  public:
   static constexpr std::int32_t kKind = 27;
+  static constexpr unsigned int kMaxNameLength = 30;
   CounterDescriptionWizardElement();
   ~CounterDescriptionWizardElement() override;
-  // t1 to t4 (the counters' names) are kept script-safe.
+  // t1 to t4 (the counters' names) are kept script-safe and at most kMaxNameLength characters.
   bool setParameter(const cstring& key, const cstring& value) override;
   // s1 to s3: line ids.
   cstring getParameter(const cstring& key) override;

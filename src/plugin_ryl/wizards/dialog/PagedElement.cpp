@@ -90,7 +90,12 @@ int scriptIdOf(const char* text) {
 }
 
 PagedElement::~PagedElement() {
-  if (CWizardDialog* page = getPage()) page->forgetElement();
+  // The element goes with its session: a page that outlives both (the plug-in closing with a
+  // wizard open) forgets them.
+  if (CWizardDialog* page = getPage()) {
+    page->forgetElement();
+    page->forgetSession();
+  }
 }
 
 void PagedElement::createKindPage(WizardSession* session, CWnd* parentWindow) {

@@ -28,7 +28,7 @@ constexpr UINT kRowDoubleClicked = 0x8071; // wParam row
 // Dialog resources of the task list, its rows, the wizard's first page, the page frame and the
 // plain element page.
 constexpr WORD kDialogTaskList = 1018;
-constexpr WORD kDialogPlainPage = 1019;
+constexpr WORD kDialogPlainPage = 1900;
 constexpr WORD kDialogWizardOverview = 1024;
 constexpr WORD kDialogPageFrame = 1025;
 constexpr WORD kDialogTaskRow = 1040;

@@ -105,7 +105,7 @@ void WizardSession::restoreLiveDocument(const RuleScriptDocument& backup) {
 }
 
 bool WizardSession::commitTask() {
-  if (!m_template || m_plugin == nullptr) return false;
+  if (!m_template || m_plugin == nullptr || m_ended) return false;
   const cstring body = m_template->expandWithAnnotation(m_template->getScriptText());
   m_plugin->resetGeometryRefs(0);
   const RuleScriptDocument backup = m_plugin->document();
@@ -198,12 +198,20 @@ void WizardSession::previous() {
 }
 
 void WizardSession::returnToTaskList(bool toOverview) {
-  if (m_plugin == nullptr || m_plugin->currentPage() != kTasksPage) return;
-  if (toOverview) {
-    m_plugin->setPageWindow(m_plugin->wizardOverview(), 0);
-  } else {
-    m_plugin->setPageWindow(m_plugin->taskListWindow(), 1);
+  if (m_plugin == nullptr) return;
+  PanelWindow* target = toOverview ? static_cast<PanelWindow*>(m_plugin->wizardOverview()) : m_plugin->taskListWindow();
+  LPARAM value = toOverview ? 0 : 1;
+  if (target == nullptr || !target->hasHandle()) {
+    target = m_plugin->taskListWindow();
+    value = 1;
   }
+  if (m_plugin->currentPage() != kTasksPage) {
+    // The Tasks page is not shown: its window must still stop being this session's frame, which
+    // goes with the session.
+    m_plugin->setPageWindowAt(kTasksPage, target);
+    return;
+  }
+  m_plugin->setPageWindow(target, value);
   m_plugin->setPageEditor(kGeometryEditor);
 }
 
@@ -211,13 +219,16 @@ void WizardSession::finish() {
   if (m_currentPage != nullptr && !m_currentPage->validate(this, true)) return;
   if (!commitTask() && m_plugin != nullptr) showTranslatedMessage(m_plugin->panelWindow(), kTaskNotCreated, kCaptionError);
   if (m_plugin == nullptr) return;
+  // The pages told here that they are hidden still hand their last answers to the task.
   returnToTaskList(false);
+  m_ended = true;
   m_plugin->notifyConfigChanged();
   m_plugin->destroyWizardSession();  // deletes this session
 }
 
 void WizardSession::cancel() {
   if (m_plugin == nullptr) return;
+  m_ended = true;
   m_plugin->document() = m_savedDocument;
   m_plugin->updateFromConfiguration();
   m_plugin->resetGeometryRefs(0);

@@ -53,8 +53,12 @@ class WizardSession {
   // Enter: the step of the default button.
   void onDefaultButton();
   // Writes the task (the template's expansion) into the live document: false, the document as
-  // before, when the document refuses the task block or the graphic editor cannot take it.
+  // before, when the document refuses the task block or the graphic editor cannot take it, and
+  // false without writing once the session is cancelled or has handed the view back on Finish
+  // (a page told it is hidden then must not bring the task back).
   bool commitTask();
+  // The session is cancelled or finished: it writes no more.
+  bool hasEnded() const { return m_ended; }
   // Which of Next and Finish are enabled and which button is the default.
   void updateButtons();
   // Shows the buttons of `page`, enables Previous and Cancel, then updateButtons.
@@ -126,5 +130,6 @@ class WizardSession {
   std::uint16_t m_taskId = 0;
   int m_defaultButton = kDefaultCancel;
   bool m_finishEnabled = false;
+  bool m_ended = false;
   RuleScriptDocument m_savedDocument;
 };

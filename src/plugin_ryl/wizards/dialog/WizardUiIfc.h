@@ -18,9 +18,11 @@
 class CFont;
 class CalibrationUiIfc;
 class ColorConvert;
+class ObjectPropertySnapshot;
 class CWizardOverviewDlg;
 class PanelWindow;
 class RuleScriptDocument;
+class SimpleCallback;
 class WizardList;
 class WizardPageFactory;
 class WizardSession;
@@ -40,6 +42,9 @@ struct WizardConditions {
   bool startedStoppedMetadata = false;  // started/stopped metadata is generated (tag 69)
   std::uint8_t trackingFlags = 0;       // tag 9: 0x08 head detection, 0x04 BEV people counting
   std::uint8_t trackingMode = 0;        // tag 70: 2 enhanced tracking, 3 BEV tracking
+  std::uint8_t objectClassBits = 0;     // tag 9: 0x80 person, 0x40 car, 0x20 bike, 0x10 truck
+  std::uint16_t placedTakenDebounce = 0;  // tag 69: seconds before a placed or taken object counts
+  std::uint16_t stoppedDebounce = 0;      // tag 69: seconds before a stopped object counts
 };
 
 class WizardUiIfc {
@@ -60,10 +65,15 @@ class WizardUiIfc {
   // Hides the window shown for the current page (after telling it, with `value`), shows
   // `window` there and tells it; a window without a handle is ignored.
   virtual void setPageWindow(PanelWindow* window, LPARAM value) = 0;
+  // Makes `window` the window of a page that is not shown now (it is neither shown nor told).
+  virtual void setPageWindowAt(std::uint32_t page, PanelWindow* window) = 0;
   // Puts editor-table entry `slot` on the canvas for the current page (31: none).
   virtual void setPageEditor(std::uint32_t slot) = 0;
   virtual void deleteEditor(std::uint32_t slot) = 0;
   virtual bool hasPopup() const = 0;
+  // Shows the metadata display on the canvas (mode 1: a left click picks the object under the
+  // pointer; 0: no picking), or takes it away.
+  virtual void setDisplayPlaneVisible(bool visible, std::uint8_t mode) = 0;
 
   // ---- Help ----
   virtual bool showHelp() = 0;
@@ -122,8 +132,19 @@ class WizardUiIfc {
   virtual float getGlobalObjectArea(bool maximum) const = 0;
   // The factor by which areas in square metres are shown (10.764 in imperial units, else 1).
   virtual float areaUnitFactor() const = 0;
+  // The factors by which lengths in metres (3.28 in imperial units) and speeds in km/h (0.6214)
+  // are shown, else 1.
+  virtual float lengthUnitFactor() const = 0;
+  virtual float speedUnitFactor() const = 0;
   // The colour converter of colour bins; null when there is none.
   virtual ColorConvert* colorConvert() = 0;
+
+  // ---- The picked object ----
+  // The object told, after the snapshot holds it, that the user picked an object (slot 0 or 1;
+  // null: nobody). It is told with notify(the controller).
+  virtual void setPickCallback(std::uint32_t slot, SimpleCallback* callback) = 0;
+  // The properties of the object picked last; null when the plug-in keeps none.
+  virtual ObjectPropertySnapshot* propertySnapshot() = 0;
 
  protected:
   ~WizardUiIfc() = default;

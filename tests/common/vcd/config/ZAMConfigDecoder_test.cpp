@@ -323,6 +323,20 @@ TEST(ZAMConfigDecoder, CameraParametersFromTag0) {
   ZamCameraParameters plain;
   ASSERT_TRUE(noMask.decoder.decodeCameraParameters(plain));
   EXPECT_EQ(plain.flags & kZamCameraHasMask, 0);
+
+  // A vertical focal value of at most 256 * height stands for a scale of 256 or more, beyond
+  // 8.24: the pair reads as no scales, never as the low 32 bits of the quotient.
+  Bytes tiny = payload;
+  tiny[tiny.size() - 4] = 0x00;
+  tiny[tiny.size() - 3] = 0x00;
+  tiny[tiny.size() - 2] = 0x90;  // 144 * 256
+  tiny[tiny.size() - 1] = 0x00;
+  OnEntry pastScale(block(1, {entry(0, tiny)}));
+  ZamCameraParameters none;
+  none.horizontalScale = none.verticalScale = 7;
+  ASSERT_TRUE(pastScale.decoder.decodeCameraParameters(none));
+  EXPECT_EQ(none.horizontalScale, 0u);
+  EXPECT_EQ(none.verticalScale, 0u);
 }
 
 TEST(ZAMConfigDecoder, CapabilityBytesChangeOnlyTheirBits) {

@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/VCDAllocSpy.h"
 #include "common/vcd/config/ZAMConfigDecoder.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
+#include "common/vcd/config/ZAMConfigPayloadWriters.h"
 #include "support/zam_test_blocks.h"
 
 namespace {
@@ -149,6 +151,46 @@ TEST(ZAMConfigEncoder, ACameraRecordWhoseScalesCannotBeReadBackIsRefused) {
                                                            << "/" << vertical;
     EXPECT_EQ(encoder.getStream()->getLength(), 4u);  // no entry
   }
+}
+
+// Any scale pair that tag 0 takes goes through focal values to the scales that the written entry
+// reads back as: the same or the nearest above, and those go through unchanged. A pair that the
+// writer refuses is left as it was.
+TEST(ZAMConfigEncoder, ScalesThroughFocalValuesAreWhatTheWrittenTag0ReadsBack) {
+  std::mt19937_64 random(5);
+  int carried = 0;
+  for (int i = 0; i < 20000; ++i) {
+    ZamCameraParameters camera;
+    camera.imageWidth = static_cast<std::uint16_t>(random() % 4096);
+    camera.imageHeight = static_cast<std::uint16_t>(1 + random() % 4096);
+    camera.horizontalScale = static_cast<std::uint32_t>(random()) >> (random() % 16);
+    camera.verticalScale = i % 16 == 0 ? 0 : static_cast<std::uint32_t>(random()) >> (random() % 16);
+    ZamCameraParameters through = camera;
+    std::uint8_t out[128] = {};
+    C_ZAMConfigEncoder encoder(out, sizeof out);
+    ASSERT_TRUE(encoder.beginConfiguration(1));
+    const bool written = encoder.encodeCameraParametersV1(camera);
+    ASSERT_EQ(zamScalesThroughFocalValues(through), written) << i;
+    if (!written) {
+      EXPECT_EQ(through.horizontalScale, camera.horizontalScale);
+      EXPECT_EQ(through.verticalScale, camera.verticalScale);
+      continue;
+    }
+    ++carried;
+    C_ZAMConfigDecoder decoder;
+    ASSERT_TRUE(decoder.setBuffer(out, sizeof out));
+    ZamCameraParameters read;
+    ASSERT_TRUE(decoder.decodeCameraParameters(read));
+    ASSERT_EQ(read.horizontalScale, through.horizontalScale) << i;
+    ASSERT_EQ(read.verticalScale, through.verticalScale) << i;
+    ASSERT_GE(through.horizontalScale, camera.horizontalScale) << i;
+    ASSERT_GE(through.verticalScale, camera.verticalScale) << i;
+    ZamCameraParameters again = through;
+    ASSERT_TRUE(zamScalesThroughFocalValues(again)) << i;
+    ASSERT_EQ(again.horizontalScale, through.horizontalScale) << i;
+    ASSERT_EQ(again.verticalScale, through.verticalScale) << i;
+  }
+  EXPECT_GT(carried, 5000);
 }
 
 // Tag 9 holds one to three optional bytes after its flags and value: a record is written back

@@ -39,7 +39,12 @@ TEST(ZAMConfigUnits, CameraScalesAndFocalValues) {
   // A scale that only a focal value past 32 bits stands for is refused, and so is one beyond the
   // largest that the reader gives without its quotient passing 32 bits.
   EXPECT_FALSE(zamFocalFromScale(65535, 1, focal));
-  EXPECT_EQ(zamScaleFromFocal(18, 256 * 18), 0u) << "2^32, kept to its low 32 bits";
+  // A focal value up to 256 * side stands for a scale of 256 or more, which 8.24 cannot hold: it
+  // gives no scale, never the low bits of the quotient.
+  EXPECT_EQ(zamScaleFromFocal(18, 256 * 18), 0u) << "2^32";
+  EXPECT_EQ(zamScaleFromFocal(18, 256 * 18 - 1), 0u);
+  EXPECT_EQ(zamScaleFromFocal(21601, 0x002F2F40), 0u) << "7.7 * 2^32";
+  EXPECT_EQ(zamScaleFromFocal(65535, 1), 0u);
   const std::uint32_t largest = zamScaleFromFocal(18, 256 * 18 + 1);
   ASSERT_TRUE(zamFocalFromScale(18, largest, focal));
   EXPECT_EQ(zamScaleFromFocal(18, focal), largest);
@@ -48,12 +53,12 @@ TEST(ZAMConfigUnits, CameraScalesAndFocalValues) {
 }
 
 // A focal value read as a scale and written back gives a focal value that reads as the same
-// scale (unless the quotient passed 32 bits, which the reader wraps) and is then written again
-// unchanged: a configuration that is read and saved keeps its camera values from the first
-// save on.
+// scale and is then written again unchanged (one whose quotient passes 32 bits reads as no
+// scale, which is written as no focal value): a configuration that is read and saved keeps its
+// camera values.
 TEST(ZAMConfigUnits, CameraScalesReadAndWrittenAgainKeepTheirValues) {
   std::mt19937_64 random(11);
-  int unwrapped = 0;
+  int whole = 0;
   for (int i = 0; i < 200000; ++i) {
     const auto side = static_cast<std::uint16_t>(1 + random() % 65535);
     std::uint32_t focal = static_cast<std::uint32_t>(random());
@@ -61,21 +66,20 @@ TEST(ZAMConfigUnits, CameraScalesReadAndWrittenAgainKeepTheirValues) {
     if (i % 3 == 2) focal = UINT32_MAX - static_cast<std::uint32_t>(random() % 100000);
     if (focal == 0) continue;
     const std::uint32_t scale = zamScaleFromFocal(side, focal);
-    const bool wrapped = (std::uint64_t{side} << 40) / focal > UINT32_MAX;
-    std::uint32_t written = 0;
-    if (!zamFocalFromScale(side, scale, written)) {
-      ASSERT_TRUE(wrapped) << "a scale read whole can be written: " << side << " " << focal;
+    const bool pastScale = (std::uint64_t{side} << 40) / focal > UINT32_MAX;
+    if (pastScale) {
+      ASSERT_EQ(scale, 0u) << side << " " << focal;
       continue;
     }
-    if (!wrapped) {
-      ++unwrapped;
-      ASSERT_EQ(zamScaleFromFocal(side, written), scale) << side << " " << focal;
-    }
+    ++whole;
+    std::uint32_t written = 0;
+    ASSERT_TRUE(zamFocalFromScale(side, scale, written)) << "a scale read is written: " << side << " " << focal;
+    ASSERT_EQ(zamScaleFromFocal(side, written), scale) << side << " " << focal;
     std::uint32_t again = 0;
     ASSERT_TRUE(zamFocalFromScale(side, zamScaleFromFocal(side, written), again)) << side << " " << focal;
     ASSERT_EQ(again, written) << side << " " << focal;
   }
-  EXPECT_GT(unwrapped, 100000);
+  EXPECT_GT(whole, 100000);
 }
 
 }  // namespace

@@ -496,3 +496,52 @@ TEST(ZamConfigModel, OldTamperTagShortOfCellsIsSavedAgainUnchanged) {
   ASSERT_TRUE(again.encode());
   EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kAnalysis), saved);
 }
+
+// One camera record goes out as tag 0 and tag 36 when the blocks held both (here tag 36 in the
+// analysis block and tag 0 in the script block), and the block read back takes the scales of
+// the entry read last. Tag 0 carries scales only through focal values: a focal value that stands
+// for no 8.24 scale reads as none; scales of tag 36 that no focal value gives exactly are saved
+// in both entries as the nearest that one gives; a pair that no focal values stand for stays in
+// tag 36 and tag 0 goes out without focal values. The save reads back as the same record and is
+// saved again byte for byte.
+TEST(ZamConfigModel, ACameraHeldAsTag0AndTag36IsSavedAgainUnchanged) {
+  struct Case {
+    const char* what;
+    std::uint32_t horizontal, vertical;  // tag 36 scales (8.24)
+    std::uint32_t focalA, focalB;        // tag 0 focal values (16.16 pixels)
+    std::uint32_t savedHorizontal, savedVertical;
+  };
+  const Case cases[] = {
+      {"focal value of 0.25 pixels", 1u << 24, 1u << 24, 0x03E80000, 0x4001, 0, 0},
+      {"scale between focal values", 1u << 24, 0xF0000000, 0, 0, 1u << 24, 0xF000F000},
+      {"one scale of 0", 1u << 24, 0, 0, 0, 1u << 24, 0},
+      {"scales a focal value gives", 2952790, 2415919, 0, 0, 2952790, 2415919},
+  };
+  for (const Case& c : cases) {
+    ZamCameraParameters camera;
+    camera.imageWidth = 176;
+    camera.imageHeight = 144;
+    camera.horizontalScale = c.horizontal;
+    camera.verticalScale = c.vertical;
+    Bytes tag0;
+    for (std::uint32_t v : {176u, 144u, 0u, 0u}) testbytes::appendU16(tag0, v);
+    for (std::uint32_t v : {0x40000000u, 0u, 0x00640000u, c.focalA, c.focalB}) testbytes::appendU32(tag0, v);
+    C_ZamConfigModel model;
+    load(model, block(kTorvex610, [&](C_ZAMConfigEncoder& e) { e.encodeCameraParameters(camera); }),
+         scriptBlock(kTask, [&](C_ZAMConfigEncoder& e) {
+           e.writeTag(0, tag0.data(), static_cast<std::uint32_t>(tag0.size()));
+         }));
+    ASSERT_TRUE(model.encode()) << c.what;
+    ASSERT_EQ(tagsOf(model, C_ZAMSplitConfig::kAnalysis), (std::vector<std::uint16_t>{0, 36})) << c.what;
+    ASSERT_EQ(tagsOf(model, C_ZAMSplitConfig::kRuleScript), (std::vector<std::uint16_t>{0, 17})) << c.what;
+    const Bytes saved = containerBytes(model, C_ZAMSplitConfig::kAnalysis);
+    const Bytes savedScript = containerBytes(model, C_ZAMSplitConfig::kRuleScript);
+    C_ZamConfigModel again;
+    load(again, saved, savedScript);
+    EXPECT_EQ(again.records().camera.horizontalScale, c.savedHorizontal) << c.what;
+    EXPECT_EQ(again.records().camera.verticalScale, c.savedVertical) << c.what;
+    ASSERT_TRUE(again.encode()) << c.what;
+    EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kAnalysis), saved) << c.what;
+    EXPECT_EQ(containerBytes(again, C_ZAMSplitConfig::kRuleScript), savedScript) << c.what;
+  }
+}

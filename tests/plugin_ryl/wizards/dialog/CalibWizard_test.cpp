@@ -16,6 +16,7 @@
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/StructuralElements.h"
+#include "plugin_ryl/wizards/dialog/WizardPages.h"
 #include "support/fake_calibration_ui.h"
 #include "support/wizard_harness.h"
 
@@ -38,7 +39,7 @@ class CalibWizardTest : public ::testing::Test {
     m_editor.setPrincipalPoint(352, 288);
     m_editors[1] = &m_editor;
     m_ui.calibration = &m_calibration;
-    m_ui.pages.setMaker(CalibWizardElement::kKind, createCalibWizardPage);
+    registerWizardPages(m_ui.pages);
     m_model.setVersion(0xA0004);
     present(zamtag::Tag65);
     present(zamtag::SettingsObjectBasedZAM);

@@ -24,7 +24,10 @@ std::uint32_t pixelOf(COLORREF colour) { return colorrefToDibPixel(colour); }
 
 class PageFrameTest : public ::testing::Test {
  protected:
-  PageFrameTest() : m_ui(m_panel.m_hWnd) { wizardtest::takeMessages(); }
+  PageFrameTest() : m_ui(m_panel.m_hWnd) {
+    wizardtest::takeMessages();
+    m_ui.taskList = &m_list;
+  }
   ~PageFrameTest() override {
     m_ui.session.reset();
     fs::remove(m_path);
@@ -38,6 +41,7 @@ class PageFrameTest : public ::testing::Test {
 
   wizardtest::Panel m_panel;
   wizardtest::FakeUi m_ui;
+  wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
   std::string m_path = (fs::temp_directory_path() / ("ryl_frame_" + std::to_string(::getpid()) + ".xml")).string();
 };
 
@@ -48,7 +52,9 @@ std::string wizardWith(const std::string& buttons, const std::string& element = 
 }
 
 TEST_F(PageFrameTest, TheFrameShowsItsTitleTheDoubleLineAndTheDefaultOrGivenCaptions) {
-  WizardSession* session = open(wizardWith("<element type=\"cbutton\" id=\"next\" title=\"Weiter\"></element>"));
+  WizardSession* session = open(wizardWith("<element type=\"cbutton\" id=\"next\" title=\"Weiter\"></element>",
+                                           "<element type=\"selectarea\" id=\"x\" height=\"50\"></element>"
+                                           "<element type=\"selectlines\" id=\"y\" top=\"50\" height=\"50\"></element>"));
   session->start();
   CPageDialog* f = frame();
   ASSERT_NE(f, nullptr);
@@ -63,6 +69,7 @@ TEST_F(PageFrameTest, TheFrameShowsItsTitleTheDoubleLineAndTheDefaultOrGivenCapt
   EXPECT_TRUE(::IsWindowVisible(f->titleHeader()->m_hWnd));
   m_panel.paint();
   const platform::Image picture = m_panel.picture();
+  EXPECT_TRUE(platform::writePng(picture, wizardtest::picturePath("page_frame")));
   const ColorScheme* scheme = ColorScheme::instance(-1);
   EXPECT_EQ(picture.at(150, CDrawLines::kFrameSeparatorY) & 0xFFFFFF, pixelOf(scheme->getColor(kPenShadow)));
   EXPECT_EQ(picture.at(150, CDrawLines::kFrameSeparatorY + 1) & 0xFFFFFF, pixelOf(scheme->getColor(kPenLine)));

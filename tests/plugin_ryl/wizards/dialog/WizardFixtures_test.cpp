@@ -13,18 +13,14 @@
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "support/script_compiles.h"
 #include "support/wizard_harness.h"
+#include "support/wizard_page_walk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kGeometry[] =
-    "Resolution := { Min(0,0) Max(352,288) };\n"
-    "Field #1 := { Point(10,10) Point(200,10) Point(200,200) Point(10,200) };\n"
-    "Line #1 := { Point(50,0) Point(50,288) };\n"
-    "Line #2 := { Point(100,0) Point(100,288) };\n"
-    "Line #3 := { Point(150,0) Point(150,288) };\n"
-    "Route #1 := { Point(10,10) Distance(20) Point(300,250) Distance(20) };\n";
+// The geometry the fixture wizards name.
+constexpr const char* kGeometry = pagewalk::kGeometry;
 
 enum class Answers { Defaults, Lower, Upper };
 

@@ -192,12 +192,7 @@ TEST_F(OverviewTest, AboveSixteenTheTaskLimitIsReportedAndTheDocumentStays) {
 }
 
 TEST_F(OverviewTest, CancelReturnsToTheTaskListWithoutATask) {
-  struct ListWindow : PanelWindow {
-    explicit ListWindow(HWND parent)
-        : handle(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr)) {}
-    HWND window() const override { return handle; }
-    HWND handle;
-  } list(m_panel.m_hWnd);
+  wizardtest::PlainPanelWindow list(m_panel.m_hWnd);
   m_ui.taskList = &list;
   CWizardOverviewDlg& overview = page();
   m_ui.setPageWindow(&overview, 1);

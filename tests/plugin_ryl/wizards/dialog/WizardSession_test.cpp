@@ -78,12 +78,7 @@ class WizardSessionTest : public ::testing::Test {
   wizardtest::Panel m_panel;
   wizardtest::FakeUi m_ui;
   // The task list's window, a plain child of the panel.
-  struct ListWindow : PanelWindow {
-    explicit ListWindow(HWND parent)
-        : handle(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr)) {}
-    HWND window() const override { return handle; }
-    HWND handle;
-  } m_list{m_panel.m_hWnd};
+  wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
   std::vector<std::string> m_files;
 };
 
@@ -288,6 +283,15 @@ TEST_F(WizardSessionTest, ATaskNameStandsInItsHeaderWithoutQuotesOrLineBreaks) {
   ASSERT_EQ(m_ui.live.getTask(1, task), kScriptOk);
   EXPECT_EQ(std::string(task.name().c_str()), "A 'long' name  of forty charac");  // the task model keeps 30
   EXPECT_FALSE(m_ui.live.parseFailed());
+}
+
+TEST_F(WizardSessionTest, EndingWhileAnotherPageIsShownGivesTheTasksPageBackItsList) {
+  WizardSession* session = open(kBranching);
+  session->start();
+  EXPECT_EQ(m_ui.shown, frame());
+  m_ui.page = 1;  // the user went to another page of the panel
+  session->cancel();
+  EXPECT_EQ(m_ui.shown, &m_list);  // not the frame, which is gone
 }
 
 TEST_F(WizardSessionTest, AWizardWithoutPagesWritesItsTaskAndEndsAtOnce) {

@@ -1,0 +1,5 @@
+#include "common/evl/RuleEditorResources.h"
+
+#include "resources/ruleEditor.h"
+
+const platform::ResourceTable& ruleEditorResources() { return resources::ruleEditor(); }

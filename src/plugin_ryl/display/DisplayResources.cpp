@@ -1,0 +1,5 @@
+#include "plugin_ryl/display/DisplayResources.h"
+
+#include "resources/displayLibrary.h"
+
+const platform::ResourceTable& displayResources() { return resources::displayLibrary(); }

@@ -1,0 +1,211 @@
+// The element pages walked by hand: a table of the pages with a wizard of one question each (the
+// fixture wizard of its kind), the geometry their scripts name, and the user's input on whatever
+// page the session shows (typing into every field, clicks, Enter, Escape, focus moves, shown and
+// hidden notices, a pick on the video). The fixture walk test and the pages' fuzz target share
+// it; a page added to the table is walked by both.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/rule_engine/builder_harness.h"
+#include "plugin_ryl/wizards/dialog/PageDialog.h"
+#include "plugin_ryl/wizards/dialog/PageElement.h"
+#include "plugin_ryl/wizards/dialog/WizardDialog.h"
+#include "plugin_ryl/wizards/dialog/WizardPages.h"
+#include "support/wizard_harness.h"
+
+namespace pagewalk {
+
+constexpr char kGeometry[] =
+    "Resolution := { Min(0,0) Max(352,288) };\n"
+    "Field #1 := { Point(10,10) Point(200,10) Point(200,200) Point(10,200) };\n"
+    "Line #1 := { Point(50,0) Point(50,288) };\n"
+    "Line #2 := { Point(100,0) Point(100,288) };\n"
+    "Line #3 := { Point(150,0) Point(150,288) };\n"
+    "Route #1 := { Point(10,10) Distance(20) Point(300,250) Distance(20) };\n";
+
+// A page kind: its fixture wizard (in tests/plugin_ryl/wizards/fixtures/ryl_wizard) and the
+// parameter keys its element stores, for random stored answers.
+struct PageKind {
+  const char* fixture;
+  const char* element;  // path of the element whose page is walked
+  std::vector<const char*> keys;
+};
+
+inline const std::vector<PageKind>& pageKinds() {
+  static const std::vector<PageKind> kinds = {
+      {"lineconnection.xml", "p2.lc", {"l1", "l2", "l3", "l4"}},
+      {"loiteringcondition.xml", "p2.lo", {"r", "t"}},
+      {"objectnumber.xml", "p2.on", {"t", "n", "m"}},
+      {"temporalcondition.xml", "p2.tc", {"b", "m1", "m2"}},
+      {"videoerror.xml", "p1.ve", {"c1", "c2", "c3", "c4", "c5", "t"}},
+      {"pickobject.xml", "p2.pick", {"v1", "v2", "a1", "a2", "s1", "s2", "d1", "d2", "c1", "c2", "p", "c"}},
+      {"selectcolor.xml", "p2.col", {"c", "pr", "i"}},
+      {"classification.xml", "p2.cl", {"u", "r", "c"}},
+      {"selectclass.xml", "p2.sc", {"c"}},
+      {"countersettings.xml", "p2.cs", {"m", "t", "a", "d"}},
+      {"countertrigger.xml", "p2.ct", {"l", "f", "n"}},
+      {"counterdescription.xml", "p2.cd", {"s1", "s2", "s3", "t1", "t2", "t3", "t4", "c1", "c2", "c3", "c4", "l1", "l4"}},
+      {"idletype.xml", "p1.it", {"r"}},
+      {"removedtype.xml", "p1.rt", {"r"}},
+  };
+  return kinds;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every window below `root` of a class ("Edit", "Button", ...), in creation order.
+inline std::vector<HWND> childrenOfClass(HWND root, const char16_t* className) {
+  struct Search {
+    const char16_t* name;
+    std::vector<HWND> found;
+  } search{className, {}};
+  EnumChildWindows(
+      root,
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(context);
+        char16_t buffer[64] = {};
+        GetClassNameW(window, buffer, 64);
+        if (std::u16string_view(buffer) == s->name && IsWindowVisible(window) && IsWindowEnabled(window)) s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The text typed into a field as the user does: focus in, all selected, typed, focus out.
+inline void typeInto(wizardtest::Panel& panel, HWND field, const std::u16string& text) {
+  ::SetFocus(field);
+  ::SendMessageW(field, EM_SETSEL, 0, -1);
+  if (text.empty()) {
+    panel.input().key(VK_DELETE);
+  } else {
+    panel.input().type(text);
+  }
+  ::SetFocus(::GetParent(field));
+}
+
+inline void clickMiddle(wizardtest::Panel& panel, HWND control) {
+  RECT r{};
+  ::GetClientRect(control, &r);
+  panel.input().click(control, POINT{r.right / 2, r.bottom / 2});
+}
+
+// The frame of the page the session shows, null once it has ended.
+inline HWND currentFrame(wizardtest::FakeUi& ui) {
+  WizardSession* s = ui.session.get();
+  if (s == nullptr || s->hasEnded() || s->currentPage() == nullptr || s->currentPage()->frame() == nullptr) return nullptr;
+  return s->currentPage()->frame()->m_hWnd;
+}
+
+// Whether the live script builds with the rule engine; the errors in `errors`.
+inline bool liveScriptCompiles(wizardtest::FakeUi& ui, std::string* errors = nullptr) {
+  ryl_test::FakeGeometryComponent world;
+  C_ParserActionRE builder;
+  const ryl_test::BuildResult result = ryl_test::buildScript(builder, &world, std::string(ui.live.scriptText()));
+  if (errors != nullptr) *errors = result.errors;
+  return result.compiled();
+}
+
+// A session of one page kind's wizard in the panel, as the task list runs it: a new task, or the
+// task 1 with the annotation given (hand-edited or random answers), the questions before the
+// page answered as a user would.
+class Walk {
+ public:
+  Walk(const PageKind& kind, const std::string& wizardText)
+      : m_ui(m_panel.m_hWnd), m_kind(kind), m_file(wizardText) {
+    m_ui.taskList = &m_list;
+    registerWizardPages(m_ui.pages);
+  }
+  ~Walk() { m_ui.session.reset(); }
+
+  // False when the wizard does not load. `base` is the script before the task; `taskId` an
+  // existing task of it to edit (0: the task of the annotation, or a new one without).
+  bool open(const std::string& annotation = "", const std::string& base = kGeometry, std::uint16_t existing = 0) {
+    std::string script = base;
+    if (!annotation.empty()) script += "//@Task T:1 V:0 I:1 \"Task\" {\n" + annotation + "\n//@}\n";
+    m_ui.live.setScript(script.c_str(), 0);
+    const std::uint16_t taskId = existing != 0 ? existing : annotation.empty() ? 0 : 1;
+    m_ui.session = std::make_unique<WizardSession>(m_file.path(), &m_ui, cwstring(u"Task"), taskId);
+    WizardTemplate* wizard = m_ui.session->getTemplate();
+    if (wizard == nullptr) return false;
+    if (taskId != 0) {
+      TaskContent task;
+      if (m_ui.live.getTask(taskId, task) == kScriptOk) wizard->readAnnotation(task.body());
+    }
+    answer("p1.area", "", "1");
+    answer("p1.l", "s1", "1");
+    answer("p1.l", "s2", "2");
+    m_ui.session->start();
+    m_panel.pump();
+    return true;
+  }
+
+  // The element of the walked page, null when the wizard lacks it.
+  WizardElement* element() {
+    WizardTemplate* wizard = m_ui.session ? m_ui.session->getTemplate() : nullptr;
+    return wizard != nullptr ? wizard->findElementByPath(cstring(m_kind.element)).get() : nullptr;
+  }
+  // Whether the walked page is the one shown.
+  bool onThePage() {
+    WizardElement* e = element();
+    return currentFrame(m_ui) != nullptr && e != nullptr && e->getPage() != nullptr && ::IsWindowVisible(e->getPage()->m_hWnd);
+  }
+  // Next until the walked page shows (or the session stops moving); false when it never does.
+  bool reachThePage() {
+    for (int step = 0; step < 4 && !onThePage(); ++step) {
+      if (currentFrame(m_ui) == nullptr) return false;
+      m_ui.session->next();
+      m_panel.pump();
+      wizardtest::takeMessages();
+    }
+    return onThePage();
+  }
+  HWND pageWindow() {
+    WizardElement* e = element();
+    return e != nullptr && e->getPage() != nullptr ? e->getPage()->m_hWnd : nullptr;
+  }
+
+  // Types the text into every field of the page.
+  void typeEverywhere(const std::u16string& text) {
+    const HWND page = pageWindow();
+    if (page == nullptr) return;
+    for (const HWND field : childrenOfClass(page, u"Edit")) {
+      if (!::IsWindow(field) || currentFrame(m_ui) == nullptr) return;
+      typeInto(m_panel, field, text);
+    }
+  }
+
+  // The page's answers: the task compiles when the page accepts them (and the task was
+  // written); a refusal is as good. False only for a written task that does not compile.
+  bool answersHold(std::string* errors = nullptr) {
+    WizardSession* s = m_ui.session.get();
+    if (s == nullptr || s->hasEnded()) return true;
+    if (!s->currentElementAccepts(false)) return true;
+    if (!s->commitTask()) return true;
+    return liveScriptCompiles(m_ui, errors);
+  }
+
+  wizardtest::Panel m_panel;
+  wizardtest::FakeUi m_ui;
+  wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
+
+ private:
+  void answer(const char* path, const char* key, const char* value) {
+    WizardTemplate* wizard = m_ui.session->getTemplate();
+    if (WizardElement* e = wizard->findElementByPath(cstring(path)).get()) e->setParameter(cstring(key), cstring(value));
+  }
+
+  const PageKind& m_kind;
+  wizardtest::TempWizardFile m_file;
+};
+
+}  // namespace pagewalk
