@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/graphics/BlockEditor.h"
 #include "plugin_ryl/dialogs/ConfigDialog.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "support/settings_harness.h"
@@ -40,6 +41,7 @@ CConfigDialog* open(SettingsPageMakers::Maker maker, settingstest::Panel& panel,
 bool apply(CConfigDialog& page, settingstest::FakeUi& ui, std::vector<std::uint8_t>& blocks) {
   CString message;
   if (!page.validateAndStore(message)) return false;
+  page.update();
   ui.configuration.setEncodePending();
   if (!ui.configuration.encode()) return false;
   blocks = blocksOf(ui.configuration);
@@ -51,6 +53,16 @@ void checkPage(SettingsPageMakers::Maker maker, const std::uint8_t* data, std::s
   settingstest::FakeUi ui;
   if (!ui.configuration.setConfiguration(data, static_cast<std::uint32_t>(size))) return;
   ui.configuration.decodeIfPending();
+  // The editors over the video hold what the plug-in core loads from the configuration: the
+  // crowd-field and mask overlays and the cell mask.
+  ZamModelRecords& records = ui.configuration.records();
+  ui.updateCrowdFieldOverlays(records.crowdFields);
+  ui.updateMaskOverlays(records.masks.polygons);
+  C_BlockEditor blocks(true);
+  if (blocks.setGrid(ui.configuration.imageFormat())) {
+    blocks.setMask(records.camera.imageWidth, records.camera.imageHeight, records.camera.mask);
+    ui.editors[settingsslot::kBlocks] = &blocks;
+  }
   CConfigDialog* first = open(maker, panel, ui);
   if (first == nullptr) return;
   std::vector<std::uint8_t> stored;

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/graphics/BlockEditor.h"
 #include "common/graphics/FaceWidthEditor.h"
+#include "common/graphics/GraphicEditorBase.h"
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/PluginUi.h"
 
@@ -39,7 +41,16 @@ FaceWidthEditor* PluginSettingsUi::faceWidthEditor() {
   return editor;
 }
 
+GeometryEditorLink PluginSettingsUi::geometry() const {
+  return GeometryEditorLink(dynamic_cast<GraphicEditorBase*>(m_ui.editor(kEditorGeometry)));
+}
+
+void PluginSettingsUi::setGeometryEditKinds(int kinds) { geometry().setEditKinds(kinds); }
+
 bool PluginSettingsUi::getGeometryOverlayIds(int kind, int* ids, int& count) const {
+  const GeometryEditorLink link = geometry();
+  if (link.editor() != nullptr) return link.getOverlayIds(kind, ids, count);
+  // Without the editor the document's items stand for its overlays.
   std::vector<int> found;
   const RuleScriptDocument& document = m_ui.model().document();
   for (int i = 0; i < document.geometryCount(); ++i) {
@@ -56,19 +67,18 @@ bool PluginSettingsUi::getGeometryOverlayIds(int kind, int* ids, int& count) con
   return fits;
 }
 
-bool PluginSettingsUi::selectGeometryOverlay(int kind, int id) {
-  if (id == 0) {
-    m_selectedKind = 0;
-    m_selectedId = 0;
-    return true;
-  }
-  if (m_ui.model().document().findGeometry(id, kind) == nullptr) return false;
-  m_selectedKind = kind;
-  m_selectedId = id;
-  return true;
+bool PluginSettingsUi::selectGeometryOverlay(int kind, int id) { return geometry().selectOverlay(kind, id); }
+
+int PluginSettingsUi::selectedGeometryId(int kind) const { return geometry().selectedId(kind); }
+
+void PluginSettingsUi::setBlockEditorNotifyWindow(HWND window) {
+  if (auto* blocks = dynamic_cast<C_BlockEditor*>(m_ui.editor(kEditorBlocks))) blocks->setNotifyWindow(window);
 }
 
-int PluginSettingsUi::selectedGeometryId(int kind) const { return m_selectedKind == kind ? m_selectedId : 0; }
+HWND PluginSettingsUi::blockEditorNotifyWindow() const {
+  const auto* blocks = dynamic_cast<const C_BlockEditor*>(m_ui.editor(kEditorBlocks));
+  return blocks != nullptr ? blocks->notifyWindow() : nullptr;
+}
 
 void PluginSettingsUi::setHelpContext(std::uint32_t context) { m_ui.setHelpContext(context); }
 bool PluginSettingsUi::showHelp() { return m_ui.showHelp(); }

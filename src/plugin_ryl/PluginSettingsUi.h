@@ -1,13 +1,13 @@
 #pragma once
 // PluginSettingsUi: the UI controller as the settings window, its pages, the information window
-// and the popup see it (SettingsUiIfc). It also keeps what the task-geometry editor does not
-// offer yet: its edit kinds and its selection as the windows set them, and the block editor's
-// notify window.
+// and the popup see it (SettingsUiIfc). The geometry calls go to the task-geometry editor of slot
+// 0 and the block editor's notify window to the block editor of slot 3.
 
 #include <cstdint>
 #include <map>
 
 #include "plugin_ryl/PluginCalibrationUi.h"
+#include "plugin_ryl/dialogs/GeometryEditorLink.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 
 namespace Ryl {
@@ -30,14 +30,28 @@ class PluginSettingsUi final : public SettingsUiIfc {
   void setPageEditor(std::uint32_t slot) override;
   std::uint32_t currentPage() const override;
   FaceWidthEditor* faceWidthEditor() override;
-  void setBlockEditorNotifyWindow(HWND window) override { m_blockNotifyWindow = window; }
-  HWND blockEditorNotifyWindow() const { return m_blockNotifyWindow; }
+  void setBlockEditorNotifyWindow(HWND window) override;
+  HWND blockEditorNotifyWindow() const;
 
-  void setGeometryEditKinds(int kinds) override { m_editKinds = kinds; }
-  int geometryEditKinds() const { return m_editKinds; }
+  void setGeometryEditKinds(int kinds) override;
   bool getGeometryOverlayIds(int kind, int* ids, int& count) const override;
   bool selectGeometryOverlay(int kind, int id) override;
   int selectedGeometryId(int kind) const override;
+  void setGeometryCallback(SimpleCallback* callback) override { geometry().setCallback(callback); }
+  bool isGeometryEditor(const void* sender) const override { return geometry().isEditor(sender); }
+  void removeGeometryCallback(SimpleCallback* callback) override { geometry().removeCallback(callback); }
+  void setGeometryMaskEditMode(bool on) override { geometry().setMaskEditMode(on); }
+  bool createGeometryCrowdField() override { return geometry().createCrowdField(); }
+  bool createGeometryMask() override { return geometry().createMask(); }
+  void deleteSelectedGeometry() override { geometry().deleteSelected(); }
+  bool geometryShape(int kind, int id, GeometryShape& shape) const override {
+    return geometry().shape(kind, id, shape);
+  }
+  void updateCrowdFieldOverlays(const ZamCrowdDensityEstimatorSettings& record) override {
+    geometry().updateCrowdFieldOverlays(record);
+  }
+  void updateMaskOverlays(const ZamPolygonList& record) override { geometry().updateMaskOverlays(record); }
+  void invalidateGeometry() override { geometry().invalidate(); }
 
   void setHelpContext(std::uint32_t context) override;
   bool showHelp() override;
@@ -63,10 +77,8 @@ class PluginSettingsUi final : public SettingsUiIfc {
  private:
   PluginUi& m_ui;
   PluginCalibrationUi m_calibration;
-  int m_editKinds = kGeometryDefaultEditKinds;
-  int m_selectedKind = 0;
-  int m_selectedId = 0;
-  HWND m_blockNotifyWindow = nullptr;
+  // The task-geometry editor of slot 0 (a link without an editor when the slot holds none).
+  GeometryEditorLink geometry() const;
 };
 
 }  // namespace Ryl

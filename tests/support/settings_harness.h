@@ -5,16 +5,21 @@
 // build/screenshots/settings/. Input runs on a virtual clock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/controls/ApplicationFont.h"
 #include "common/controls/ControlResources.h"
+#include "common/graphics/BlockEditor.h"
 #include "common/graphics/EditorOwnerIfc.h"
 #include "common/graphics/FaceWidthEditor.h"
 #include "common/graphics/GraphicCanvas.h"
+#include "common/graphics/GraphicEditorBase.h"
+#include "common/graphics/SimpleCallback.h"
 #include "common/rule_engine/colour/ColorList.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/vcd/model/ZamConfigModel.h"
@@ -30,6 +35,8 @@
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/dialogs/DialogResources.h"
+#include "plugin_ryl/dialogs/GeometryEditorLink.h"
+#include "plugin_ryl/dialogs/GeometryShape.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "plugin_ryl/wizards/dialog/WizardResources.h"
 #include "support/fake_calibration_ui.h"
@@ -115,7 +122,14 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   std::uint32_t page = panelpage::kGeneration;
   bool selectedObject = false;
   ColorList colors;
-  std::vector<int> fields;  // ids of the field overlays
+  // With a task-geometry editor set, the geometry calls go to it (as the plug-in's controller
+  // sends them); without one, to the fake overlays below.
+  GraphicEditorBase* geometryEditor = nullptr;
+  std::vector<int> fields;  // ids of the field overlays (kind 2)
+  // The task-geometry editor's overlays by kind and id, as the pages see them.
+  std::map<int, std::map<int, GeometryShape>> overlays;
+  int maxCrowdFields = 3;
+  int maxMasks = 16;
   bool sheetOffered = true;
   // The controller as the calibration page sees it (over the same model and editors).
   calibrationtest::FakeCalibrationUi calibrationSide{configuration, editors};
@@ -129,6 +143,13 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   int selectedKind = 0;
   int selectedId = 0;
   HWND blockNotify = nullptr;
+  SimpleCallback* geometryCallback = nullptr;
+  bool maskEditMode = false;
+  int detaches = 0;
+  int deletions = 0;
+  int crowdRebuilds = 0;
+  int maskRebuilds = 0;
+  int geometryInvalidations = 0;
   std::vector<std::string> calls;  // page switches and the popup's steps, in order
 
   // Marks a tag present, as the decoder does.
@@ -150,20 +171,132 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     if (editors[settingsslot::kFaceWidth] == nullptr) editors[settingsslot::kFaceWidth] = &m_faceWidths;
     return dynamic_cast<FaceWidthEditor*>(editors[settingsslot::kFaceWidth]);
   }
-  void setBlockEditorNotifyWindow(HWND window) override { blockNotify = window; }
-  void setGeometryEditKinds(int kinds) override { editKinds = kinds; }
-  bool getGeometryOverlayIds(int, int* ids, int& count) const override {
+  void setBlockEditorNotifyWindow(HWND window) override {
+    blockNotify = window;
+    if (auto* blocks = dynamic_cast<C_BlockEditor*>(editors[settingsslot::kBlocks])) blocks->setNotifyWindow(window);
+  }
+  void setGeometryEditKinds(int kinds) override {
+    editKinds = kinds;
+    link().setEditKinds(kinds);
+  }
+  bool getGeometryOverlayIds(int kind, int* ids, int& count) const override {
+    if (geometryEditor != nullptr) return link().getOverlayIds(kind, ids, count);
     const int capacity = count;
-    for (int i = 0; i < capacity; ++i) ids[i] = i < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(i)] : 0;
-    count = std::min(capacity, static_cast<int>(fields.size()));
-    return static_cast<int>(fields.size()) <= capacity;
+    std::vector<int> found = kind == kGeometryKindField ? fields : std::vector<int>{};
+    if (const auto it = overlays.find(kind); it != overlays.end()) {
+      for (const auto& entry : it->second) found.push_back(entry.first);
+    }
+    for (int i = 0; i < capacity; ++i) ids[i] = i < static_cast<int>(found.size()) ? found[static_cast<std::size_t>(i)] : 0;
+    count = std::min(capacity, static_cast<int>(found.size()));
+    return static_cast<int>(found.size()) <= capacity;
   }
   bool selectGeometryOverlay(int kind, int id) override {
+    if (geometryEditor != nullptr) return link().selectOverlay(kind, id);
     selectedKind = id == 0 ? 0 : kind;
     selectedId = id;
     return true;
   }
-  int selectedGeometryId(int kind) const override { return selectedKind == kind ? selectedId : 0; }
+  int selectedGeometryId(int kind) const override {
+    if (geometryEditor != nullptr) return link().selectedId(kind);
+    return selectedKind == kind ? selectedId : 0;
+  }
+  void setGeometryCallback(SimpleCallback* callback) override {
+    geometryCallback = callback;
+    link().setCallback(callback);
+  }
+  bool isGeometryEditor(const void* sender) const override {
+    return geometryEditor != nullptr ? link().isEditor(sender) : sender == &overlays;
+  }
+  void removeGeometryCallback(SimpleCallback* callback) override {
+    if (geometryEditor != nullptr) {
+      if (callback == geometryCallback) geometryCallback = nullptr;
+      link().removeCallback(callback);
+      return;
+    }
+    if (callback == nullptr || callback != geometryCallback) return;
+    geometryCallback = nullptr;
+    ++detaches;
+    callback->detach();
+  }
+  void setGeometryMaskEditMode(bool on) override {
+    maskEditMode = on;
+    link().setMaskEditMode(on);
+  }
+  bool createGeometryCrowdField() override {
+    return geometryEditor != nullptr ? link().createCrowdField() : create(kGeometryKindCrowdField, maxCrowdFields);
+  }
+  bool createGeometryMask() override {
+    return geometryEditor != nullptr ? link().createMask() : create(kGeometryKindMask, maxMasks);
+  }
+  void deleteSelectedGeometry() override {
+    ++deletions;
+    if (geometryEditor != nullptr) return link().deleteSelected();
+    if (selectedId != 0) overlays[selectedKind].erase(selectedId);
+    selectedKind = 0;
+    selectedId = 0;
+    editorChanged();
+  }
+  bool geometryShape(int kind, int id, GeometryShape& shape) const override {
+    if (geometryEditor != nullptr) return link().shape(kind, id, shape);
+    const auto it = overlays.find(kind);
+    if (it == overlays.end()) return false;
+    const auto found = it->second.find(id);
+    if (found == it->second.end()) return false;
+    shape = found->second;
+    return true;
+  }
+  void updateCrowdFieldOverlays(const ZamCrowdDensityEstimatorSettings& record) override {
+    ++crowdRebuilds;
+    if (geometryEditor != nullptr) return link().updateCrowdFieldOverlays(record);
+    auto& fields = overlays[kGeometryKindCrowdField];
+    fields.clear();
+    const bool normalised = zamResolutionClass(configuration.version()) == 0x0F;
+    const C_VCDImageFormat& format = configuration.imageFormat();
+    for (int s = 0; s < std::min<int>(record.count, 3); ++s) {
+      if (record.enabled[s] == 0) continue;
+      GeometryShape shape;
+      shape.count = std::min<int>(record.pointCount[s], GeometryShape::kMaxPoints);
+      for (int i = 0; i < shape.count; ++i) {
+        shape.x[i] = static_cast<float>(normalised ? format.denormalizeX(record.x[s][i]) : record.x[s][i]);
+        shape.y[i] = static_cast<float>(normalised ? format.denormalizeY(record.y[s][i]) : record.y[s][i]);
+      }
+      fields[s + 1] = shape;
+    }
+  }
+  void updateMaskOverlays(const ZamPolygonList& record) override {
+    ++maskRebuilds;
+    if (geometryEditor != nullptr) return link().updateMaskOverlays(record);
+    auto& masks = overlays[kGeometryKindMask];
+    masks.clear();
+    const C_VCDImageFormat& format = configuration.imageFormat();
+    for (int i = 0; i < std::min<int>(record.count, 16); ++i) {
+      GeometryShape shape;
+      shape.count = std::min<int>(record.polygons[i].countMinus3 + 3, GeometryShape::kMaxPoints);
+      for (int j = 0; j < shape.count; ++j) {
+        shape.x[j] = static_cast<float>(format.denormalizeX(record.polygons[i].points[j].x));
+        shape.y[j] = static_cast<float>(format.denormalizeY(record.polygons[i].points[j].y));
+      }
+      masks[i + 1] = shape;
+    }
+  }
+  void invalidateGeometry() override { ++geometryInvalidations; }
+
+  GeometryEditorLink link() const { return GeometryEditorLink(geometryEditor); }
+
+  // The editor tells its callback of a change, as the real one does after every edit.
+  void editorChanged() {
+    if (geometryCallback != nullptr) geometryCallback->notify(&overlays);
+  }
+  // A square overlay of `half` pixels around (x, y).
+  static GeometryShape square(float x, float y, float half) {
+    GeometryShape shape;
+    shape.count = 4;
+    const float xs[] = {x - half, x + half, x + half, x - half};
+    const float ys[] = {y - half, y - half, y + half, y + half};
+    std::copy(std::begin(xs), std::end(xs), shape.x);
+    std::copy(std::begin(ys), std::end(ys), shape.y);
+    return shape;
+  }
   void setHelpContext(std::uint32_t context) override { helpContexts.push_back(context); }
   bool showHelp() override {
     ++helpShown;
@@ -191,6 +324,9 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   }
   GraphicPlane* displayPlane() const override { return nullptr; }
   bool scriptFitsLimit(const RuleScriptDocument&, std::uint32_t) const override { return true; }
+  bool isTagChanged(std::uint16_t tag) const override { return configuration.seen(tag) != 0; }
+  bool isBlockMaskHidden() const override { return false; }
+  std::uint32_t registryLogLevel() const override { return 0; }
   void refreshPageWindows() override {}
   HWND panelParent() const override { return nullptr; }
   void setDisplayPlaneVisible(bool, std::uint8_t) override {}
@@ -200,9 +336,6 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   int getFaceWidthMax() const override { return faceWidthFromFraction(configuration.records().tag24.secondSetting); }
   void updateSelectedObject(std::uint32_t, Time64, bool) override {}
   void clearSelectedObject() override {}
-  bool isTagChanged(std::uint16_t tag) const override { return configuration.seen(tag) != 0; }
-  bool isBlockMaskHidden() const override { return false; }
-  std::uint32_t registryLogLevel() const override { return 0; }
   void setSnapshotScale(float, float) override {}
 
  private:
@@ -211,6 +344,20 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     if (q < 11 || q > 48) return false;
     stored = static_cast<std::uint8_t>(q);
     return true;
+  }
+
+  // A new square overlay at the centre with the lowest free id, selected.
+  bool create(int kind, int limit) {
+    auto& items = overlays[kind];
+    for (int id = 1; id <= limit; ++id) {
+      if (items.count(id) != 0) continue;
+      items[id] = square(352, 288, 20);
+      selectedKind = kind;
+      selectedId = id;
+      editorChanged();
+      return true;
+    }
+    return false;
   }
 
   GraphicCanvas m_canvas;

@@ -37,7 +37,8 @@ class GO_EditablePolygon : public GO_Polygon {
 
   // Inserts the projection of (x, y) on the line through node index - 1 and node index before
   // node index; false (nothing changed) when the polygon is full, the edge has no length, it is
-  // the missing closing edge of an open polyline, or the new node would break the polygon.
+  // the missing closing edge of an open polyline, the projection is not strictly between the
+  // edge's ends, or the new node would break the polygon.
   virtual bool insertNode(std::int32_t index, float x, float y);
   // One click of a drawing: false when the drawing ends (a click on the first or the last fixed
   // node, or an open polyline at capacity).

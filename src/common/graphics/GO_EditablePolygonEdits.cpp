@@ -72,13 +72,21 @@ bool GO_EditablePolygon::insertNode(std::int32_t index, float x, float y) {
   const float l = d.X * d.X + d.Y * d.Y;
   if (l == 0.0f) return false;
   const float u = ((x - cur.X) * d.X + (y - cur.Y) * d.Y) / l;
+  // The new node goes on the edge: a projection at or beyond one of its ends would fold the
+  // polygon back over that end, which the truncated tests below do not always see.
+  if (!(u > 0.0f && u < 1.0f)) return false;
   const PointF p{cur.X + u * d.X, cur.Y + u * d.Y};
   if (m_count >= m_capacity || !isFinite(p)) return false;
   const std::int32_t edges = m_count - 1 + (m_closed != 0 ? 1 : 0);
   for (std::int32_t j = 0; j < edges; ++j) {
-    if (j == prevIndex) continue;
     const PointF& q = m_points[j];
     const PointF& r = at(j + 1);
+    if (j == prevIndex) {
+      // The edge being split gives way to prev-P and P-cur, but its start node stays and is
+      // tested like every other node: P must not round onto it, nor P-cur run over it.
+      if (samePoint(q, p) || strictlyOnSegment(q, p, cur)) return false;
+      continue;
+    }
     if (segmentsCross(prev, p, q, r) || segmentsCross(p, cur, q, r) || samePoint(q, p) ||
         strictlyOnSegment(p, q, r) || strictlyOnSegment(q, prev, p) || strictlyOnSegment(q, p, cur)) {
       return false;

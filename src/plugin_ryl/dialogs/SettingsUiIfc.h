@@ -15,6 +15,10 @@ class CFont;
 class ColorList;
 class FaceWidthEditor;
 class GraphicPlane;
+class SimpleCallback;
+struct GeometryShape;
+struct ZamCrowdDensityEstimatorSettings;
+struct ZamPolygonList;
 
 // Editor slots of the UI controller's table that the pages name.
 namespace settingsslot {
@@ -49,6 +53,10 @@ enum : std::uint32_t {
 
 // Geometry kinds of the task-geometry editor that the windows name.
 constexpr int kGeometryKindField = 2;
+constexpr int kGeometryKindCrowdField = 34;
+constexpr int kGeometryKindMask = 68;
+// Its edit kinds with crowd fields only.
+constexpr int kGeometryCrowdFieldEditKinds = 8;
 // The task-geometry editor's default edit kinds.
 constexpr int kGeometryDefaultEditKinds = 0xE7;
 
@@ -90,6 +98,27 @@ class SettingsUiIfc {
   virtual bool selectGeometryOverlay(int kind, int id) = 0;
   // The id of the selected overlay when it is of that kind, else 0.
   virtual int selectedGeometryId(int kind) const = 0;
+  // The one callback that hears (with the editor as sender) of every change of its selection
+  // and shapes; removing detaches and forgets it when it is the one registered.
+  virtual void setGeometryCallback(SimpleCallback* callback) = 0;
+  // Whether a notification's sender is the task-geometry editor.
+  virtual bool isGeometryEditor(const void* sender) const = 0;
+  virtual void removeGeometryCallback(SimpleCallback* callback) = 0;
+  // On: only masks are selected, created and edited; off: the normal kinds.
+  virtual void setGeometryMaskEditMode(bool on) = 0;
+  // A new crowd field, or a square mask around the image centre (selected); false when the
+  // configuration holds no room for another.
+  virtual bool createGeometryCrowdField() = 0;
+  virtual bool createGeometryMask() = 0;
+  // Deletes the selected item (refused, with the editor's own note, when tasks use it).
+  virtual void deleteSelectedGeometry() = 0;
+  // The points of the overlay of that kind and id in pixels; false when there is none.
+  virtual bool geometryShape(int kind, int id, GeometryShape& shape) const = 0;
+  // The crowd-field or mask overlays are built anew from the configuration's record.
+  virtual void updateCrowdFieldOverlays(const ZamCrowdDensityEstimatorSettings& record) = 0;
+  virtual void updateMaskOverlays(const ZamPolygonList& record) = 0;
+  // The editor's canvas is drawn again.
+  virtual void invalidateGeometry() = 0;
 
   // ---- Help and fonts ----
   virtual void setHelpContext(std::uint32_t context) = 0;

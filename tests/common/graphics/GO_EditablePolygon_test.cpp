@@ -117,7 +117,7 @@ TEST(GO_EditablePolygon, InsertingProjectsOntoTheEdgeLine) {
   EXPECT_TRUE(p.insertNode(1, 5, 3));
   EXPECT_TRUE(sameNodes(p, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}));
   GO_EditablePolygon q = square();
-  EXPECT_TRUE(q.insertNode(1, 5, 30));  // the projection, not limited to the edge
+  EXPECT_TRUE(q.insertNode(1, 5, 30));  // far from the edge: its projection on the edge's line
   EXPECT_EQ(q.point(1).Y, 0.0f);
   // Refused: an edge without length, the closing edge of an open polyline, a full polygon.
   const PointF doubled[3] = {{0, 0}, {0, 0}, {5, 5}};
@@ -136,6 +136,54 @@ TEST(GO_EditablePolygon, InsertingProjectsOntoTheEdgeLine) {
   EXPECT_FALSE(full.insertNode(1, 70, 60));
   EXPECT_EQ(full.count(), 16);
   EXPECT_EQ(full.editCapabilities(-1, -1), 0x11u | kCanDeleteNode);
+}
+
+// A double click as the editor hands it: the pointer hovers there first.
+bool doubleClick(GO_EditablePolygon& p, PointF at) {
+  p.hover(&at);
+  return p.editAt(kEditInsertNode, static_cast<std::int32_t>(at.X), static_cast<std::int32_t>(at.Y));
+}
+
+bool simple(const GO_EditablePolygon& p) { return p.clone()->isValid(); }  // a copy has no active node
+
+TEST(GO_EditablePolygon, InsertingNeverFoldsAnEdgeBackOverOneOfItsEnds) {
+  // Clicks near an edge but past one of its ends project onto the edge's line outside the edge.
+  const PointF five[5] = {{20, 20}, {90, 15}, {150, 40}, {140, 120}, {60, 130}};
+  struct Case {
+    const PointF* nodes;
+    std::int32_t count;
+    PointF click;
+  };
+  for (const Case& c : {Case{kSquare, 4, {-5, -5}},    // past the start of edge 0-1
+                        Case{kSquare, 4, {15, -5}},    // past its end
+                        Case{five, 5, {142, 127}},     // 1.1 past node 3 on edge 3-4
+                        Case{five, 5, {147, 124}}}) {  // 3 past node 3 on edge 2-3
+    GO_EditablePolygon p(c.nodes, c.count, 0, true);
+    EXPECT_FALSE(doubleClick(p, c.click)) << c.click.X << "," << c.click.Y;
+    EXPECT_EQ(p.count(), c.count);
+    EXPECT_TRUE(simple(p));
+  }
+  // Two nodes on the closing edge, then a click past the first of them (40.5, 37.0) on the edge
+  // between them: its projection (46.7, 42.2) would run the edge to (28.5, 27.0) back over it.
+  const PointF four[4] = {{20, 20}, {90, 15}, {150, 40}, {140, 120}};
+  GO_EditablePolygon p(four, 4, 0, true);
+  EXPECT_TRUE(doubleClick(p, {43, 34}));
+  EXPECT_TRUE(doubleClick(p, {26, 30}));
+  ASSERT_EQ(p.count(), 6);
+  EXPECT_FALSE(doubleClick(p, {46, 43}));
+  EXPECT_EQ(p.count(), 6);
+  EXPECT_TRUE(simple(p));
+}
+
+TEST(GO_EditablePolygon, AnInsertedNodeNeverRoundsOntoTheStartOfItsEdge) {
+  // The projection lies just inside the short edge 0-1 (at 0.9999993 of the way from node 1)
+  // and rounds onto node 0: two equal nodes, of which the next geometry update drops one.
+  const PointF triangle[3] = {{79.8567963f, 112.271156f}, {80.5782394f, 110.149719f}, {150, 40}};
+  for (bool closed : {true, false}) {
+    GO_EditablePolygon p(triangle, 3, 0, closed);
+    EXPECT_FALSE(p.insertNode(1, 82, 113)) << closed;
+    EXPECT_TRUE(sameNodes(p, {triangle[0], triangle[1], triangle[2]}));
+  }
 }
 
 TEST(GO_EditablePolygon, DeletingKeepsTheMinimumAndTheShapeSimple) {

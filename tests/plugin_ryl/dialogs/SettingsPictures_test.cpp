@@ -7,14 +7,19 @@
 #include <string>
 
 #include "common/controls/ColorScheme.h"
+#include "common/graphics/BlockEditor.h"
 #include "common/util/MessageIds.h"
+#include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/CrowdLevelSettingsDialog.h"
 #include "plugin_ryl/dialogs/DetectorStatistics.h"
-#include "plugin_ryl/dialogs/InfoTabs.h"
-#include "plugin_ryl/dialogs/ObjectPropertyDialog.h"
-#include "plugin_ryl/dialogs/Popup.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
+#include "plugin_ryl/dialogs/InfoTabs.h"
+#include "plugin_ryl/dialogs/InsensitiveAreaDialog.h"
+#include "plugin_ryl/dialogs/ObjectPropertyDialog.h"
+#include "plugin_ryl/dialogs/Popup.h"
+#include "plugin_ryl/dialogs/SensitiveSettingsDialog.h"
 #include "plugin_ryl/dialogs/TrackingSettings.h"
 #include "support/settings_harness.h"
 
@@ -139,6 +144,82 @@ TEST_F(SettingsPicturesTest, IdleRemovedFreshPendingAndInvalid) {
   EXPECT_EQ(defaultId(page), CConfigDialog::kIdApply);
   type(page, IdleRemovedParameters::kStaticDebounce, u"70000");
   save("idle_removed_invalid");
+}
+
+TEST_F(SettingsPicturesTest, MasksFreshPendingAndInvalid) {
+  m_ui.present(zamtag::FlowSettings);
+  m_ui.configuration.records().flow = ZamFlowSettings{2, 1, 150, 1, 20};
+  m_ui.overlays[kGeometryKindMask][1] = FakeUi::square(200, 150, 30);
+  ConfigTabs& sheet = open(0x80F06);
+  ASSERT_EQ(sheet.pageKind(2), SettingsPageKind::kMasks);
+  m_ui.configuration.imageFormat().setImageSize(704, 576);
+  selectTab(sheet.tabOfPage(2));
+  auto& page = static_cast<InsensitiveAreaDialog&>(*sheet.page(2));
+  m_ui.editorChanged();
+  save("masks_fresh");
+  EXPECT_EQ(page.masks().count(), 1);
+  settingstest::click(page, InsensitiveAreaDialog::kAdd);
+  save("masks_pending");
+  EXPECT_TRUE(enabled(page, InsensitiveAreaDialog::kApply));
+  EXPECT_EQ(defaultId(page), static_cast<UINT>(InsensitiveAreaDialog::kApply));
+  type(page, InsensitiveAreaDialog::kDuration, u"3.5");
+  save("masks_invalid");
+  platform::queueMessageBoxAnswer(IDOK);
+  settingstest::click(page, InsensitiveAreaDialog::kApply);
+  EXPECT_EQ(m_ui.configChanges, 0);
+}
+
+TEST_F(SettingsPicturesTest, CrowdFieldsFreshPendingAndInvalid) {
+  m_ui.overlays[kGeometryKindCrowdField][1] = FakeUi::square(200, 150, 30);
+  m_ui.overlays[kGeometryKindCrowdField][3] = FakeUi::square(400, 300, 30);
+  ConfigTabs& sheet = open(0x80F06);
+  ASSERT_EQ(sheet.pageKind(4), SettingsPageKind::kCrowdFields);
+  m_ui.configuration.imageFormat().setImageSize(704, 576);
+  auto& page = static_cast<CCrowdLevelSettingsDialog&>(*sheet.page(4));
+  selectTab(sheet.tabOfPage(4));
+  settingstest::click(page, CCrowdLevelSettingsDialog::kApply);
+  m_panel.pump();
+  save("crowd_fields_fresh");
+  EXPECT_FALSE(enabled(page, CCrowdLevelSettingsDialog::kApply));
+  settingstest::click(page, CCrowdLevelSettingsDialog::kAdd);
+  save("crowd_fields_pending");
+  EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kCancel));
+  EXPECT_EQ(defaultId(page), static_cast<UINT>(CCrowdLevelSettingsDialog::kApply));
+  EXPECT_FALSE(enabled(page, CCrowdLevelSettingsDialog::kAdd));
+  m_ui.overlays[kGeometryKindCrowdField][2].count = 2;  // the field being drawn has two points
+  m_ui.editorChanged();
+  save("crowd_fields_invalid");
+  platform::queueMessageBoxAnswer(IDOK);
+  settingstest::click(page, CCrowdLevelSettingsDialog::kApply);
+  EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kApply));
+}
+
+TEST_F(SettingsPicturesTest, SensitiveAreaFreshPendingAndInvalid) {
+  C_BlockEditor blocks(true);
+  C_VCDImageFormat format;
+  format.setConfigVersion(0xA0004);
+  ASSERT_TRUE(blocks.setGrid(format));
+  m_ui.editors[settingsslot::kBlocks] = &blocks;
+  ConfigTabs& sheet = open(0xA0004);
+  ASSERT_EQ(sheet.pageKind(2), SettingsPageKind::kSensitiveArea);
+  selectTab(sheet.tabOfPage(2));
+  CConfigDialog& page = *sheet.page(2);
+  EXPECT_EQ(blocks.notifyWindow(), page.m_hWnd);
+  save("sensitive_area_fresh");
+  EXPECT_FALSE(enabled(page, CSensitiveSettingsDialog::kApply));
+  settingstest::click(page, CSensitiveSettingsDialog::kClearAll);
+  save("sensitive_area_pending");
+  EXPECT_EQ(defaultId(page), static_cast<UINT>(CSensitiveSettingsDialog::kCancel));
+  settingstest::click(page, CSensitiveSettingsDialog::kSetAll);
+  EXPECT_EQ(defaultId(page), static_cast<UINT>(CSensitiveSettingsDialog::kApply));
+  // The configuration holds no camera parameters: Apply refuses and the changes stay pending.
+  platform::queueMessageBoxAnswer(IDOK);
+  settingstest::click(page, CSensitiveSettingsDialog::kApply);
+  save("sensitive_area_invalid");
+  EXPECT_TRUE(enabled(page, CSensitiveSettingsDialog::kApply));
+  EXPECT_EQ(m_ui.configChanges, 0);
+  m_sheet.reset();
+  EXPECT_EQ(blocks.notifyWindow(), nullptr);
 }
 
 // The information window on each of its tabs; the screen's area histogram rises where the
