@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "plugin_ryl/PluginCalibrationUi.h"
 #include "plugin_ryl/dialogs/GeometryEditorLink.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 
@@ -15,12 +16,13 @@ class PluginUi;
 
 class PluginSettingsUi final : public SettingsUiIfc {
  public:
-  explicit PluginSettingsUi(PluginUi& ui) : m_ui(ui) {}
+  explicit PluginSettingsUi(PluginUi& ui) : m_ui(ui), m_calibration(ui) {}
 
   C_ZamConfigModel& model() override;
   bool isCalibrationUsed() const override;
   void notifyConfigChanged() override;
   bool isShuttingDown() const override;
+  PluginCalibrationUi* calibrationUi() override { return &m_calibration; }
   float areaUnitFactor() const override;
   float speedUnitFactor() const override;
 
@@ -74,6 +76,7 @@ class PluginSettingsUi final : public SettingsUiIfc {
 
  private:
   PluginUi& m_ui;
+  PluginCalibrationUi m_calibration;
   // The task-geometry editor of slot 0 (a link without an editor when the slot holds none).
   GeometryEditorLink geometry() const;
 };

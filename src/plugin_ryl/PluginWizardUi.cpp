@@ -5,6 +5,7 @@
 
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/ConfigurationCallback.h"
+#include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
@@ -125,6 +126,8 @@ bool PluginWizardUi::updateFromConfiguration() {
 }
 
 void PluginWizardUi::resetGeometryRefs(int owner) { document().resetGeometryRefs(owner); }
+
+CalibrationUiIfc* PluginWizardUi::calibrationUi() { return m_ui.settingsUi().calibrationUi(); }
 
 bool PluginWizardUi::configurationChanged() {
   auto* geometry = dynamic_cast<GraphicEditor*>(m_ui.editor(kEditorGeometry));

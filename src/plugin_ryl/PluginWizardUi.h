@@ -33,6 +33,7 @@ class PluginWizardUi final : public WizardUiIfc {
   }
 
   HWND panelWindow() const override;
+  CalibrationUiIfc* calibrationUi() override;
   CFont* getNormalFont() const override;
   CFont* getBoldFont() const override;
   PanelWindow* taskListWindow() const override;

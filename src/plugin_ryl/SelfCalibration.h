@@ -5,17 +5,10 @@
 
 #include <string>
 
-class CWnd;
-class CSelfCalibrationData;
+#include "plugin_ryl/calibration/SelfCalibrationData.h"
 
 inline constexpr char kSelfCalibrationLibrary[] = "SelfCalibrationLib.dll";
 inline constexpr char kSelfCalibrationEntryPoint[] = "doSelfCalibration";
-
-// (calling dialog, image URL, current calibration, plug-in folder, UI language) -> the fitted
-// calibration, valid when its validity flag is set.
-using DoSelfCalibrationFn = CSelfCalibrationData (*)(CWnd* dialog, const char* imageUrl,
-                                                     const CSelfCalibrationData* current,
-                                                     const char* folder, const char* language);
 
 // The entry point, loaded from `folder` on the first call that has an image URL and kept for the
 // whole process; null without an image URL (nothing is loaded, a later call tries again) and

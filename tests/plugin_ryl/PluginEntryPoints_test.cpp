@@ -82,8 +82,9 @@ TEST(PluginEntryPoints, ASearchObjectStartsNoRefreshThreadAndTheLastFolderWins) 
   destroyUiPlugin(nullptr);
 }
 
-// The library exports the five entry points and nothing else.
-TEST(PluginEntryPoints, TheLibraryExportsOnlyTheEntryPoints) {
+// The library exports the five entry points and the self-calibration record's constructor and
+// assignment (the record the self-calibration library exchanges with it), and nothing else.
+TEST(PluginEntryPoints, TheLibraryExportsTheEntryPointsAndTheSelfCalibrationRecord) {
   const std::string library = std::string(RYL_BINARY_DIR) + "/src/plugin_ryl/libplugin_ryl.so";
   if (!std::filesystem::exists(library)) GTEST_SKIP() << "libplugin_ryl.so is not built";
   FILE* nm = popen(("nm -D --defined-only '" + library + "' 2>/dev/null").c_str(), "r");
@@ -99,7 +100,9 @@ TEST(PluginEntryPoints, TheLibraryExportsOnlyTheEntryPoints) {
   }
   ASSERT_EQ(pclose(nm), 0);
   const std::set<std::string> expected = {"createUiPlugin", "createUiPluginV2", "destroyUiPlugin",
-                                          "getSupportedAlgorithms", "getSupportedPlugins"};
+                                          "getSupportedAlgorithms", "getSupportedPlugins",
+                                          "_ZN20CSelfCalibrationDataC1Ev", "_ZN20CSelfCalibrationDataC2Ev",
+                                          "_ZN20CSelfCalibrationDataaSERKS_"};
   EXPECT_EQ(symbols, expected);
 }
 

@@ -8,11 +8,6 @@
 #include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/PluginUi.h"
 
-class CSelfCalibrationData {
- public:
-  int valid = 0;
-};
-
 namespace {
 
 int g_loads = 0;

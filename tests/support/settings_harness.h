@@ -38,6 +38,8 @@
 #include "plugin_ryl/dialogs/GeometryEditorLink.h"
 #include "plugin_ryl/dialogs/GeometryShape.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
+#include "plugin_ryl/wizards/dialog/WizardResources.h"
+#include "support/fake_calibration_ui.h"
 #include "support/project_fonts.h"
 
 namespace settingstest {
@@ -47,7 +49,7 @@ namespace settingstest {
 inline HINSTANCE settingsModule() {
   static const HINSTANCE module = [] {
     const HINSTANCE m = platform::registerProcessModule(
-        "settings_dialog_tests.dll", platform::joinResourceTables({&controlResources(), &settingsDialogResources()}));
+        "settings_dialog_tests.dll", platform::joinResourceTables({&controlResources(), &settingsDialogResources(), &wizardDialogResources()}));
     AfxWinInit(m, nullptr, nullptr, 0);
     return m;
   }();
@@ -105,6 +107,8 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
     editors[settingsslot::kCalibration] = &calibration;
     editors[settingsslot::kGlobalSettings] = &sizes;
     sizes.attach(this);
+    calibrationSide.normalFont = m_normal.GetFont();
+    calibrationSide.boldFont = m_bold.GetFont();
   }
 
   // ---- What the test sets ----
@@ -127,6 +131,8 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   int maxCrowdFields = 3;
   int maxMasks = 16;
   bool sheetOffered = true;
+  // The controller as the calibration page sees it (over the same model and editors).
+  calibrationtest::FakeCalibrationUi calibrationSide{configuration, editors};
 
   // ---- What the windows did ----
   int configChanges = 0;
@@ -155,6 +161,7 @@ class FakeUi : public SettingsUiIfc, public EditorOwnerIfc {
   bool isCalibrationUsed() const override { return calibrationUsed; }
   void notifyConfigChanged() override { ++configChanges; }
   bool isShuttingDown() const override { return shuttingDown; }
+  CalibrationUiIfc* calibrationUi() override { return &calibrationSide; }
   float areaUnitFactor() const override { return imperial ? 10.764f : 1.0f; }
   float speedUnitFactor() const override { return imperial ? 0.6214f : 1.0f; }
   GraphicPlane* editor(std::uint32_t slot) const override { return slot < editors.size() ? editors[slot] : nullptr; }

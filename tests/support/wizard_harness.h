@@ -162,6 +162,7 @@ class FakeUi : public WizardUiIfc {
   int faceRange[2] = {20, 60};
   int headDetections = 0;
   bool refuseFaceWidths = false;
+  CalibrationUiIfc* calibration = nullptr;  // the calibration page's view of the controller
   std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
@@ -189,6 +190,7 @@ class FakeUi : public WizardUiIfc {
   ColorConvert convert;
 
   HWND panelWindow() const override { return m_panel; }
+  CalibrationUiIfc* calibrationUi() override { return calibration; }
   CFont* getNormalFont() const override { return m_normal.GetFont(); }
   CFont* getBoldFont() const override { return m_bold.GetFont(); }
   PanelWindow* taskListWindow() const override { return taskList; }

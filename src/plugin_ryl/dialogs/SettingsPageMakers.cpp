@@ -1,5 +1,6 @@
 // The makers of the settings pages that this library builds.
 #include "common/graphics/BlockEditor.h"
+#include "plugin_ryl/dialogs/CalibrationSettingsDialog.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "plugin_ryl/dialogs/CrowdLevelSettingsDialog.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
@@ -26,6 +27,7 @@ CConfigDialog* makeSensitiveArea(CWnd* panel, SettingsUiIfc* ui) {
 
 SettingsPageMakers defaultSettingsPageMakers() {
   SettingsPageMakers makers;
+  makers[SettingsPageKind::kCalibration] = make<CCalibrationSettingsDialog>;
   makers[SettingsPageKind::kGlobalSettings] = make<GlobalSettings>;
   makers[SettingsPageKind::kTracking] = make<TrackingSettings>;
   makers[SettingsPageKind::kIdleRemoved] = make<IdleRemovedParameters>;

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 class C_ZamConfigModel;
+class CalibrationUiIfc;
 class CFont;
 class ColorList;
 class FaceWidthEditor;
@@ -72,6 +73,9 @@ class SettingsUiIfc {
   // imperial unit of measurement).
   virtual float areaUnitFactor() const = 0;
   virtual float speedUnitFactor() const = 0;
+
+  // The controller as the calibration page sees it (never null while the controller lives).
+  virtual CalibrationUiIfc* calibrationUi() = 0;
 
   // ---- Editors over the video ----
   virtual GraphicPlane* editor(std::uint32_t slot) const = 0;

@@ -2,6 +2,7 @@
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
+#include "plugin_ryl/wizards/dialog/CalibWizard.h"
 #include "plugin_ryl/wizards/dialog/ElementChecks.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -176,4 +177,9 @@ cstring CalibWizardElement::getParameter(const cstring& key) {
 
 void CalibWizardElement::createPage(WizardSession* session, CWnd* parentWindow) { createKindPage(session, parentWindow); }
 
-bool CalibWizardElement::validate(WizardSession*, bool) { return true; }
+bool CalibWizardElement::validate(WizardSession*, bool show) {
+  // Leaving by Next, Previous or Finish: a camera that the task cannot work with is questioned
+  // first, and the page stays when the user wants to correct it.
+  auto* page = dynamic_cast<CCalibWizard*>(getPage());
+  return !show || page == nullptr || page->m_hWnd == nullptr || page->confirmCameraForTask();
+}

@@ -1,5 +1,6 @@
 #include "plugin_ryl/wizards/dialog/WizardPages.h"
 
+#include "plugin_ryl/wizards/dialog/CalibWizard.h"
 #include "plugin_ryl/wizards/dialog/ClassElements.h"
 #include "plugin_ryl/wizards/dialog/ClassPages.h"
 #include "plugin_ryl/wizards/dialog/ColorElements.h"
@@ -19,6 +20,7 @@
 #include "plugin_ryl/wizards/dialog/SelectColorPage.h"
 #include "plugin_ryl/wizards/dialog/SelectLinesPage.h"
 #include "plugin_ryl/wizards/dialog/SelectTrajectoryPage.h"
+#include "plugin_ryl/wizards/dialog/StructuralElements.h"
 #include "plugin_ryl/wizards/dialog/VideoErrorPage.h"
 #include "plugin_ryl/wizards/dialog/WizardPageFactory.h"
 #include "plugin_ryl/wizards/dialog/WizardPageTools.h"
@@ -47,4 +49,5 @@ void registerWizardPages(WizardPageFactory& factory) {
   factory.setMaker(CrowdDensityElement::kKind, &makeWizardPage<CrowdDensityDialog>);
   factory.setMaker(ObjectConstraintsElement::kKind, &makeWizardPage<CObjectConstraintsDialog>);
   factory.setMaker(HeadDetectionElement::kKind, &makeWizardPage<HeadDetectionDialog>);
+  factory.setMaker(CalibWizardElement::kKind, &makeWizardPage<CCalibWizard>);
 }

@@ -16,6 +16,7 @@
 #include "platform/handles.h"
 
 class CFont;
+class CalibrationUiIfc;
 class ColorConvert;
 class ObjectPropertySnapshot;
 class CWizardOverviewDlg;
@@ -132,6 +133,9 @@ class WizardUiIfc {
   virtual WizardPageFactory& wizardPages() = 0;
   // The plug-in's folder, without a trailing separator.
   virtual cstring pluginFolder() const = 0;
+
+  // The controller as the wizard's calibration page sees it (never null while it lives).
+  virtual CalibrationUiIfc* calibrationUi() = 0;
 
   // ---- Facts ----
   virtual WizardConditions conditions() const = 0;
