@@ -35,7 +35,9 @@ HostSession::HostSession(const PluginLibrary& library) : m_library(library) {}
 
 HostSession::~HostSession() {
   if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);
-  // What the object posted to the view before it went is dropped with the view.
+  // What the object posted to the view before it went is dropped with the view: the view's
+  // handler sees no object any more and hands those messages to no one.
+  m_plugin = nullptr;
   if (m_view) platform::pumpMessages();
 }
 
