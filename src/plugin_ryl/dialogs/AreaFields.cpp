@@ -6,6 +6,7 @@
 #include "common/controls/EditIP.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/PageText.h"
+#include "plugin_ryl/dialogs/SettingsUiIfc.h"
 
 namespace areafields {
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr float kShareScale = 327.68f;
 constexpr double kLimitMargin = 0.005;
+
+float unitFactor(const SettingsUiIfc* ui) { return ui != nullptr ? ui->areaUnitFactor() : 1.0f; }
 
 }  // namespace
 
@@ -62,10 +65,40 @@ void Pair::minimumTyped(double shown) const { m_max.setMinimum(pagetext::format(
 
 void Pair::maximumTyped(double shown) const { m_min.setMaximum(pagetext::format(m_format, shown / 2.0 + kLimitMargin)); }
 
+void Pair::minimumEdited(const SettingsUiIfc* ui, float& current, bool& loading) const {
+  const double shown = pagetext::fieldNumber(m_min);
+  current = static_cast<float>(shown / unitFactor(ui));
+  minimumTyped(shown);
+  loading = true;
+  m_min.validate();
+  loading = false;
+}
+
+void Pair::maximumEdited(const SettingsUiIfc* ui, float& current, bool& loading) const {
+  const double shown = pagetext::fieldNumber(m_max);
+  current = static_cast<float>(shown / unitFactor(ui));
+  maximumTyped(shown);
+  loading = true;
+  m_max.validate();
+  loading = false;
+}
+
 void showSides(GlobalSettingsEditor* editor, float minimum, float maximum) {
   if (editor == nullptr || editor->calibrationEditor() == nullptr) return;
   editor->setMinObjectArea(minimum);
   editor->setMaxObjectArea(maximum);
+}
+
+void enterMinimum(GlobalSettingsEditor* editor, float minimum) {
+  if (editor == nullptr) return;
+  if (editor->calibrationEditor() != nullptr) editor->setMinObjectArea(minimum);
+  editor->invalidate();
+}
+
+void enterMaximum(GlobalSettingsEditor* editor, float maximum) {
+  if (editor == nullptr) return;
+  if (editor->calibrationEditor() != nullptr) editor->setMaxObjectArea(maximum);
+  editor->invalidate();
 }
 
 }  // namespace areafields

@@ -1,13 +1,15 @@
 #pragma once
 // The object-area limits that the global settings, tracking and idle/removed pages edit: the
 // minimum and maximum fields with their cross limits (the maximum at least twice the minimum),
-// the two-decimal working values, the pair's settling before it is stored, the stored
-// hundredths, and the object-size editor's squares that show the pair over the video.
+// the two-decimal working values, the fields' edit and Enter handling, the pair's settling
+// before it is stored, the stored hundredths, and the object-size editor's squares that show
+// the pair over the video.
 
 #include <cstdint>
 
 class CEditIP;
 class GlobalSettingsEditor;
+class SettingsUiIfc;
 
 namespace areafields {
 
@@ -35,6 +37,12 @@ class Pair {
   // A typed value (displayed units): the other field's limit follows.
   void minimumTyped(double shown) const;
   void maximumTyped(double shown) const;
+  // A field's text edited, while the page is not loading: `current` takes the value in square
+  // metres (the shown number over the window's unit factor, 1 without a window), the other
+  // field's limit follows, and the field is checked with `loading` raised so that the
+  // notifications the check sends are ignored.
+  void minimumEdited(const SettingsUiIfc* ui, float& current, bool& loading) const;
+  void maximumEdited(const SettingsUiIfc* ui, float& current, bool& loading) const;
 
  private:
   CEditIP& m_min;
@@ -45,5 +53,10 @@ class Pair {
 // The squares' sides from the areas (square metres): each side's bound and the side itself.
 // Nothing without an editor bound to a calibration editor.
 void showSides(GlobalSettingsEditor* editor, float minimum, float maximum);
+
+// Enter in a field: the editor's square of that side takes the working value (when the editor
+// is bound to a calibration editor) and is drawn again. Nothing without an editor.
+void enterMinimum(GlobalSettingsEditor* editor, float minimum);
+void enterMaximum(GlobalSettingsEditor* editor, float maximum);
 
 }  // namespace areafields

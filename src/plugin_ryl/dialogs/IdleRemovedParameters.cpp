@@ -266,39 +266,19 @@ void IdleRemovedParameters::OnAreaFocus() {
 
 void IdleRemovedParameters::OnMinAreaChanged() {
   if (m_loading) return;
-  const double shown = pagetext::fieldNumber(m_minArea);
-  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_currentMin = static_cast<float>(shown / factor);
-  areafields::Pair(m_minArea, m_maxArea, u"%.1f").minimumTyped(shown);
-  m_loading = true;
-  m_minArea.validate();
-  m_loading = false;
+  areafields::Pair(m_minArea, m_maxArea, u"%.1f").minimumEdited(m_ui, m_currentMin, m_loading);
   setModifiedState(differsFromConfiguration());
 }
 
 void IdleRemovedParameters::OnMaxAreaChanged() {
   if (m_loading) return;
-  const double shown = pagetext::fieldNumber(m_maxArea);
-  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_currentMax = static_cast<float>(shown / factor);
-  areafields::Pair(m_minArea, m_maxArea, u"%.1f").maximumTyped(shown);
-  m_loading = true;
-  m_maxArea.validate();
-  m_loading = false;
+  areafields::Pair(m_minArea, m_maxArea, u"%.1f").maximumEdited(m_ui, m_currentMax, m_loading);
   setModifiedState(differsFromConfiguration());
 }
 
-void IdleRemovedParameters::OnMinAreaEnter() {
-  if (m_sizes == nullptr) return;
-  if (m_sizes->calibrationEditor() != nullptr) m_sizes->setMinObjectArea(m_currentMin);
-  m_sizes->invalidate();
-}
+void IdleRemovedParameters::OnMinAreaEnter() { areafields::enterMinimum(m_sizes, m_currentMin); }
 
-void IdleRemovedParameters::OnMaxAreaEnter() {
-  if (m_sizes == nullptr) return;
-  if (m_sizes->calibrationEditor() != nullptr) m_sizes->setMaxObjectArea(m_currentMax);
-  m_sizes->invalidate();
-}
+void IdleRemovedParameters::OnMaxAreaEnter() { areafields::enterMaximum(m_sizes, m_currentMax); }
 
 BOOL IdleRemovedParameters::OnHelpInfo(HELPINFO*) {
   if (m_ui != nullptr) m_ui->showHelp();

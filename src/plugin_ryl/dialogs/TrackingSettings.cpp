@@ -174,39 +174,19 @@ void TrackingSettings::OnAreaFocus() {
 
 void TrackingSettings::OnMinAreaChanged() {
   if (m_loading) return;
-  const double shown = pagetext::fieldNumber(m_minArea);
-  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_currentMin = static_cast<float>(shown / factor);
-  areafields::Pair(m_minArea, m_maxArea, u"%.2f").minimumTyped(shown);
-  m_loading = true;
-  m_minArea.validate();
-  m_loading = false;
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f").minimumEdited(m_ui, m_currentMin, m_loading);
   setModifiedState(differsFromConfiguration());
 }
 
 void TrackingSettings::OnMaxAreaChanged() {
   if (m_loading) return;
-  const double shown = pagetext::fieldNumber(m_maxArea);
-  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_currentMax = static_cast<float>(shown / factor);
-  areafields::Pair(m_minArea, m_maxArea, u"%.2f").maximumTyped(shown);
-  m_loading = true;
-  m_maxArea.validate();
-  m_loading = false;
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f").maximumEdited(m_ui, m_currentMax, m_loading);
   setModifiedState(differsFromConfiguration());
 }
 
-void TrackingSettings::OnMinAreaEnter() {
-  if (m_sizes == nullptr) return;
-  if (m_sizes->calibrationEditor() != nullptr) m_sizes->setMinObjectArea(m_currentMin);
-  m_sizes->invalidate();
-}
+void TrackingSettings::OnMinAreaEnter() { areafields::enterMinimum(m_sizes, m_currentMin); }
 
-void TrackingSettings::OnMaxAreaEnter() {
-  if (m_sizes == nullptr) return;
-  if (m_sizes->calibrationEditor() != nullptr) m_sizes->setMaxObjectArea(m_currentMax);
-  m_sizes->invalidate();
-}
+void TrackingSettings::OnMaxAreaEnter() { areafields::enterMaximum(m_sizes, m_currentMax); }
 
 void TrackingSettings::OnHScroll(UINT, UINT, CScrollBar*) { setModifiedState(differsFromConfiguration()); }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "common/controls/ControlNotifications.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "support/settings_harness.h"
@@ -276,6 +277,24 @@ TEST_F(GlobalSettingsTest, TheObjectSizeEditorShowsTheAreasAndTellsThePageItsSqu
   EXPECT_EQ(m_ui.sizes.callback(), nullptr);
   EXPECT_EQ(m_ui.sizes.square(), nullptr);
   EXPECT_FALSE(G::isKeyboardHookInstalled());
+}
+
+TEST_F(GlobalSettingsTest, EnterInAnAreaFieldGivesOnlyThatFieldsSquareTheTypedArea) {
+  G& page = open();
+  ASSERT_NE(m_ui.sizes.square(), nullptr);
+  type(G::kMinArea, u"3");
+  type(G::kMaxArea, u"40");
+  EXPECT_NEAR(m_ui.sizes.getArea(true), 200.0f, 1e-2f);  // typing leaves the squares
+  const auto enter = [&](int id) {
+    ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, EN_EDITIP_ENTER), reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+    m_panel.pump();
+  };
+  enter(G::kMaxArea);
+  EXPECT_NEAR(m_ui.sizes.getArea(true), 40.0f, 1e-2f);
+  EXPECT_NEAR(m_ui.sizes.getArea(false), 0.1f, 1e-4f);
+  enter(G::kMinArea);
+  EXPECT_NEAR(m_ui.sizes.getArea(false), 3.0f, 1e-3f);
+  EXPECT_NEAR(m_ui.sizes.getArea(true), 40.0f, 1e-2f);
 }
 
 TEST_F(GlobalSettingsTest, HeadWidthsComeFromTheFaceWidthEditorWhileAWidthFieldHasTheFocus) {
