@@ -40,6 +40,7 @@
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 #include "plugin_ryl/wizards/dialog/WizardResources.h"
 #include "support/fake_calibration_ui.h"
+#include "support/panel_window.h"
 #include "support/project_fonts.h"
 
 namespace settingstest {
@@ -65,33 +66,9 @@ inline std::string picturePath(const std::string& name) {
 #endif
 
 // The property panel: a top-level MFC window of the panel's size on which the windows live.
-class Panel : public CWnd {
+class Panel : public testpanel::Panel {
  public:
-  explicit Panel(SIZE size = SIZE{330, 500}) {
-    settingsModule();
-    platform::setClock(&m_clock);
-    CreateEx(0, nullptr, u"Panel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, size.cx, size.cy, nullptr, nullptr);
-    ::SetActiveWindow(m_hWnd);
-    pump();
-  }
-  ~Panel() override {
-    if (m_hWnd != nullptr) DestroyWindow();
-    platform::resetThreadWindowState();
-    platform::resetModalFakes();
-    platform::setClock(nullptr);
-  }
-  void pump() { platform::pumpMessages(); }
-  void paint() {
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-    pump();
-  }
-  platform::InputScript input() {
-    return platform::InputScript([this](std::uint64_t ms) { m_clock.advanceMilliseconds(ms); });
-  }
-  platform::Image picture() const { return platform::composeWindow(m_hWnd); }
-
- private:
-  platform::VirtualClock m_clock;
+  explicit Panel(SIZE size = SIZE{330, 500}) : testpanel::Panel(settingsModule, size, testpanel::ModalFakes::kReset) {}
 };
 
 // The UI controller of the tests. It is also the editors' owner, with the calibration editor in

@@ -41,6 +41,7 @@
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
 #include "support/mfc_keyboard_hook.h"
+#include "support/panel_window.h"
 #include "support/project_fonts.h"
 
 namespace wizardtest {
@@ -67,32 +68,9 @@ inline std::string picturePath(const std::string& name) {
 #endif
 
 // The property panel: a top-level MFC window of the panel's size on which the pages live.
-class Panel : public CWnd {
+class Panel : public testpanel::Panel {
  public:
-  explicit Panel(SIZE size = SIZE{330, 500}) {
-    wizardModule();
-    platform::setClock(&m_clock);
-    CreateEx(0, nullptr, u"Panel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, size.cx, size.cy, nullptr, nullptr);
-    ::SetActiveWindow(m_hWnd);
-    pump();
-  }
-  ~Panel() override {
-    if (m_hWnd != nullptr) DestroyWindow();
-    platform::resetThreadWindowState();
-    platform::setClock(nullptr);
-  }
-  void pump() { platform::pumpMessages(); }
-  void paint() {
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-    pump();
-  }
-  platform::InputScript input() {
-    return platform::InputScript([this](std::uint64_t ms) { m_clock.advanceMilliseconds(ms); });
-  }
-  platform::Image picture() const { return platform::composeWindow(m_hWnd); }
-
- private:
-  platform::VirtualClock m_clock;
+  explicit Panel(SIZE size = SIZE{330, 500}) : testpanel::Panel(wizardModule, size, testpanel::ModalFakes::kKept) {}
 };
 
 // A window of the panel that shows nothing (the task list's place in the session tests).
