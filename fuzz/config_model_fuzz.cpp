@@ -7,30 +7,17 @@
 #include <vector>
 
 #include "common/vcd/model/ZamConfigModel.h"
-
-namespace {
-
-std::vector<std::uint8_t> blocksOf(C_ZamConfigModel& model) {
-  std::vector<std::uint8_t> bytes;
-  for (unsigned int i = 0; i < 2; ++i) {
-    const C_ZAMContainer& c = model.split().container(i);
-    bytes.insert(bytes.end(), c.getBlock(), c.getBlock() + c.getUsedLength());
-    bytes.push_back(0xEE);  // separates the containers
-  }
-  return bytes;
-}
-
-}  // namespace
+#include "ConfigModelBlocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 3 * 2028 + 64) return 0;
   C_ZamConfigModel model;
   if (!model.setConfiguration(data, static_cast<std::uint32_t>(size))) return 0;
   model.decodeIfPending();
-  const std::vector<std::uint8_t> before = blocksOf(model);
+  const std::vector<std::uint8_t> before = configModelBlocks(model);
   if (!model.encode()) {
     // A refused encode keeps the blocks as they were.
-    if (blocksOf(model) != before) __builtin_trap();
+    if (configModelBlocks(model) != before) __builtin_trap();
     return 0;
   }
   std::vector<std::uint8_t> compound(3 * 2028 + 64);
@@ -40,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.decodeIfPending();
   if (std::strcmp(again.document().scriptText(), model.document().scriptText()) != 0) __builtin_trap();
   if (!again.encode()) __builtin_trap();
-  if (blocksOf(again) != blocksOf(model)) __builtin_trap();
+  if (configModelBlocks(again) != configModelBlocks(model)) __builtin_trap();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ConfigModelBlocks.h"
 #include "common/graphics/BlockEditor.h"
 #include "plugin_ryl/dialogs/ConfigDialog.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr std::size_t kLargestInput = 3 * 2028 + 64;
-
-std::vector<std::uint8_t> blocksOf(C_ZamConfigModel& model) {
-  std::vector<std::uint8_t> bytes;
-  for (unsigned int i = 0; i < 2; ++i) {
-    const C_ZAMContainer& c = model.split().container(i);
-    bytes.insert(bytes.end(), c.getBlock(), c.getBlock() + c.getUsedLength());
-    bytes.push_back(0xEE);  // separates the containers
-  }
-  return bytes;
-}
 
 // Makes the page over the configuration of `ui`; null when the page is not made.
 CConfigDialog* open(SettingsPageMakers::Maker maker, settingstest::Panel& panel, settingstest::FakeUi& ui) {
@@ -44,7 +35,7 @@ bool apply(CConfigDialog& page, settingstest::FakeUi& ui, std::vector<std::uint8
   page.update();
   ui.configuration.setEncodePending();
   if (!ui.configuration.encode()) return false;
-  blocks = blocksOf(ui.configuration);
+  blocks = configModelBlocks(ui.configuration);
   return true;
 }
 
