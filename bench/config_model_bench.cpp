@@ -8,7 +8,7 @@
 
 #include "alloc_counter.h"
 #include "common/vcd/config/ZAMConfigEncoder.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "task_script_16k.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "common/vcd/forensic/search/ForensicSearch.h"
+#include "common/forensic_search/ForensicSearch.h"
 #include "support/search_callback.h"
 #include "support/search_recording.h"
 #include "support/synthetic_recording.h"

@@ -11,7 +11,7 @@
 #include "alloc_counter.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
-#include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
+#include "common/runtime/VCDRuleEngineFacade.h"
 #include "support/sample_capture.h"
 #include "support/script_block.h"
 

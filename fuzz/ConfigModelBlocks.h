@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 
 inline std::vector<std::uint8_t> configModelBlocks(C_ZamConfigModel& model) {
   std::vector<std::uint8_t> bytes;

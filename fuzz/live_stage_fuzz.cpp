@@ -9,7 +9,7 @@
 #include "StreamFuzzInput.h"
 #include "common/pipeline/RTPPacket.h"
 #include "common/pipeline/VCDSink.h"
-#include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
+#include "common/runtime/VCDRuleEngineFacade.h"
 #include "support/script_block.h"
 
 namespace {

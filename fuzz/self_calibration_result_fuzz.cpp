@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/CalibrationLimits.h"
 #include "plugin_ryl/calibration/CameraRecords.h"
 #include "plugin_ryl/calibration/SelfCalibrationData.h"

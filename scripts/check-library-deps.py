@@ -5,7 +5,9 @@ Each `ryl_library(<name> DEPS ...)` in a CMakeLists.txt under src/ owns the sour
 folder. A source's `#include "a/b/c.h"` names the library whose folder holds the header (the
 deepest folder with a library). A library must declare each library it includes, and declare no
 project library that it does not include. Libraries outside the project (zlib, threads, cairo)
-are not checked. Prints each mismatch and exits with 1 when there is one.
+are not checked. It also checks the floors that the folders show: the folders directly under
+src/common (and src/platform, src/plugin_ryl) include one another without a cycle, so a folder
+only includes folders beneath it. Prints each mismatch and exits with 1 when there is one.
 """
 import pathlib
 import re
@@ -63,6 +65,43 @@ for name, (folder, declared) in sorted(libraries.items()):
         failures.append(f"{name}: uses {lib} without declaring it ({used[lib]})")
     for lib in sorted((declared & project) - set(used)):
         failures.append(f"{name}: declares {lib} but includes nothing of it")
+
+
+
+def floor(folder):
+    """The folder that stands for a library's floor: src/common/<x>, or the top folder."""
+    parts = folder.split("/")
+    return "/".join(parts[:2]) if parts[0] == "common" else parts[0]
+
+
+floors = {}
+for name, (folder, declared) in libraries.items():
+    for dep in declared & set(libraries):
+        a, b = floor(folder), floor(libraries[dep][0])
+        if a != b:
+            floors.setdefault(a, {}).setdefault(b, f"{name} uses {dep}")
+
+
+def path_back(start, goal):
+    """A chain of folders from start to goal, or None."""
+    seen, stack = {start}, [(start, [start])]
+    while stack:
+        node, path = stack.pop()
+        for nxt in sorted(floors.get(node, {})):
+            if nxt == goal:
+                return path + [nxt]
+            if nxt not in seen:
+                seen.add(nxt)
+                stack.append((nxt, path + [nxt]))
+    return None
+
+
+for a in sorted(floors):
+    for b in sorted(floors[a]):
+        back = path_back(b, a)
+        if back:
+            failures.append(f"folder {a} includes {b} ({floors[a][b]}), which leads back: "
+                            + " -> ".join(back))
 
 for line in failures:
     print(line)

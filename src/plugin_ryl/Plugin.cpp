@@ -12,7 +12,7 @@
 #include "common/util/RegistrySettings.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConversionGraph_Wrapper.h"
-#include "common/vcd/forensic/search/ForensicSearch.h"
+#include "common/forensic_search/ForensicSearch.h"
 #include "common/vcd/stream/VCDStreamDumper.h"
 #include "platform/kernel.h"
 #include "plugin_ryl/EffectFormat.h"

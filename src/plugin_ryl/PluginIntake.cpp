@@ -2,7 +2,7 @@
 // the time references, the configuration checksum, and where each packet goes.
 #include <cstring>
 
-#include "common/vcd/forensic/search/ForensicSearch.h"
+#include "common/forensic_search/ForensicSearch.h"
 #include "common/vcd/stream/VCDStreamDumper.h"
 #include "plugin_ryl/Plugin.h"
 #include "plugin_ryl/RtpHeader.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/rule_engine/VCDGeometryComponentIfc.h"
-#include "common/rule_engine/runtime/VCDRuleEngineWrapper.h"
+#include "common/runtime/VCDRuleEngineWrapper.h"
 #include "common/vcd/stream/VCDObjectShape.h"
 #include "plugin_ryl/Plugin.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/controls/ColorScheme.h"
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/forensic/search/ForensicSearch.h"
+#include "common/forensic_search/ForensicSearch.h"
 #include "plugin_ryl/OptionText.h"
 #include "plugin_ryl/Plugin.h"
 

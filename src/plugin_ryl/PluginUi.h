@@ -21,7 +21,7 @@
 #include "common/util/Time64.h"
 #include "common/util/cstring.h"
 #include "common/util/cwstring.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/HelpPageTable.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/SelfCalibration.h"

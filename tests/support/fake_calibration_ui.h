@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/harness/self_calibration_library.h"
 #include "platform/modules.h"
 #include "plugin_ryl/calibration/CalibrationUiIfc.h"

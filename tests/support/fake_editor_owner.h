@@ -7,7 +7,7 @@
 
 #include "common/graphics/EditorOwnerIfc.h"
 #include "common/graphics/GraphicCanvas.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 
 namespace overlaytest {
 

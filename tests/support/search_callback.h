@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/vcd/forensic/search/ForensicSearchCb.h"
+#include "common/forensic_search/ForensicSearchCb.h"
 
 class C_RecordingSearchCallback : public C_ForensicSearchCbIfc {
  public:

@@ -22,7 +22,7 @@
 #include "common/graphics/SimpleCallback.h"
 #include "common/rule_engine/colour/ColorList.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/gdi/window_pictures.h"
 #include "platform/harness/input_script.h"
 #include "platform/harness/pump.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "common/rule_engine/runtime/VCDRuleEngineFacade.h"
-#include "common/rule_engine/runtime/VCDRuleEngineWrapper.h"
+#include "common/runtime/VCDRuleEngineFacade.h"
+#include "common/runtime/VCDRuleEngineWrapper.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/vcd/config/ZAMSplitConfig.h"
 

@@ -18,7 +18,7 @@
 #include "common/graphics/SimpleCallback.h"
 #include "common/graphics/StandInRuleEditor.h"
 #include "common/graphics/UnitFactors.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/graphics/GraphicCanvas.h"
 #include "common/graphics/GraphicEditorBase.h"
 #include "common/util/MessageIds.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace {

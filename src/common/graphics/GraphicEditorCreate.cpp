@@ -15,7 +15,7 @@
 #include "common/graphics/NearestPick.h"
 #include "common/graphics/SimpleCallback.h"
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/modal_fakes.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "common/graphics/GraphicEditorBase.h"
 #include "common/graphics/Geometry2D.h"
 #include "common/util/MessageIds.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 

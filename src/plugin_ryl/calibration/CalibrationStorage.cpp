@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/CameraMath.h"
 #include "plugin_ryl/calibration/CameraPose.h"
 #include "plugin_ryl/calibration/O3D_Angle.h"

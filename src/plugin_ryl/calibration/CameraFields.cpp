@@ -9,7 +9,7 @@
 #include "common/util/TextFitChecker.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/crt.h"
 #include "platform/mfc/afxwin.h"
 #include "plugin_ryl/calibration/CalibrationLimits.h"

@@ -4,7 +4,7 @@
 #include "common/controls/EditIP.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/crt.h"
 #include "platform/mfc/afxwin.h"
 #include "plugin_ryl/calibration/CalibrationLimits.h"

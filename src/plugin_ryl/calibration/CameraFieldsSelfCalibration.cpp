@@ -1,7 +1,7 @@
 // The camera fields' self-calibration: the library's call from the editor's camera and the
 // checked result into the editor.
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/CalibrationUiIfc.h"
 #include "plugin_ryl/calibration/CameraFields.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"

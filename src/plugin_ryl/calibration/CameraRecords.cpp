@@ -5,7 +5,7 @@
 
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/vcd/config/ZAMConfigUnits.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 
 namespace camerarecord {
 

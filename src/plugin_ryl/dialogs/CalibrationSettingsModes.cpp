@@ -5,7 +5,7 @@
 #include "common/graphics/GraphicCanvas.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/CalibrationUiIfc.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/dialogs/CalibrationSettingsDialog.h"

@@ -6,7 +6,7 @@
 #include "common/util/TranslationCatalogue.h"
 #include "common/util/UserLocaleFormat.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/calibration/CalibrationUiIfc.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"

@@ -1,7 +1,7 @@
 #include "plugin_ryl/dialogs/ConfigurationFacts.h"
 
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 
 namespace configfacts {
 

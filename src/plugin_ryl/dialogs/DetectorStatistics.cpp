@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/controls/ApplicationFont.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SectionLock.h"

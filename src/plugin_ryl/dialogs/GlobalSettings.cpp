@@ -9,7 +9,7 @@
 #include "common/controls/TitleDialog.h"
 #include "common/graphics/FaceWidthEditor.h"
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/dialogs/AreaFields.h"

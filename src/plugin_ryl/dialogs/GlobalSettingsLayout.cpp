@@ -4,7 +4,7 @@
 
 #include "common/util/TextFitChecker.h"
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/PageText.h"

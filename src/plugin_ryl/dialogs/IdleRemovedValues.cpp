@@ -1,7 +1,7 @@
 // The idle and removed objects page: its values from and into tag 69, the change test and Reset.
 #include <cmath>
 
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"

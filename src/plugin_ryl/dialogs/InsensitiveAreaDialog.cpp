@@ -9,7 +9,7 @@
 #include "common/controls/TitleDialog.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/GeometryShape.h"
 #include "plugin_ryl/dialogs/PageText.h"

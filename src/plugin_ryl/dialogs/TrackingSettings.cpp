@@ -6,7 +6,7 @@
 #include "common/controls/ControlNotifications.h"
 #include "common/controls/TitleDialog.h"
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/PageKeyboardHook.h"

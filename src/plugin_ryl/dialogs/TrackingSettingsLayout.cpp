@@ -1,6 +1,6 @@
 // The tracking page: its texts and its layout by the algorithm and the configuration.
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/util/TranslationCatalogue.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/AreaFields.h"

@@ -72,7 +72,7 @@ TEST_F(RuleEditorPicturesTest, EditorColoursFollowTheScannersTokensOnEveryBundle
   CRuleEditorDialog& window = open("");
   const std::filesystem::path root(RYL_SOURCE_DIR);
   int scripts = 0;
-  for (const char* folder : {"data/tasks", "tests/common/vcd/model/data/defaultconfig", "tests/plugin_ryl/data/defaultconfig",
+  for (const char* folder : {"data/tasks", "tests/common/config_model/data/defaultconfig", "tests/plugin_ryl/data/defaultconfig",
                              "fuzz/corpus/rule_compile_fuzz", "fuzz/corpus/rule_script_document_fuzz"}) {
     for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
       if (entry.path().extension() != ".evl") continue;

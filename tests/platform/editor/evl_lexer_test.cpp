@@ -83,7 +83,7 @@ class EvlLexer : public EditorFixture {
 std::vector<std::filesystem::path> bundledScripts() {
   const std::filesystem::path root(RYL_SOURCE_DIR);
   std::vector<std::filesystem::path> out;
-  for (const char* folder : {"data/tasks", "tests/common/vcd/model/data/defaultconfig", "tests/plugin_ryl/data/defaultconfig",
+  for (const char* folder : {"data/tasks", "tests/common/config_model/data/defaultconfig", "tests/plugin_ryl/data/defaultconfig",
                              "fuzz/corpus/rule_compile_fuzz", "fuzz/corpus/rule_script_document_fuzz", "tests/platform/editor/data"}) {
     for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
       if (entry.path().extension() == ".evl") out.push_back(entry.path());

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/O3D_Angle.h"
 #include "plugin_ryl/calibration/O3D_CalibrationElement.h"
 #include "plugin_ryl/calibration/O3D_Grid.h"

@@ -11,7 +11,7 @@
 
 #include "common/vcd/config/ZAMConfigPayloadWriters.h"
 #include "common/vcd/config/ZAMConfigTags.h"
-#include "common/vcd/model/ZamConfigModel.h"
+#include "common/config_model/ZamConfigModel.h"
 #include "common/vcd/stream/VCDBitStreamWriter.h"
 #include "support/python_reference.h"
 
