@@ -25,13 +25,11 @@ constexpr std::uint32_t kModeBypass = 0x00FB;
 constexpr std::uint32_t kModeShowTasks = 0xF700;
 // Room for one alarm entry's text: a task name of 63 characters, escaped, is well below it.
 constexpr int kAlarmTextRoom = 4096;
-// The longest wait between two packets while a view plays the stream.
-constexpr std::int64_t kLongestPaceMicros = 250000;
 constexpr std::uint8_t kRtpMarkerBit = 0x80;
 
 }  // namespace
 
-HostSession::HostSession(const PluginLibrary& library) : m_library(library) {}
+HostSession::HostSession(const PluginLibrary& library) : m_library(library), m_pacer(kLongestPaceMicros) {}
 
 HostSession::~HostSession() {
   if (m_plugin != nullptr) m_library.destroyUiPlugin(m_plugin);
@@ -135,13 +133,14 @@ void HostSession::writeFrameIfDue(const std::uint8_t* packet, std::uint32_t size
 
 void HostSession::paceTo(std::int64_t captureMicros) {
   if (!m_view || captureMicros < 0) return;
-  if (m_lastCaptureMicros >= 0 && captureMicros > m_lastCaptureMicros) {
-    const std::int64_t wait = std::min(captureMicros - m_lastCaptureMicros, kLongestPaceMicros);
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
-    // Ticks the object's refresh thread posted meanwhile reach it now, as in a viewer's loop.
-    runViewLoop();
-  }
-  m_lastCaptureMicros = captureMicros;
+  const auto now = [] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  const std::int64_t wait = m_pacer.waitBefore(captureMicros, now());
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+  // Ticks the object's refresh thread posted meanwhile reach it now, as in a viewer's loop.
+  runViewLoop();
 }
 
 void HostSession::endStream(std::vector<AlarmEntry>& reported) {

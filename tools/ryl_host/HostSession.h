@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AlarmEntry.h"
+#include "CapturePacer.h"
 #include "PluginLibrary.h"
 #include "TaskFile.h"
 
@@ -25,6 +26,8 @@ class FakeHostWindow;
 constexpr int kViewWidth = 704;
 constexpr int kViewHeight = 576;
 constexpr std::uint32_t kViewVideoColour = 0xFF808080;
+// The longest wait between two packets while a view plays the stream.
+constexpr std::int64_t kLongestPaceMicros = 250000;
 
 struct HostSettings {
   std::string folder;    // the plug-in folder
@@ -54,9 +57,10 @@ class HostSession {
   // The empty packet after the last one: it ends the stream (and a search run) and flushes the
   // alarms still open.
   void endStream(std::vector<AlarmEntry>& reported);
-  // With a view: waits until a packet captured at `captureMicros` is due after the one before,
-  // as a viewer plays the stream (a quarter of a second at most), so that what moves on the
-  // display over time (a flag gliding to its object) moves as it does live.
+  // With a view: waits until a packet captured at `captureMicros` is due on the capture's clock,
+  // as a viewer plays the stream (the work of a frame counts towards the wait; a pause longer
+  // than a quarter of a second plays as one), so that what moves on the display over time (a
+  // flag gliding to its object) moves as it does live.
   void paceTo(std::int64_t captureMicros);
 
   // The calls of the alarm-state callback so far.
@@ -92,5 +96,5 @@ class HostSession {
   std::uint64_t m_frames = 0;
   std::uint64_t m_framesWritten = 0;
   std::string m_framesError;
-  std::int64_t m_lastCaptureMicros = -1;
+  CapturePacer m_pacer;
 };
