@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ProjectRootArgument.h"
 #include "common/vcd/stream/VCDObjectTags.h"
 #include "support/condensed_recording.h"
 #include "support/synthetic_recording.h"
@@ -81,10 +82,9 @@ std::vector<Packets> damaged(const Packets& recording) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PROJECT_ROOT\n", argv[0]);
-    return 2;
-  }
+  const ProjectRootArgument argument = readProjectRootArgument(
+      argc, argv, "  fuzz/corpus/unzipper_fuzz/seed-NN.bin         the unzipper's fuzz seeds\n");
+  if (argument.exitCode >= 0) return argument.exitCode;
   condensed::SyntheticOptions small;
   small.batches = 3;
   small.objects = 4;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   for (const Packets& p : singleTags()) seeds.push_back(seed(kAllKinds, p));
   for (const Packets& p : damaged(synthetic.packets)) seeds.push_back(seed(kAllKinds, p));
 
-  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "fuzz" / "corpus" / "unzipper_fuzz";
+  const std::filesystem::path folder = argument.root / "fuzz" / "corpus" / "unzipper_fuzz";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   for (std::size_t i = 0; i < seeds.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProjectRootArgument.h"
 #include "support/search_scene.h"
 
 namespace {
@@ -38,17 +39,18 @@ bool writeScene(const std::string& path, const searchscene::Scene& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PROJECT_ROOT\n", argv[0]);
-    return 2;
-  }
+  const ProjectRootArgument argument = readProjectRootArgument(
+      argc, argv,
+      "  data/samples/vcd_search_recording.raw         the condensed recording\n"
+      "  data/samples/vcd_search_recording.scene       the scene it records\n");
+  if (argument.exitCode >= 0) return argument.exitCode;
   const searchscene::Scene scene = searchscene::makeScene(kObjects, kLifetime);
   const searchscene::Recording recording = searchscene::recordScene(scene);
   if (recording.packets.empty()) {
     std::fprintf(stderr, "the recording could not be encoded\n");
     return 1;
   }
-  const std::filesystem::path samples = std::filesystem::path(argv[1]) / "data" / "samples";
+  const std::filesystem::path samples = argument.root / "data" / "samples";
   std::filesystem::create_directories(samples);
   const condensed::Bytes file = condensed::rawPacketFile(recording.packets);
   std::ofstream raw(samples / "vcd_search_recording.raw", std::ios::binary);

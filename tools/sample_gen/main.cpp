@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaptureFiles.h"
+#include "ProjectRootArgument.h"
 #include "SampleScene.h"
 
 namespace {
@@ -97,11 +98,12 @@ bool writeCaptureSeeds(const std::filesystem::path& folder, const std::vector<Sa
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PROJECT_ROOT\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path root = argv[1];
+  const ProjectRootArgument argument = readProjectRootArgument(
+      argc, argv,
+      "  data/samples/vcd_sample_scene.pcap            the sample capture\n"
+      "  fuzz/corpus/layer_decoder_fuzz/, stream_dump_fuzz/, capture_reader_fuzz/   fuzz seeds\n");
+  if (argument.exitCode >= 0) return argument.exitCode;
+  const std::filesystem::path& root = argument.root;
   const std::vector<SamplePacket> scene = makeSampleScene();
   if (scene.empty()) {
     std::fprintf(stderr, "the scene could not be encoded\n");
