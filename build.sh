@@ -31,11 +31,17 @@ run_tests() { # dir
 
 cmd=${1:-test}
 [ $# -gt 0 ] && shift
-"$ROOT/scripts/install-deps.sh"
+# Each command installs what it needs: the demo only what building and running need, the test
+# runs also the tests' references, the fuzz build clang.
+case "$cmd" in
+  demo) "$ROOT/scripts/install-deps.sh" build ;;
+  fuzz) "$ROOT/scripts/install-deps.sh" build fuzz ;;
+  test | sanitize | tsan | bench) "$ROOT/scripts/install-deps.sh" build test ;;
+esac
 
 case "$cmd" in
   test)
-    configure build -DRYL_WERROR=ON
+    configure build -DRYL_WERROR=ON -DRYL_TESTS=ON -DRYL_BENCH=ON
     build build
     run_tests build
     ;;
@@ -79,7 +85,8 @@ case "$cmd" in
   demo)
     # Only what the main job needs, and its output rather than the build's progress lines; the
     # build's own log is shown when it fails.
-    configure build
+    # Without the tests and benchmarks, whose libraries the demo does not install.
+    configure build -DRYL_TESTS=OFF -DRYL_BENCH=OFF
     if ! build build --target ryl_host vcd_dump >build/demo-build.log 2>&1; then
       cat build/demo-build.log >&2
       echo "demo: building the host tool failed (log: build/demo-build.log)" >&2

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the project needs, only when one is missing.
 # Idempotent: runs apt-get update only when something has to be installed.
+#   scripts/install-deps.sh [GROUP...]   the groups to install (default: all of them)
+#     build   what building the plug-in and its tools and running them need (./build.sh demo)
+#     test    the tests' and benchmarks' libraries and their independent references
+#     fuzz    clang with its fuzzer and sanitizer run-times, for the fuzz targets
 set -euo pipefail
 
-PACKAGES=(
+BUILD_PACKAGES=(
   cmake g++ make pkg-config ccache
-  clang libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
   zlib1g-dev                        # gzip/deflate wrapper
-  libgtest-dev libgmock-dev         # unit tests
-  libbenchmark-dev                  # benchmarks
   flex bison                        # rule-language scanner and parser
   libirrlicht-dev                   # irrXML reader for XML inputs
-  qttools5-dev-tools                # independent check of translation files (lconvert)
   libpcap-dev                       # capture files of the metadata stream (tools)
+  libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
+  fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
+)
+TEST_PACKAGES=(
+  python3                           # the tests' reference scripts and the library dependency check
+  libgtest-dev libgmock-dev         # unit tests
+  libbenchmark-dev                  # benchmarks
+  qttools5-dev-tools                # independent check of translation files (lconvert)
   tshark                            # independent check of written RTP captures
   gzip                              # independent check of the gzip wrapper
   libssl-dev                        # OpenSSL's MD5, the reference speed of the MD5 benchmark
@@ -25,9 +33,22 @@ PACKAGES=(
   tidy                              # independent check of the structure of HTML reports
   python3-pyqt5 python3-pyqt5.qsci  # QScintilla, the reference of the editor component's messages (tests only)
   libxml2-utils                     # xmllint: independent check of the wizard files
-  libcairo2-dev libfontconfig-dev libfreetype-dev   # drawing layer: rasterising, font lookup and metrics
-  fonts-wine fonts-liberation2 fonts-dejavu-core    # faces of the font substitution table
 )
+FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
+)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(build test fuzz)
+PACKAGES=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    build) PACKAGES+=("${BUILD_PACKAGES[@]}") ;;
+    test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+    fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+    *) echo "install-deps: unknown group '$g' (build, test, fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
