@@ -34,6 +34,14 @@ for cmake in sorted(src.rglob("CMakeLists.txt")):
             deps = {a for a in args[args.index("DEPS") + 1:] if a not in ("SOURCES",)}
         libraries[m.group(1)] = (cmake.parent.relative_to(src).as_posix(), deps)
 
+# The header libraries' declared dependencies: target_link_libraries(<name> INTERFACE ...).
+header_deps = {name: set() for name in set(HEADER_LIBRARIES.values())}
+for cmake in sorted(src.rglob("CMakeLists.txt")):
+    text = re.sub(r"#[^\n]*", "", cmake.read_text())
+    for name in header_deps:
+        for m in re.finditer(r"target_link_libraries\(\s*" + name + r"\s+INTERFACE([^)]*)\)", text):
+            header_deps[name] |= set(m.group(1).split())
+
 folders = {folder: name for name, (folder, _) in libraries.items()}
 project = set(libraries) | set(HEADER_LIBRARIES.values())
 
@@ -66,6 +74,18 @@ for name, (folder, declared) in sorted(libraries.items()):
     for lib in sorted((declared & project) - set(used)):
         failures.append(f"{name}: declares {lib} but includes nothing of it")
 
+
+for name, declared in sorted(header_deps.items()):
+    used = {}
+    for header in sorted(h for h, lib in HEADER_LIBRARIES.items() if lib == name):
+        for inc in include_re.findall((src / header).read_text(errors="replace")):
+            lib = owner(inc)
+            if lib and lib != name:
+                used.setdefault(lib, f"src/{header} includes {inc}")
+    for lib in sorted(set(used) - declared):
+        failures.append(f"{name}: uses {lib} without declaring it ({used[lib]})")
+    for lib in sorted((declared & project) - set(used)):
+        failures.append(f"{name}: declares {lib} but includes nothing of it")
 
 
 def floor(folder):

@@ -48,20 +48,20 @@ void refreshThread(void* argument) {
 }
 
 PluginParts completeParts(PluginParts parts, ZamRepaintCallback repaint, void* user) {
-  PluginParts standIn = makeStandInParts(repaint, user);
-  if (!parts.canvas) parts.canvas = std::move(standIn.canvas);
-  if (!parts.display) parts.display = std::move(standIn.display);
-  if (!parts.calibEditor) parts.calibEditor = std::move(standIn.calibEditor);
-  if (!parts.globalSettingsEditor) parts.globalSettingsEditor = std::move(standIn.globalSettingsEditor);
-  if (!parts.blockEditor) parts.blockEditor = std::move(standIn.blockEditor);
-  if (!parts.graphicEditor) parts.graphicEditor = std::move(standIn.graphicEditor);
+  PluginParts defaults = makeDefaultParts(repaint, user);
+  if (!parts.canvas) parts.canvas = std::move(defaults.canvas);
+  if (!parts.display) parts.display = std::move(defaults.display);
+  if (!parts.calibEditor) parts.calibEditor = std::move(defaults.calibEditor);
+  if (!parts.globalSettingsEditor) parts.globalSettingsEditor = std::move(defaults.globalSettingsEditor);
+  if (!parts.blockEditor) parts.blockEditor = std::move(defaults.blockEditor);
+  if (!parts.graphicEditor) parts.graphicEditor = std::move(defaults.graphicEditor);
   return parts;
 }
 
 }  // namespace
 
 Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackUser, SG::Provider* provider)
-    : Plugin(language, repaint, callbackUser, provider, makeStandInParts(repaint, callbackUser)) {}
+    : Plugin(language, repaint, callbackUser, provider, makeDefaultParts(repaint, callbackUser)) {}
 
 Plugin::Plugin(const char* language, ZamRepaintCallback repaint, void* callbackUser, SG::Provider* provider,
                PluginParts parts)

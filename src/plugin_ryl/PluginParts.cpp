@@ -26,7 +26,7 @@ std::unique_ptr<ConfigTabsPage> PanelWindowFactory::createConfigTabs(HWND parent
   return std::make_unique<ConfigTabs>(CWnd::FromHandle(parent), ui != nullptr ? &ui->settingsUi() : nullptr);
 }
 
-PluginUiParts makeStandInUiParts() {
+PluginUiParts makeDefaultUiParts() {
   PluginUiParts parts;
   parts.snapshot = std::make_unique<ObjectPropertySnapshot>();
   parts.normalFont = std::make_unique<TApplicationFont>();
@@ -36,7 +36,7 @@ PluginUiParts makeStandInUiParts() {
   return parts;
 }
 
-PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
+PluginParts makeDefaultParts(ZamRepaintCallback repaint, void* user) {
   PluginParts parts;
   parts.canvas = std::make_unique<GraphicCanvas>(repaint, user);
   parts.display = std::make_unique<DisplayZAMObjects>();
@@ -44,7 +44,7 @@ PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user) {
   parts.globalSettingsEditor = std::make_unique<GlobalSettingsEditor>();
   parts.blockEditor = std::make_unique<C_BlockEditor>(true);
   parts.graphicEditor = std::make_unique<GraphicEditor>();
-  parts.ui = makeStandInUiParts();
+  parts.ui = makeDefaultUiParts();
   return parts;
 }
 

@@ -2,7 +2,7 @@
 // The parts of one plug-in object that later layers of the user interface provide: the overlay
 // canvas and its editor planes, the metadata display, the picked object's snapshot, the interface
 // fonts, and the windows of the property panel. The plug-in object holds them through their
-// interfaces; makeStandInParts gives the parts of a plug-in object: the canvas, the editors, the
+// interfaces; makeDefaultParts gives the parts of a plug-in object: the canvas, the editors, the
 // real display and snapshot, and stand-ins that accept every call and draw nothing for the layers
 // not built yet. Tests hand in parts of their own.
 
@@ -63,7 +63,7 @@ struct PluginParts {
 // The block editor's mode, set after construction.
 constexpr std::uint32_t kBlockEditorMode = 1;
 
-PluginUiParts makeStandInUiParts();
-PluginParts makeStandInParts(ZamRepaintCallback repaint, void* user);
+PluginUiParts makeDefaultUiParts();
+PluginParts makeDefaultParts(ZamRepaintCallback repaint, void* user);
 
 }  // namespace Ryl

@@ -35,7 +35,7 @@ class CountingPick : public Ryl::PickCallback {
 class PluginUiTest : public ::testing::Test {
  protected:
   PluginUiTest() : m_canvas(noRepaint, nullptr) {
-    Ryl::PluginUiParts parts = Ryl::makeStandInUiParts();
+    Ryl::PluginUiParts parts = Ryl::makeDefaultUiParts();
     auto windows = std::make_unique<pluginfakes::RecordingWindows>();
     m_windows = windows.get();
     parts.windows = std::move(windows);

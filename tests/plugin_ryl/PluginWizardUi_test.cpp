@@ -27,7 +27,7 @@ class PluginWizardUiTest : public ::testing::Test {
  protected:
   PluginWizardUiTest() : m_canvas(pluginfakes::noRepaint, nullptr) {
     pluginModule();
-    m_ui = std::make_unique<Ryl::PluginUi>("en", Ryl::makeStandInUiParts());
+    m_ui = std::make_unique<Ryl::PluginUi>("en", Ryl::makeDefaultUiParts());
     m_ui->setCanvas(&m_canvas);
     m_ui->setEditor(Ryl::kEditorGeometry, &m_geometry);
     m_ui->setInstallDir(cstring((std::string(RYL_SOURCE_DIR) + "/tests/plugin_ryl/wizards/fixtures").c_str()));

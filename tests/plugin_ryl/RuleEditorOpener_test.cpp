@@ -34,7 +34,7 @@ class RuleEditorOpenerTest : public ::testing::Test {
  protected:
   RuleEditorOpenerTest() : m_canvas(pluginfakes::noRepaint, nullptr) {
     test::ruleEditorModule();
-    m_ui = std::make_unique<Ryl::PluginUi>("en", Ryl::makeStandInUiParts());
+    m_ui = std::make_unique<Ryl::PluginUi>("en", Ryl::makeDefaultUiParts());
     m_canvas.attach(m_video.handle(), nullptr, nullptr);
     m_canvas.setLogicalSize(320, 240);
     m_ui->setCanvas(&m_canvas);

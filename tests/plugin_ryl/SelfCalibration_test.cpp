@@ -29,7 +29,7 @@ TEST(SelfCalibration, TheLibraryIsLoadedOnceThereIsAnImageUrlAndKeptForTheProces
   platform::registerReplacementModule(library);
   setPluginFolder("/opt/plugin");
 
-  Ryl::PluginUi first("en", Ryl::makeStandInUiParts());
+  Ryl::PluginUi first("en", Ryl::makeDefaultUiParts());
   EXPECT_EQ(first.getSelfCalibrationFunction(), nullptr);  // no image URL yet
   EXPECT_EQ(g_loads, 0);
   first.setImageUrl(cstring("rtsp://camera/stream"));
@@ -37,7 +37,7 @@ TEST(SelfCalibration, TheLibraryIsLoadedOnceThereIsAnImageUrlAndKeptForTheProces
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry(nullptr, "", nullptr, "", "en").valid, 1);
   EXPECT_EQ(g_loads, 1);
-  Ryl::PluginUi second("en", Ryl::makeStandInUiParts());
+  Ryl::PluginUi second("en", Ryl::makeDefaultUiParts());
   EXPECT_EQ(second.getSelfCalibrationFunction(), entry);  // no URL needed once found
   EXPECT_EQ(g_loads, 1);
   platform::unregisterReplacementModule(kSelfCalibrationLibrary);

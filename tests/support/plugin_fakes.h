@@ -13,7 +13,7 @@
 #include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/PluginParts.h"
 #include "plugin_ryl/dialogs/InfoTabs.h"
-#include "common/controls/StandInWindow.h"
+#include "support/stand_in_window.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 
 namespace pluginfakes {
@@ -209,7 +209,7 @@ struct RecordingParts {
   RecordingWindows* windows = nullptr;
 
   Ryl::PluginParts make(ZamRepaintCallback repaint = nullptr, void* user = nullptr) {
-    Ryl::PluginParts parts = Ryl::makeStandInParts(repaint, user);
+    Ryl::PluginParts parts = Ryl::makeDefaultParts(repaint, user);
     auto c = std::make_unique<RecordingCanvas>(repaint, user);
     canvas = c.get();
     parts.canvas = std::move(c);

@@ -16,7 +16,6 @@
 #include "common/graphics/GO_TrajectoryDetector.h"
 #include "common/graphics/GraphicCanvas.h"
 #include "common/graphics/SimpleCallback.h"
-#include "common/graphics/StandInRuleEditor.h"
 #include "common/graphics/UnitFactors.h"
 #include "common/config_model/ZamConfigModel.h"
 
@@ -66,7 +65,7 @@ std::string counterLabel(const CounterGeometry& part) { return std::string(part.
 }  // namespace
 
 GraphicEditorBase::GraphicEditorBase()
-    : m_working(kWorkingWidth, kWorkingHeight), m_ruleEditorFactory(&makeStandInRuleEditor) {
+    : m_working(kWorkingWidth, kWorkingHeight), m_ruleEditorFactory(nullptr) {
   m_selection.reserve(4);
   setUnitFactorsFromCatalogue();
 }

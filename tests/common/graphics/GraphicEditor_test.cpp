@@ -10,7 +10,7 @@
 #include "common/graphics/GO_CounterDisplay.h"
 #include "common/graphics/GO_LineDetector.h"
 #include "common/graphics/GO_TrajectoryDetector.h"
-#include "common/graphics/StandInRuleEditor.h"
+#include "support/stand_in_rule_editor.h"
 #include "common/graphics/UnitFactors.h"
 #include "common/util/TranslationCatalogue.h"
 #include "support/editor_host.h"
@@ -146,9 +146,20 @@ TEST(GraphicEditorTest, RemovingAnAbsentItemIsReported) {
   EXPECT_FALSE(e.editor().removeGeometry(0, overlaykind::Line));
 }
 
+TEST(GraphicEditorTest, WithoutAFactoryOpeningTheRuleEditorOpensNothing) {
+  EditorHost e;
+  ASSERT_TRUE(e.setScript(script()));
+  e.editor().openRuleEditor(1);
+  EXPECT_EQ(e.editor().ruleEditor(), nullptr);
+  // Edits over the video still reach the document.
+  e.overlay(overlaykind::Field, 1)->moveBy(3, 4);
+  EXPECT_NE(std::string(e.document().scriptText()).find("Point(23, 24)"), std::string::npos);
+}
+
 TEST(GraphicEditorTest, ARefusedDocumentLetsCommitsReachTheRuleEditorAgain) {
   EditorHost e;
   ASSERT_TRUE(e.setScript(script()));
+  e.editor().setRuleEditorFactory(&makeStandInRuleEditor);
   e.editor().openRuleEditor(1);
   auto* window = dynamic_cast<StandInRuleEditor*>(e.editor().ruleEditor());
   ASSERT_NE(window, nullptr);

@@ -152,7 +152,7 @@ inline void pushTrajectoryEntry(C_VCDObjectState& record, const C_VCDTrajectoryE
   slot.dx = entry.dx;
   slot.dy = entry.dy;
   slot.motionValid = entry.motionValid;
-  record.motionSteps = static_cast<std::uint16_t>(record.motionSteps << 1 | (entry.motionValid != 0 ? 1u : 0u));
+  record.motionSteps = static_cast<std::uint16_t>((record.motionSteps << 1) | (entry.motionValid != 0 ? 1 : 0));
   summariseTrajectoryMotion(record, record.motionSteps);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A plain platform window that shows nothing: what the stand-ins of the plug-in's dialogs and
-// page windows create until the dialogs themselves are built. It answers every message with the
-// default procedure and is destroyed with its object.
+// A plain platform window that shows nothing: what the tests' recording fakes of the plug-in's
+// dialogs and page windows create. It answers every message with the default procedure and is
+// destroyed with its object.
 
 #include <mutex>
 

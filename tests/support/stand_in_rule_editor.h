@@ -1,8 +1,7 @@
 #pragma once
-// StandInRuleEditor: the rule-script editor window as the task-geometry editor opens it until
-// the real window is wired in. It shows nothing and records what the editor hands it: the
-// resolution, every script text with its check flag, the scrolling, the statements to remove,
-// the owner and how often it was shown.
+// StandInRuleEditor: a rule-script editor window for the task-geometry editor's tests. It shows
+// nothing and records what the editor hands it: the resolution, every script text with its check
+// flag, the scrolling, the statements to remove, the owner and how often it was shown.
 
 #include <memory>
 #include <string>
@@ -39,5 +38,7 @@ class StandInRuleEditor final : public RuleEditorIfc {
   int m_shown = 0;
 };
 
-// The factory of the stand-in.
-std::unique_ptr<RuleEditorIfc> makeStandInRuleEditor(RuleEditorUi* ui, HWND parent);
+// The factory of the stand-in, for `GraphicEditor::setRuleEditorFactory`.
+inline std::unique_ptr<RuleEditorIfc> makeStandInRuleEditor(RuleEditorUi*, HWND) {
+  return std::make_unique<StandInRuleEditor>();
+}
