@@ -191,7 +191,8 @@ class DisplayVCD : public GraphicPlane {
   // ---- Picking ----
   // The object at (x, y) of the slot by the picking rule; null when none qualifies.
   DisplayObjectRecord* findObjectAt(FrameSlot& slot, std::int32_t x, std::int32_t y);
-  // The box distance of the picking rule; a point in the box counts and gives min(d, 4).
+  // The box distance of the picking rule; a point in the box counts and gives min(d, 4). A record
+  // whose shape is not drawn (none decoded this frame, or not valid) is never near: INT32_MAX.
   std::int32_t distanceToBox(const DisplayObjectRecord& record, std::int32_t x, std::int32_t y,
                              std::int32_t* insideCount) const;
 
