@@ -18,6 +18,7 @@
 #include "plugin_ryl/Plugin.h"
 #include "support/display_records.h"
 #include "support/fake_scene_graph.h"
+#include "support/plugin_blocks.h"
 #include "support/sample_capture.h"
 
 namespace {
@@ -251,6 +252,25 @@ TEST_F(DisplayPicturesThroughABuilder, AFrameIsOneTimeWindowedGroupAndEveryRefer
   EXPECT_EQ(frameWindows, 1);
   EXPECT_EQ(b.openGroups, 0);
   EXPECT_EQ(b.styleDepth, 0);
+}
+
+TEST_F(DisplayPicturesThroughABuilder, ADomeRecordOfTheStreamShowsTheDomeStateIcon) {
+  play(kOptionOutlines | kOptionBoxes, kSceneFrame);
+  // The next packet of the stream carries the dome's position and its mode 2 (steady white).
+  const Bytes& last = m_frames[kSceneFrame].back();
+  const auto sequence = static_cast<std::uint16_t>((last[2] << 8 | last[3]) + 1);
+  const auto time = static_cast<std::uint32_t>(rtpTime(last) + 3600);
+  const Bytes dome = pluginblocks::tag(58, {0x80, 0x00, 0x64, 0x00, 0xC8, 0x00, 0x1E, kDomeSteadyWhite});
+  const Bytes packet = pluginblocks::rtpPacket(sequence, time, true, dome);
+  m_plugin.processZamData(time, packet.data() + 12, static_cast<int>(packet.size() - 12), packet.data());
+  const std::size_t calls = builder.calls.size();
+  m_plugin.handleEvent(WM_COMMAND, kCmdRedraw, 0);
+  int icons = 0;
+  for (std::size_t i = calls; i < builder.calls.size(); ++i) {
+    const fakesg::Call& c = builder.calls[i];
+    icons += c.name == "translate" && !c.points.empty() && c.points[0].X == 160.0f && c.points[0].Y == 5.0f;
+  }
+  EXPECT_EQ(icons, 1);  // at the top centre of the 320-wide frame
 }
 
 TEST(DisplayPicturesReferences, ABuilderGetsEveryReferenceBackWhenThePlugInGoes) {

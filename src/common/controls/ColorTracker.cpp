@@ -16,7 +16,6 @@ constexpr float kFirstSectorStart = 15.0f;
 constexpr BYTE kHatchGrey = 163;
 constexpr std::uint8_t kWholeWeight = 100;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kHitAngleOffset = 255.5;
 
 ColorBin binOf(unsigned int hue, unsigned int ring, unsigned int level) {
   return static_cast<ColorBin>(hue << 4 | ring << 2 | level);
@@ -62,7 +61,7 @@ void CColorTracker::Render(int level, int filterIndex, const ColorList* chosen) 
   GdipGraphicsClear(raw, colorrefToArgb(ColorScheme::instance()->getColor(kBackWizardBody)));
   // From the outer ring in: each smaller pie covers the middle of the larger ones.
   for (int ring = kRings - 1; ring >= 0; --ring) {
-    const int diameter = (ring + 1) * m_size / 4 - m_margin;
+    const int diameter = ringDiameter(ring);
     const auto corner = static_cast<REAL>((m_size - diameter) / 2);
     for (int hue = 0; hue < kHues; ++hue) {
       std::uint8_t r = 0, g = 0, b = 0;
@@ -91,29 +90,35 @@ void CColorTracker::Draw(HDC dc) const {
 
 ColorEntry CColorTracker::HitTest(int x, int y) const {
   const ColorEntry miss{};
-  const float radius = static_cast<float>(m_size - m_margin) * 0.5f;
-  if (!(radius > 0.0f)) return miss;
-  const int half = m_margin / 2;
-  // Offsets from the wheel's corner, taken wide so that no point overflows.
-  const auto dx = static_cast<float>(static_cast<long long>(x) - m_x - half);
-  const auto dy = static_cast<float>(static_cast<long long>(y) - m_y - half);
-  const float fx = dx - radius;
-  const float fy = radius - dy;  // upwards positive
-  const float distance = std::sqrt(fx * fx + fy * fy);
-  const float rings = distance * 4.0f / radius;
-  if (!(rings < static_cast<float>(kRings))) return miss;
-  const auto ring = static_cast<unsigned int>(rings);
+  // The pixel under the point, measured at its centre, in image coordinates (taken wide so that
+  // no point overflows).
+  const double px = static_cast<double>(static_cast<long long>(x) - m_x) + 0.5;
+  const double py = static_cast<double>(static_cast<long long>(y) - m_y) + 0.5;
+  // The smallest pie that holds the pixel is the one painted last over it.
+  int ring = 0;
+  double fx = 0.0;
+  double fy = 0.0;
+  for (; ring < kRings; ++ring) {
+    const int diameter = ringDiameter(ring);
+    if (diameter <= 0) continue;
+    const double radius = diameter / 2.0;
+    const double centre = (m_size - diameter) / 2 + radius;  // the pie's corner is an integer
+    fx = px - centre;
+    fy = py - centre;  // downwards positive, as the pies' angles run
+    if (fx * fx + fy * fy <= radius * radius) break;
+  }
+  if (ring == kRings) return miss;
   unsigned int hue = 0;
   if (ring > 0) {
-    const float angle = std::atan2(fx, fy);
-    int degrees = static_cast<int>(angle * kDegreesPerRadian + kHitAngleOffset);
-    if (degrees >= 360) degrees -= 360;
-    if (degrees < 0) degrees += 360;
-    hue = static_cast<unsigned int>(degrees / 30);
+    // Hue h is drawn from h x 30 + 15 degrees over 30, clockwise from the positive x axis.
+    double degrees = std::atan2(fy, fx) * kDegreesPerRadian - static_cast<double>(kFirstSectorStart);
+    degrees -= 360.0 * std::floor(degrees / 360.0);
+    hue = std::min(static_cast<unsigned int>(degrees / kSectorDegrees), static_cast<unsigned int>(kHues - 1));
   }
   ColorEntry hit;
   hit.weight = 1;
-  HsvBinToRgb(hue, ring, static_cast<std::uint32_t>(m_level), hit.r, hit.g, hit.b);
-  hit.bin = binOf(hue, ring, static_cast<unsigned int>(m_level));
+  const auto r = static_cast<unsigned int>(ring);
+  HsvBinToRgb(hue, r, static_cast<std::uint32_t>(m_level), hit.r, hit.g, hit.b);
+  hit.bin = binOf(hue, r, static_cast<unsigned int>(m_level));
   return hit;
 }

@@ -5,9 +5,8 @@
 // place, and turns a point into the colour bin under it. While rendering it can ask the world
 // state whether each colour, added to the colours already chosen, would pass a task's colour
 // filter, and hatches the colours that would not.
-//
-// The hit test's rings (every quarter of the radius) and sector borders (half a degree off)
-// differ from the drawn ones; both are as the page has always had them.
+// The hit test answers with the field drawn under the point: the same rings and sector borders
+// as the rendered image, so that a click picks the colour the user sees there.
 
 #include "common/controls/GdiplusObjects.h"
 #include "common/rule_engine/colour/ColorList.h"
@@ -35,8 +34,9 @@ class CColorTracker {
   void Render(int level, int filterIndex, const ColorList* chosen);
   // Draws the wheel image at its place, at its own size; nothing before the first render.
   void Draw(HDC dc) const;
-  // The colour under the point at the level rendered last: weight 1 and the bin's colour on
-  // the rings, all zero off them.
+  // The colour drawn under the point (the pixel at the point, measured at its centre) at the
+  // level rendered last: weight 1 and the bin's colour on the rings, all zero off them. The
+  // middle ring is grey whatever the hue and answers with hue 0.
   ColorEntry HitTest(int x, int y) const;
 
   int level() const { return m_level; }
@@ -44,6 +44,8 @@ class CColorTracker {
   GpBitmap* image() const { return static_cast<GpBitmap*>(m_image.get()); }
 
  private:
+  // The diameter of a ring's pie; the pies are centred in the image.
+  int ringDiameter(int ring) const { return (ring + 1) * m_size / 4 - m_margin; }
   bool fieldPasses(unsigned int hue, unsigned int ring, int filterIndex, const ColorList* chosen) const;
 
   C_VCDGeometryComponentIfc* m_checker = nullptr;

@@ -75,17 +75,17 @@ void HistoData::Rebin() {
   std::fill(displayNormal.begin(), displayNormal.end(), 0u);
   std::fill(displayAlarm.begin(), displayAlarm.end(), 0u);
   if (displayBins <= 0 || sourceBins <= 0 || displayRange <= 0) return;
-  const float sourceWidth = static_cast<float>(sourceRange) / static_cast<float>(sourceBins);
-  const float displayWidth = static_cast<float>(displayRange) / static_cast<float>(displayBins);
   xScale = static_cast<float>(width - 4) / static_cast<float>(displayRange);
-  float boundary = 0.0f;
-  int bin = 0;
+  // Source bin s starts at s x sourceRange / sourceBins above the minimum; its counts go to the
+  // display bin that holds that value: s x sourceRange x displayBins / (sourceBins x
+  // displayRange), rounded down. The products are integers well inside a double's exact range,
+  // so a start that lies on a display boundary lands in the bin that begins there.
+  const double perSource = static_cast<double>(sourceRange) * static_cast<double>(displayBins);
+  const double perDisplay = static_cast<double>(sourceBins) * static_cast<double>(displayRange);
   for (int s = 0; s < sourceBins; ++s) {
-    if (boundary < static_cast<float>(s) * sourceWidth) {
-      bin = std::min(bin + 1, displayBins - 1);
-      boundary += displayWidth;
-    }
-    displayNormal[static_cast<std::size_t>(bin)] += sourceNormal[static_cast<std::size_t>(s)];
-    displayAlarm[static_cast<std::size_t>(bin)] += sourceAlarm[static_cast<std::size_t>(s)];
+    const double at = std::floor(static_cast<double>(s) * perSource / perDisplay);
+    const auto bin = static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(displayBins - 1)));
+    displayNormal[bin] += sourceNormal[static_cast<std::size_t>(s)];
+    displayAlarm[bin] += sourceAlarm[static_cast<std::size_t>(s)];
   }
 }

@@ -26,7 +26,8 @@ struct HistoData {
   // Clears the four series; a range other than 0 becomes the display range (minimum to range).
   void reset(int range);
   // Rebuilds the display series from the source series for the current display range, and the
-  // x scale from it.
+  // x scale from it: each source bin counts in the display bin that holds its lowest value (the
+  // last one for values beyond the range).
   void Rebin();
   // Where a value lies in the plot.
   float xOf(float value) const { return xOffset + value * xScale; }

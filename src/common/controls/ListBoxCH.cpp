@@ -66,10 +66,21 @@ void CListBoxCH::AddItem(const WCHAR* name, HICON icon) {
 }
 
 void CListBoxCH::ResetContent() {
+  // An open edit belongs to a row that goes: it is dropped, as it would be by Escape.
+  if (m_editor.m_hWnd != nullptr) {
+    m_ending = true;
+    m_editor.DestroyWindow();
+    m_ending = false;
+  }
+  m_editing = 0;
+  m_editedRow = -1;
   POSITION position = m_items.GetHeadPosition();
   while (position != nullptr) delete m_items.GetNext(position);
   m_items.RemoveAll();
   CListBox::ResetContent();
+  // An empty list has nothing selected (the row told last stays, as the list box's own
+  // reset tells nothing either).
+  m_currentSelection = -1;
 }
 
 int CListBoxCH::SetCurSel(int row) {
@@ -155,7 +166,7 @@ LRESULT CListBoxCH::OnEditDone(WPARAM accept, LPARAM) {
 
 void CListBoxCH::BeginRename() {
   if (!m_renameAllowed) return;
-  m_editing = 1;
+  // Without a selected row there is nothing to rename: no edit opens.
   const CExtItem* entry = item(m_currentSelection);
   CRect row;
   if (entry == nullptr || GetItemRect(m_currentSelection, &row) == LB_ERR) return;
@@ -172,6 +183,7 @@ void CListBoxCH::BeginRename() {
   }
   const CRect area(row.left + 36, row.top + 12, row.right, row.bottom - 12);
   if (!m_editor.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, area, this, kEditorId)) return;
+  m_editing = 1;
   m_editor.SetFont(GetFont());
   m_editor.LimitText(m_maxNameLength);
   TextFitChecker::instance().setWindowText(m_editor.m_hWnd, entry->m_szItemName, u"csItem", kSourceFile, __LINE__);

@@ -32,6 +32,7 @@ class CListBoxCH : public CListBox {
 
   // Appends an item (the name cut to 255 characters) on a new row.
   void AddItem(const WCHAR* name, HICON icon);
+  // Deletes every item, drops an open edit; afterwards nothing is selected.
   void ResetContent();
   int SetCurSel(int row);
   // The list box's own idea of the selection: the row last selected through it.
@@ -46,7 +47,8 @@ class CListBoxCH : public CListBox {
   void SetBkColor(COLORREF color) { m_background = color; }
   void SetTextColor(COLORREF color) { m_text = color; }
 
-  // Opens the editor over the selected row (only while renaming is allowed).
+  // Opens the editor over the selected row (only while renaming is allowed and a row is
+  // selected; isEditing() tells whether it opened).
   void BeginRename();
   // Closes it, taking its text as the item's new name when accepted and different.
   void EndRename(BOOL accept);

@@ -12,6 +12,8 @@ constexpr int kLabels = 5;
 constexpr int kLabelWidth = 32;
 constexpr int kLabelHeight = 12;
 constexpr int kLabelGap = 4;
+// The least blank between two labels.
+constexpr int kLabelSpacing = 4;
 constexpr float kWholeLabelsFrom = 5.0f;
 constexpr REAL kDash[] = {2.0f, 2.0f};
 
@@ -63,7 +65,7 @@ void CXPHistoGroupBox::SetPercentMode(BYTE absoluteValues) {
   if (m_histogram != nullptr) m_histogram->absoluteValues = absoluteValues;
 }
 
-void CXPHistoGroupBox::DrawContents(CRect*, CDC* dc) {
+void CXPHistoGroupBox::DrawContents(CRect* rect, CDC* dc) {
   dc->SetBkColor(m_captionBackColor);
   if (m_histogram == nullptr) return;
   HistoData& h = *m_histogram;
@@ -76,21 +78,34 @@ void CXPHistoGroupBox::DrawContents(CRect*, CDC* dc) {
     fillPlotBands(graphics.get(), brush.get(), frame.get(), h.x, h.y, h.width, h.height, h.band1, h.band2, h.xOffset, h.xScale);
   }
   if (h.dataShown == 0) return;
-  drawLabels(*dc, h);
+  CRect bounds;
+  if (rect != nullptr) {
+    bounds = *rect;
+  } else {
+    GetClientRect(&bounds);
+  }
+  drawLabels(*dc, h, bounds);
   drawCurves(*dc, h);
 }
 
-void CXPHistoGroupBox::drawLabels(CDC& dc, const HistoData& h) {
+// A label is centred under its place; one wider than the room between two labels' places, or
+// one that would leave the box, is left out, so that labels never run together or are cut.
+void CXPHistoGroupBox::drawLabels(CDC& dc, const HistoData& h, const CRect& bounds) {
   m_histogram->rescaled = 0;
   CGdiObject* oldFont = dc.SelectStockObject(ANSI_VAR_FONT);
   const COLORREF oldColor = dc.SetTextColor(ColorScheme::instance()->getColor(kForeText));
   const int oldMode = dc.SetBkMode(TRANSPARENT);
+  const int room = h.width / (kLabels - 1) - kLabelSpacing;
   for (int i = 0; i < kLabels; ++i) {
     std::string text = formatAxisNumber(static_cast<float>(i) * h.tickStep, h.tickStep >= kWholeLabelsFrom);
     if (h.absoluteValues == 0) text += '%';
+    const CString label(text.c_str());
+    const int wide = dc.GetTextExtent(label).cx;
     const int centre = h.x + h.width * i / (kLabels - 1);
-    CRect box(centre - kLabelWidth / 2, h.y + h.height + kLabelGap, centre + kLabelWidth / 2, h.y + h.height + kLabelGap + kLabelHeight);
-    dc.DrawText(CString(text.c_str()), &box, DT_CENTER);
+    const int half = std::max(kLabelWidth, wide + 1) / 2;
+    if (wide > room || centre - wide / 2 < bounds.left || centre + (wide + 1) / 2 > bounds.right) continue;
+    CRect box(centre - half, h.y + h.height + kLabelGap, centre + half, h.y + h.height + kLabelGap + kLabelHeight);
+    dc.DrawText(label, &box, DT_CENTER);
   }
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColor);

@@ -1,7 +1,7 @@
 #pragma once
 // CXPHistoGroupBox: a group box showing the distribution of a measured value in two series,
 // normal and alarm, as step curves over the value bins of a HistoData record that it owns,
-// with value labels under the plot.
+// with value labels under the plot (a label without room is left out).
 
 #include <memory>
 
@@ -30,7 +30,7 @@ class CXPHistoGroupBox : public CXPGroupBox {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void drawLabels(CDC& dc, const HistoData& h);
+  void drawLabels(CDC& dc, const HistoData& h, const CRect& bounds);
   void drawCurves(CDC& dc, const HistoData& h);
 
   std::unique_ptr<HistoData> m_histogram;

@@ -109,7 +109,7 @@ void typed(HWND window, EditState& s, char16_t c) {
       return;
     case 0x01: s.text.selectAll(); refresh(window, s); return;  // Ctrl+A
     case 0x03: copy(window, s); return;                         // Ctrl+C
-    case 0x16: paste(window, s); return;                        // Ctrl+V
+    case 0x16: SendMessageW(window, WM_PASTE, 0, 0); return;    // Ctrl+V, through WM_PASTE as Win32 does
     case 0x18: cut(window, s); return;                          // Ctrl+X
     case 0x1A: undo(window, s); return;                         // Ctrl+Z
     default: break;
@@ -145,7 +145,7 @@ void keyDown(HWND window, EditState& s, WPARAM key) {
       }
       return;
     case VK_INSERT:
-      if (shift) paste(window, s);
+      if (shift) SendMessageW(window, WM_PASTE, 0, 0);  // a subclass sees every paste
       else if (control) copy(window, s);
       return;
     default:

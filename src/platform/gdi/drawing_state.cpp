@@ -114,6 +114,7 @@ bool resolveTarget(HDC handle, DrawTarget& t) {
       if (bitmap != nullptr) {
         t.image = std::shared_ptr<Image>(bitmap, &bitmap->image);
         t.monochrome = bitmap->bitsPerPixel == 1;
+        t.monochromeDib = t.monochrome && bitmap->dibSection;
         t.bounds = RECT{0, 0, bitmap->image.width, bitmap->image.height};
       }
       break;

@@ -36,6 +36,9 @@ struct DrawTarget {
   POINT offset{};                // image position of device point (0, 0)
   RECT bounds{};                 // device area the context may draw into
   bool monochrome = false;
+  // A 1-bit DIB section: colours drawn or copied into it become the nearer of black and white
+  // (a 1-bit compatible bitmap instead takes the source's background colour as white).
+  bool monochromeDib = false;
   // The clip in image coordinates (bounds and selected clip); empty when nothing can be drawn.
   Region clipInImage() const;
   // Logical to device coordinates.

@@ -46,6 +46,7 @@ bool prepare(HDC destination, int x, int y, int width, int height, HDC source, i
     r.sourceHeight = sourceHeight;
     r.conversion.sourceMonochrome = src.monochrome;
     r.conversion.destinationMonochrome = dst.monochrome;
+    r.conversion.destinationNearest = dst.monochromeDib;
     r.conversion.sourceBackground = raster::pixelOf(src.dc->backgroundColor);
     r.conversion.textPixel = raster::pixelOf(dst.dc->textColor);
     r.conversion.backgroundPixel = raster::pixelOf(dst.dc->backgroundColor);

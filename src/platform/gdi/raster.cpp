@@ -57,6 +57,7 @@ std::uint32_t convertSource(const SourceConversion& c, std::uint32_t s) {
   s &= kColorBits;
   if (c.sourceMonochrome == c.destinationMonochrome) return s;
   if (c.sourceMonochrome) return s == kBlack ? c.textPixel : c.backgroundPixel;
+  if (c.destinationNearest) return nearestMonochrome(s);
   return s == c.sourceBackground ? kWhite : kBlack;
 }
 
@@ -127,6 +128,18 @@ std::uint32_t monochromeOf(std::uint32_t p) {
   const std::uint32_t g = (p >> 8) & 0xFFu;
   const std::uint32_t b = p & 0xFFu;
   return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? kWhite : kBlack;
+}
+
+std::uint32_t nearestMonochrome(std::uint32_t p) {
+  const int channels[3] = {static_cast<int>((p >> 16) & 0xFFu), static_cast<int>((p >> 8) & 0xFFu),
+                           static_cast<int>(p & 0xFFu)};
+  int toBlack = 0;
+  int toWhite = 0;
+  for (const int c : channels) {
+    toBlack += c * c;
+    toWhite += (255 - c) * (255 - c);
+  }
+  return toWhite < toBlack ? kWhite : kBlack;
 }
 
 void fillRect(Image& image, const RECT& area, const Region* clip, std::uint32_t pixel) {

@@ -29,6 +29,9 @@ constexpr COLORREF colorOf(std::uint32_t p) {
 }
 // The monochrome value of a colour: white when its luminance is at least half, else black.
 std::uint32_t monochromeOf(std::uint32_t pixel);
+// The nearer of black and white to the pixel's colour (the smaller sum of squared channel
+// differences), as a colour maps into a two-colour table.
+std::uint32_t nearestMonochrome(std::uint32_t pixel);
 
 // The parts of `area` (image coordinates) that lie inside the image and the clip (image
 // coordinates; null: no clip), one rectangle at a time.
@@ -57,7 +60,8 @@ std::uint32_t applyRop3(std::uint8_t rop, std::uint32_t pattern, std::uint32_t s
 struct SourceConversion {
   bool sourceMonochrome = false;
   bool destinationMonochrome = false;
-  std::uint32_t sourceBackground = kWhite;  // colour to mono: this colour becomes white
+  bool destinationNearest = false;          // colour to mono: the nearer of black and white
+  std::uint32_t sourceBackground = kWhite;  // colour to mono otherwise: this colour becomes white
   std::uint32_t textPixel = kBlack;         // mono to colour: black becomes the text colour
   std::uint32_t backgroundPixel = kWhite;   // mono to colour: white becomes the background colour
 };

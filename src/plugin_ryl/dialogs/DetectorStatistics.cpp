@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "common/controls/ApplicationFont.h"
-#include "common/config_model/ZamConfigModel.h"
-#include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SectionLock.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
@@ -53,9 +51,9 @@ BOOL DetectorStatistics::OnInitDialog() {
   CFont* font = m_ui != nullptr ? m_ui->getNormalFont() : nullptr;
   if (font != nullptr) EnumChildWindows(m_hWnd, TApplicationFont::SetFontProc, reinterpret_cast<LPARAM>(font));
   CDialog::OnInitDialog();
-  const bool metres = m_ui == nullptr || m_ui->isCalibrationUsed();
+  m_areaInMetres = m_ui == nullptr || m_ui->isCalibrationUsed();
   pagetext::setTranslated(*this, kAreaBox, kContext,
-                          metres ? u"Object Area Histogram [m\u00B2]" : u"Object Area Histogram [% of Image]",
+                          m_areaInMetres ? u"Object Area Histogram [m\u00B2]" : u"Object Area Histogram [% of Image]",
                           kSourceFile, __LINE__);
   pagetext::setTranslated(*this, kSpeedBox, kContext, u"Object Speed Histogram [km/h]", kSourceFile, __LINE__);
   pagetext::setTranslated(*this, kDirectionBox, kContext, u"Object Direction Histogram [\u00B0]", kSourceFile, __LINE__);
@@ -82,9 +80,9 @@ void DetectorStatistics::buildHistograms() {
   const int x = 13;
   const int width = w - 26;
   const int height = h - 2 * t - 2;
-  auto area = std::make_unique<HistoData>(0, kAreaRange, kBins, x, t, width, height, 0);
+  auto area = std::make_unique<HistoData>(0, kAreaRange, kBins, x, t, width, height, m_areaInMetres ? 1 : 0);
   auto speed = std::make_unique<HistoData>(0, kSpeedRange, kBins, x, t, width, height, 1);
-  auto direction = std::make_unique<HistoData>(0, kDirectionRange, kBins, x, t, width, height, 0);
+  auto direction = std::make_unique<HistoData>(0, kDirectionRange, kBins, x, t, width, height, 1);
   direction->tickStep = kDirectionLabelStep;
   SectionLock lock(m_lock);
   m_area.SetHistogram(std::move(area));
@@ -135,9 +133,10 @@ void DetectorStatistics::invalidateIfDirty(bool erase) {
 }
 
 void DetectorStatistics::applySpeedMode() {
-  const bool calibrated = m_ui != nullptr && configfacts::useCalibrationFlag(m_ui->model());
   SectionLock lock(m_lock);
-  m_speed.SetPercentMode(calibrated ? 1 : 0);
+  m_area.SetPercentMode(m_areaInMetres ? 1 : 0);
+  m_speed.SetPercentMode(1);
+  m_direction.SetPercentMode(1);
 }
 
 void DetectorStatistics::OnReset() {

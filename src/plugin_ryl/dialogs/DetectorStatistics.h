@@ -46,7 +46,8 @@ class DetectorStatistics : public CDialog {
   void addValue(std::uint32_t kind, bool alarm, float value);
   // Repaints the histograms when they hold new counts.
   void invalidateIfDirty(bool erase);
-  // The speed histogram's labels follow the configuration's use-calibration flag.
+  // The labels show the units of the boxes' captions: a percentage only on the area axis of
+  // image shares; speeds (km/h) and directions (degrees) as plain values.
   void applySpeedMode();
   void detachUi() { m_ui = nullptr; }
 
@@ -76,6 +77,7 @@ class DetectorStatistics : public CDialog {
   CDrawLines m_drawLines;
   SettingsUiIfc* m_ui;
   CRITICAL_SECTION* m_lock;
+  bool m_areaInMetres = true;  // the area caption reads square metres, not a share of the image
   float m_areaFactor = 1.0f;
   float m_speedFactor = 3.6f;
 };

@@ -32,6 +32,25 @@ constexpr std::uint8_t kCurve[3] = {0x34, 0xFB, 0x00};
 constexpr float kHeightLimit = 16384.0f;
 // Most significant digits a float can carry.
 constexpr std::uint32_t kMaxDigits = 9;
+// The labels: where the two of the vertical axis stand (right-aligned) and the columns left of
+// the plot's frame that they may use; the horizontal axis's row, first centre and pitch; and the
+// blank columns kept between two labels' cells.
+constexpr std::int32_t kAxisLabelX = 16;
+constexpr std::int32_t kMaxLabelY = 5;
+constexpr std::int32_t kMinLabelY = 27;
+constexpr std::int32_t kAxisLabelRoom = 27;
+constexpr std::int32_t kStepLabelY = 46;
+constexpr std::int32_t kStepLabelX = 34;
+constexpr std::int32_t kStepLabelPitch = 20;
+constexpr std::int32_t kLabelGap = 3;
+constexpr int kStepLabels = 6;
+constexpr float kStepPerValue = 0.15625f;
+
+// A double held to the floats: beyond the largest float, the largest float.
+float finiteFloat(double value) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -largest, largest));
+}
 
 int integerDigits(float a) {
   int n = 0;
@@ -170,19 +189,21 @@ float CurveChart::heightOf(float value) const {
   return std::isnan(h) ? h : std::clamp(h, -kHeightLimit, kHeightLimit);
 }
 
+// The axis is worked out in double and held to the floats, so that values near the largest
+// float still give a finite axis (and later series are compared with finite ends).
 void CurveChart::computeAxis(float minimum, float maximum) {
   if (maximum - minimum < 0.1f) {
-    maximum *= 1.2f;
+    maximum = finiteFloat(static_cast<double>(maximum) * 1.2);
     minimum *= 0.8f;
   }
   m_maxLabel = formatNumber(maximum, 2, false);
   m_minLabel = formatNumber(minimum, 2, true);
-  const float top = labelValue(m_maxLabel);
-  const float bottom = labelValue(m_minLabel);
-  const float unit = (top - bottom) / kLabelSpan;
-  m_axisBottom = bottom - kBelowLabels * unit;
-  m_axisTop = top + kAboveLabels * unit;
-  m_scale = top - bottom > 0.0f ? 1.0f / unit : 0.0f;
+  const double top = labelValue(m_maxLabel);
+  const double bottom = labelValue(m_minLabel);
+  const double unit = (top - bottom) / kLabelSpan;
+  m_axisBottom = finiteFloat(bottom - kBelowLabels * unit);
+  m_axisTop = finiteFloat(top + kAboveLabels * unit);
+  m_scale = top - bottom > 0.0 ? static_cast<float>(1.0 / unit) : 0.0f;
 }
 
 GpBitmap* CurveChart::render(const float* values, int count) {
@@ -198,7 +219,9 @@ GpBitmap* CurveChart::render(const float* values, int count) {
   if (m_count == 0) {
     m_axisTop = -1.0f;
   } else {
-    float minimum = 999999.0f;
+    // The smallest value starts above every float, so that a series of values all above
+    // 999999 gets its own lower label.
+    float minimum = std::numeric_limits<float>::infinity();
     float maximum = 0.0f;
     for (int i = 0; i < m_count; ++i) {
       if (!present(values[i])) continue;
@@ -341,15 +364,34 @@ void CurveChart::plotSteep(float x0, float y0, float x1, float y1, float k, bool
   plotPixel(x1, y1);
 }
 
+// No label runs into another, into the plot or off the picture: one that has no room is left out.
 void CurveChart::drawLabels() {
   if (m_glyphs == nullptr || (m_maxLabel.empty() && m_minLabel.empty())) return;
   const GlyphTarget target{m_origin, m_stride, m_width, m_height};
-  m_glyphs->drawText(target, cstring(m_maxLabel.c_str()).c_str(), 16, 5, 1);
-  m_glyphs->drawText(target, cstring(m_minLabel.c_str()).c_str(), 16, 27, 1);
-  // Six labels along the horizontal axis, the largest on the left.
-  const float step = static_cast<float>(m_count) * 0.15625f;
-  for (int k = 6; k >= 1; --k) {
+  drawAxisLabel(target, cstring(m_maxLabel.c_str()).c_str(), kMaxLabelY);
+  drawAxisLabel(target, cstring(m_minLabel.c_str()).c_str(), kMinLabelY);
+  // Six labels along the horizontal axis, the largest on the left; from the left, each one that
+  // would come nearer to the label before it than the gap is left out.
+  const float step = static_cast<float>(m_count) * kStepPerValue;
+  std::int32_t free = 0;
+  for (int k = kStepLabels; k >= 1; --k) {
     const std::string text = numberText(step * static_cast<float>(k), 2, false);
-    m_glyphs->drawText(target, text.c_str(), 34 + (6 - k) * 20, 46, 2);
+    const std::int32_t x = kStepLabelX + (kStepLabels - k) * kStepLabelPitch;
+    const std::int32_t first = m_glyphs->firstColumn(text.c_str(), x, 2);
+    const std::int32_t end = first + m_glyphs->textWidth(text.c_str()) - 1;
+    if (text.empty() || first < free || end > m_width) continue;
+    m_glyphs->drawText(target, text.c_str(), x, kStepLabelY, 2);
+    free = end + kLabelGap;
   }
+}
+
+// A label of the vertical axis: right-aligned at its column; a longer one starts at the
+// picture's left edge, and one that would then reach the plot's frame is left out.
+void CurveChart::drawAxisLabel(const GlyphTarget& target, const char* text, std::int32_t y) {
+  const std::int32_t width = m_glyphs->textWidth(text);
+  if (width == 0) return;
+  const std::int32_t first = std::max(m_glyphs->firstColumn(text, kAxisLabelX, 1), 0);
+  if (first + width - 1 > kAxisLabelRoom) return;
+  // Right alignment puts the text's first cell at x - (width - 1) + 5.
+  m_glyphs->drawText(target, text, first + width - 6, y, 1);
 }

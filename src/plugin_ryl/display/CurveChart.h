@@ -9,7 +9,9 @@
 // colour scheme's group-box background; the fill has the background's geometry. The plot spans
 // columns 29 to 155 and heights 15 upwards (rows counted from the bottom). A value below 0, NaN
 // or infinity is a gap: nothing is drawn for it. The axis is sticky: it stays while later series
-// fit into it, so the labels change only when values leave its range.
+// fit into it, so the labels change only when values leave its range; its ends are always finite.
+// Labels never run into each other, into the plot or off the picture: one without room is left
+// out.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,7 @@ class CurveChart {
   void plotSteep(float x0, float y0, float x1, float y1, float k, bool fill);
   void drawCurve(const float* values, int count);
   void drawLabels();
+  void drawAxisLabel(const GlyphTarget& target, const char* text, std::int32_t y);
 
   float m_axisBottom = -1.0f;
   float m_axisTop = -1.0f;

@@ -1,7 +1,6 @@
 #include "plugin_ryl/display/DigitGlyphs.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/kernel.h"
 
@@ -61,36 +60,38 @@ void DigitGlyphs::drawGlyph(const GlyphTarget& dest, std::uint8_t key, std::int3
   }
 }
 
+std::int32_t DigitGlyphs::advanceOf(char c) const {
+  if (isDigit(c)) return kDigitAdvance;
+  return m_comma ? kCommaAdvance : kPointAdvance;
+}
+
+std::int32_t DigitGlyphs::textWidth(const char* text) const {
+  std::int32_t width = 0;
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) width += advanceOf(*c);
+  return width;
+}
+
+std::int32_t DigitGlyphs::firstColumn(const char* text, std::int32_t x, std::uint8_t alignment) const {
+  const std::int32_t width = textWidth(text);
+  if (alignment == 1) return x - (width - 1) + 5;
+  if (alignment == 2) return x - (width - 1) / 2 + 5;
+  return x;
+}
+
 void DigitGlyphs::drawText(const GlyphTarget& dest, const char* text, std::int32_t x, std::int32_t y,
                            std::uint8_t alignment) const {
   if (text == nullptr || *text == '\0') return;
-  const std::size_t length = std::strlen(text);
-  std::int32_t width = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (isDigit(text[i])) {
-      width += kDigitAdvance;
-    } else if (!m_comma) {
-      width += kPointAdvance;
-    } else if (text[i] == '.') {
-      width += kCommaAdvance;
-    }
-  }
   const bool rightwards = alignment == 1 || alignment == 2;
-  std::int32_t column = x;
-  if (alignment == 1) column = x - (width - 1) + 5;
-  if (alignment == 2) column = x - (width - 1) / 2 + 5;
-  for (std::size_t i = 0; i < length; ++i) {
-    std::int32_t advance = 0;
-    if (isDigit(text[i])) {
-      drawGlyph(dest, static_cast<std::uint8_t>(text[i] - '0'), column, y);
-      advance = kDigitAdvance;
+  std::int32_t column = firstColumn(text, x, alignment);
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (isDigit(*c)) {
+      drawGlyph(dest, static_cast<std::uint8_t>(*c - '0'), column, y);
     } else if (m_comma) {
       drawGlyph(dest, kGlyphComma, column, y + kCommaDrop);
-      advance = kCommaAdvance;
     } else {
       drawGlyph(dest, kGlyphPoint, column, y + kPointDrop);
-      advance = kPointAdvance;
     }
+    const std::int32_t advance = advanceOf(*c);
     column += rightwards ? advance : -advance;
   }
 }

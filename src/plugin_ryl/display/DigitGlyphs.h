@@ -53,8 +53,14 @@ class DigitGlyphs {
   // from x.
   void drawText(const GlyphTarget& dest, const char* text, std::int32_t x, std::int32_t y,
                 std::uint8_t alignment) const;
+  // The advance of the text in pixels: its cells cover that many columns less one.
+  std::int32_t textWidth(const char* text) const;
+  // The first column of the text drawn at x with alignment 1 or 2; x for the other alignments.
+  std::int32_t firstColumn(const char* text, std::int32_t x, std::uint8_t alignment) const;
 
  private:
+  std::int32_t advanceOf(char c) const;
+
   std::uint8_t m_bytesPerPixel;
   std::int32_t m_height;
   std::int32_t m_width;

@@ -176,6 +176,9 @@ void DisplayVCD::setDomeInfo(const C_VCDDomeInfo& record) {
   m_domeMode = mode;
   m_domeTime = m_frameTime;
   if (record.values[2] != 0) {
+    // A dome position in the stream: the view shows a dome camera, whose state icon, repaints
+    // of it and marked objects the display shows from now on.
+    m_domeMarking = true;
     reprojectTracks(record);
     if (!builderMode() && !m_domeRecord.equals(record)) invalidateDomeIcon();
     m_domeRecord = record;

@@ -242,7 +242,9 @@ void DisplayVCD::invalidateDomeIcon() {
   if (!m_domeMarking || !m_domeChanged) return;
   if (m_domeMode == kDomeNone) m_domeChanged = false;
   const std::int32_t half = m_frameWidth != 0 ? static_cast<std::int32_t>(m_frameWidth / 2) : 88;
-  addDirtyRect(half - 6, 1, 12, 8);
+  // The icon's box (half - 6, 1, 12, 8) and one unit around it, where its smoothed outline
+  // reaches: a repaint of the box alone would leave the old outline's fringe above it.
+  addDirtyRect(half - 7, 0, 14, 10);
 }
 
 SG::NodeRef DisplayVCD::animationFrame(std::uint32_t index) const { return m_domeFrames[index % kAnimationFrames]; }

@@ -1,5 +1,19 @@
 #include "plugin_ryl/display/DisplayRecords.h"
 
+namespace {
+
+// The shape's meaning gone, its buffers kept: no cells, no points, every point at 0, invalid.
+void empty(C_VCDObjectShape& shape) {
+  shape.valid = 0;
+  shape.cellCount = 0;
+  shape.pointCount = 0;
+  shape.cellWriter.rewind();
+  shape.area = 0;
+  shape.centre = shape.boxMin = shape.boxMax = shape.startPoint = shape.lastPoint = shape.basePoint = VCDPoint{};
+}
+
+}  // namespace
+
 DisplayObjectRecord::DisplayObjectRecord() { reset(); }
 
 void DisplayObjectRecord::reset() {
@@ -16,8 +30,8 @@ void DisplayObjectRecord::reset() {
   objectClass = classDetail = 0;
   // The shapes keep their buffers, not their meaning: a record of another object must not be
   // drawn, trailed or picked with the outline of the one before.
-  currentShape.valid = 0;
-  extensionShape.valid = 0;
+  empty(currentShape);
+  empty(extensionShape);
 }
 
 DisplayObjectRecord& DisplayObjectRecord::operator=(const DisplayObjectRecord& other) {

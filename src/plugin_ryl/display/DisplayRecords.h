@@ -45,9 +45,12 @@ class DisplayObjectRecord {
   // A whole copy, shapes included: what a growing frame slot moves its records with.
   DisplayObjectRecord(const DisplayObjectRecord& other) = default;
 
-  // Every field 0 but the shapes and the timer; the shapes are marked invalid, so that nothing
-  // of the record's earlier object (its outline, box or centre) is used for the new one.
+  // Every field 0 but the shapes and the timer; the shapes are emptied (invalid, no cells or
+  // points, box, centre and base point 0; the buffers stay), so that nothing of the record's
+  // earlier object (its outline, box or centre) is used for the new one.
   void reset();
+  // The record's outline and box are drawn: a current shape was decoded and it is valid.
+  bool hasDrawnShape() const { return hasShape && currentShape.isValid(); }
 
   void setHead(bool on) {
     head = on;

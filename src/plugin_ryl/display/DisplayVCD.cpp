@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "common/controls/ColorScheme.h"
 #include "common/graphics/GraphicCanvas.h"
@@ -479,6 +480,8 @@ void DisplayVCD::ageTags() {
 
 std::int32_t DisplayVCD::distanceToBox(const DisplayObjectRecord& record, std::int32_t x, std::int32_t y,
                                        std::int32_t* insideCount) const {
+  // A record without a shape of its own is drawn nowhere; its box may be an earlier object's.
+  if (!record.hasDrawnShape()) return std::numeric_limits<std::int32_t>::max();
   const C_VCDObjectShape& s = record.currentShape;
   const std::int64_t d = std::max({std::int64_t{x} - s.boxMax.x, std::int64_t{s.boxMin.x} - x,
                                    std::int64_t{y} - s.boxMax.y, std::int64_t{s.boxMin.y} - y});

@@ -116,7 +116,10 @@ class DisplayVCD : public GraphicPlane {
   // used).
   virtual void setResolution(std::uint32_t value, std::uint16_t width, std::uint16_t height);
   void setColourMode(std::uint32_t mode) { m_colourMode = mode; }
+  // The dome marking: the dome state icon (its repaint on a change, its scene-graph form) and,
+  // in builder mode, the selected look of marked objects. A dome record with a position sets it.
   void setDomeMarking(bool on) { m_domeMarking = on; }
+  bool domeMarking() const { return m_domeMarking; }
   void setLineValue(std::uint8_t key, std::uint32_t value) { m_lineValues[key] = value; }
   void setTagLettersMode(bool on) { m_tagLetters = on; }
   bool tagLettersMode() const { return m_tagLetters; }
@@ -191,7 +194,8 @@ class DisplayVCD : public GraphicPlane {
   // ---- Picking ----
   // The object at (x, y) of the slot by the picking rule; null when none qualifies.
   DisplayObjectRecord* findObjectAt(FrameSlot& slot, std::int32_t x, std::int32_t y);
-  // The box distance of the picking rule; a point in the box counts and gives min(d, 4).
+  // The box distance of the picking rule; a point in the box counts and gives min(d, 4). A record
+  // whose shape is not drawn (none decoded this frame, or not valid) is never near: INT32_MAX.
   std::int32_t distanceToBox(const DisplayObjectRecord& record, std::int32_t x, std::int32_t y,
                              std::int32_t* insideCount) const;
 

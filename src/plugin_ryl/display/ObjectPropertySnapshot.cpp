@@ -197,3 +197,36 @@ std::int32_t ObjectPropertySnapshot::getBoxHeight() const {
   if (object == nullptr) return 0;
   return scaled(static_cast<double>(m_source->getBottom(object)) - m_source->getTop(object), m_scaleY);
 }
+
+namespace {
+
+// A bin's smoothed value held to the byte it is stored in.
+std::uint8_t heldByte(std::uint32_t value) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255)); }
+
+}  // namespace
+
+void ObjectPropertySnapshot::smoothHistogram(const HsvHistogram& in, HsvHistogram& out) {
+  const HsvHistogram source = in;  // `out` may be `in`
+  const auto bin = [&source](unsigned int hue, unsigned int saturation, unsigned int value) -> std::uint32_t {
+    return source.at(makeColorBin(hue % kColorHueCount, saturation, value));
+  };
+  constexpr unsigned int top = kColorSaturationLevels - 1;
+  constexpr unsigned int brightest = kColorValueLevels - 1;
+  for (unsigned int h = 0; h < kColorHueCount; ++h) {
+    const unsigned int before = (h + kColorHueCount - 1) % kColorHueCount;
+    for (unsigned int sat = 1; sat <= top; ++sat) {
+      for (unsigned int v = 0; v <= brightest; ++v) {
+        const std::uint32_t sum = bin(h, std::min(sat + 1, top), v) + 6 * bin(h, sat, v) + bin(h, sat - 1, v) +
+                                  bin(h, sat, std::min(v + 1, brightest)) + bin(before, sat, v) + bin(h + 1, sat, v) +
+                                  bin(h, sat, v == 0 ? 0 : v - 1);
+        out.at(h, sat, v) = heldByte(sum / 6);
+      }
+    }
+  }
+  for (unsigned int v = 0; v <= brightest; ++v) {
+    std::uint32_t greys = 6;
+    for (unsigned int h = 0; h < kColorHueCount; ++h) greys += bin(h, 0, v);
+    out.at(0, 0, v) = heldByte(greys);
+    for (unsigned int h = 1; h < kColorHueCount; ++h) out.at(h, 0, v) = 0;
+  }
+}

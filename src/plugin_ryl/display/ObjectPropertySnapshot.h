@@ -65,6 +65,13 @@ class ObjectPropertySnapshot {
   std::int32_t getBoxWidth() const;
   std::int32_t getBoxHeight() const;
 
+  // Smooths a colour histogram over its neighbouring cells: each saturated bin becomes (the bin
+  // six times, its saturation and value neighbours and its two hue neighbours, hues wrapping
+  // round, a neighbour past the last level being the bin itself) / 6; each value level's grey
+  // bins go to hue 0's grey bin, with 6 added. Results above 255 are held at 255. `in` and
+  // `out` may be the same histogram.
+  static void smoothHistogram(const HsvHistogram& in, HsvHistogram& out);
+
  private:
   // The histogram that getHistogram and getColors read; false when there is none.
   bool histogram(HsvHistogram& out) const;

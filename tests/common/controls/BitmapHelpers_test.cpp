@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -204,6 +205,59 @@ TEST(BitmapHelpers, TheDisabledBlitEmbossesTheDarkPixels) {
   EXPECT_EQ(target.pixel(4, 4), shadow);
   EXPECT_EQ(target.pixel(5, 5), highlight);  // the highlight one pixel down-right
   EXPECT_EQ(target.pixel(7, 7), face);
+}
+
+// A 16 x 16 tool picture in the classic colours: a light grey ground, a 0xD4D0C8 face with a
+// white highlight and a mid-grey shadow, a black outline and a dark blue mark.
+void paintToolPicture(test::GdiCanvas& c) {
+  c.fill(RGB(0xC0, 0xC0, 0xC0));
+  auto box = [&](int l, int t, int r, int b, COLORREF colour) {
+    const RECT area{l, t, r, b};
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(c.dc(), &area, brush);
+    DeleteObject(brush);
+  };
+  box(2, 2, 14, 14, RGB(0, 0, 0));           // outline
+  box(3, 3, 13, 13, RGB(0xD4, 0xD0, 0xC8));  // face
+  box(3, 3, 13, 4, RGB(255, 255, 255));      // highlight
+  box(3, 12, 13, 13, RGB(0x80, 0x80, 0x80));  // shadow
+  box(6, 6, 10, 10, RGB(0, 0, 0x80));        // mark
+}
+
+TEST(BitmapHelpers, TheDisabledBlitEmbossesTheDarkColoursAndLeavesTheLightGreys) {
+  test::GdiCanvas tool(16, 16);
+  paintToolPicture(tool);
+  test::GdiCanvas target(16, 16, RGB(0, 0, 200));
+  DrawDisabledBitmap(target.dc(), 0, 0, 16, 16, tool.bitmap(), 0, 0);
+  const std::uint32_t face = colorrefToDibPixel(GetSysColor(COLOR_BTNFACE));
+  const std::uint32_t shadow = colorrefToDibPixel(GetSysColor(COLOR_BTNSHADOW));
+  const std::uint32_t highlight = colorrefToDibPixel(GetSysColor(COLOR_BTNHIGHLIGHT));
+  // Each colour by the nearer of black and white: the dark ones emboss, the light ones vanish.
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const auto dark = [&](int px, int py) {
+        if (px < 0 || py < 0) return false;
+        const std::uint32_t p = tool.pixel(px, py);
+        return p == 0x000000u || p == 0x000080u;
+      };
+      const std::uint32_t expected = dark(x, y) ? shadow : dark(x - 1, y - 1) ? highlight : face;
+      EXPECT_EQ(target.pixel(x, y), expected) << x << "," << y;
+    }
+  }
+  // The picture: the tool as it is and as a disabled button shows it, eight times enlarged.
+  platform::Image picture;
+  picture.width = 2 * 16 * 8 + 8;
+  picture.height = 16 * 8;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0xFFFFFFFFu);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < 16 * 8; ++x) {
+      picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = 0xFF000000u | tool.pixel(x / 8, y / 8);
+      picture.pixels[static_cast<std::size_t>(y * picture.width + x + 16 * 8 + 8)] = 0xFF000000u | target.pixel(x / 8, y / 8);
+    }
+  }
+  const std::filesystem::path folder = std::filesystem::path(RYL_BINARY_DIR) / "screenshots" / "controls-lib";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(platform::writePng(picture, (folder / "disabled_bitmap.png").string()));
 }
 
 TEST(BitmapHelpers, AnAreaOfAContextIsChangedInPlace) {

@@ -1,6 +1,6 @@
 // The colour wheel: each field drawn in its bin's colour (against Python's colorsys), the hatch
 // of the colours that the filter refuses and the histogram each check asks about, the hit test
-// with its own rings and sectors, and colour lists with bins that are no colour bins; a
+// on the drawn rings and sectors, and colour lists with bins that are no colour bins; a
 // picture of the wheel at its four brightness levels.
 #include "common/controls/ColorTracker.h"
 
@@ -176,25 +176,31 @@ TEST(CColorTracker, AnEmptyOrOverfullChoiceChecksByteWeights) {
   EXPECT_EQ(check.histograms[0][first], 206);
 }
 
-TEST(CColorTracker, HitTestHasItsOwnRingsAndSectors) {
+TEST(CColorTracker, HitTestFollowsTheDrawnRingsAndSectors) {
   CColorTracker tracker;
   tracker.Render(2, 0, nullptr);
-  const int cx = 26 + 8 + 104;  // the wheel's centre on the page
-  const int cy = 16 + 8 + 104;
+  const int cx = 26 + 112;  // the wheel's centre on the page: the pixel right of and below it
+  const int cy = 16 + 112;
   struct Case {
     int dx, dy;  // from the centre, y downwards
     bool hit;
     unsigned int ring, hue;
   };
   const Case cases[] = {
-      {0, 0, true, 0, 0},        // the middle: ring 0, hue 0
-      {0, -60, true, 2, 8},      // up: 0 degrees + 255.5
-      {90, 0, true, 3, 11},      // right: 345.5
-      {0, 30, true, 1, 2},       // down: 435.5 - 360
-      {-50, 0, true, 1, 5},      // left: -90 + 255.5 = 165.5
-      {22, 0, true, 0, 0},       // drawn in ring 1 (20 to 48), hit in ring 0 (below 26)
-      {0, 26, true, 1, 2},       // the hit rings lie at every 26 pixels
-      {-104, 0, false, 0, 0},    // the outer edge
+      {0, 0, true, 0, 0},      // the middle: ring 0, hue 0
+      {0, -60, true, 2, 8},    // up: 270 degrees, in hue 8's 255 to 285
+      {90, 0, true, 3, 11},    // right: 0 degrees, in hue 11's 345 to 15
+      {0, 30, true, 1, 2},     // down: 90 degrees
+      {-50, 0, true, 2, 5},    // left: 180 degrees
+      {19, 0, true, 0, 0},     // the drawn radii are 20, 48, 76 and 104
+      {20, 0, true, 1, 11},
+      {0, 47, true, 1, 2},
+      {0, 48, true, 2, 2},
+      {-76, 0, true, 2, 5},
+      {-77, 0, true, 3, 5},
+      {103, 0, true, 3, 11},
+      {104, 0, false, 0, 0},   // past the outer edge
+      {-105, 0, false, 0, 0},
       {150, 150, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -209,6 +215,37 @@ TEST(CColorTracker, HitTestHasItsOwnRingsAndSectors) {
     EXPECT_EQ(static_cast<std::uint32_t>(hit.r) << 16 | static_cast<std::uint32_t>(hit.g) << 8 | hit.b, binColour(c.hue, c.ring, 2));
   }
   EXPECT_EQ(tracker.HitTest(INT_MIN, INT_MAX).weight, 0);
+}
+
+TEST(CColorTracker, AClickOnAnEvenlyColouredPixelPicksTheColourDrawnThere) {
+  // Every pixel whose neighbours all have its colour, at every level and at a second size: a hit
+  // gives that colour, a miss only happens on the background.
+  struct Layout {
+    int x, y, size, margin;
+  };
+  for (const Layout& l : {Layout{26, 16, 224, 16}, Layout{3, 5, 150, 11}}) {
+    CColorTracker tracker(l.x, l.y, l.size, l.margin);
+    const std::uint32_t background = colorrefToDibPixel(ColorScheme::instance()->getColor(kBackWizardBody));
+    for (int level = 0; level < 4; ++level) {
+      tracker.Render(level, 0, nullptr);
+      const Wheel wheel = pixelsOf(tracker);
+      int checked = 0;
+      for (int y = 1; y + 1 < wheel.height; ++y) {
+        for (int x = 1; x + 1 < wheel.width; ++x) {
+          const std::uint32_t colour = wheel.at(x, y);
+          bool even = true;
+          for (int n = 0; n < 9 && even; ++n) even = wheel.at(x + n % 3 - 1, y + n / 3 - 1) == colour;
+          if (!even) continue;
+          ++checked;
+          const ColorEntry hit = tracker.HitTest(l.x + x, l.y + y);
+          const std::uint32_t picked = static_cast<std::uint32_t>(hit.r) << 16 | static_cast<std::uint32_t>(hit.g) << 8 | hit.b;
+          // (The middle ring at full brightness is white, which the background may be too.)
+          ASSERT_EQ(hit.weight == 0 ? background : picked, colour) << l.size << " level " << level << " at " << x << "," << y;
+        }
+      }
+      EXPECT_GT(checked, l.size * l.size / 2);
+    }
+  }
 }
 
 TEST(CColorTracker, DrawsItsImageAtItsPlaceAndAPictureOfTheFourLevels) {

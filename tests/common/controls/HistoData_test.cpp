@@ -80,6 +80,35 @@ TEST(HistoData, RebinningAddsEachSourceBinToOneDisplayBin) {
   for (std::size_t i = 17; i < 32; ++i) EXPECT_EQ(h.displayNormal[i] + h.displayAlarm[i], 0u) << i;
 }
 
+TEST(HistoData, AfterTheRangeWidensEachValueLandsInTheBinThatHoldsIt) {
+  // 0 to 100 in 10 bins: source bins of 10 up to 1000.
+  struct Case {
+    float value, widening;
+    std::size_t bin;
+  } cases[] = {{25.0f, 300.0f, 0}, {150.0f, 200.0f, 7}, {60.0f, 300.0f, 2}, {90.0f, 300.0f, 3}, {0.0f, 300.0f, 0}};
+  for (const Case& c : cases) {
+    HistoData h(0, 100, 10, 0, 0, 104, 40, 1);
+    h.addValue(c.value, false);
+    h.addValue(c.widening, true);
+    ASSERT_EQ(h.displayRange, static_cast<int>(c.widening));
+    EXPECT_EQ(h.displayNormal[c.bin], 1u) << c.value << " then " << c.widening;
+    EXPECT_EQ(h.displayAlarm[9], 1u) << c.widening;  // the widening value: the last bin
+  }
+  // Every source bin that lies within one display bin, at a widening to three and to two times.
+  for (const float widening : {300.0f, 200.0f}) {
+    HistoData h(0, 100, 10, 0, 0, 104, 40, 1);
+    for (int v = 5; v < 100; v += 10) h.addValue(static_cast<float>(v), false);
+    h.addValue(widening, true);
+    const float width = widening / 10.0f;
+    for (int v = 5; v < 100; v += 10) h.addValue(static_cast<float>(v), false);  // counted directly
+    for (std::size_t d = 0; d < 10; ++d) {
+      std::uint32_t expected = 0;
+      for (int v = 5; v < 100; v += 10) expected += static_cast<std::size_t>(static_cast<float>(v) / width) == d ? 2u : 0u;
+      EXPECT_EQ(h.displayNormal[d], expected) << "bin " << d << " at " << widening;
+    }
+  }
+}
+
 TEST(HistoData, ResetClearsTheCountsAndSetsTheRange) {
   HistoData h = area();
   h.addValue(20.0f, false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/controls/ColorScheme.h"
+#include "platform/clipboard.h"
 #include "platform/image_objects.h"
 #include "support/control_page.h"
 #include "support/mfc_keyboard_hook.h"
@@ -166,6 +167,60 @@ TEST_F(ListBoxCHTest, TheDoubleQuoteCannotBeTypedAndHelpDoesNotEndTheEdit) {
   list.editor().SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
   EXPECT_NE(list.editor().m_hWnd, nullptr);
   EXPECT_EQ(CWnd::GetFocus()->m_hWnd, list.editor().m_hWnd);
+  EXPECT_TRUE(list.isEditing());
+}
+
+TEST_F(ListBoxCHTest, NoDoubleQuoteReachesANameByPastingOrSettingTheText) {
+  CListBoxCH& list = make(RECT{10, 10, 190, 170}, 100, {u"Field"});
+  openEditor(list, 0);
+  CEditHelper& editor = list.editor();
+  auto text = [&] {
+    CString t;
+    editor.GetWindowText(t);
+    return std::u16string(t.GetString());
+  };
+  platform::setClipboardText(u"\"Zo\"ne\"");
+  m_input.key('V', false, true);  // Ctrl+V replaces the selected name
+  EXPECT_EQ(text(), u"Zone");
+  m_input.key(VK_INSERT, true, false);  // Shift+Insert
+  EXPECT_EQ(text(), u"ZoneZone");
+  editor.SetSel(4, 8);
+  editor.SendMessage(WM_PASTE);
+  EXPECT_EQ(text(), u"ZoneZone");
+  editor.SetSel(0, -1);
+  editor.ReplaceSel(u"\"Gate\"", TRUE);
+  EXPECT_EQ(text(), u"Gate");
+  editor.SetWindowText(u"Do\"or");
+  EXPECT_EQ(text(), u"Door");
+  // A paste stays within the limit (its quotes count until they are taken out).
+  editor.LimitText(7);
+  editor.SetSel(4, 4);
+  platform::setClipboardText(u"s\"XYZ");
+  editor.SendMessage(WM_PASTE);
+  EXPECT_EQ(text(), u"DoorsX");
+  platform::clearClipboard();
+  m_input.key(VK_RETURN);
+  EXPECT_EQ(std::u16string(list.item(0)->m_szItemName), u"DoorsX");
+}
+
+TEST_F(ListBoxCHTest, AnEmptiedListHasNoSelectionAndOpensNoEditor) {
+  CListBoxCH& list = make(RECT{10, 10, 190, 170}, 100, {u"Field", u"Line", u"Route", u"Count"});
+  openEditor(list, 3);
+  list.ResetContent();
+  EXPECT_EQ(list.GetCurSel(), -1);
+  EXPECT_EQ(list.itemCount(), 0);
+  EXPECT_EQ(list.editor().m_hWnd, nullptr);  // the edit of a row that went is dropped
+  EXPECT_FALSE(list.isEditing());
+  list.SetFocus();
+  m_input.key(VK_F2);  // nothing to rename
+  EXPECT_EQ(list.editor().m_hWnd, nullptr);
+  EXPECT_FALSE(list.isEditing());
+  m_input.key(VK_DOWN);  // and nothing to move to
+  EXPECT_EQ(list.GetCurSel(), -1);
+  list.AddItem(u"Crowd", m_icon);
+  list.SetCurSel(0);
+  list.SetFocus();
+  m_input.key(VK_F2);
   EXPECT_TRUE(list.isEditing());
 }
 

@@ -149,6 +149,37 @@ TEST_F(XPGroupBoxTest, TheValueHistogramShowsItsSeriesAndLabels) {
   EXPECT_GT(curve, 30);
 }
 
+TEST_F(XPGroupBoxTest, AValueLabelWithoutRoomIsLeftOutRatherThanCut) {
+  // Plots of 200 pixels: 50 between two labels' places. Ranges widened so far that the labels
+  // need more room keep only those that fit, and never a cut one.
+  struct Case {
+    int range;
+    std::vector<std::u16string> shown;
+  } cases[] = {
+      {800, {u"0", u"200", u"400", u"600", u"800"}},
+      {1000000000, {u"0"}},
+  };
+  int id = 210;
+  for (const Case& c : cases) {
+    CXPHistoGroupBox box;
+    add(box, u"Range", RECT{10, 10, 240, 90}, id++);
+    auto h = std::make_unique<HistoData>(0, 8, 32, 13, 16, 200, 40, 1);
+    h->reset(c.range);
+    box.SetHistogram(std::move(h));
+    platform::DrawRecorder recorder;
+    const platform::Image picture = test::repaintedPicture(page);
+    std::vector<std::u16string> labels;
+    for (const std::u16string& t : textsDrawn(recorder)) {
+      if (t != u" Range ") labels.push_back(t);
+    }
+    EXPECT_EQ(labels, c.shown) << c.range;
+    if (c.range > 1000) {
+      EXPECT_TRUE(platform::writePng(test::cropped(picture, RECT{0, 0, 250, 100}), test::controlPicturePath("xp_histo_group_box_wide_range")));
+    }
+    box.DestroyWindow();
+  }
+}
+
 TEST_F(XPGroupBoxTest, ThePropertyHistoryBreaksItsLineWhereAValueIsMissing) {
   CXPObjectPropertyHistoGroupBox box, single;
   const RECT r{10, 10, 268, 79};  // 172 x 45 dialog units on the object page

@@ -128,6 +128,31 @@ TEST_F(Edit, ShiftArrowsSelectAndTheClipboardKeysCutAndPaste) {
   EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{1, 1}));
 }
 
+// A subclass of the edit that takes every paste over: it inserts "P" instead.
+WNDPROC g_editProcedure = nullptr;
+LRESULT CALLBACK pasteTakingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PASTE) {
+    SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"P"));
+    return 0;
+  }
+  return CallWindowProcW(g_editProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(Edit, ThePasteKeysPasteThroughWmPasteSoThatASubclassSeesThem) {
+  const HWND e = add();
+  g_editProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&pasteTakingProcedure)));
+  platform::setClipboardText(u"clip");
+  SetFocus(e);
+  auto input = host.input();
+  input.key('V', false, true);        // Ctrl+V
+  input.key(VK_INSERT, true, false);  // Shift+Insert
+  EXPECT_EQ(text(e), u"PP");
+  SetWindowLongPtrW(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProcedure));
+  input.key('V', false, true);
+  EXPECT_EQ(text(e), u"PPclip");
+}
+
 TEST_F(Edit, SelectionMessagesFollowTheirConventions) {
   const HWND e = add();
   SetWindowTextW(e, u"abcdef");

@@ -1,6 +1,8 @@
 // Raster operations on 32-bit pixels, monochrome conversions and the mask blits built on them.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "platform/gdi/raster.h"
 #include "platform/system_params.h"
 #include "support/gdi_canvas.h"
@@ -75,6 +77,39 @@ TEST(GdiBlit, ColourToMonochromeUsesTheSourceBackgroundAndBack) {
   EXPECT_EQ(out.pixel(1, 0), 0x010203u);
   DeleteDC(maskDc);
   DeleteObject(mask);
+}
+
+TEST(GdiBlit, ColourToAOneBitDibSectionTakesTheNearerOfBlackAndWhite) {
+  // Whatever the source's background colour: each colour maps into the DIB's two-colour table.
+  struct Case {
+    std::uint32_t colour;
+    bool white;
+  } cases[] = {{0xC0C0C0, true},  {0xD4D0C8, true},  {0x808080, true},  {0x7F7F7F, false}, {0xFFFFFF, true},
+               {0x000000, false}, {0x00FF00, false}, {0xFFFF00, true},  {0x0000FF, false}, {0xFF8080, true}};
+  const int n = static_cast<int>(std::size(cases));
+  test::GdiCanvas colour(n, 1);
+  for (int i = 0; i < n; ++i) put(colour, i, 0, cases[i].colour);
+  SetBkColor(colour.dc(), RGB(0xC0, 0xC0, 0xC0));  // no part in the mapping
+  for (const bool whiteFirst : {false, true}) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = n;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 1;
+    info.bmiColors[0] = whiteFirst ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, dib);
+    BitBlt(dc, 0, 0, n, 1, colour.dc(), 0, 0, SRCCOPY);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(GetPixel(dc, i, 0), cases[i].white ? RGB(255, 255, 255) : RGB(0, 0, 0)) << std::hex << cases[i].colour;
+    }
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
 }
 
 // The transparent blit of the control library: mask, SRCAND twice, SRCPAINT.

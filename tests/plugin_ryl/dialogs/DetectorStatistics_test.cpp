@@ -107,14 +107,28 @@ TEST_F(DetectorStatisticsTest, ResetReturnsTheFirstRangesAndEmptiesTheSeries) {
   EXPECT_EQ(total(area().sourceNormal) + total(speed().sourceAlarm) + total(direction().sourceNormal), 0u);
 }
 
-TEST_F(DetectorStatisticsTest, TheSpeedLabelsFollowTheUseCalibrationFlag) {
-  DetectorStatistics& page = open();
-  EXPECT_EQ(speed().absoluteValues, 1);
-  page.applySpeedMode();
-  EXPECT_EQ(speed().absoluteValues, 0);
-  m_ui.configuration.records().tag65.switches[0] = 1;
-  page.applySpeedMode();
-  EXPECT_EQ(speed().absoluteValues, 1);
+TEST_F(DetectorStatisticsTest, OnlyTheAreaOfImageSharesIsLabelledInPercent) {
+  // Speeds in km/h and directions in degrees never read "%"; areas only under the caption "[% of
+  // Image]", whatever the use-calibration flag says.
+  for (const bool calibrated : {true, false}) {
+    m_ui.calibrationUsed = calibrated;
+    for (const std::uint8_t flag : {0, 1}) {
+      m_ui.configuration.records().tag65.switches[0] = flag;
+      DetectorStatistics& page = open();
+      for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(std::to_string(calibrated) + " " + std::to_string(flag) + " " + std::to_string(pass));
+        EXPECT_EQ(area().absoluteValues, calibrated ? 1 : 0);
+        EXPECT_EQ(speed().absoluteValues, 1);
+        EXPECT_EQ(direction().absoluteValues, 1);
+        page.applySpeedMode();  // as the information window calls it before its layout
+      }
+      CString caption;
+      page.GetDlgItem(DetectorStatistics::kAreaBox)->GetWindowText(caption);
+      EXPECT_EQ(std::u16string(caption.GetString()).find(u"%") != std::u16string::npos, !calibrated);
+      m_page->DestroyWindow();
+      m_page = nullptr;
+    }
+  }
 }
 
 TEST_F(DetectorStatisticsTest, ThePlotLiesInsideTheAreaBox) {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/controls/ColorScheme.h"
@@ -93,6 +95,104 @@ TEST_F(CurveChartTest, ValuesNearTheLargestFloatStillGiveAChart) {
   EXPECT_NE(m_chart.render(huge, 4), nullptr);
   EXPECT_EQ(text(m_chart.minLabel()), "0.95");
   EXPECT_GT(m_chart.scale(), 0.0f);
+}
+
+TEST_F(CurveChartTest, TheAxisStaysFiniteForValuesNearTheLargestFloat) {
+  const float largest = std::numeric_limits<float>::max();
+  // All equal: widened by a fifth past the largest float; 3.35e38 and 3.3e38: the room above the
+  // upper label reaches past it.
+  const std::vector<std::vector<float>> series = {{3.0e38f, 3.0e38f}, {3.35e38f, 3.3e38f}, {largest}};
+  for (const std::vector<float>& values : series) {
+    CurveChart chart(module(), kBitmapChartBackground, kBitmapChartFill, kBitmapDigitStrip);
+    const platform::Image image = pixelsOf(chart.render(values.data(), static_cast<int>(values.size())));
+    SCOPED_TRACE(values[0]);
+    EXPECT_TRUE(std::isfinite(chart.axisTop()));
+    EXPECT_TRUE(std::isfinite(chart.axisBottom()));
+    EXPECT_LT(chart.axisBottom(), chart.axisTop());
+    EXPECT_FALSE(chart.maxLabel().empty());
+    EXPECT_GT(chart.scale(), 0.0f);
+    int curve = 0;
+    for (std::uint32_t p : image.pixels) curve += (p & 0xFFFFFFu) == kCurve;
+    EXPECT_GT(curve, 0);  // the values are drawn
+    // A later chart of ordinary values gets an ordinary axis.
+    const float small[] = {1.0f, 2.0f};
+    chart.render(small, 2);
+    EXPECT_EQ(text(chart.maxLabel()), "2");
+  }
+}
+
+// The columns of the label row (46 to 53) in which the chart differs from its background, as
+// runs of inked columns split by 4 blank ones or more: within a label no gap is that wide.
+std::vector<std::pair<int, int>> labelRuns(const platform::Image& chart, const platform::Image& background, int top) {
+  std::vector<std::pair<int, int>> runs;
+  int blank = 4;
+  for (int x = 0; x < chart.width; ++x) {
+    bool ink = false;
+    for (int y = top; y < top + 9 && y < chart.height; ++y) ink = ink || chart.at(x, y) != background.at(x, y);
+    if (!ink) {
+      ++blank;
+      continue;
+    }
+    if (blank >= 4) runs.emplace_back(x, x);
+    runs.back().second = x;
+    blank = 0;
+  }
+  return runs;
+}
+
+TEST_F(CurveChartTest, LabelsNeverRunTogetherAndALabelWithoutRoomIsLeftOut) {
+  const float none[] = {0.0f};
+  const platform::Image background = pixelsOf(m_chart.render(none, 0));
+  // Along the horizontal axis: the labels of series of these lengths, each run one label, no
+  // wider than the widest of the six texts.
+  struct Case {
+    int count;
+    std::size_t shown;
+  } cases[] = {{1, 3}, {30, 6}, {300, 6}, {640, 6}, {64000, 3}};
+  for (const Case& c : cases) {
+    CurveChart chart(module(), kBitmapChartBackground, kBitmapChartFill, kBitmapDigitStrip);
+    const std::vector<float> values(static_cast<std::size_t>(c.count), 1.0f);
+    const platform::Image image = pixelsOf(chart.render(values.data(), c.count));
+    int widest = 0;
+    for (int k = 1; k <= 6; ++k) {
+      const std::string label = text(CurveChart::formatNumber(static_cast<float>(c.count) * 0.15625f * static_cast<float>(k), 2, false));
+      int width = 0;
+      for (char ch : label) width += ch == '.' ? 2 : 6;
+      widest = std::max(widest, width - 1);
+    }
+    const auto runs = labelRuns(image, background, 46);
+    EXPECT_EQ(runs.size(), c.shown) << c.count;
+    for (const auto& run : runs) EXPECT_LE(run.second - run.first + 1, widest) << c.count << " at " << run.first;
+    if (c.count == 1) platform::writePng(enlarged(image, 4), (screenshots() / "chart-one-value-labels-x4.png").string());
+  }
+  // The vertical axis: "1200" moves left to fit before the plot's frame; a label of 39 digits
+  // has no room and is left out rather than piled up at the left edge.
+  const float thousands[] = {1100.0f, 1150.0f};
+  const platform::Image fitted = pixelsOf(m_chart.render(thousands, 2));
+  EXPECT_EQ(text(m_chart.maxLabel()), "1200");
+  auto inkLeftOfPlot = [&](const platform::Image& image, int top) {
+    std::vector<int> columns;
+    for (int x = 0; x < 28; ++x) {
+      for (int y = top; y < top + 8; ++y) {
+        if (image.at(x, y) != background.at(x, y)) {
+          columns.push_back(x);
+          break;
+        }
+      }
+    }
+    return columns;
+  };
+  const std::vector<int> upper = inkLeftOfPlot(fitted, 5);
+  ASSERT_FALSE(upper.empty());
+  EXPECT_LE(upper.back(), 26);
+  EXPECT_GE(upper.back() - upper.front(), 20);  // four whole digits
+  CurveChart huge(module(), kBitmapChartBackground, kBitmapChartFill, kBitmapDigitStrip);
+  const float giant[] = {3.0e38f, 3.1e38f};
+  const platform::Image crowded = pixelsOf(huge.render(giant, 2));
+  EXPECT_EQ(text(huge.maxLabel()).size(), 39u);
+  EXPECT_TRUE(inkLeftOfPlot(crowded, 5).empty());
+  EXPECT_TRUE(inkLeftOfPlot(crowded, 27).empty());
+  platform::writePng(enlarged(crowded, 4), (screenshots() / "chart-huge-values-x4.png").string());
 }
 
 TEST_F(CurveChartTest, TheAxisWidensARangeOfOneValueAndStaysWhileValuesFit) {

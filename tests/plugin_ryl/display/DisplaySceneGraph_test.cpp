@@ -4,6 +4,7 @@
 // node reference given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/display_records.h"
@@ -256,6 +257,24 @@ TEST_F(DisplaySceneGraph, AFastBlinkingDomeIsScheduled36FramesAhead) {
   m_host.display.finishFrame();
   m_host.display.buildDomeState();
   EXPECT_EQ(m_host.display.domeMode(), kDomeNone);
+}
+
+TEST_F(DisplaySceneGraph, ADomeCameraShowsItsStateIconAndItsMarkedObjectsInTheSelectedColour) {
+  C_VCDDomeInfo dome{};
+  dome.values[2] = 30;
+  dome.mode = kDomeSteadyWhite;
+  ObjectSpec marked;
+  marked.flags = kObjectSelected;
+  m_host.frame({}, 496400);
+  m_host.display.setDomeInfo(dome);  // arrives with the frame after
+  m_host.frame({objectRecord(marked)}, 500000);
+  const std::size_t before = m_builder.calls.size();
+  m_host.display.buildFrame();
+  bool icon = false;
+  for (const auto& at : m_builder.pointsOf("translate", before)) icon = icon || (at[0].X == 88.0f && at[0].Y == 5.0f);
+  EXPECT_TRUE(icon);  // the state icon at the top centre
+  const std::uint32_t selected = m_host.display.colours().objectSelected;
+  EXPECT_NE(std::find(m_builder.lineColours.begin(), m_builder.lineColours.end(), selected), m_builder.lineColours.end());
 }
 
 }  // namespace

@@ -239,4 +239,68 @@ TEST(DisplayVCD, ClearOverlaysDropsTheTrailsButKeepsTheFrame) {
   EXPECT_EQ(host.display.currentSlot().total(), 1u);
 }
 
+// The device pixels of the dome icon's area (logical (82, 1) to (94, 9), twice the size).
+std::vector<std::uint32_t> domeIconPixels(DisplayHost& host) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 160; x < 192; ++x) out.push_back(host.host().pixel(x, y));
+  return out;
+}
+
+C_VCDDomeInfo domeRecord(std::uint32_t mode) {
+  C_VCDDomeInfo dome{};
+  dome.flags = 0x80;
+  dome.values[0] = 1000;  // pan
+  dome.values[1] = 2000;  // tilt
+  dome.values[2] = 30;    // focal value: a position
+  dome.mode = static_cast<std::uint8_t>(mode);
+  return dome;
+}
+
+TEST(DisplayVCD, AChangeOfTheDomeModeIsRepaintedAtTheNextFrame) {
+  // The icon as a view shows it when the dome was steadily black from the start.
+  DisplayHost reference(352, 288, 176, 144, kOptionOutlines);
+  reference.display.setDomeInfo(domeRecord(kDomeSteadyBlack));
+  reference.frame({});
+  reference.host().pump();
+  const std::vector<std::uint32_t> black = domeIconPixels(reference);
+
+  DisplayHost host(352, 288, 176, 144, kOptionOutlines);
+  EXPECT_FALSE(host.display.domeMarking());
+  host.display.setDomeInfo(domeRecord(kDomeSteadyWhite));
+  EXPECT_TRUE(host.display.domeMarking());  // a dome position in the stream marks the view
+  host.frame({});
+  host.tick();
+  host.host().pump();
+  const std::vector<std::uint32_t> white = domeIconPixels(host);
+  host.display.setDomeInfo(domeRecord(kDomeSteadyBlack));
+  host.frame({});
+  host.host().pump();
+  // Every pixel in which the two outlines differ is painted anew; where the black outline is
+  // opaque the view shows it exactly.
+  const std::vector<std::uint32_t> now = domeIconPixels(host);
+  int differing = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (white[i] == black[i]) continue;
+    ++differing;
+    EXPECT_NE(now[i], white[i]) << "device " << 160 + i % 32 << "," << i / 32;
+    if ((black[i] >> 24) == 0xFF) {
+      EXPECT_EQ(now[i], black[i]) << "device " << 160 + i % 32 << "," << i / 32;
+    }
+  }
+  EXPECT_GT(differing, 100);
+}
+
+TEST(DisplayVCD, OnlyADomeRecordWithAPositionMarksTheView) {
+  DisplayHost host(352, 288, 176, 144, kOptionOutlines);
+  C_VCDDomeInfo click{};
+  click.mode = 5;  // what the click mode option hands over: no position
+  host.display.setDomeInfo(click);
+  EXPECT_FALSE(host.display.domeMarking());
+  C_VCDDomeInfo noPosition = domeRecord(kDomeSteadyWhite);
+  noPosition.values[2] = 0;
+  host.display.setDomeInfo(noPosition);
+  EXPECT_FALSE(host.display.domeMarking());
+}
+
 }  // namespace

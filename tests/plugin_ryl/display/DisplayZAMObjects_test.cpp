@@ -18,8 +18,8 @@ using displaytest::objectRecord;
 DisplayObjectRecord* boxed(FrameSlot& slot, std::uint32_t id, std::uint8_t state, std::int32_t x0, std::int32_t y0,
                            std::int32_t x1, std::int32_t y1) {
   DisplayObjectRecord* r = slot.addRecord(id, 0, state);
-  r->currentShape.boxMin = {x0, y0};
-  r->currentShape.boxMax = {x1, y1};
+  r->currentShape = objectshapes::rectangleShape(x0, y0, x1 - 1, y1 - 1);  // the box (x0, y0)-(x1, y1)
+  r->hasShape = true;
   return r;
 }
 
@@ -48,6 +48,19 @@ TEST(DisplayPicking, OfOverlappingBoxesTheOneWhoseNearestEdgeIsFarthestWinsAndTh
   boxed(equal, 5, 1, 0, 0, 20, 20);
   boxed(equal, 6, 0, 0, 0, 20, 20);
   EXPECT_EQ(display.findObjectAt(equal, 10, 10)->objectId, 6u);  // state 0 is met first
+}
+
+TEST(DisplayPicking, ARecordWithoutADrawnShapeIsNeverPickedWhateverItsBoxHolds) {
+  DisplayZAMObjects display;
+  FrameSlot slot;
+  DisplayObjectRecord* shapeless = boxed(slot, 1, 0, 10, 10, 30, 40);
+  shapeless->hasShape = false;
+  DisplayObjectRecord* invalid = boxed(slot, 2, 1, 10, 10, 30, 40);
+  invalid->currentShape.valid = 0;
+  EXPECT_EQ(display.findObjectAt(slot, 20, 25), nullptr);
+  EXPECT_EQ(display.findObjectAt(slot, 9, 25), nullptr);
+  boxed(slot, 3, 2, 0, 0, 100, 100);
+  EXPECT_EQ(display.findObjectAt(slot, 20, 25)->objectId, 3u);  // the only drawn one, though its edge is nearer
 }
 
 class DisplayPlaneTest : public ::testing::Test {
@@ -83,6 +96,26 @@ TEST_F(DisplayPlaneTest, AClickOnAnObjectPicksItAndAMissClearsTheSelection) {
   click(WM_LBUTTONDOWN, 150, 130);
   EXPECT_EQ(m_owner.selected, 0u);
   EXPECT_EQ(m_host.display.pickCountdown(), -1);
+}
+
+TEST_F(DisplayPlaneTest, OnlyAnObjectDrawnInTheCurrentFrameCanBePicked) {
+  // The third frame reuses the first frame's slot: its record of object 2, which has no shape,
+  // must not answer with object 1's box.
+  ObjectSpec first;
+  first.id = 1;
+  m_host.frame({objectRecord(first)});
+  m_host.frame({});
+  ObjectSpec shapeless;
+  shapeless.id = 2;
+  shapeless.withShape = false;
+  m_host.frame({objectRecord(shapeless)});
+  click(WM_LBUTTONDOWN, 20, 25);
+  EXPECT_EQ(m_owner.selected, 0u);
+  EXPECT_EQ(m_host.display.pickCountdown(), -1);
+  const DisplayObjectRecord* r = m_host.display.currentSlot().recordAt(0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->objectId, 2u);
+  EXPECT_EQ(r->currentShape.boxMax.x, 0);  // nothing of object 1's shape is left in the record
 }
 
 TEST_F(DisplayPlaneTest, APickRunsOutElevenTicksAfterItsObjectLeft) {

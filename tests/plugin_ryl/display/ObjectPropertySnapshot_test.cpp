@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/rule_engine/fake_geometry_component.h"
 
 namespace {
@@ -172,6 +174,67 @@ TEST_F(ObjectPropertySnapshotTest, AllPropertiesNeedsEveryOneOfTheFive) {
   EXPECT_TRUE(m_snapshot.hasAllProperties());
   seven().hasAspect = false;
   EXPECT_FALSE(m_snapshot.hasAllProperties());
+}
+
+// Smoothing: the histogram in (bins by hue, saturation, value) and every bin of the result that
+// is not 0, all others being 0.
+struct BinValue {
+  unsigned int hue, saturation, value;
+  std::uint32_t count;
+};
+
+HsvHistogram histogramOf(const std::vector<BinValue>& bins) {
+  HsvHistogram h;
+  for (const BinValue& b : bins) h.at(b.hue, b.saturation, b.value) = static_cast<std::uint8_t>(b.count);
+  return h;
+}
+
+TEST(ObjectPropertySnapshotSmoothing, EachBinTakesASixthOfItsNeighboursAndNothingWraps) {
+  const std::vector<BinValue> greysPlusSix = {{0, 0, 0, 6}, {0, 0, 1, 6}, {0, 0, 2, 6}, {0, 0, 3, 6}};
+  struct Case {
+    const char* what;
+    std::vector<BinValue> in;
+    std::vector<BinValue> out;  // besides the greys of hue 0
+  } cases[] = {
+      {"one saturated bin: a sixth to each neighbour, hue 0's left one is hue 11",
+       {{0, 2, 1, 60}},
+       {{0, 2, 1, 60}, {0, 3, 1, 10}, {0, 1, 1, 10}, {0, 2, 2, 10}, {0, 2, 0, 10}, {11, 2, 1, 10}, {1, 2, 1, 10}}},
+      {"the last levels count the bin itself as their neighbour past the end",
+       {{4, 3, 3, 30}},
+       {{4, 3, 3, 40}, {4, 2, 3, 5}, {4, 3, 2, 5}, {3, 3, 3, 5}, {5, 3, 3, 5}}},
+      {"a full bin is held at 255, not wrapped to 84",
+       {{4, 3, 3, 255}},
+       {{4, 3, 3, 255}, {4, 2, 3, 42}, {4, 3, 2, 42}, {3, 3, 3, 42}, {5, 3, 3, 42}}},
+  };
+  for (const Case& c : cases) {
+    HsvHistogram out;
+    ObjectPropertySnapshot::smoothHistogram(histogramOf(c.in), out);
+    std::vector<BinValue> all = c.out;
+    all.insert(all.end(), greysPlusSix.begin(), greysPlusSix.end());
+    const HsvHistogram expected = histogramOf(all);
+    for (unsigned int i = 0; i < kColorBinCount; ++i) EXPECT_EQ(out.at(i), expected.at(i)) << c.what << ": bin " << i;
+  }
+}
+
+TEST(ObjectPropertySnapshotSmoothing, GreysGoToHueZeroWithSixAddedAndAreHeldAt255) {
+  HsvHistogram in;
+  in.at(7, 0, 2) = 50;
+  for (unsigned int h = 0; h < kColorHueCount; ++h) in.at(h, 0, 1) = 100;  // 1206 in all
+  HsvHistogram out;
+  ObjectPropertySnapshot::smoothHistogram(in, out);
+  EXPECT_EQ(out.at(0, 0, 2), 56);
+  EXPECT_EQ(out.at(0, 0, 1), 255);
+  EXPECT_EQ(out.at(0, 0, 0), 6);
+  for (unsigned int h = 1; h < kColorHueCount; ++h) {
+    EXPECT_EQ(out.at(h, 0, 1), 0) << h;
+    EXPECT_EQ(out.at(h, 0, 2), 0) << h;
+  }
+  EXPECT_EQ(out.at(7, 1, 2), 50 / 6);  // the grey below a saturated bin is its neighbour
+  EXPECT_EQ(out.at(3, 1, 1), 100 / 6);
+  // Smoothing a histogram in place gives the same.
+  HsvHistogram same = in;
+  ObjectPropertySnapshot::smoothHistogram(same, same);
+  for (unsigned int i = 0; i < kColorBinCount; ++i) EXPECT_EQ(same.at(i), out.at(i)) << i;
 }
 
 }  // namespace

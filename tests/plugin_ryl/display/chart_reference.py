@@ -183,17 +183,21 @@ class Chart:
                     b = self.strip_px[cx + c, cy + r]
                     self.px[x + c, y + r] = tuple(u & v for u, v in zip(a, b))
 
+    def width(self, s):
+        return sum(6 if ch.isdigit() else (3 if self.comma else 2) for ch in s)
+
+    def first(self, s, x, alignment):
+        width = self.width(s)
+        if alignment == 1:
+            return x - (width - 1) + 5
+        if alignment == 2:
+            return x - int((width - 1) / 2) + 5
+        return x
+
     def text(self, s, x, y, alignment):
         if not s:
             return
-        width = 0
-        for ch in s:
-            width += 6 if ch.isdigit() else (3 if ch == "." else 0) if self.comma else 2
-        column = x
-        if alignment == 1:
-            column = x - (width - 1) + 5
-        elif alignment == 2:
-            column = x - int((width - 1) / 2) + 5
+        column = self.first(s, x, alignment)
         for ch in s:
             if ch.isdigit():
                 self.glyph(ord(ch) - 48, column, y)
@@ -217,7 +221,7 @@ class Chart:
             self.axis_top = F(-1)
             return self.image
         present = [math.isfinite(float(v)) and v >= F(0) for v in values]
-        lo, hi = F(999999), F(0)
+        lo, hi = F(np.inf), F(0)
         for v, p in zip(values, present):
             if p:
                 lo, hi = min(lo, v), max(hi, v)
@@ -256,11 +260,25 @@ class Chart:
                     self.segment(F(x1 + F(1)), y1, F(x1 + F(1)), y1, True)
                     self.segment(x1, y1, F(x1 + F(1)), y1, False)
         if self.max_label or self.min_label:
-            self.text(self.max_label, 16, 5, 1)
-            self.text(self.min_label, 16, 27, 1)
+            # The vertical axis's labels right-aligned at column 16, or from the left edge when
+            # longer, and only while their cells end left of column 28 (the frame) with one blank.
+            for label, y in ((self.max_label, 5), (self.min_label, 27)):
+                width = self.width(label)
+                first = max(self.first(label, 16, 1), 0)
+                if width and first + width - 1 <= 27:
+                    self.text(label, first + width - 6, y, 1)
+            # From the left, a label is left out when its cells would come within 3 columns of
+            # the last one drawn, or reach past the picture.
             step = F(F(n) * F(0.15625))
+            free = 0
             for k in range(6, 0, -1):
-                self.text(number_text(F(step * F(k)), 2, False), 34 + (6 - k) * 20, 46, 2)
+                label = number_text(F(step * F(k)), 2, False)
+                x = 34 + (6 - k) * 20
+                first = self.first(label, x, 2)
+                end = first + self.width(label) - 1
+                if label and first >= free and end <= self.w:
+                    self.text(label, x, 46, 2)
+                    free = end + 3
         return self.image
 
 

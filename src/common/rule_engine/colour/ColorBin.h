@@ -13,6 +13,8 @@ constexpr unsigned int kColorHueCount = 12;
 constexpr unsigned int kColorSaturationLevels = 4;
 constexpr unsigned int kColorValueLevels = 4;
 constexpr unsigned int kColorHueStepDegrees = 30;
+// A byte that names no colour bin.
+constexpr ColorBin kNoColorBin = 0xFF;
 
 constexpr unsigned int colorBinHue(unsigned int bin) { return (bin >> 4) & 15u; }
 constexpr unsigned int colorBinSaturation(unsigned int bin) { return (bin >> 2) & 3u; }

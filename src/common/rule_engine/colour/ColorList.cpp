@@ -2,6 +2,12 @@
 
 #include "common/rule_engine/colour/ColorText.h"
 
+ColorBin ColorEntry::setBin(unsigned int hue, unsigned int saturation, unsigned int value) {
+  if (hue >= kColorHueCount || saturation >= kColorSaturationLevels || value >= kColorValueLevels) return kNoColorBin;
+  bin = makeColorBin(hue, saturation, value);
+  return bin;
+}
+
 ColorList::ColorList(int count, const ColorEntry* entries) {
   if (count > 0 && entries != nullptr) m_entries.assign(entries, entries + count);
 }

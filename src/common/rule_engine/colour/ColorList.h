@@ -13,6 +13,10 @@
 
 // One colour: five bytes in this order.
 struct ColorEntry {
+  // Stores the bin of hue 0..11, saturation 0..3 and value 0..3 and returns it; with a field
+  // out of its range nothing is stored and the result is kNoColorBin.
+  ColorBin setBin(unsigned int hue, unsigned int saturation, unsigned int value);
+
   std::uint8_t weight = 0;  // share of the colour, 0..255
   std::uint8_t r = 0;       // display colour
   std::uint8_t g = 0;

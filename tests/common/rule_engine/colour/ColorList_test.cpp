@@ -113,3 +113,19 @@ TEST(ColorList, CopyTakesEntriesButNotTheConversion) {
   EXPECT_EQ(assigned.converter().settings().levels, 4);
   EXPECT_TRUE(ColorList(-1, nullptr).entries().empty());
 }
+
+TEST(ColorEntry, SetBinStoresTheBinOfTheThreeLevelsAndRefusesOnesOutOfRange) {
+  struct Case {
+    unsigned int hue, saturation, value;
+    ColorBin result;
+  } cases[] = {
+      {0, 0, 0, 0x00}, {2, 3, 2, 0x2E}, {11, 3, 3, 0xBF}, {5, 1, 0, 0x54},
+      {12, 0, 0, kNoColorBin}, {0, 4, 0, kNoColorBin}, {0, 0, 4, kNoColorBin}, {0xFFFFFFFFu, 1, 1, kNoColorBin},
+  };
+  for (const Case& c : cases) {
+    ColorEntry entry{40, 1, 2, 3, 0x13};
+    EXPECT_EQ(entry.setBin(c.hue, c.saturation, c.value), c.result) << c.hue << " " << c.saturation << " " << c.value;
+    EXPECT_EQ(entry.bin, c.result == kNoColorBin ? 0x13 : c.result);  // a refused one leaves the entry as it was
+    EXPECT_EQ(entry.weight, 40);
+  }
+}

@@ -137,15 +137,15 @@ TEST_F(TaskListTest, RenamingInPlaceTakesThirtyCharactersAndNoQuote) {
   row.beginRename();
   ASSERT_TRUE(row.isRenaming());
   EXPECT_EQ(row.editor()->GetLimitText(), 30u);
-  row.editor()->SetWindowText(u"He said \"go\"");
+  row.editor()->SetWindowText(u"He said \"go\"");  // the edit takes no double quote, set or typed
   ::SetFocus(row.editor()->m_hWnd);
   m_panel.input().key(VK_RETURN);
   m_panel.pump();
   EXPECT_FALSE(row.isRenaming());
   TaskContent t;
   m_ui.live.getTask(1, t);
-  EXPECT_EQ(std::string(t.name().c_str()), "He said 'go'");
-  EXPECT_EQ(rowName(0), u"He said 'go'");
+  EXPECT_EQ(std::string(t.name().c_str()), "He said go");
+  EXPECT_EQ(rowName(0), u"He said go");
   EXPECT_EQ(m_ui.notifications, 1);
   EXPECT_EQ(l.selectedRow(), -1);  // a key ended the rename
   // Escape gives the old name back.
@@ -155,7 +155,7 @@ TEST_F(TaskListTest, RenamingInPlaceTakesThirtyCharactersAndNoQuote) {
   ::SetFocus(row.editor()->m_hWnd);
   m_panel.input().key(VK_ESCAPE);
   m_panel.pump();
-  EXPECT_EQ(rowName(0), u"He said 'go'");
+  EXPECT_EQ(rowName(0), u"He said go");
 }
 
 TEST_F(TaskListTest, EditOpensTheWizardOfTheTasksTypeOrTheScriptEditor) {
