@@ -7,7 +7,9 @@
 #include <string>
 
 #include "common/controls/ColorScheme.h"
+#include "common/controls/TitleDialog.h"
 #include "common/graphics/BlockEditor.h"
+#include "common/util/TextFitChecker.h"
 #include "common/util/MessageIds.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
@@ -68,6 +70,36 @@ class SettingsPicturesTest : public ::testing::Test {
   void save(const std::string& name) {
     m_panel.paint();
     EXPECT_TRUE(platform::writePng(m_panel.picture(), settingstest::picturePath(name)));
+    expectNothingUnderTheTitle(name);
+  }
+  // The title panel at the top of the current page covers none of the page's visible controls.
+  void expectNothingUnderTheTitle(const std::string& name) {
+    const int index = m_sheet->currentPage();
+    if (index < 0 || m_sheet->page(index) == nullptr) return;
+    const HWND page = m_sheet->page(index)->m_hWnd;
+    HWND title = nullptr;
+    for (HWND c = ::GetWindow(page, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (::GetDlgItem(c, CTitleDialog::kTitleId) != nullptr) title = c;
+    }
+    ASSERT_NE(title, nullptr) << name;
+    RECT panel{};
+    ::GetWindowRect(title, &panel);
+    // Its own texts fit their places, their lines above the line that closes it.
+    for (const int id : {CTitleDialog::kTitleId, CTitleDialog::kSubtitleId}) {
+      const HWND text = ::GetDlgItem(title, id);
+      SIZE size{};
+      EXPECT_GE(TextFitChecker::instance().checkFit(text, size), 0) << name << ": " << id;
+      RECT r{};
+      ::GetWindowRect(text, &r);
+      EXPECT_LE(r.top + size.cy, panel.bottom - 3) << name << ": " << id;
+    }
+    for (HWND c = ::GetWindow(page, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (c == title || !::IsWindowVisible(c)) continue;
+      RECT r{};
+      RECT both{};
+      ::GetWindowRect(c, &r);
+      EXPECT_FALSE(::IntersectRect(&both, &r, &panel)) << name << ": control " << ::GetDlgCtrlID(c);
+    }
   }
   // The user clicks a button: it toggles as a click does and tells the page.
   void press(CWnd& page, int id) {
