@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/controls/ColorScheme.h"
+#include "common/controls/ColoredListBox.h"
 #include "common/controls/TitleDialog.h"
 #include "common/graphics/BlockEditor.h"
 #include "common/util/TextFitChecker.h"
@@ -67,10 +68,13 @@ class SettingsPicturesTest : public ::testing::Test {
     m_sheet->activatePage(true, true);
     m_panel.pump();
   }
-  void save(const std::string& name) {
+  // Saves the panel's picture and answers its pixels.
+  std::vector<std::uint32_t> save(const std::string& name) {
     m_panel.paint();
-    EXPECT_TRUE(platform::writePng(m_panel.picture(), settingstest::picturePath(name)));
+    const platform::Image picture = m_panel.picture();
+    EXPECT_TRUE(platform::writePng(picture, settingstest::picturePath(name)));
     expectNothingUnderTheTitle(name);
+    return picture.pixels;
   }
   // The title panel at the top of the current page covers none of the page's visible controls.
   void expectNothingUnderTheTitle(const std::string& name) {
@@ -214,13 +218,18 @@ TEST_F(SettingsPicturesTest, CrowdFieldsFreshPendingAndInvalid) {
   save("crowd_fields_fresh");
   EXPECT_FALSE(enabled(page, CCrowdLevelSettingsDialog::kApply));
   settingstest::click(page, CCrowdLevelSettingsDialog::kAdd);
-  save("crowd_fields_pending");
+  const std::vector<std::uint32_t> pending = save("crowd_fields_pending");
   EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kCancel));
   EXPECT_EQ(defaultId(page), static_cast<UINT>(CCrowdLevelSettingsDialog::kApply));
   EXPECT_FALSE(enabled(page, CCrowdLevelSettingsDialog::kAdd));
   m_ui.overlays[kGeometryKindCrowdField][2].count = 2;  // the field being drawn has two points
   m_ui.editorChanged();
-  save("crowd_fields_invalid");
+  const std::vector<std::uint32_t> invalid = save("crowd_fields_invalid");
+  // The field Apply refuses shows in the error colours; the others do not.
+  const CColoredListBox& list = *static_cast<CColoredListBox*>(page.GetDlgItem(CCrowdLevelSettingsDialog::kList));
+  EXPECT_EQ(std::vector<bool>({list.ItemError(0), list.ItemError(1), list.ItemError(2)}),
+            std::vector<bool>({false, true, false}));
+  EXPECT_NE(invalid, pending);
   platform::queueMessageBoxAnswer(IDOK);
   settingstest::click(page, CCrowdLevelSettingsDialog::kApply);
   EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kApply));
