@@ -220,7 +220,7 @@ void sendControlMessage(Reader& r, HWND control) {
   const auto text = reinterpret_cast<LPARAM>(texts[r.next() % 5]);
   const auto index = static_cast<WPARAM>(static_cast<int>(r.next()) - 4);
   const auto value = static_cast<LPARAM>(static_cast<int>(r.next()) - 4);
-  switch (r.next() % 22) {
+  switch (r.next() % 23) {
     case 0: SendMessageW(control, WM_SETTEXT, 0, text); break;
     case 1: SendMessageW(control, BM_SETCHECK, index % 3, 0); break;
     case 2: SendMessageW(control, BM_CLICK, 0, 0); break;
@@ -248,6 +248,9 @@ void sendControlMessage(Reader& r, HWND control) {
     case 18: SendMessageW(control, TCM_SETCURSEL, index, 0); break;
     case 19: SendMessageW(control, WM_SETFONT, 0, TRUE); break;
     case 20: SendMessageW(control, WM_PASTE, 0, 0); break;
+    case 21:  // the tab control's rows: one that scrolls, or several
+      SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) ^ static_cast<LONG>(TCS_MULTILINE));
+      break;
     default: SendMessageW(control, EM_UNDO, 0, 0); break;
   }
 }
@@ -256,7 +259,12 @@ void step(Reader& r, platform::InputScript& input, HWND (&controls)[kControls], 
   const std::uint8_t op = r.next() % 13;
   const HWND control = controls[r.next() % kControls];
   switch (op) {
-    case 0: input.click(control, POINT{r.coordinate(), r.coordinate()}); break;
+    case 0: {
+      // The control, or the first window inside it (a combo box's edit, a tab row's arrows).
+      const HWND inner = GetWindow(control, GW_CHILD);
+      input.click((r.next() & 1) && inner != nullptr ? inner : control, POINT{r.coordinate(), r.coordinate()});
+      break;
+    }
     case 1: input.doubleClick(control, POINT{r.coordinate(), r.coordinate()}); break;
     case 2: input.drag(control, POINT{r.coordinate(), r.coordinate()}, POINT{r.coordinate(), r.coordinate()}, 1 + r.next() % 4); break;
     case 3: {

@@ -1,6 +1,7 @@
 // Random message and key sequences against an editor pane: setting, inserting, appending,
-// deleting, replacing the target, styling, undo and redo, cut, copy and paste, typing and keys,
-// code page, lexer, wrapping and painting, on text that is UTF-8 or not, while the parent's
+// deleting, replacing the target, styling, undo and redo, cut, copy and paste, typing and keys
+// (Tab, line transposition and case changes among them), code page, lexer, wrapping and
+// painting, on text that is UTF-8 or not, while the parent's
 // listener now and then tries to change the text from inside the notifications. After each step
 // the text equals a plain string edited the same way, the caret and anchor stand on character
 // starts, the styled end lies within the text and every byte has its style byte; an undo lands
@@ -182,12 +183,54 @@ void key(UINT virtualKey, bool control, bool shift) {
 // A step of the history, whose outcome the editor's history decides.
 enum class History { None, Undo, Redo };
 
+// Where the pane's lines start and end (the line index has tests of its own).
+std::size_t lineOf(std::size_t position) { return static_cast<std::size_t>(g_pane->send(SCI_LINEFROMPOSITION, position)); }
+std::size_t lineStart(std::size_t line) { return static_cast<std::size_t>(g_pane->send(SCI_POSITIONFROMLINE, line)); }
+std::size_t lineEnd(std::size_t line) { return static_cast<std::size_t>(g_pane->send(SCI_GETLINEENDPOSITION, line)); }
+
+// Tab: a tab over a selection within one line; a selection over lines indents each of them.
+void tabStep(Model& m, std::size_t from, std::size_t to) {
+  const std::size_t first = lineOf(from);
+  std::size_t last = lineOf(to);
+  const bool oneLine = first == last;
+  if (!oneLine && to == lineStart(last)) --last;
+  std::vector<std::size_t> starts;
+  for (std::size_t l = first; l <= last; ++l) starts.push_back(lineStart(l));
+  key(VK_TAB, false, false);
+  if (oneLine) {
+    m.replace(from, to, "\t");
+    return;
+  }
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) m.replace(*it, *it, "\t");
+}
+
+// Ctrl+T: the caret's line and the one before it change places, their line ends staying.
+void transposeStep(Model& m, std::size_t caret) {
+  const std::size_t line = lineOf(caret);
+  const std::size_t ps = line > 0 ? lineStart(line - 1) : 0, pe = line > 0 ? lineEnd(line - 1) : 0;
+  const std::size_t cs = lineStart(line), ce = lineEnd(line);
+  key('T', true, false);
+  if (line == 0) return;
+  m.text = m.text.substr(0, ps) + m.text.substr(cs, ce - cs) + m.text.substr(pe, cs - pe) + m.text.substr(ps, pe - ps) +
+           m.text.substr(ce);
+}
+
+// Ctrl+U and Ctrl+Shift+U: the selection's ASCII letters in lower or upper case.
+void caseStep(Model& m, std::size_t from, std::size_t to, bool upper) {
+  key('U', true, upper);
+  for (std::size_t i = from; i < to; ++i) {
+    char& c = m.text[i];
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+}
+
 // Keys and typing: the model follows what they do to the text around the selection. Ctrl+Z and
 // Ctrl+Y answer the history step they ask for.
 History keyStep(Input& in, Model& m, std::size_t anchor, std::size_t caret) {
   const std::size_t from = std::min(anchor, caret);
   const std::size_t to = std::max(anchor, caret);
-  switch (in.byte() % 12) {
+  switch (in.byte() % 16) {
     case 0: {
       char16_t unit = static_cast<char16_t>(0x20 + in.number(0x3000));
       if (unit >= 0xD800 && unit < 0xE000) unit = u'x';
@@ -224,6 +267,9 @@ History keyStep(Input& in, Model& m, std::size_t anchor, std::size_t caret) {
       m.paste(from, to);
       break;
     case 8: key('A', true, false); break;
+    case 9: tabStep(m, from, to); break;
+    case 10: transposeStep(m, caret); break;
+    case 11: caseStep(m, from, to, in.byte() % 2 == 0); break;
     default: {
       static const UINT kMoves[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
       key(kMoves[in.byte() % 8], in.byte() % 2 == 0, in.byte() % 2 == 0);

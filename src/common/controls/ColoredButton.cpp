@@ -1,5 +1,7 @@
 #include "common/controls/ColoredButton.h"
 
+#include <algorithm>
+
 #include "common/controls/ColorScheme.h"
 #include "platform/resources.h"
 #include "platform/themes/uxtheme.h"
@@ -188,7 +190,10 @@ void CColoredButton::OnPaint() {
   CPaintDC dc(this);
   CRect area;
   GetClientRect(&area);
-  UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+  // One line with an ellipsis; a button made multi-line (BS_MULTILINE) wraps its caption at
+  // word breaks, the lines centred vertically as the one line is.
+  const bool wrapped = (GetStyle() & BS_MULTILINE) != 0;
+  UINT format = wrapped ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
   if (m_kind == kPushButton) {
     format |= DT_CENTER;
   } else {
@@ -200,6 +205,11 @@ void CColoredButton::OnPaint() {
   CFont* previous = font != nullptr ? dc.SelectObject(font) : nullptr;
   CString text;
   GetWindowText(text);
+  if (wrapped) {
+    CRect lines = area;
+    dc.DrawText(text, &lines, format | DT_CALCRECT);
+    area.top += std::max(0, (area.Height() - lines.Height()) / 2);
+  }
   dc.DrawText(text, &area, format);
   if (previous != nullptr) dc.SelectObject(previous);
 }

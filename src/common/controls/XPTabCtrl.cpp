@@ -1,5 +1,8 @@
 #include "common/controls/XPTabCtrl.h"
 
+#include <climits>
+#include <vector>
+
 #include "common/controls/BitmapHelpers.h"
 #include "common/controls/ColorScheme.h"
 #include "common/controls/PixelTints.h"
@@ -15,7 +18,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kTintSum = 600;
-constexpr int kMaxTabText = 127;
+constexpr int kFirstTextBuffer = 128;
+constexpr int kEllipsisRoom = 3;  // fitting may write "..." after the text
 constexpr COLORREF kMagenta = 0xFF00FF;
 
 }  // namespace
@@ -123,6 +127,48 @@ void CXPTabCtrl::paintThemed(CDC& dc) {
     removeFromStrip(tab);
   }
   dc.FillRgn(&strip, &m_backgroundBrush);
+  // A row that scrolls ends at its arrows: the strip beyond their left edge is the body colour.
+  const int arrows = scrollerLeft();
+  if (arrows < client.right) {
+    CRect beyond(arrows, first.top - 2, client.right, first.bottom);
+    dc.FillRect(&beyond, &m_backgroundBrush);
+  }
+}
+
+int CXPTabCtrl::scrollerLeft() const {
+  CRect client;
+  GetClientRect(&client);
+  for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    WCHAR name[32] = {};
+    ::GetClassNameW(child->m_hWnd, name, 32);
+    if (std::u16string_view(name) != UPDOWN_CLASSW || !child->IsWindowVisible()) continue;
+    CRect r;
+    child->GetWindowRect(&r);
+    ScreenToClient(&r);
+    return r.left;
+  }
+  return client.right;
+}
+
+// The whole caption: the tab is as wide as all of it, so all of it is drawn (and cut to the
+// tab's width). The buffer keeps room for the ellipsis that fitting writes back into it.
+std::vector<WCHAR> CXPTabCtrl::captionOf(int index, int& image) {
+  std::vector<WCHAR> buffer(kFirstTextBuffer, 0);
+  for (;;) {
+    TCITEMW info{};
+    info.mask = TCIF_TEXT | TCIF_IMAGE;
+    info.pszText = buffer.data();
+    info.cchTextMax = static_cast<int>(buffer.size()) - kEllipsisRoom;
+    buffer[0] = 0;
+    image = GetItem(index, &info) ? info.iImage : -1;
+    std::size_t length = 0;
+    while (buffer[length] != 0) ++length;
+    // A text that filled what it was given may go on: read again with twice the room.
+    if (length + kEllipsisRoom + 1 < buffer.size() || buffer.size() > static_cast<std::size_t>(INT_MAX / 2)) {
+      return buffer;
+    }
+    buffer.assign(buffer.size() * 2, 0);
+  }
 }
 
 void CXPTabCtrl::drawPart(CDC& dc, const CRect& where, int index, bool pane, bool selected, bool hot) {
@@ -160,17 +206,14 @@ void CXPTabCtrl::drawContent(CDC& dc, CRect local, int index, bool selected) {
     DrawItem(&item);
     return;
   }
-  WCHAR text[kMaxTabText + 1] = {};
-  TCITEMW info{};
-  info.mask = TCIF_TEXT | TCIF_IMAGE;
-  info.pszText = text;
-  info.cchTextMax = kMaxTabText;
-  GetItem(index, &info);
+  int image = -1;
+  std::vector<WCHAR> caption = captionOf(index, image);
+  WCHAR* text = caption.data();
   CRect area(local.left + 6, local.top + (selected ? 3 : 5), local.right, selected ? local.bottom - 1 : local.bottom + 2);
   dc.SetBkMode(TRANSPARENT);
-  if (m_imageList.m_hImageList != nullptr && info.iImage >= 0) {
+  if (m_imageList.m_hImageList != nullptr && image >= 0) {
     const POINT at = selected ? POINT{area.left + 2, area.top} : POINT{area.left, area.top - 2};
-    m_imageList.Draw(&dc, info.iImage, at, ILD_TRANSPARENT);
+    m_imageList.Draw(&dc, image, at, ILD_TRANSPARENT);
     area.left += 19;
   } else {
     area.left -= 2;

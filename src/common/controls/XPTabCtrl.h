@@ -3,7 +3,10 @@
 // styles are active it paints itself: pane and tabs in the visual style of the class "TAB",
 // their light pixels tinted toward the scheme's header colour, icons and texts on top in the
 // scheme's text colour, the strip around the tabs in the scheme's body colour. Without visual
-// styles the standard drawing runs unchanged.
+// styles the standard drawing runs unchanged. A row that scrolls ends at the up-down control
+// that the standard control shows at its right.
+
+#include <vector>
 
 #include "platform/mfc/afx_controls.h"
 #include "platform/mfc/afx_gdi.h"
@@ -40,6 +43,10 @@ class CXPTabCtrl : public CTabCtrl {
   void paintThemed(CDC& dc);
   void drawPart(CDC& dc, const CRect& where, int index, bool pane, bool selected, bool hot);
   void drawContent(CDC& dc, CRect local, int index, bool selected);
+  // The left edge of the arrows of a scrolled row; the client's right edge without them.
+  int scrollerLeft() const;
+  // A tab's whole caption (zero-terminated, with spare room) and its image index.
+  std::vector<WCHAR> captionOf(int index, int& image);
 
   int m_orientation = kTop;
   CImageList m_imageList;

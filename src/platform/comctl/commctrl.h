@@ -1,6 +1,6 @@
 #pragma once
-// The common controls: the trackbar with custom drawing, the tab control, the tooltip (kept as a
-// record that tests read) and image lists. The classes exist from the start, as the standard
+// The common controls: the trackbar with custom drawing, the tab control with the up-down control
+// that scrolls its tabs, the tooltip (kept as a record that tests read) and image lists. The classes exist from the start, as the standard
 // controls do; InitCommonControls has nothing left to do.
 //
 // Notifications come as WM_NOTIFY (NMHDR first) or, for the trackbar, as WM_HSCROLL/WM_VSCROLL
@@ -15,6 +15,7 @@
 inline constexpr char16_t TRACKBAR_CLASSW[] = u"msctls_trackbar32";
 inline constexpr char16_t WC_TABCONTROLW[] = u"SysTabControl32";
 inline constexpr char16_t TOOLTIPS_CLASSW[] = u"tooltips_class32";
+inline constexpr char16_t UPDOWN_CLASSW[] = u"msctls_updown32";
 
 struct INITCOMMONCONTROLSEX {
   DWORD dwSize;
@@ -153,6 +154,23 @@ struct TCHITTESTINFO {
   UINT flags;
 };
 using LPTCHITTESTINFO = TCHITTESTINFO*;
+
+// ---- Up-down control ----
+// Two arrows that step a position through a range (by default from 100 down to 0, as Win32
+// starts it): the right or upper arrow steps toward the maximum. A press asks the parent first
+// (UDN_DELTAPOS; a non-zero answer refuses), then reports the new position as WM_HSCROLL
+// (UDS_HORZ) or WM_VSCROLL with SB_THUMBPOSITION; the release reports SB_ENDSCROLL.
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;  // wParam minimum, lParam maximum
+constexpr UINT UDM_GETRANGE32 = WM_USER + 112;  // wParam int* minimum, lParam int* maximum
+constexpr UINT UDM_SETPOS32 = WM_USER + 113;    // lParam position; answers the previous one
+constexpr UINT UDM_GETPOS32 = WM_USER + 114;    // lParam BOOL* (may be null), set FALSE
+constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
+
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+};
 
 // ---- Tooltip ----
 constexpr UINT TTM_ACTIVATE = WM_USER + 1;

@@ -1,10 +1,13 @@
-// The tab control: one row of tabs above (or, with TCS_BOTTOM, below) a raised pane; texts,
-// images of an image list, item data; TCN_SELCHANGING (a TRUE answer keeps the old tab) and
-// TCN_SELCHANGE for clicks and arrow keys; owner drawing of the tabs (ODT_TAB).
+// The tab control: tabs above (or, with TCS_BOTTOM, below) a raised pane, in one row or, with
+// TCS_MULTILINE, in rows; texts, images of an image list, item data; TCN_SELCHANGING (a TRUE
+// answer keeps the old tab) and TCN_SELCHANGE for clicks and arrow keys; owner drawing of the
+// tabs (ODT_TAB). A row wider than the control scrolls: an up-down control at its right end
+// steps through the tabs, and a tab selected by a key or a program scrolls into view.
 #include <algorithm>
 #include <vector>
 
 #include "platform/comctl/comctl_internal.h"
+#include "platform/comctl/tab_layout.h"
 #include "platform/controls/control_support.h"
 #include "platform/system_params.h"
 
@@ -19,6 +22,7 @@ constexpr int kStripOffset = 2;    // the selected tab grows by this much on eac
 constexpr int kDisplayInset = 4;   // the display area inside the pane
 constexpr int kImageGap = 3;
 constexpr int kEdge = 2;          // the raised edge of a tab
+constexpr int kScrollerId = 1;
 
 struct TabItem {
   std::u16string text;
@@ -35,6 +39,8 @@ struct TabState {
   HIMAGELIST images = nullptr;
   SIZE fixed{0, 0};
   SIZE padding{6, 3};
+  int firstVisible = 0;     // the tab at the left of a scrolled row
+  HWND scroller = nullptr;  // the up-down control, made when the row first overflows
 };
 
 using Records = ControlRecords<TabState>;
@@ -53,8 +59,6 @@ int tabHeight(const TabState& s) {
   return std::max<int>(controls::fontHeightOf(s.font), imageSize(s).cy) + 2 * s.padding.cy + 1;
 }
 
-int stripHeight(const TabState& s) { return tabHeight(s) + kStripOffset; }
-
 int textWidth(const TabState& s, const std::u16string& text) {
   const HDC dc = CreateCompatibleDC(nullptr);
   if (dc == nullptr) return 0;
@@ -65,28 +69,78 @@ int textWidth(const TabState& s, const std::u16string& text) {
   return size.cx;
 }
 
-std::vector<RECT> tabRects(HWND window, const TabState& s) {
-  std::vector<RECT> rects;
+SIZE scrollerSize() { return SIZE{2 * GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
+
+TabLayoutInput layoutInput(HWND window, const TabState& s) {
+  TabLayoutInput in;
   const RECT client = controls::clientRect(window);
-  const int height = tabHeight(s);
-  const LONG top = atBottom(window) ? client.bottom - stripHeight(s) : kStripOffset;
-  LONG x = kStripOffset;
-  const bool fixedWidth = (styleOf(window) & (TCS_FIXEDWIDTH | TCS_OWNERDRAWFIXED)) && s.fixed.cx > 0;
+  const DWORD style = styleOf(window);
+  const bool fixedWidth = (style & (TCS_FIXEDWIDTH | TCS_OWNERDRAWFIXED)) && s.fixed.cx > 0;
   for (const TabItem& item : s.items) {
     int width = 2 * static_cast<int>(s.padding.cx) + textWidth(s, item.text);
     if (item.image >= 0 && s.images != nullptr) width += static_cast<int>(imageSize(s).cx) + kImageGap;
-    if (fixedWidth) width = static_cast<int>(s.fixed.cx);
-    rects.push_back(RECT{x, top, x + width, top + height});
-    x += width;
+    in.widths.push_back(fixedWidth ? static_cast<int>(s.fixed.cx) : width);
   }
-  return rects;
+  in.clientWidth = static_cast<int>(client.right - client.left);
+  in.clientHeight = static_cast<int>(client.bottom - client.top);
+  in.tabHeight = tabHeight(s);
+  in.stripOffset = kStripOffset;
+  in.bottom = atBottom(window);
+  in.multiline = (style & TCS_MULTILINE) != 0;
+  in.raggedRight = (style & TCS_RAGGEDRIGHT) != 0;
+  in.scrollerWidth = static_cast<int>(scrollerSize().cx);
+  in.firstVisible = s.firstVisible;
+  in.selection = s.selection;
+  return in;
+}
+
+TabLayout layoutOf(HWND window, const TabState& s) { return layoutTabs(layoutInput(window, s)); }
+
+std::vector<RECT> tabRects(HWND window, const TabState& s) { return layoutOf(window, s).rects; }
+
+// The up-down control follows the row: shown at the right end of the row while it overflows,
+// with the range of first tabs the row can scroll to; hidden otherwise.
+void updateScroller(HWND window, TabState& s) {
+  const TabLayout layout = layoutOf(window, s);
+  s.firstVisible = layout.firstVisible;
+  if (!layout.overflow) {
+    if (s.scroller != nullptr && IsWindow(s.scroller)) ShowWindow(s.scroller, SW_HIDE);
+    return;
+  }
+  if (s.scroller == nullptr || !IsWindow(s.scroller)) {
+    s.scroller = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, WS_CHILD | UDS_HORZ, 0, 0, 0, 0, window,
+                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kScrollerId)), nullptr, nullptr);
+    if (s.scroller == nullptr) return;
+  }
+  const SIZE size = scrollerSize();
+  const RECT row = layout.rects.front();
+  const LONG top = atBottom(window) ? row.top : row.bottom - size.cy;
+  SetWindowPos(s.scroller, nullptr, layout.visibleRight, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(s.scroller, UDM_SETRANGE32, 0, layout.lastFirst);
+  SendMessageW(s.scroller, UDM_SETPOS32, 0, s.firstVisible);
+  ShowWindow(s.scroller, SW_SHOWNA);
+}
+
+// The row scrolls as little as needed to show a tab whole.
+void scrollIntoView(HWND window, TabState& s, int index) {
+  const int first = firstVisibleShowing(layoutInput(window, s), s.firstVisible, index);
+  if (first != s.firstVisible) InvalidateRect(window, nullptr, TRUE);
+  s.firstVisible = first;
+  updateScroller(window, s);
+}
+
+// The tabs changed in number, size or place: the layout and the scroller follow.
+void relayout(HWND window, TabState& s) {
+  updateScroller(window, s);
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 RECT paneRect(HWND window, const TabState& s) {
   RECT pane = controls::clientRect(window);
   if (s.items.empty()) return pane;
-  if (atBottom(window)) pane.bottom -= stripHeight(s);
-  else pane.top += stripHeight(s);
+  const int strip = layoutOf(window, s).stripHeight;
+  if (atBottom(window)) pane.bottom -= strip;
+  else pane.top += strip;
   return pane;
 }
 
@@ -97,9 +151,11 @@ RECT selectedRect(HWND window, const RECT& r) {
   return grown;
 }
 
+// The tab under a point; a tab's part under the scroller is not hit.
 int hitTest(HWND window, const TabState& s, POINT p, UINT* flags) {
-  const std::vector<RECT> rects = tabRects(window, s);
-  for (std::size_t i = 0; i < rects.size(); ++i) {
+  const TabLayout layout = layoutOf(window, s);
+  const std::vector<RECT>& rects = layout.rects;
+  for (std::size_t i = 0; i < rects.size() && p.x < layout.visibleRight; ++i) {
     if (!PtInRect(&rects[i], p)) continue;
     if (flags != nullptr) {
       const bool onImage = s.items[i].image >= 0 && s.images != nullptr &&
@@ -112,7 +168,8 @@ int hitTest(HWND window, const TabState& s, POINT p, UINT* flags) {
   return -1;
 }
 
-// The user picks a tab: TCN_SELCHANGING may refuse, TCN_SELCHANGE follows the change.
+// The user picks a tab: TCN_SELCHANGING may refuse, TCN_SELCHANGE follows the change. The
+// new tab scrolls into view.
 void userSelect(HWND window, TabState& s, int index) {
   if (index < 0 || index >= static_cast<int>(s.items.size()) || index == s.selection) return;
   NMHDR header{};
@@ -120,6 +177,7 @@ void userSelect(HWND window, TabState& s, int index) {
   if (!IsWindow(window) || refused != 0) return;
   s.selection = index;
   s.focusItem = index;
+  scrollIntoView(window, s, index);
   InvalidateRect(window, nullptr, TRUE);
   NMHDR changed{};
   controls::notifyParentNm(window, changed, TCN_SELCHANGE);
@@ -170,18 +228,27 @@ void paintTabs(HWND window, TabState& s, HDC dc, const RECT& client) {
   // pane, covers it and so opens into the pane.
   RECT pane = paneRect(window, s);
   DrawEdge(dc, &pane, EDGE_RAISED, BF_RECT | BF_SOFT);
-  const std::vector<RECT> rects = tabRects(window, s);
+  const TabLayout layout = layoutOf(window, s);
+  const std::vector<RECT>& rects = layout.rects;
+  // Tabs scrolled out to the left are not drawn, not even their edges.
+  auto shown = [&](std::size_t i) { return rects[i].right > kStripOffset; };
   for (std::size_t i = 0; i < rects.size(); ++i) {
-    if (static_cast<int>(i) != s.selection) drawTab(window, s, dc, i, rects[i], false);
+    if (static_cast<int>(i) != s.selection && shown(i)) drawTab(window, s, dc, i, rects[i], false);
   }
-  if (s.selection >= 0 && s.selection < static_cast<int>(rects.size())) {
+  if (s.selection >= 0 && s.selection < static_cast<int>(rects.size()) && shown(static_cast<std::size_t>(s.selection))) {
     drawTab(window, s, dc, static_cast<std::size_t>(s.selection), selectedRect(window, rects[static_cast<std::size_t>(s.selection)]), true);
+  }
+  // A scrolled row ends at the scroller: what lies beyond it is the strip's face.
+  if (layout.overflow) {
+    RECT beyond{layout.visibleRight, 0, client.right, layout.stripHeight};
+    if (atBottom(window)) beyond = RECT{layout.visibleRight, client.bottom - layout.stripHeight, client.right, client.bottom};
+    FillRect(dc, &beyond, GetSysColorBrush(COLOR_BTNFACE));
   }
 }
 
 void adjustRect(HWND window, const TabState& s, WPARAM larger, RECT* r) {
   if (r == nullptr) return;
-  const int strip = s.items.empty() ? 0 : stripHeight(s);
+  const int strip = s.items.empty() ? 0 : layoutOf(window, s).stripHeight;
   const int sign = larger != 0 ? -1 : 1;
   r->left += sign * kDisplayInset;
   r->right -= sign * kDisplayInset;
@@ -232,7 +299,7 @@ LRESULT insertItem(HWND window, TabState& s, WPARAM where, const TCITEMW* source
   if (s.items.size() == 1) s.selection = 0;
   else if (index <= s.selection) ++s.selection;
   if (s.focusItem >= index) ++s.focusItem;
-  InvalidateRect(window, nullptr, TRUE);
+  relayout(window, s);
   return index;
 }
 
@@ -244,7 +311,7 @@ LRESULT deleteItem(HWND window, TabState& s, WPARAM index) {
   else if (s.selection > i) --s.selection;
   if (s.focusItem == i) s.focusItem = -1;
   else if (s.focusItem > i) --s.focusItem;
-  InvalidateRect(window, nullptr, TRUE);
+  relayout(window, s);
   return TRUE;
 }
 
@@ -256,14 +323,14 @@ bool tabMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPARAM lP
     case TCM_DELETEALLITEMS:
       s.items.clear();
       s.selection = s.focusItem = -1;
-      InvalidateRect(window, nullptr, TRUE);
+      relayout(window, s);
       result = TRUE;
       return true;
     case TCM_GETITEMW: result = getItem(s, wParam, reinterpret_cast<TCITEMW*>(lParam)); return true;
     case TCM_SETITEMW:
       if (wParam >= s.items.size() || lParam == 0) return true;
       applyItem(s.items[wParam], *reinterpret_cast<const TCITEMW*>(lParam));
-      InvalidateRect(window, nullptr, TRUE);
+      relayout(window, s);
       result = TRUE;
       return true;
     case TCM_GETITEMCOUNT: result = static_cast<LRESULT>(s.items.size()); return true;
@@ -276,6 +343,7 @@ bool tabMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPARAM lP
       result = s.selection;
       s.selection = static_cast<int>(wParam);
       s.focusItem = s.selection;
+      scrollIntoView(window, s, s.selection);
       InvalidateRect(window, nullptr, TRUE);
       return true;
     case TCM_GETCURFOCUS: result = s.focusItem >= 0 ? s.focusItem : s.selection; return true;
@@ -304,7 +372,7 @@ bool tabMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPARAM lP
     case TCM_SETIMAGELIST:
       result = reinterpret_cast<LRESULT>(s.images);
       s.images = reinterpret_cast<HIMAGELIST>(lParam);
-      InvalidateRect(window, nullptr, TRUE);
+      relayout(window, s);
       return true;
     case TCM_GETIMAGELIST: result = reinterpret_cast<LRESULT>(s.images); return true;
     case TCM_SETITEMSIZE: {
@@ -312,14 +380,14 @@ bool tabMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPARAM lP
       const LONG oldWidth = rects.empty() ? s.fixed.cx : rects[0].right - rects[0].left;
       result = MAKELRESULT(static_cast<DWORD_PTR>(oldWidth), static_cast<DWORD_PTR>(tabHeight(s)));
       s.fixed = SIZE{LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))};
-      InvalidateRect(window, nullptr, TRUE);
+      relayout(window, s);
       return true;
     }
     case TCM_SETPADDING:
       s.padding = SIZE{LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))};
-      InvalidateRect(window, nullptr, TRUE);
+      relayout(window, s);
       return true;
-    case TCM_GETROWCOUNT: result = 1; return true;
+    case TCM_GETROWCOUNT: result = s.items.empty() ? 0 : layoutOf(window, s).rows; return true;
     default: return false;
   }
 }
@@ -345,13 +413,22 @@ LRESULT windowMessage(HWND window, TabState& s, UINT message, WPARAM wParam, LPA
     }
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wParam);
+      updateScroller(window, s);
       if (LOWORD(static_cast<DWORD_PTR>(lParam)) != 0) InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_HSCROLL:
+      // The scroller stepped: its position is the tab at the left.
+      if (LOWORD(static_cast<DWORD_PTR>(wParam)) == SB_THUMBPOSITION && reinterpret_cast<HWND>(lParam) == s.scroller) {
+        s.firstVisible = HIWORD(static_cast<DWORD_PTR>(wParam));
+        relayout(window, s);
+      }
+      return 0;
+    case WM_SIZE:
+    case WM_STYLECHANGED: relayout(window, s); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
-    case WM_SIZE: InvalidateRect(window, nullptr, TRUE); return 0;
+    case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       controls::PaintScope paint(window, wParam, s.font);

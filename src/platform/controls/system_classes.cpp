@@ -36,6 +36,7 @@ const std::vector<WNDCLASSEXW>& systemWindowClasses() {
         controlClass(TRACKBAR_CLASSW, trackbarProcedure, 0),
         controlClass(WC_TABCONTROLW, tabProcedure, CS_DBLCLKS, face),
         controlClass(TOOLTIPS_CLASSW, tooltipProcedure, CS_DBLCLKS | CS_SAVEBITS),
+        controlClass(UPDOWN_CLASSW, upDownProcedure, 0),
     };
   }();
   return classes;

@@ -75,7 +75,13 @@ class Editor {
   Position insertBytes(Position position, std::string_view bytes);
   // Deletes bytes; false when refused or out of the text.
   bool deleteBytes(Position position, Position length);
-  void textChanged(const LineChange& change, Position position, Position end, bool styledBefore);
+  // What a change needs to know of the text as it was before it.
+  struct ChangeStart {
+    bool styled;  // all text was styled
+    Position topLineStart;
+  };
+  Position topLineStart();
+  void textChanged(const LineChange& change, Position position, Position end, const ChangeStart& before);
   void notifyModified(int type, Position position, Position length, Position linesAdded, const char* text);
   void notifyCharAdded(char32_t character);
   Position replay(std::span<const UndoAction> step, bool undoing);

@@ -184,7 +184,9 @@ bool Editor::editCommand(UINT message) {
 }
 
 // A tab at the caret over the selection; a selection over several lines is indented instead.
+// Either is one step of the history of its own.
 void Editor::tab() {
+  UndoHistory::Group group(m_undo);
   const Position first = m_document.lineFromPosition(selectionStart());
   Position last = m_document.lineFromPosition(selectionEnd());
   if (first == last) {
@@ -192,33 +194,28 @@ void Editor::tab() {
     return;
   }
   if (selectionEnd() == m_document.lineStart(last)) --last;
-  {
-    UndoHistory::Group group(m_undo);
-    for (Position l = last; l >= first; --l) insertBytes(m_document.lineStart(l), "\t");
-  }
+  for (Position l = last; l >= first; --l) insertBytes(m_document.lineStart(l), "\t");
   setSelection(m_document.lineStart(first), m_document.lineStart(last + 1));
 }
 
-// The caret's line and the line before it change places.
+// The caret's line and the line before it change places (their line ends stay); the caret goes
+// to the start of its line, now the lower of the two.
 void Editor::transposeLines() {
   const Position line = m_document.lineFromPosition(m_caret);
   if (line == 0) return;
-  const Position aStart = m_document.lineStart(line - 1);
-  const Position aEnd = m_document.lineEnd(line - 1);
-  const Position bStart = m_document.lineStart(line);
-  const Position bEnd = m_document.lineEnd(line);
-  const std::string a = m_document.text(aStart, aEnd - aStart);
-  const std::string b = m_document.text(bStart, bEnd - bStart);
-  const Position caretColumn = m_caret - bStart;
+  const Position previousStart = m_document.lineStart(line - 1);
+  const std::string previous = m_document.text(previousStart, m_document.lineEnd(line - 1) - previousStart);
+  Position currentStart = m_document.lineStart(line);
+  const std::string current = m_document.text(currentStart, m_document.lineEnd(line) - currentStart);
   {
     UndoHistory::Group group(m_undo);
-    deleteBytes(bStart, bEnd - bStart);
-    insertBytes(bStart, a);
-    deleteBytes(aStart, aEnd - aStart);
-    insertBytes(aStart, b);
+    deleteBytes(currentStart, static_cast<Position>(current.size()));
+    deleteBytes(previousStart, static_cast<Position>(previous.size()));
+    currentStart -= static_cast<Position>(previous.size());
+    currentStart += insertBytes(previousStart, current);
+    insertBytes(currentStart, previous);
   }
-  const Position moved = m_document.lineStart(line);
-  moveCaret(std::min(moved + caretColumn, m_document.lineEnd(line)), false);
+  moveCaret(currentStart, false);
 }
 
 // The selection, or without one the caret's line, once more after itself.
@@ -238,21 +235,26 @@ void Editor::duplicate() {
   setSelection(anchor, caret);
 }
 
-// Letters of the selection in lower or upper case (ASCII letters; other characters stay).
+// Letters of the selection in lower or upper case (ASCII letters; other characters stay). Only
+// the span from the first to the last letter that changes is replaced.
 void Editor::changeCase(bool upper) {
   if (selectionEmpty()) return;
   const Position start = selectionStart();
-  const Position end = selectionEnd();
-  const std::string before = m_document.text(start, end - start);
+  const std::string before = m_document.text(start, selectionEnd() - start);
   std::string after = before;
   std::transform(after.begin(), after.end(), after.begin(), upper ? upperAscii : lowerAscii);
   if (after == before) return;
+  std::size_t first = 0;
+  while (after[first] == before[first]) ++first;
+  std::size_t end = after.size();
+  while (after[end - 1] == before[end - 1]) --end;
   const Position anchor = m_anchor;
   const Position caret = m_caret;
   {
     UndoHistory::Group group(m_undo);
-    deleteBytes(start, end - start);
-    insertBytes(start, after);
+    const Position at = start + static_cast<Position>(first);
+    deleteBytes(at, static_cast<Position>(end - first));
+    insertBytes(at, std::string_view(after).substr(first, end - first));
   }
   setSelection(anchor, caret);
 }

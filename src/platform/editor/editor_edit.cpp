@@ -53,18 +53,28 @@ void Editor::notifyCharAdded(char32_t character) {
   controls::notifyParentNm(m_window, scn.nmhdr, SCN_CHARADDED);
 }
 
+// Where the view's top line started in the text before a change.
+Position Editor::topLineStart() {
+  Position subline = 0;
+  return m_document.lineStart(m_layout.lineOfDisplayLine(m_document, m_look, m_layout.topLine(), subline));
+}
+
 // The text between two notifications changed: line states, measurements, styling and the view
-// follow. `end` is the end of the new text; `styledBefore` tells that all text was styled.
-void Editor::textChanged(const LineChange& change, Position position, Position end, bool styledBefore) {
+// follow. `end` is the end of the new text; `before` tells whether all text was styled and where
+// the top line started before the change.
+void Editor::textChanged(const LineChange& change, Position position, Position end, const ChangeStart& before) {
   if (m_lexerOn) m_lexer.linesChanged(change);
   m_layout.linesChanged(change);
   m_scrollBarsStale = true;
   m_endStyled = std::min(m_endStyled, position);
-  if (m_lexerOn) restyle(m_document.lineFromPosition(m_endStyled), end, styledBefore);
-  // Lines added or removed above the view keep the text in view where it was.
+  if (m_lexerOn) restyle(m_document.lineFromPosition(m_endStyled), end, before.styled);
+  // Lines added or removed above the view keep the text in view where it was; lines removed
+  // below may leave the view past the end of the text, which then comes back to it.
   const Position linesAdded = change.added - change.removed;
-  if (linesAdded != 0 && position < m_document.lineStart(m_layout.topLine())) {
+  if (linesAdded != 0 && position < before.topLineStart) {
     m_layout.scrollTo(m_document, m_look, m_layout.topLine() + linesAdded);
+  } else if (linesAdded < 0) {
+    m_layout.scrollTo(m_document, m_look, m_layout.topLine());
   }
   redraw();
 }
@@ -73,14 +83,15 @@ Position Editor::insertBytes(Position position, std::string_view bytes) {
   if (bytes.empty() || m_enteredModification != 0) return 0;
   position = m_document.clamp(position);
   const auto length = static_cast<Position>(bytes.size());
-  const bool styledBefore = m_endStyled >= m_document.length();
+  ChangeStart before{m_endStyled >= m_document.length(), 0};
   ++m_enteredModification;
   notifyModified(SC_MOD_BEFOREINSERT | SC_PERFORMED_USER, position, length, 0, nullptr);
   const bool startsStep = m_undo.record(UndoAction::Kind::Insert, position, bytes);
   const Position linesBefore = m_document.lineCount();
+  before.topLineStart = topLineStart();
   const LineChange change = m_document.insert(position, bytes);
   followInsertion(position, length);
-  textChanged(change, position, position + length, styledBefore);
+  textChanged(change, position, position + length, before);
   notifyModified(SC_MOD_INSERTTEXT | SC_PERFORMED_USER | (startsStep ? SC_STARTACTION : 0), position, length,
                  m_document.lineCount() - linesBefore, bytes.data());
   --m_enteredModification;
@@ -91,7 +102,7 @@ bool Editor::deleteBytes(Position position, Position length) {
   if (m_enteredModification != 0 || length <= 0 || position < 0 || position + length > m_document.length()) {
     return false;
   }
-  const bool styledBefore = m_endStyled >= m_document.length();
+  ChangeStart before{m_endStyled >= m_document.length(), 0};
   ++m_enteredModification;
   notifyModified(SC_MOD_BEFOREDELETE | SC_PERFORMED_USER, position, length, 0, nullptr);
   const bool startsStep = m_undo.record(UndoAction::Kind::Remove, position,
@@ -101,9 +112,10 @@ bool Editor::deleteBytes(Position position, Position length) {
   // while notifications run).
   const char* deleted = m_undo.stepToUndo().back().text.data();
   const Position linesBefore = m_document.lineCount();
+  before.topLineStart = topLineStart();
   const LineChange change = m_document.erase(position, length);
   followDeletion(position, length);
-  textChanged(change, position, position, styledBefore);
+  textChanged(change, position, position, before);
   notifyModified(SC_MOD_DELETETEXT | SC_PERFORMED_USER | (startsStep ? SC_STARTACTION : 0), position, length,
                  m_document.lineCount() - linesBefore, deleted);
   --m_enteredModification;
@@ -127,14 +139,15 @@ Position Editor::replay(std::span<const UndoAction> step, bool undoing) {
     const UndoAction& action = undoing ? step[step.size() - 1 - n] : step[n];
     const auto length = static_cast<Position>(action.text.size());
     const bool insert = (action.kind == UndoAction::Kind::Insert) != undoing;
-    const bool styledBefore = m_endStyled >= m_document.length();
+    ChangeStart before{m_endStyled >= m_document.length(), 0};
     notifyModified((insert ? SC_MOD_BEFOREINSERT : SC_MOD_BEFOREDELETE) | performed, action.position, length, 0,
                    nullptr);
     const Position linesBefore = m_document.lineCount();
+    before.topLineStart = topLineStart();
     const LineChange change =
         insert ? m_document.insert(action.position, action.text) : m_document.erase(action.position, length);
     insert ? followInsertion(action.position, length) : followDeletion(action.position, length);
-    textChanged(change, action.position, insert ? action.position + length : action.position, styledBefore);
+    textChanged(change, action.position, insert ? action.position + length : action.position, before);
     const Position linesAdded = m_document.lineCount() - linesBefore;
     multiLine = multiLine || linesAdded != 0;
     int type = (insert ? SC_MOD_INSERTTEXT : SC_MOD_DELETETEXT) | performed | multiStep;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
@@ -17,6 +18,16 @@ const char* textArg(sptr_t value) { return reinterpret_cast<const char*>(value);
 sptr_t answer(bool value) { return value ? 1 : 0; }
 int intArg(sptr_t value) { return static_cast<int>(value); }
 
+// Searches, markers, brace matching, the list and the "close" point queries are not built; their
+// answer is the one for nothing found, so that no caller takes a 0 for a find at the start.
+bool answersNothingFound(UINT message) {
+  static constexpr UINT kMessages[] = {
+      SCI_MARKERLINEFROMHANDLE, SCI_POSITIONFROMPOINTCLOSE, SCI_MARKERADD,      SCI_MARKERNEXT,
+      SCI_MARKERPREVIOUS,       SCI_FINDTEXT,               SCI_SEARCHINTARGET, SCI_BRACEMATCH,
+      SCI_SEARCHNEXT,           SCI_SEARCHPREV,             SCI_AUTOCGETCURRENT, SCI_CHARPOSITIONFROMPOINTCLOSE};
+  return std::find(std::begin(kMessages), std::end(kMessages), message) != std::end(kMessages);
+}
+
 }  // namespace
 
 sptr_t Editor::message(UINT message, uptr_t wParam, sptr_t lParam, bool& known) {
@@ -26,6 +37,10 @@ sptr_t Editor::message(UINT message, uptr_t wParam, sptr_t lParam, bool& known) 
           styleMessage(message, wParam, lParam, result) || lookMessage(message, wParam, lParam, result) ||
           viewMessage(message, wParam, lParam, result) || lexerMessage(message, wParam, lParam, result) ||
           commandMessage(message);
+  if (!known && answersNothingFound(message)) {
+    known = true;
+    result = INVALID_POSITION;
+  }
   return result;
 }
 
@@ -127,10 +142,13 @@ bool Editor::selectionMessage(UINT message, uptr_t wParam, sptr_t lParam, sptr_t
     case SCI_SETSELECTIONEND: setSelection(std::min(m_anchor, position), position); return true;
     case SCI_GETSELECTIONSTART: result = selectionStart(); return true;
     case SCI_GETSELECTIONEND: result = selectionEnd(); return true;
-    case SCI_SETSEL:
-      setSelection(position, lParam < 0 ? m_document.length() : static_cast<Position>(lParam));
+    case SCI_SETSEL: {
+      // A negative caret is the end of the text; a negative anchor leaves no selection.
+      const Position caret = lParam < 0 ? m_document.length() : static_cast<Position>(lParam);
+      setSelection(positionArg(wParam) < 0 ? caret : position, caret);
       ensureCaretVisible();
       return true;
+    }
     case SCI_SELECTALL: setSelection(m_document.length(), 0); return true;
     case SCI_POSITIONFROMPOINT:
       result = m_layout.positionFromPoint(m_document, m_look, POINT{static_cast<LONG>(wParam), static_cast<LONG>(lParam)});

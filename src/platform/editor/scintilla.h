@@ -78,6 +78,21 @@ constexpr UINT SCI_LINESONSCREEN = 2370;
 constexpr UINT SCI_USEPOPUP = 2371;
 constexpr UINT SCI_GETMODEVENTMASK = 2378;
 
+// Messages the component does not build whose answer for "nothing found" is -1; the component
+// gives that answer (see Editor::message).
+constexpr UINT SCI_MARKERLINEFROMHANDLE = 2017;
+constexpr UINT SCI_POSITIONFROMPOINTCLOSE = 2023;
+constexpr UINT SCI_MARKERADD = 2043;
+constexpr UINT SCI_MARKERNEXT = 2047;
+constexpr UINT SCI_MARKERPREVIOUS = 2048;
+constexpr UINT SCI_FINDTEXT = 2150;
+constexpr UINT SCI_SEARCHINTARGET = 2197;
+constexpr UINT SCI_BRACEMATCH = 2353;
+constexpr UINT SCI_SEARCHNEXT = 2367;
+constexpr UINT SCI_SEARCHPREV = 2368;
+constexpr UINT SCI_AUTOCGETCURRENT = 2445;
+constexpr UINT SCI_CHARPOSITIONFROMPOINTCLOSE = 2562;
+
 // ---- Look ----
 constexpr UINT SCI_STYLESETFORE = 2051;
 constexpr UINT SCI_STYLESETBACK = 2052;

@@ -113,9 +113,12 @@ void CCrowdLevelSettingsDialog::activate(bool active) {
 }
 
 bool CCrowdLevelSettingsDialog::refreshList() {
-  if (m_ui == nullptr || !m_fields.refresh(*m_ui, m_list)) return false;
-  m_fields.enableButtons(m_add, m_remove);
-  return true;
+  if (m_ui == nullptr) return false;
+  const bool changed = m_fields.refresh(*m_ui, m_list);
+  if (changed) m_fields.enableButtons(m_add, m_remove);
+  // A field that Apply would refuse shows in the error colours, as an out-of-range number does.
+  for (int k = 0; k < m_fields.count(); ++k) m_list.SetItemError(k, storedShape(m_fields.id(k)) == ShapeState::kRefused);
+  return changed;
 }
 
 void CCrowdLevelSettingsDialog::notify(void*) {

@@ -81,6 +81,7 @@ class CCrowdLevelSettingsDialog : public CConfigDialog {
   ShapeState storedShape(int id) const;
   ShapeState storedShape(int id, std::uint16_t (&x)[GeometryShape::kMaxPoints],
                          std::uint16_t (&y)[GeometryShape::kMaxPoints], int& count) const;
+  // Takes the editor's field ids (true when they changed) and marks the fields Apply would refuse.
   bool refreshList();
   void markModified();
   void showClean();

@@ -200,7 +200,7 @@ void GlobalSettings::layoutSettings() {
       {kFaceDetection, 27, 154, 249, 23},  {kAreaGroup, 17, 75, 273, 60},       {kMinTitle, 164, 88, 57, 16},
       {kMaxTitle, 224, 88, 57, 16},        {kAreaLabel, 32, 107, 129, 16},      {kMinArea, 171, 106, 51, 20},
       {kMaxArea, 230, 106, 51, 20},        {kHeadGroup, 17, 138, 273, 107},     {kDebounce, 227, 289, 51, 20},
-      {kDebounceLabel, 20, 289, 192, 16},
+      {kDebounceLabel, 27, 289, 185, 16},
   };
   for (const Place& p : kPlaces) pagetext::place(*this, p.id, p.x, p.y, p.width, p.height);
   pagetext::setTranslated(*this, kHeadGroup, kContext, u"Head Detection", kSourceFile, __LINE__);

@@ -41,6 +41,9 @@ constexpr int kTrackingSensitivityMax = 4;
 constexpr int kMotionGroupHeight = 88;
 constexpr int kTrackingGroupHeight = 176;
 constexpr float kDurationUnits = 150.0f;
+// The title panel ends above the masks group box (50 dialog units, 81 pixels down), whose
+// caption stays in view; the subtitle's three lines still fit above its closing line.
+constexpr int kTitleHeight = 80;
 constexpr int kParameterControls[] = {
     InsensitiveAreaDialog::kParametersGroup, InsensitiveAreaDialog::kDurationLabel,
     InsensitiveAreaDialog::kDistanceLabel,   InsensitiveAreaDialog::kSensitivityLabel,
@@ -95,7 +98,7 @@ BOOL InsensitiveAreaDialog::OnInitDialog() {
                                           u"alarms. Draw a mask clicking the image for each node. Double-click to "
                                           u"finish."),
                              m_ui != nullptr ? m_ui->getBoldFont() : nullptr, normal);
-  m_title->MoveWindow(0, 0, CTitleDialog::kWidth, 104, TRUE);
+  m_title->MoveWindow(0, 0, CTitleDialog::kWidth, kTitleHeight, TRUE);
   m_title->ShowWindow(SW_SHOW);
   OverlayList::colour(m_list, m_add, m_remove);
   const auto set = [this](int id, const char16_t* english, int line) {

@@ -48,6 +48,7 @@ void OverlayList::colour(CColoredListBox& list, CColoredButton& add, CColoredBut
   list.SetSelectedBkColor(scheme->getColor(kBackSelected));
   list.SetTextColor(scheme->getColor(kForeTextBox));
   list.SetSelectedTextColor(scheme->getColor(kForeSelected));
+  list.SetErrorColors(scheme->getColor(kForeError), scheme->getColor(kBackError));
   add.SetBkColor(scheme->getColor(kBackGroupBox));
   remove.SetBkColor(scheme->getColor(kBackGroupBox));
 }

@@ -25,7 +25,8 @@ class OverlayList {
   int count() const { return m_count; }
   // Add enabled while there is room for another, Remove while one is listed.
   void enableButtons(CWnd& add, CWnd& remove) const;
-  // The list and its two buttons in the colour scheme's text-box, selection and group-box colours.
+  // The list and its two buttons in the colour scheme's text-box, selection, error and group-box
+  // colours.
   static void colour(CColoredListBox& list, CColoredButton& add, CColoredButton& remove);
 
   // The id at a list position, 0 outside the list.

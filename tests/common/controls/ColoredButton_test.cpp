@@ -261,6 +261,39 @@ TEST_F(ColoredButtonTest, CaptionsTakeTheSchemeColoursAndTheBoxSitsOnTheColourAr
   EXPECT_EQ(page.pixel(105, 12), colorrefToDibPixel(around));
 }
 
+// A caption too long for one line: cut to one line, or wrapped at word breaks in a button made
+// multi-line, its lines centred in the button's height.
+TEST_F(ColoredButtonTest, AMultiLineButtonWrapsItsCaptionAndCentresItsLines) {
+  test::ControlPage page(SIZE{300, 120});
+  CColoredRadioButton single;
+  CColoredRadioButton wrapped;
+  const char16_t* caption = u"Limit to objects which show a head in the current frame";
+  page.place(single, u"Button", caption, BS_AUTORADIOBUTTON, RECT{10, 10, 190, 50}, 100);
+  page.place(wrapped, u"Button", caption, BS_AUTORADIOBUTTON | BS_MULTILINE, RECT{10, 60, 190, 100}, 101);
+  page.paint();
+  const platform::Image picture = page.picture();
+  const std::uint32_t ink = colorrefToDibPixel(single.m_textColor) & 0xFFFFFFu;
+  // The first and last rows of the caption area that hold text.
+  auto inkRows = [&](LONG top) {
+    LONG first = -1;
+    LONG last = -1;
+    for (LONG y = top; y < top + 40; ++y) {
+      for (LONG x = 26; x < 190; ++x) {
+        if ((picture.at(x, y) & 0xFFFFFFu) != ink) continue;
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+    return std::pair<LONG, LONG>{first - top, last - top};
+  };
+  const auto [singleTop, singleBottom] = inkRows(10);
+  const auto [wrappedTop, wrappedBottom] = inkRows(60);
+  EXPECT_LT(singleBottom - singleTop, 13);  // one line
+  EXPECT_GT(wrappedBottom - wrappedTop, 13);  // two
+  EXPECT_NEAR(wrappedTop, 40 - 1 - wrappedBottom, 3);  // as far from the top as from the bottom
+}
+
 TEST_F(ColoredButtonTest, CheckingARadioButtonRepaintsTheOthersOfItsGroup) {
   test::ControlPage page(SIZE{300, 100});
   CColoredRadioButton radios[3];

@@ -162,4 +162,34 @@ TEST(CColoredListBox, DrawsItsKeptTextsWithTheSelectionInItsColours) {
   EXPECT_NE(pixel(picture, x, r.top + 3 * height + height / 2), colorrefToDibPixel(kGrey));
 }
 
+// Items marked in error take the error colours, selected or not (the selected one framed in the
+// selection colour); the marks go with the content.
+TEST(CColoredListBox, ItemsInErrorShowTheErrorColoursUntilTheContentIsReset) {
+  test::ControlPage page(SIZE{160, 80});
+  CColoredListBox list;
+  const COLORREF selected = RGB(0x30, 0x60, 0xC0);
+  const COLORREF error = RGB(255, 255, 0);
+  list.SetBkColor(kGrey);
+  list.SetSelectedBkColor(selected);
+  list.SetErrorColors(kInk, error);
+  const RECT r{10, 10, 130, 60};
+  ASSERT_TRUE(test::attach(page, list, u"ListBox", u"", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, r, 30));
+  for (const char16_t* item : {u"Crowd field 1", u"Crowd field 2", u"Crowd field 3"}) list.AddString(item);
+  list.SetItemError(1, true);
+  list.SetItemError(2, true);
+  list.SetItemError(7, true);  // no such item: nothing
+  list.SetCurSel(2);
+  const int height = list.GetItemHeight(0);
+  const platform::Image picture = test::repaintedPicture(page);
+  const int x = r.right - 8;
+  EXPECT_EQ(pixel(picture, x, r.top + height / 2), colorrefToDibPixel(kGrey));
+  EXPECT_EQ(pixel(picture, x, r.top + height + height / 2), colorrefToDibPixel(error));
+  EXPECT_EQ(pixel(picture, x, r.top + 2 * height + height / 2), colorrefToDibPixel(error));
+  EXPECT_EQ(pixel(picture, x, r.top + 2 * height), colorrefToDibPixel(selected));  // the frame
+  list.ResetContent();
+  list.AddString(u"Crowd field 2");
+  EXPECT_FALSE(list.ItemError(0));
+  EXPECT_FALSE(list.ItemError(7));
+}
+
 }  // namespace

@@ -144,21 +144,53 @@ TEST_F(XPTabCtrlTest, ChangingTheSelectionRepaintsTheOldTabsEnlargedAreaInThePar
   EXPECT_GE(changes, 2);
 }
 
-TEST_F(XPTabCtrlTest, ATextTooLongForItsTabEndsInAnEllipsisInTheTextColour) {
+// A caption is drawn whole, whatever its length, and cut with an ellipsis only where its tab is
+// narrower than it.
+TEST_F(XPTabCtrlTest, ACaptionIsDrawnWholeAndCutWithAnEllipsisOnlyWhereItsTabIsNarrower) {
+  std::u16string long300;
+  for (int i = 0; i < 300; ++i) long300.push_back(static_cast<char16_t>(u'a' + i % 26));
+  const struct {
+    std::u16string caption;
+    int fixedWidth;  // 0: the tab's own width
+    bool ellipsis;
+  } cases[] = {
+      {u"Insensitive areas and idle objects", 60, true},
+      {long300, 60, true},
+      {long300, 0, false},
+      {long300.substr(0, 127), 0, false},
+  };
   platform::setVisualStyles(true);
-  CXPTabCtrl tabs;
-  m_page.place(tabs, WC_TABCONTROLW, u"", WS_TABSTOP | TCS_FIXEDWIDTH, RECT{10, 10, 400, 110}, 100);
-  tabs.SetItemSize(CSize(60, 20));
-  const char16_t* names[] = {u"Insensitive areas and idle objects"};
-  fill(tabs.m_hWnd, 1, names);
-  platform::DrawRecorder recorder;
-  m_page.paint();
-  bool ellipsis = false;
-  for (const platform::DrawCall& call : recorder.callsNamed("DrawText")) {
-    const std::u16string text = call.string(1);
-    if (text.size() > 3 && text.substr(text.size() - 3) == u"...") ellipsis = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.caption.size() << " characters, width " << c.fixedWidth);
+    test::ControlPage page(SIZE{480, 200});
+    CXPTabCtrl tabs;
+    page.place(tabs, WC_TABCONTROLW, u"", WS_TABSTOP | (c.fixedWidth > 0 ? TCS_FIXEDWIDTH : 0), RECT{10, 10, 400, 110}, 100);
+    if (c.fixedWidth > 0) tabs.SetItemSize(CSize(c.fixedWidth, 20));
+    const char16_t* names[] = {c.caption.c_str()};
+    fill(tabs.m_hWnd, 1, names);
+    platform::DrawRecorder recorder;
+    page.paint();
+    std::u16string drawn;
+    for (const platform::DrawCall& call : recorder.callsNamed("DrawText")) {
+      if ((call.integer(call.args.size() - 1) & DT_CALCRECT) == 0) drawn = call.string(1);
+    }
+    if (c.ellipsis) {
+      ASSERT_GT(drawn.size(), 3u);
+      EXPECT_EQ(drawn.substr(drawn.size() - 3), u"...");
+      EXPECT_EQ(drawn.substr(0, drawn.size() - 3), c.caption.substr(0, drawn.size() - 3));
+    } else {
+      EXPECT_EQ(drawn, c.caption);
+    }
+    // The text shows in the part of the tab that is on screen.
+    CRect tab;
+    tabs.GetItemRect(0, &tab);
+    tab.IntersectRect(&tab, CRect(0, 0, 390, 100));
+    tab.OffsetRect(10, 10);
+    int textPixels = 0;
+    const std::uint32_t ink = colorrefToDibPixel(ColorScheme::instance(-1)->getColor(kForeText)) & 0xFFFFFFu;
+    for (std::uint32_t p : area(page.picture(), tab)) textPixels += (p == ink);
+    EXPECT_GT(textPixels, 20);
   }
-  EXPECT_TRUE(ellipsis);
 }
 
 TEST_F(XPTabCtrlTest, OwnerDrawnTabsAreHandedToDrawItem) {
@@ -209,6 +241,38 @@ TEST_F(XPTabCtrlTest, PicturesThemedAndClassic) {
   EXPECT_TRUE(platform::writePng(test::stackPictures(rows), test::controlPicturePath("tab_control")));
   EXPECT_NE(area(rows[0], RECT{10, 10, 470, 110}), area(rows[1], RECT{10, 10, 470, 110}));
   EXPECT_NE(area(rows[1], RECT{10, 10, 470, 110}), area(rows[2], RECT{10, 10, 470, 110}));
+}
+
+// A row wider than the control scrolls with the standard control's arrows; themed, the strip
+// beyond the arrows' left edge keeps the body colour, so no tab shows above them.
+TEST_F(XPTabCtrlTest, PicturesOfAScrolledRowThemedAndClassic) {
+  const char16_t* names[] = {u"Calibration", u"Global Settings", u"Sensitive Area",
+                             u"Tracking",    u"Idle/Removed",    u"Crowd Fields"};
+  const COLORREF body = ColorScheme::instance(-1)->getColor(kBackBody);
+  std::vector<platform::Image> rows;
+  for (const bool themed : {false, true}) {
+    platform::setVisualStyles(themed);
+    test::ControlPage page(SIZE{480, 120}, body);
+    CXPTabCtrl tabs;
+    page.place(tabs, WC_TABCONTROLW, u"", WS_TABSTOP, RECT{10, 10, 250, 110}, 100);
+    fill(tabs.m_hWnd, 6, names);
+    tabs.SetCurSel(2);
+    page.paint();
+    rows.push_back(page.picture());
+    CWnd* arrows = tabs.GetWindow(GW_CHILD);
+    ASSERT_NE(arrows, nullptr);
+    ASSERT_TRUE(arrows->IsWindowVisible());
+    CRect r;
+    arrows->GetWindowRect(&r);
+    tabs.ScreenToClient(&r);
+    CRect first;
+    tabs.GetItemRect(1, &first);
+    EXPECT_EQ(first.left, 2);  // scrolled by one tab to show the selected one whole
+    if (!themed) continue;
+    const CRect above(r.left + 10, 10 + first.top - 2, 10 + 240, 10 + r.top);
+    for (std::uint32_t p : area(rows.back(), above)) EXPECT_EQ(p, colorrefToDibPixel(body) & 0xFFFFFFu);
+  }
+  EXPECT_TRUE(platform::writePng(test::stackPictures(rows), test::controlPicturePath("tab_control_scrolled")));
 }
 
 }  // namespace

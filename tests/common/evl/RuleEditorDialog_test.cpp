@@ -318,6 +318,21 @@ TEST_F(RuleEditorDialogTest, ScrollLinesPutsTheLineAtTheTop) {
   EXPECT_EQ(editorSend(SCI_GETFIRSTVISIBLELINE), 75);
 }
 
+// The graphic editor sets the whole script after each edit over the video: however far the pane
+// was scrolled, the new script shows from its first line.
+TEST_F(RuleEditorDialogTest, AScriptSetIntoAScrolledPaneShowsFromItsFirstLine) {
+  std::string script;
+  for (int i = 1; i <= 80; ++i) script += "// line " + std::to_string(i) + "\n";
+  open(script);
+  for (const int lines : {3, 40, 75}) {
+    dialog().scrollLines(lines);
+    ASSERT_GT(editorSend(SCI_GETFIRSTVISIBLELINE), 0);
+    dialog().setScriptText(script.c_str(), false);
+    EXPECT_EQ(editorSend(SCI_GETFIRSTVISIBLELINE), 0) << lines;
+    EXPECT_EQ(editorText(), script);
+  }
+}
+
 TEST_F(RuleEditorDialogTest, HelpGoesToThePluginUi) {
   open(kScript);
   HELPINFO info{};

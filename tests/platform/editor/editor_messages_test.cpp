@@ -1,5 +1,6 @@
 // The document messages beyond what the reference checks: positions clamped onto characters,
-// text kept byte for byte, styling with the style-bit mask, the clipboard and key bindings.
+// text kept byte for byte, styling with the style-bit mask, the clipboard, key bindings and the
+// answers of messages that are not built.
 #include "editor_fixture.h"
 
 namespace {
@@ -153,6 +154,21 @@ TEST_F(EditorMessages, QueriesOutsideTheTextAnswerWithoutReading) {
   EXPECT_EQ(send(SCI_SETTEXT, 0, 0), 0);
   EXPECT_EQ(send(SCI_INSERTTEXT, 0, 0), 0);
   EXPECT_EQ(text(), "abc");
+}
+
+// Searches and markers are not built: through the window as through the direct function they
+// answer "nothing found", whatever the text holds, and read no argument.
+TEST_F(EditorMessages, SearchesThatAreNotBuiltFindNothing) {
+  setText("find me");
+  send(SCI_SETTARGETSTART, 0);
+  send(SCI_SETTARGETEND, 7);
+  EXPECT_EQ(sendText(SCI_SEARCHINTARGET, 4, "find"), INVALID_POSITION);
+  EXPECT_EQ(send(SCI_FINDTEXT, 0, 0), INVALID_POSITION);
+  EXPECT_EQ(SendMessageW(editor, SCI_SEARCHINTARGET, 4, reinterpret_cast<LPARAM>("find")), INVALID_POSITION);
+  EXPECT_EQ(SendMessageW(editor, SCI_BRACEMATCH, 0, 0), INVALID_POSITION);
+  // Other messages that are not built still answer 0.
+  EXPECT_EQ(send(SCI_SEARCHINTARGET - 1, 0, 0), 0);
+  EXPECT_EQ(text(), "find me");
 }
 
 TEST_F(EditorMessages, TextThatIsNotUtf8IsKeptByteForByte) {

@@ -11,7 +11,8 @@
 // the clipboard holds; the editor asks the clipboard), and a listener that replaces the whole
 // text while an undo runs (QScintilla's history breaks there: it reports a deletion that it did
 // not carry out; the editor refuses the listener and undoes). Those behaviours have tests of
-// their own.
+// their own. The sequences also keep the caret out of a line's leading blanks when they press
+// Tab: the reference then re-indents the whole line, while the editor puts a tab at the caret.
 #include <map>
 #include <sstream>
 
@@ -137,6 +138,38 @@ std::vector<ReferenceCase> cases() {
         msg(SCI_LINESCROLL, 0, 50), msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_SETENDATLASTLINE, 1),
         msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_GOTOPOS, 0), msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_GOTOPOS, 200),
         msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_GOTOPOS, 100), msg(SCI_GETFIRSTVISIBLELINE)}},
+      // The whole text replaced once the view is scrolled shows its first line (the rule editor
+      // does this after every edit over the video); lines deleted or put back above the view
+      // keep the text in view where it was.
+      {"scrolled_view_follows_the_text",
+       {setText(forty), "view 5", msg(SCI_SETENDATLASTLINE, 0), msg(SCI_LINESCROLL, 0, 30),
+        msg(SCI_GETFIRSTVISIBLELINE), setText(forty), msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_LINESCROLL, 0, 20),
+        msg(SCI_SETSEL, 0, -1), msg(SCI_CLEAR), msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_UNDO),
+        msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_LINESCROLL, 0, 10), msg(SCI_GETFIRSTVISIBLELINE),
+        msg(SCI_SETSEL, 0, 35), msg(SCI_CLEAR), msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_UNDO),
+        msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_SETSEL, 14, 140), msg(SCI_CLEAR), msg(SCI_GETFIRSTVISIBLELINE),
+        msg(SCI_SETSEL, 0, 14), msg(SCI_CLEAR), msg(SCI_GETFIRSTVISIBLELINE), msg(SCI_GOTOPOS, 0),
+        msg(SCI_LINESCROLL, 0, 5), setText("one\ntwo"), msg(SCI_GETFIRSTVISIBLELINE), state}},
+      {"tab_is_an_undo_step_of_its_own",
+       {type("ab"), key("Tab"), state, msg(SCI_UNDO), state, msg(SCI_UNDO), state, type("x"), key("Return"),
+        key("Tab"), type("yz"), msg(SCI_UNDO), state, msg(SCI_UNDO), state, msg(SCI_UNDO), state}},
+      {"set_sel_with_negative_ends",
+       {setText("hello world"), msg(SCI_GOTOPOS, 5), msg(SCI_SETSEL, -1, 8), state, msg(SCI_SETSEL, 3, -1), state,
+        msg(SCI_SETSEL, -1, -1), state, msg(SCI_SETSEL, 9, 2), state}},
+      {"line_transpose_and_case_changes",
+       {setText("aaa\nbbbb\ncc"), msg(SCI_GOTOPOS, 7), msg(SCI_LINETRANSPOSE), state, msg(SCI_UNDO), state,
+        msg(SCI_GOTOPOS, 10), key("T", "c"), state, msg(SCI_GOTOPOS, 1), msg(SCI_LINETRANSPOSE), state,
+        setText("ABcdEF"), msg(SCI_SETSEL, 0, 6), msg(SCI_UPPERCASE), state, msg(SCI_LOWERCASE), state,
+        setText("xAbCx"), msg(SCI_SETSEL, 5, 0), key("U", "cs"), state, msg(SCI_UNDO), state, key("U", "c"), state,
+        msg(SCI_LOWERCASE), state}},
+      // Searches and markers are not built: they find nothing, as the reference does where
+      // there is nothing to find.
+      {"unbuilt_searches_find_nothing",
+       {setText("hello (world)"), msg(SCI_SETTARGETSTART, 0), msg(SCI_SETTARGETEND, 13),
+        msgt(SCI_SEARCHINTARGET, 3, "xyz"), msgt(SCI_SEARCHNEXT, 0, "xyz"), msgt(SCI_SEARCHPREV, 0, "xyz"),
+        msg(SCI_BRACEMATCH, 0), msg(SCI_MARKERNEXT, 0, 1), msg(SCI_MARKERPREVIOUS, 0, 1),
+        msg(SCI_MARKERLINEFROMHANDLE, 5), msg(SCI_MARKERADD, 99, 0), msg(SCI_POSITIONFROMPOINTCLOSE, 5000, 5000),
+        msg(SCI_CHARPOSITIONFROMPOINTCLOSE, 5000, 5000), msg(SCI_AUTOCGETCURRENT), state}},
   };
 }
 

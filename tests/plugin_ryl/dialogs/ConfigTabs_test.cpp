@@ -134,6 +134,47 @@ TEST_F(ConfigTabsTest, TheVariantWithMasksOffersTrackingIdleAndCrowdFields) {
   EXPECT_EQ(sheet.pageKind(5), SettingsPageKind::kCrowdFields);
 }
 
+// Six tabs are wider than the sheet: the row scrolls, and every tab is reached by clicks (on the
+// arrows, then on the tab) and by keys, its page becoming current with its tab shown whole.
+TEST_F(ConfigTabsTest, EveryTabIsReachedByClicksAndKeysThoughTheRowIsWiderThanTheSheet) {
+  allowCrowdFields();
+  ConfigTabs& sheet = open(0xA0F04);
+  ASSERT_TRUE(sheet.activatePage(false, true));
+  CXPTabCtrl& tabs = sheet.tabControl();
+  CWnd* arrows = tabs.GetWindow(GW_CHILD);
+  ASSERT_NE(arrows, nullptr);
+  ASSERT_TRUE(arrows->IsWindowVisible());
+  const auto whole = [&](int tab) {
+    CRect r;
+    tabs.GetItemRect(tab, &r);
+    CRect a;
+    arrows->GetWindowRect(&a);
+    tabs.ScreenToClient(&a);
+    return r.left >= 0 && r.right <= a.left;
+  };
+  EXPECT_TRUE(whole(0));
+  EXPECT_FALSE(whole(5));
+  CRect a;
+  arrows->GetClientRect(&a);
+  for (int i = 0; i < 6 && !whole(5); ++i) m_panel.input().click(arrows->m_hWnd, POINT{a.right - 4, a.bottom / 2});
+  ASSERT_TRUE(whole(5));
+  CRect last;
+  tabs.GetItemRect(5, &last);
+  m_panel.input().click(tabs.m_hWnd, last.CenterPoint());
+  EXPECT_EQ(sheet.currentPage(), 5);
+  // The sheet gives each new page the focus: the keys go to the tabs once they have it again.
+  tabs.SetFocus();
+  m_panel.input().key(VK_HOME);
+  EXPECT_EQ(sheet.currentPage(), 0);
+  EXPECT_TRUE(whole(0));
+  for (int tab = 1; tab < 6; ++tab) {
+    tabs.SetFocus();
+    m_panel.input().key(VK_RIGHT);
+    EXPECT_EQ(sheet.currentPage(), tab);
+    EXPECT_TRUE(whole(tab)) << tab;
+  }
+}
+
 TEST_F(ConfigTabsTest, CrowdFieldsNeedTheCapabilityAndNoWithdrawnFunctions) {
   struct Case {
     std::uint32_t algorithm;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/controls/ColoredListBox.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 #include "support/settings_harness.h"
@@ -43,6 +44,9 @@ class CrowdFieldsTest : public ::testing::Test {
   }
   bool pendingShown() { return enabled(*m_page, C::kApply) && defaultId(*m_page) == C::kApply; }
   int listCount() { return static_cast<int>(::SendMessageW(::GetDlgItem(m_page->m_hWnd, C::kList), LB_GETCOUNT, 0, 0)); }
+  bool listItemInError(int position) {
+    return static_cast<CColoredListBox*>(m_page->GetDlgItem(C::kList))->ItemError(position);
+  }
   int listSelection() {
     return static_cast<int>(::SendMessageW(::GetDlgItem(m_page->m_hWnd, C::kList), LB_GETCURSEL, 0, 0));
   }
@@ -209,6 +213,7 @@ TEST_F(CrowdFieldsTest, ShapesWithoutAStoredFormNeverReachTheRecord) {
     fields()[1] = shape;
     C& page = open();
     EXPECT_TRUE(page.hasFieldChanges());
+    EXPECT_TRUE(listItemInError(0));  // the list shows the field Apply refuses
     platform::resetModalFakes();
     platform::queueMessageBoxAnswer(IDOK);
     click(C::kApply);
@@ -228,6 +233,23 @@ TEST_F(CrowdFieldsTest, ShapesWithoutAStoredFormNeverReachTheRecord) {
     m_page = nullptr;
     m_ui.configChanges = 0;
   }
+}
+
+// The mark follows the shape: a field that loses its third point is marked, and clears when it
+// has three again; the others stay unmarked.
+TEST_F(CrowdFieldsTest, AFieldApplyWouldRefuseIsMarkedInTheListWhileItLasts) {
+  fields()[1] = FakeUi::square(200, 150, 20);
+  fields()[2] = FakeUi::square(400, 300, 20);
+  open();
+  EXPECT_FALSE(listItemInError(0));
+  EXPECT_FALSE(listItemInError(1));
+  fields()[2].count = 2;
+  m_ui.editorChanged();
+  EXPECT_FALSE(listItemInError(0));
+  EXPECT_TRUE(listItemInError(1));
+  fields()[2].count = 3;
+  m_ui.editorChanged();
+  EXPECT_FALSE(listItemInError(1));
 }
 
 TEST_F(CrowdFieldsTest, ARecordAtItsLimitsLoadsWithoutReadingPastItsSlots) {

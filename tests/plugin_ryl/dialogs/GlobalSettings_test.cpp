@@ -244,6 +244,33 @@ TEST_F(GlobalSettingsTest, TheCalibrationLayoutShowsTheStatusAndFaceDetectionOnl
   EXPECT_EQ(text(page, G::kAreaLabel), u"Camera outside 3D processing range");
 }
 
+// The debounce time's label stands inside the Functions group, at the left edge of its check
+// boxes, in the settings layout and in the page's first layout alike.
+TEST_F(GlobalSettingsTest, TheDebounceLabelLinesUpWithTheFunctionsCheckBoxes) {
+  for (const bool settingsLayout : {true, false}) {
+    SCOPED_TRACE(settingsLayout ? "settings layout" : "first layout");
+    if (!settingsLayout) {
+      for (std::uint16_t tag : {zamtag::AnalysisFlags, zamtag::CameraParametersV1, zamtag::CameraParameters}) {
+        m_ui.configuration.setSeen(tag, 0);
+      }
+    }
+    G& page = open();
+    const auto rectOf = [&](int id) {
+      CRect r;
+      page.GetDlgItem(id)->GetWindowRect(&r);
+      return r;
+    };
+    const CRect group = rectOf(G::kFunctionGroup);
+    const CRect label = rectOf(G::kDebounceLabel);
+    EXPECT_EQ(label.left, rectOf(G::kIdle).left);
+    EXPECT_EQ(label.left, rectOf(G::kRemoved).left);
+    EXPECT_GT(label.left, group.left + 4);  // clear of the group's frame
+    EXPECT_LT(label.right, rectOf(G::kDebounce).left);
+    m_page->DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
 TEST_F(GlobalSettingsTest, AnUncalibratedCameraThatCalibratesItselfShowsTheHint) {
   m_ui.present(zamtag::Tag65);
   m_ui.present(zamtag::LensSettings);

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "common/controls/ColorScheme.h"
+#include "common/controls/ColoredListBox.h"
+#include "common/controls/TitleDialog.h"
 #include "common/graphics/BlockEditor.h"
+#include "common/util/TextFitChecker.h"
 #include "common/util/MessageIds.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
@@ -65,9 +68,42 @@ class SettingsPicturesTest : public ::testing::Test {
     m_sheet->activatePage(true, true);
     m_panel.pump();
   }
-  void save(const std::string& name) {
+  // Saves the panel's picture and answers its pixels.
+  std::vector<std::uint32_t> save(const std::string& name) {
     m_panel.paint();
-    EXPECT_TRUE(platform::writePng(m_panel.picture(), settingstest::picturePath(name)));
+    const platform::Image picture = m_panel.picture();
+    EXPECT_TRUE(platform::writePng(picture, settingstest::picturePath(name)));
+    expectNothingUnderTheTitle(name);
+    return picture.pixels;
+  }
+  // The title panel at the top of the current page covers none of the page's visible controls.
+  void expectNothingUnderTheTitle(const std::string& name) {
+    const int index = m_sheet->currentPage();
+    if (index < 0 || m_sheet->page(index) == nullptr) return;
+    const HWND page = m_sheet->page(index)->m_hWnd;
+    HWND title = nullptr;
+    for (HWND c = ::GetWindow(page, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (::GetDlgItem(c, CTitleDialog::kTitleId) != nullptr) title = c;
+    }
+    ASSERT_NE(title, nullptr) << name;
+    RECT panel{};
+    ::GetWindowRect(title, &panel);
+    // Its own texts fit their places, their lines above the line that closes it.
+    for (const int id : {CTitleDialog::kTitleId, CTitleDialog::kSubtitleId}) {
+      const HWND text = ::GetDlgItem(title, id);
+      SIZE size{};
+      EXPECT_GE(TextFitChecker::instance().checkFit(text, size), 0) << name << ": " << id;
+      RECT r{};
+      ::GetWindowRect(text, &r);
+      EXPECT_LE(r.top + size.cy, panel.bottom - 3) << name << ": " << id;
+    }
+    for (HWND c = ::GetWindow(page, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (c == title || !::IsWindowVisible(c)) continue;
+      RECT r{};
+      RECT both{};
+      ::GetWindowRect(c, &r);
+      EXPECT_FALSE(::IntersectRect(&both, &r, &panel)) << name << ": control " << ::GetDlgCtrlID(c);
+    }
   }
   // The user clicks a button: it toggles as a click does and tells the page.
   void press(CWnd& page, int id) {
@@ -182,13 +218,18 @@ TEST_F(SettingsPicturesTest, CrowdFieldsFreshPendingAndInvalid) {
   save("crowd_fields_fresh");
   EXPECT_FALSE(enabled(page, CCrowdLevelSettingsDialog::kApply));
   settingstest::click(page, CCrowdLevelSettingsDialog::kAdd);
-  save("crowd_fields_pending");
+  const std::vector<std::uint32_t> pending = save("crowd_fields_pending");
   EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kCancel));
   EXPECT_EQ(defaultId(page), static_cast<UINT>(CCrowdLevelSettingsDialog::kApply));
   EXPECT_FALSE(enabled(page, CCrowdLevelSettingsDialog::kAdd));
   m_ui.overlays[kGeometryKindCrowdField][2].count = 2;  // the field being drawn has two points
   m_ui.editorChanged();
-  save("crowd_fields_invalid");
+  const std::vector<std::uint32_t> invalid = save("crowd_fields_invalid");
+  // The field Apply refuses shows in the error colours; the others do not.
+  const CColoredListBox& list = *static_cast<CColoredListBox*>(page.GetDlgItem(CCrowdLevelSettingsDialog::kList));
+  EXPECT_EQ(std::vector<bool>({list.ItemError(0), list.ItemError(1), list.ItemError(2)}),
+            std::vector<bool>({false, true, false}));
+  EXPECT_NE(invalid, pending);
   platform::queueMessageBoxAnswer(IDOK);
   settingstest::click(page, CCrowdLevelSettingsDialog::kApply);
   EXPECT_TRUE(enabled(page, CCrowdLevelSettingsDialog::kApply));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/controls/ColoredButton.h"
 #include "common/graphics/FaceWidthEditor.h"
 #include "common/graphics/GO_Face.h"
 #include "platform/modal_fakes.h"
@@ -45,6 +46,32 @@ TEST(HeadDetectionPage, ANewTaskHasTheFilterOffAndNoMarkers) {
   EXPECT_FALSE(rig.enabled(kPage, kMin));
   EXPECT_EQ(rig.m_ui.pageEditors.back(), Page::kNoEditor);
   ASSERT_NE(rig.face(), nullptr);
+}
+
+// The filter box and the options show their whole texts: on one line beside the mark, or, for
+// a button that wraps, in lines that fit its height.
+TEST(HeadDetectionPage, TheFilterBoxAndEveryOptionShowTheirWholeText) {
+  HeadRig rig;
+  rig.open();
+  for (const int id : {Page::kIdFilter, Page::kIdOptions[0], Page::kIdOptions[1], Page::kIdOptions[2]}) {
+    SCOPED_TRACE(id);
+    const HWND button = rig.item(kPage, id);
+    RECT area{};
+    GetClientRect(button, &area);
+    area.left += CColoredButton::kBoxWidth;
+    const bool wraps = (GetWindowLongW(button, GWL_STYLE) & BS_MULTILINE) != 0;
+    WCHAR text[256] = {};
+    GetWindowTextW(button, text, 256);
+    const HDC dc = GetDC(button);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+    RECT needed = area;
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(button, dc);
+    EXPECT_GT(needed.right - needed.left, 0);
+    EXPECT_LE(needed.right, area.right) << std::u16string(text).size();
+    EXPECT_LE(needed.bottom, area.bottom);
+  }
 }
 
 TEST(HeadDetectionPage, TheFilterTakesTheGlobalRangeAndTheMarkersFollowTheFields) {
