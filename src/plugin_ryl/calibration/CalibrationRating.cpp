@@ -84,6 +84,7 @@ void SimpleCalibEditor::calibrateAndRate(float& fitNorm, float& rating) {
     rating = -1.0f;
     return;
   }
+  const FitScope elements(*this);
   double norm = 0.0;
   fitNorm = fit(trial, x, lower, upper, n, norm) ? static_cast<float>(norm) : residualNorm(this);
   rate(fitNorm, rating);
@@ -104,12 +105,10 @@ void SimpleCalibEditor::rate(float& fitNorm, float& rating) {
       if (n < 1) {
         norm = residualNorm(&trial);
       } else {
-        const int info = m_solver.minimizeBounded(m_constraintCount, n, x, lower, upper, &trial);
-        if (!lmConverged(info)) {
+        if (!runsFrom(trial, x, lower, upper, n, norm)) {
           rating = -1.0f;
           continue;
         }
-        norm = m_solver.control().fnorm;
       }
       const double diff = norm - fitNorm + 0.001;
       if (diff < 0.0 && RatingDepth::depth() < 3) {

@@ -12,9 +12,6 @@ PointF unit(PointF v) {
   return l != 0.0f ? PointF{v.X / l, v.Y / l} : v;
 }
 
-float snapQuarter(float v) { return std::trunc(4.0f * v + 0.5f) * 0.25f; }
-PointF snapQuarter(PointF p) { return PointF{snapQuarter(p.X), snapQuarter(p.Y)}; }
-
 namespace {
 
 // One point's turn of the clamp: x, then y, against the border, sliding along the direction d

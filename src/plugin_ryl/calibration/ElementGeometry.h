@@ -4,6 +4,8 @@
 // the distance that finds an element's body under the pointer, and the corner points of the end
 // markers and of the measuring outline. Image points are the canvas's logical coordinates.
 
+#include <cmath>
+
 #include "platform/gdiplus/gdiplus_types.h"
 
 namespace calib {
@@ -27,8 +29,8 @@ PointF unit(PointF v);
 inline PointF normal(PointF v) { return PointF{v.Y, -v.X}; }
 
 // trunc(4 v + 0.5) / 4 (towards zero): the quarter-pixel grid of stored points.
-float snapQuarter(float v);
-PointF snapQuarter(PointF p);
+inline float snapQuarter(float v) { return std::trunc(4.0f * v + 0.5f) * 0.25f; }
+inline PointF snapQuarter(PointF p) { return PointF{snapQuarter(p.X), snapQuarter(p.Y)}; }
 
 // Keeps both ends of a line inside (0, 0) .. (width, height): an end outside slides along the
 // line towards the border when the other end lies inside with respect to that border, and is

@@ -7,12 +7,17 @@
 #include "platform/messages.h"
 #include "plugin_ryl/calibration/ElementGeometry.h"
 #include "plugin_ryl/calibration/ScenePainter.h"
+#include "plugin_ryl/calibration/TrialCamera.h"
 #include "plugin_ryl/calibration/V3D.h"
 
 using calib::operator-;
 using calib::operator+;
 
-double O3D_CalibrationElement::residual(V3D*) { return 0.0; }
+double O3D_CalibrationElement::residual(V3D* trial) {
+  return trial != nullptr ? residual(calib::TrialCamera::of(*trial)) : 0.0;
+}
+
+double O3D_CalibrationElement::residual(const calib::TrialCamera&) { return 0.0; }
 
 PointF O3D_CalibrationElement::imagePoint(int i) const { return calib::snapQuarter(userPoint(i)); }
 

@@ -15,6 +15,9 @@
 
 class ScenePainter;
 struct ScenePen;
+namespace calib {
+class TrialCamera;
+}
 
 class O3D_CalibrationElement : public O3D {
  public:
@@ -29,8 +32,10 @@ class O3D_CalibrationElement : public O3D {
 
   // ---- The element's operations ----
   // The misfit in image pixels of the element, placed with its known size under the trial
-  // camera, against what the user drew; always finite. The base has none.
+  // camera, against what the user drew; always finite. The base has none. The first form takes
+  // the view's camera in double precision and gives the second form's result.
   virtual double residual(V3D* trial);
+  virtual double residual(const calib::TrialCamera& trial);
   // Moves the user's image points onto the model points of the last model computation, snapped
   // and kept inside the image; true when the clamp changed a point.
   virtual bool updateImagePoints();

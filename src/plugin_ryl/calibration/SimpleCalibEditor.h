@@ -200,7 +200,12 @@ class SimpleCalibEditor : public V3D, public LMEvaluate {
   void messageNotTaken(std::uint32_t message, WPARAM wParam, const PointF& point);
   // One fit from the trial camera: grid search, then bounded runs; true when the camera was
   // taken, with the norm of the last run.
+  // Collects the constraint elements for the evaluations of a fit, for as long as it lives.
+  class FitScope;
   bool fit(V3D& trial, double* x, const double* lower, const double* upper, int n, double& norm);
+  // Bounded runs from x, one after another while each lowers the norm clearly; x receives the
+  // last result and norm its residual norm. False when no run gave a point.
+  bool runsFrom(V3D& trial, double* x, const double* lower, const double* upper, int n, double& norm);
   void rate(float& fit, float& rating);
   bool pushParameter(int i, bool up, V3D& trial) const;
   // Loading helpers.
@@ -229,4 +234,19 @@ class SimpleCalibEditor : public V3D, public LMEvaluate {
   float m_defaultSize = 2.0f;
   LMSolver m_solver;
   LMControl m_control;
+  // The constraint elements while a fit runs; -1 while none runs (evaluate walks the grid).
+  O3D_CalibrationElement* m_fitElements[kMaxElements] = {};
+  int m_fitElementCount = -1;
+};
+
+class SimpleCalibEditor::FitScope {
+ public:
+  explicit FitScope(SimpleCalibEditor& editor);
+  ~FitScope();
+  FitScope(const FitScope&) = delete;
+  FitScope& operator=(const FitScope&) = delete;
+
+ private:
+  SimpleCalibEditor& m_editor;
+  int m_outer;  // the collection of an enclosing fit, given back at the end
 };

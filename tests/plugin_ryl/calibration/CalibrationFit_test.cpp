@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "plugin_ryl/calibration/O3D_CalibrationElement.h"
 #include "plugin_ryl/calibration/O3D_Grid.h"
@@ -109,6 +110,34 @@ TEST(CalibrationFit, FixingTheHeightKeepsItWhileTheTiltChanges) {
   const float heightAfter = trial.distance() * std::sin(-trial.viewMatrix().angleX() * M_PI / 180 + M_PI / 2);
   EXPECT_NEAR(trial.viewMatrix().angleX(), -70.0f, 1e-3);
   EXPECT_NEAR(heightAfter, heightBefore, 1e-3 * heightBefore);
+}
+
+TEST(CalibrationFit, ResidualsFollowParameterStepsBelowSinglePrecision) {
+  // The fit's residuals vary smoothly with the parameters: a step of 1e-9 of the camera
+  // distance, far below a float's resolution, changes them in proportion.
+  EditorScene scene;
+  scene.editor.loadElements(tenElements(TrueCamera{60, 3, 5, 800, 1.0f}));
+  V3D trial;
+  trial.copyCamera(scene.editor);
+  double x[kParameterCount], lower[kParameterCount], upper[kParameterCount];
+  int n = 0;
+  scene.editor.getParameterVector(trial, n, x, lower, upper);
+  const int m = scene.editor.constraintCount();
+  std::vector<double> r0(static_cast<std::size_t>(m)), r1 = r0, r2 = r0;
+  int info = 0;
+  scene.editor.evaluate(x, m, r0.data(), &info, &trial);
+  x[2] *= 1.0 + 1e-9;
+  scene.editor.evaluate(x, m, r1.data(), &info, &trial);
+  x[2] *= 1.0 + 1e-9;
+  scene.editor.evaluate(x, m, r2.data(), &info, &trial);
+  double first = 0, second = 0;
+  for (int i = 0; i < m; ++i) {
+    first += std::fabs(r1[static_cast<std::size_t>(i)] - r0[static_cast<std::size_t>(i)]);
+    second += std::fabs(r2[static_cast<std::size_t>(i)] - r1[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_GT(first, 0.0);
+  EXPECT_NEAR(second, first, 1e-3 * first);
+  EXPECT_EQ(trial.distance(), scene.editor.distance());  // the trial view itself stays
 }
 
 TEST(CalibrationFit, NonFiniteCameraValuesNeverReachTheResiduals) {
