@@ -168,7 +168,8 @@ double O3D_Line::residual(const calib::TrialCamera& trial) {
     if (!trial.planePoint(q1, calib::toDouble(origin), calib::toDouble(u), calib::toDouble(v), b)) return kUnexplained;
     const Vec3d d = b - a;
     const double len = calib::length(d);
-    if (len == 0.0) return kUnexplained;  // one ground point: no direction to scale
+    // One image point, or one ground point: no direction to scale.
+    if (len == 0.0 || (q0.x == q1.x && q0.y == q1.y)) return kUnexplained;
     const Vec3d mid = (a + b) * 0.5;
     const Vec3d half = d * (m_length / (2.0 * len));
     a = mid - half;
