@@ -46,6 +46,8 @@ class O3D_CalibrationElement : public O3D {
   void draw(const Matrix4x4* parent) override;
   // Derives the model points through the view's camera when they are stale, as drawing does.
   void deriveModel(const Matrix4x4* parent);
+  // Moves every point by the delta, held per axis so that no point crosses the image's border
+  // (the element keeps its size and shape), then keeps the points inside the image.
   bool moveBy(const PointF* delta) override;
 
   int pointCount() const { return m_count; }
@@ -131,6 +133,7 @@ class O3D_CalibrationElement : public O3D {
 
   bool drag(PointF p);
   bool hover(PointF p);
+  PointF heldDelta(PointF delta) const;
 };
 
 // The calibration element of a node, or null when the node is not one.
