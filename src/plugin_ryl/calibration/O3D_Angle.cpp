@@ -121,13 +121,22 @@ float O3D_Angle::armLength(int i) const {
   return calib::distance(m_points[i], m_points[1]);
 }
 
+// The points a click places and the points a drag moves are kept inside the image as loading
+// keeps them (each arm end slides along its arm, the vertex is cut), so that the angle fitted,
+// stored and loaded again is the same.
 bool O3D_Angle::pressWhileCreating() {
   if (m_active == 1) {
-    if (calib::distance(m_points[1], m_points[0]) >= 5.0f) m_active = 2;
+    if (calib::distance(m_points[1], m_points[0]) >= 5.0f) {
+      m_active = 2;
+      clampPoints();
+    }
     return true;
   }
   if (m_active == 2) {
-    if (calib::distance(m_points[2], m_points[1]) >= 5.0f) m_creating = 0;
+    if (calib::distance(m_points[2], m_points[1]) >= 5.0f) {
+      m_creating = 0;
+      clampPoints();
+    }
     return true;
   }
   return false;
@@ -141,6 +150,7 @@ void O3D_Angle::pressed() {
 void O3D_Angle::dragPoint(int i, PointF p) {
   if (m_creating == 0 && armLength(i) > 5.0f) m_saved = m_points[i];
   m_points[i] = p;
+  if (m_creating == 0) clampPoints();
 }
 
 void O3D_Angle::released() {
