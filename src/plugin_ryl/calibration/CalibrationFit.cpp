@@ -89,8 +89,8 @@ void SimpleCalibEditor::evaluate(const double* parameters, int m, double* residu
     for (int i = 0; i < m_fitElementCount; ++i)
       if (!residualOf(m_fitElements[i])) return;
   } else {
-    for (std::size_t i = 0; i < m_grid->childCount(); ++i) {
-      O3D_CalibrationElement* e = asCalibrationElement(m_grid->child(i));
+    for (std::size_t i = 0; i < elementNodeCount(); ++i) {
+      O3D_CalibrationElement* e = asCalibrationElement(elementNode(i));
       if (e != nullptr && e->isConstraint() && !residualOf(e)) return;
     }
   }
@@ -101,8 +101,8 @@ float SimpleCalibEditor::residualNorm(V3D* view) {
   if (view == nullptr) return -2.0f;
   const calib::TrialCamera camera = calib::TrialCamera::of(*view);
   double sum = 0.0;
-  for (std::size_t i = 0; i < m_grid->childCount(); ++i) {
-    O3D_CalibrationElement* e = asCalibrationElement(m_grid->child(i));
+  for (std::size_t i = 0; i < elementNodeCount(); ++i) {
+    O3D_CalibrationElement* e = asCalibrationElement(elementNode(i));
     if (e == nullptr || !e->isConstraint()) continue;
     double r = e->residual(camera);
     if (!std::isfinite(r)) r = O3D_CalibrationElement::kUnexplained;
@@ -113,8 +113,8 @@ float SimpleCalibEditor::residualNorm(V3D* view) {
 
 SimpleCalibEditor::FitScope::FitScope(SimpleCalibEditor& editor) : m_editor(editor), m_outer(editor.m_fitElementCount) {
   int count = 0;
-  for (std::size_t i = 0; i < editor.m_grid->childCount(); ++i) {
-    O3D_CalibrationElement* e = asCalibrationElement(editor.m_grid->child(i));
+  for (std::size_t i = 0; i < editor.elementNodeCount(); ++i) {
+    O3D_CalibrationElement* e = asCalibrationElement(editor.elementNode(i));
     if (e != nullptr && e->isConstraint() && count < kMaxElements) editor.m_fitElements[count++] = e;
   }
   editor.m_fitElementCount = count;
@@ -189,8 +189,8 @@ float SimpleCalibEditor::calibrate() {
 }
 
 void SimpleCalibEditor::updateConstraintElements() {
-  for (std::size_t i = 0; i < m_grid->childCount(); ++i) {
-    O3D_CalibrationElement* e = asCalibrationElement(m_grid->child(i));
+  for (std::size_t i = 0; i < elementNodeCount(); ++i) {
+    O3D_CalibrationElement* e = asCalibrationElement(elementNode(i));
     if (e == nullptr || !e->isConstraint()) continue;
     e->invalidateTransforms();
     const Matrix4x4 view = viewMatrix();

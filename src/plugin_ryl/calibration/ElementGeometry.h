@@ -27,6 +27,17 @@ float distance(PointF a, PointF b);
 PointF unit(PointF v);
 // (v.y, -v.x).
 inline PointF normal(PointF v) { return PointF{v.Y, -v.X}; }
+// v scaled by a double (the product rounded to floats).
+inline PointF scaled(PointF v, double s) {
+  return PointF{static_cast<float>(v.X * s), static_cast<float>(v.Y * s)};
+}
+// The direction of v in degrees, atan2(v.y, v.x) (image y downwards).
+double directionDegrees(PointF v);
+// The foot of q on the line through a with direction d: a + d ((q - a) . d) / |d|^2; a when d
+// is 0.
+PointF projectOntoLine(PointF q, PointF a, PointF d);
+// acos(v) in degrees, v held within [-1, 1] first.
+double acosDegrees(double v);
 
 // trunc(4 v + 0.5) / 4 (towards zero): the quarter-pixel grid of stored points.
 inline float snapQuarter(float v) { return std::trunc(4.0f * v + 0.5f) * 0.25f; }

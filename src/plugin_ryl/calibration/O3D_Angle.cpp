@@ -211,8 +211,7 @@ void O3D_Angle::measure() {
     return;
   const float la = calib::length(a - v), lb = calib::length(b - v);
   if (!(la > 0.0f) || !(lb > 0.0f)) return;
-  const double c = std::clamp(static_cast<double>(calib::dot(a - v, b - v)) / (la * lb), -1.0, 1.0);
-  m_angle = static_cast<float>(calib::degrees(std::acos(c)));
+  m_angle = static_cast<float>(calib::acosDegrees(static_cast<double>(calib::dot(a - v, b - v)) / (la * lb)));
 }
 
 double O3D_Angle::residual(const calib::TrialCamera& trial) {

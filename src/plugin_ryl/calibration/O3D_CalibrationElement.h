@@ -58,6 +58,8 @@ class O3D_CalibrationElement : public O3D {
   }
   PointF modelPoint(int i) const { return i >= 0 && i < m_count ? m_model[i] : PointF{0, 0}; }
   std::uint8_t activeHandle() const { return m_active; }
+  // Where the pointer was when the body was last found under it or moved.
+  PointF grabPoint() const { return m_grab; }
   std::int32_t creating() const { return m_creating; }
   bool isConstraint() const { return m_kind == kKindConstraintLine || m_kind == kKindConstraintAngle; }
   bool isMeasuring() const { return m_kind == kKindMeasuringLine || m_kind == kKindMeasuringAngle; }

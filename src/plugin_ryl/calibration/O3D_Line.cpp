@@ -93,7 +93,7 @@ bool O3D_Line::modelEnds(const V3D& camera, const Matrix4x4& inverse, PointF q0,
                          Vec3& b) const {
   if (!camera.groundPoint(q0, inverse, a)) return false;
   if (isVertical()) {
-    b = a + Vec3(0, 0, m_length);
+    b = calib::plus(a, 0.0f, 0.0f, m_length);
     return true;
   }
   if (!camera.groundPoint(q1, inverse, b)) return false;
@@ -138,12 +138,9 @@ void O3D_Line::measure() {
   if (!camera->groundPoint(q0, inverse, a)) return;
   if (m_lineKind == kMeasuringVertical) {
     // The top is taken on the image of the vertical through the foot.
-    const PointF t = imageOf(*camera, a + Vec3(0, 0, 100));
-    const PointF g{t.X - q0.X, t.Y - q0.Y};
-    const float gg = g.X * g.X + g.Y * g.Y;
-    if (gg == 0.0f) return;
-    const float k = ((q1.X - q0.X) * g.X + (q1.Y - q0.Y) * g.Y) / gg;
-    q1 = PointF{q0.X + g.X * k, q0.Y + g.Y * k};
+    const PointF g = imageOf(*camera, a + Vec3(0, 0, 100)) - q0;
+    if (g.X == 0.0f && g.Y == 0.0f) return;
+    q1 = calib::projectOntoLine(q1, q0, g);
     if (!camera->verticalPoint(q0, q1, inverse, b)) return;
   } else if (!camera->groundPoint(q1, inverse, b)) {
     return;

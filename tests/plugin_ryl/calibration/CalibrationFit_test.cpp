@@ -95,6 +95,39 @@ TEST(CalibrationFit, RatingOfAGoodFitIsPositiveAndTheCameraStaysFitted) {
   expectRecovered(scene.editor, truth);
 }
 
+TEST(CalibrationFit, RatingWithoutAFitRatesTheCameraAsItIs) {
+  const TrueCamera truth{60, 3, 5, 800, 1.0f};
+  EditorScene scene;
+  scene.editor.loadElements(tenElements(truth, 0.6f));
+  // At the reset camera, far from the fit, pushing a parameter and fitting the others finds
+  // better cameras: a rating below 0. The camera is not fitted.
+  const CalibrationCamera reset = scene.editor.calibration();
+  EXPECT_LT(scene.editor.ratingWithoutFit(), 0.0f);
+  EXPECT_EQ(scene.editor.calibration().tilt, reset.tilt);
+  EXPECT_EQ(scene.editor.calibration().focalLength, reset.focalLength);
+  // At the fitted camera (tilt 60, far from every bound) it is the rating of the fit.
+  float fit = 0, rating = 0;
+  scene.editor.calibrateAndRate(fit, rating);
+  ASSERT_GT(rating, 3.0f);
+  const CalibrationCamera fitted = scene.editor.calibration();
+  EXPECT_NEAR(scene.editor.ratingWithoutFit(), rating, 1e-3 * rating);
+  EXPECT_EQ(scene.editor.calibration().tilt, fitted.tilt);
+  // Too few elements for the free parameters, and no free parameter.
+  EditorScene few;
+  EXPECT_EQ(few.editor.ratingWithoutFit(), -1.0f);
+  for (std::uint32_t i = 0; i < kParameterCount; ++i) few.editor.setParameterFixed(i, true, false);
+  EXPECT_EQ(few.editor.ratingWithoutFit(), 999.0f);
+}
+
+TEST(CalibrationFit, ElementsAreKeptAmongTheGridsChildren) {
+  EditorScene scene;
+  scene.editor.loadElements(tenElements(TrueCamera{60, 3, 5, 800, 1.0f}));
+  ASSERT_EQ(scene.editor.elementNodeCount(), 2u + 10u);  // the cubes and the elements
+  for (std::size_t i = 0; i < scene.editor.elementNodeCount(); ++i)
+    EXPECT_EQ(scene.editor.elementNode(i), scene.editor.grid()->child(i));
+  EXPECT_EQ(scene.editor.elementNode(12), nullptr);
+}
+
 TEST(CalibrationFit, FixingTheHeightKeepsItWhileTheTiltChanges) {
   EditorScene scene;
   V3D trial;

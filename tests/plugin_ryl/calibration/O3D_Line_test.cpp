@@ -120,6 +120,8 @@ TEST(O3D_Line, DraggingTheBodyAgainstTheBorderKeepsTheLength) {
   s.send(WM_MOUSEMOVE, PointF{564, 476}, MK_LBUTTON);
   EXPECT_EQ(line->userPoint(0).X, 524.0f);
   EXPECT_EQ(line->userPoint(1).Y, 476.0f);
+  EXPECT_EQ(line->grabPoint().X, 564.0f);  // the pointer of the last move
+  EXPECT_EQ(line->grabPoint().Y, 476.0f);
 }
 
 TEST(O3D_Line, MeasuringLineMeasuresAndItsCloneIsNeitherSelectedNorHot) {
