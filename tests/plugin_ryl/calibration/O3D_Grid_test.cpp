@@ -116,7 +116,9 @@ TEST(O3D_Grid, TiltDragPastTheCentreStopsAtTheTiltBound) {
     for (float y = start.Y; y > centre.Y - 600.0f; y -= 2.0f) {
       s.move(PointF{start.X, y}, MK_LBUTTON);
       const float x = s.view.viewMatrix().angleX();
-      if (atBound) ASSERT_NEAR(x, -89.0f, 0.01f) << y;
+      if (atBound) {
+        ASSERT_NEAR(x, -89.0f, 0.01f) << y;
+      }
       atBound = atBound || x < -88.99f;
     }
     EXPECT_TRUE(atBound);

@@ -188,6 +188,36 @@ TEST_F(CalibWizardTest, SelfCalibrationFromTheWizardSetsTheSwitchAndHoldsTheCame
   platform::queueMessageBoxAnswer(IDNO);
 }
 
+TEST_F(CalibWizardTest, SelfCalibrationInPlaceKeepsTheModeAndTheCalibrateWrapperFits) {
+  m_calibration.useTestLibrary();
+  CCalibWizard* page = start();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->mode(), CCalibWizard::kElementMode);
+  // Without elements the fit has nothing to do: the camera's own norm, 0.
+  EXPECT_EQ(page->calibrateCamera(), 0.0f);
+  CSelfCalibrationData answer;
+  answer.valid = 1;
+  answer.tilt = 72;
+  answer.height = 6;
+  answer.focalTerm = 0.5;
+  answer.imageWidth = 4;
+  answer.imageHeight = 3;
+  lib::Record bytes;
+  std::memcpy(bytes.data(), &answer, bytes.size());
+  lib::prepareAnswer(bytes);
+  EXPECT_TRUE(page->selfCalibrateInPlace());
+  EXPECT_EQ(page->mode(), CCalibWizard::kElementMode);  // no cube mode first
+  EXPECT_NEAR(m_editor.calibration().tilt, 72.0f, 0.01f);
+  EXPECT_NEAR(m_editor.calibration().height, 6.0f, 0.01f);
+  for (std::uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(m_editor.isParameterFixed(i)) << i;
+  answer.valid = 0;
+  std::memcpy(bytes.data(), &answer, bytes.size());
+  lib::prepareAnswer(bytes);
+  EXPECT_FALSE(page->selfCalibrateInPlace());
+  EXPECT_NEAR(m_editor.calibration().tilt, 72.0f, 0.01f);
+  platform::queueMessageBoxAnswer(IDNO);
+}
+
 TEST_F(CalibWizardTest, PictureOfThePage) {
   m_model.records().calibration.sensorFormat = 2;
   m_model.records().calibration.fixedParameters = 0x05;
