@@ -68,14 +68,18 @@ bool SimpleCalibEditor::pushParameter(int i, bool up, V3D& trial, bool held) con
   }
 }
 
-bool SimpleCalibEditor::pushedNorm(V3D& trial, double* x, int& n, double& norm) {
+SimpleCalibEditor::Push SimpleCalibEditor::pushAndRefit(int i, bool up, bool held, V3D& trial, double* x, int& n,
+                                                         double& norm) {
+  trial.copyCamera(*this);
+  trial.setParameterFixed(i, true);
+  if (!pushParameter(i, up, trial, held)) return Push::kSkipped;
   double lower[kParameterCount], upper[kParameterCount];
   getParameterVector(trial, n, x, lower, upper);
   if (n < 1) {
     norm = residualNorm(&trial);
-    return true;
+    return Push::kFitted;
   }
-  return runsFrom(trial, x, lower, upper, n, norm);
+  return runsFrom(trial, x, lower, upper, n, norm) ? Push::kFitted : Push::kFailed;
 }
 
 void SimpleCalibEditor::calibrateAndRate(float& fitNorm, float& rating) {
@@ -106,13 +110,12 @@ void SimpleCalibEditor::rate(float& fitNorm, float& rating) {
   for (int i = 0; i < kParameterCount; ++i) {
     if (O3D::isParameterFixed(i)) continue;
     for (bool up : {true, false}) {
-      trial.copyCamera(*this);
-      trial.setParameterFixed(i, true);
-      if (!pushParameter(i, up, trial)) continue;
       double x[kParameterCount];
       double norm = 0.0;
       int n = 0;
-      if (!pushedNorm(trial, x, n, norm)) {
+      const Push push = pushAndRefit(i, up, true, trial, x, n, norm);
+      if (push == Push::kSkipped) continue;
+      if (push == Push::kFailed) {
         rating = -1.0f;
         continue;
       }
@@ -132,10 +135,10 @@ void SimpleCalibEditor::rate(float& fitNorm, float& rating) {
 }
 
 float SimpleCalibEditor::ratingWithoutFit() {
-  int n = 0;
-  for (int i = 0; i < kParameterCount; ++i) n += O3D::isParameterFixed(i) ? 0 : 1;
-  if (n == 0) return 999.0f;
-  if (m_constraintCount < n) return -1.0f;
+  int free = 0;
+  for (int i = 0; i < kParameterCount; ++i) free += O3D::isParameterFixed(i) ? 0 : 1;
+  if (free == 0) return 999.0f;
+  if (m_constraintCount < free) return -1.0f;
   const FitScope elements(*this);
   const double fitNorm = residualNorm(this);
   float rating = 999.0f;
@@ -144,17 +147,12 @@ float SimpleCalibEditor::ratingWithoutFit() {
   for (int i = 0; i < kParameterCount; ++i) {
     if (O3D::isParameterFixed(i)) continue;
     for (bool up : {true, false}) {
-      trial.copyCamera(*this);
-      trial.setParameterFixed(i, true);
-      if (!pushParameter(i, up, trial, false)) continue;
       double x[kParameterCount];
       double norm = 0.0;
-      int free = 0;
-      if (!pushedNorm(trial, x, free, norm)) {
-        failed = true;
-        continue;
-      }
-      rating = std::min(rating, static_cast<float>(norm - fitNorm + 0.001));
+      int n = 0;
+      const Push push = pushAndRefit(i, up, false, trial, x, n, norm);
+      if (push == Push::kFailed) failed = true;
+      if (push == Push::kFitted) rating = std::min(rating, static_cast<float>(norm - fitNorm + 0.001));
     }
   }
   return failed ? -1.0f : rating;

@@ -220,9 +220,11 @@ class SimpleCalibEditor : public V3D, public LMEvaluate {
   // Pushes parameter i of the trial camera from the editor's camera, held within its range when
   // asked; false when the push is too small to tell anything.
   bool pushParameter(int i, bool up, V3D& trial, bool held = true) const;
-  // The other parameters of a pushed trial camera fitted again: their vector (n entries) and the
-  // residual norm, or false when the re-fit failed.
-  bool pushedNorm(V3D& trial, double* x, int& n, double& norm);
+  // The trial camera made from the editor's with parameter i pushed (held within its range when
+  // asked) and fixed, and the others fitted again: their vector (n entries) and the residual
+  // norm.
+  enum class Push { kSkipped, kFailed, kFitted };
+  Push pushAndRefit(int i, bool up, bool held, V3D& trial, double* x, int& n, double& norm);
   // Loading helpers.
   void loadRecord(const ZamCalibrationElement& record);
 
