@@ -57,8 +57,8 @@ bool LMBoundedRun::allocate() {
   const std::size_t count = 2 * m + 5 * n + m * n;
   m_storage.reset(new (std::nothrow) double[count]);
   m_ipvt.reset(new (std::nothrow) int[n]);
-  m_held.reset(new (std::nothrow) bool[n]);
-  m_pinned.reset(new (std::nothrow) bool[n]);
+  m_held.reset(new (std::nothrow) bool[n]());
+  m_pinned.reset(new (std::nothrow) bool[n]());  // none pinned in an unbounded run
   if (!m_storage || !m_ipvt || !m_held || !m_pinned) return false;
   if ((m_box.lower != nullptr || m_box.upper != nullptr) && !m_free.allocate(m_m, m_n)) return false;
   double* p = m_storage.get();
