@@ -14,7 +14,8 @@ namespace {
 
 // The grid of one parameter: k + 1 values from the lower bound, stepped linearly or, for a wide
 // box of positive values, geometrically by (upper - lower)^(1/k). Each value is computed from
-// its index, so that no rounding piles up: a value within a few ulps of 0 is 0.
+// its index, so that no rounding piles up: a value within a few ulps of 0 is 0 in a box that
+// holds 0.
 struct GridAxis {
   double lower = 0.0;
   double upper = 0.0;
@@ -24,8 +25,8 @@ struct GridAxis {
   double value(int i) const {
     double v = geometric ? lower * std::pow(step, i) : lower + i * step;
     const double scale = std::max(std::fabs(lower), std::fabs(upper));
-    if (std::fabs(v) <= 4.0 * std::numeric_limits<double>::epsilon() * scale) v = 0.0;
-    return v > upper ? upper : v;
+    if (lower <= 0.0 && upper >= 0.0 && std::fabs(v) <= 4.0 * std::numeric_limits<double>::epsilon() * scale) v = 0.0;
+    return std::clamp(v, lower, upper);
   }
 };
 

@@ -461,6 +461,17 @@ TEST(LMSolver, GridValuesComeFromTheirIndexAndTheMiddleOfASymmetricBoxIsZero) {
   EXPECT_EQ(*roll.begin(), -20.0);
   EXPECT_EQ(*roll.rbegin(), 20.0);
   EXPECT_EQ(starts.count, 1);  // on a flat grid only the first point counts as a minimum
+  // A box whose lower bound lies a few ulps above 0 keeps it: no value is set to 0 below it.
+  double low = 1.0;
+  FunctionEvaluator tiny(1, [&](const double* p, double* r, int*) {
+    low = std::min(low, p[0]);
+    r[0] = 100.0;
+  });
+  solver.setEvaluator(&tiny);
+  double y[1] = {0.5};
+  const double lowerTiny[1] = {1e-17}, upperTiny[1] = {1.0};
+  solver.gridSearch(1, 1, y, lowerTiny, upperTiny, nullptr);
+  EXPECT_EQ(low, 1e-17);
 }
 
 TEST(LMSolver, GridSearchGivesItsLocalMinimaBestFirst) {
