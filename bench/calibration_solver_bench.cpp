@@ -1,6 +1,7 @@
-// The calibration's bounded Levenberg-Marquardt solver against cminpack's lmdif on the cases of
-// MINPACK's own test set (Moré-Garbow-Hillstrom problems 4 to 18 from the standard start), in
-// the same run and with the same settings. The solver should take at most 1.5 times lmdif's time.
+// The calibration's bounded Levenberg-Marquardt solver against cminpack's lmdif on the
+// Moré-Garbow-Hillstrom problems of MINPACK's test set and Biggs EXP6, each from 1, 10 and 100
+// times its standard start, in the same run and with the same settings. The solver should take
+// at most 1.5 times lmdif's time on every run.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -45,7 +46,6 @@ void cminpackRun(benchmark::State& state, mgh::Case c) {
 
 [[maybe_unused]] const bool registered = [] {
   for (const mgh::Case& c : mgh::cases()) {
-    if (c.factor != 1.0) continue;
     benchmark::RegisterBenchmark(("BM_LMSolver/" + c.name()).c_str(), solverRun, c);
     benchmark::RegisterBenchmark(("BM_CminpackLmdif/" + c.name()).c_str(), cminpackRun, c);
   }

@@ -109,11 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool finiteStart = true;
   for (double v : start) finiteStart = finiteStart && std::isfinite(v);
   if (grid) {
-    solver.gridSearch(m, n, x.data(), lo, hi, nullptr);
-    // Either the start, or a grid point inside a box of finite bounds.
+    LMGridStarts starts;
+    solver.gridSearch(m, n, x.data(), lo, hi, nullptr, &starts);
+    // Either the start, or a grid point inside a box of finite bounds; so is every further
+    // start, best first.
     if (std::memcmp(x.data(), start.data(), x.size() * sizeof(double)) != 0)
       for (int j = 0; j < n; ++j)
         if (!std::isfinite(x[static_cast<std::size_t>(j)]) || !inBox(x[static_cast<std::size_t>(j)], lo, hi, j)) std::abort();
+    if (starts.count < 0 || starts.count > LMGridStarts::kMax) std::abort();
+    for (int s = 0; s < starts.count; ++s) {
+      if (s > 0 && !(starts.norms[s - 1] <= starts.norms[s])) std::abort();
+      for (int j = 0; j < n; ++j)
+        if (!std::isfinite(starts.points[s][j]) || !inBox(starts.points[s][j], lo, hi, j)) std::abort();
+    }
     return 0;
   }
   const int info = solver.minimizeBounded(m, n, x.data(), lo, hi, nullptr);

@@ -1,4 +1,4 @@
-// The analytic Jacobians of the Moré-Garbow-Hillstrom problems 4 to 18 (mgh_problems.h), for
+// The analytic Jacobians of the Moré-Garbow-Hillstrom problems 1 to 19 (mgh_problems.h), for
 // the reference runs with a user-supplied Jacobian. Column-major, leading dimension m.
 #pragma once
 
@@ -79,6 +79,27 @@ inline void osborne2Jacobian(const double* x, double* J) {
 inline void jacobian(int problem, int m, int n, const double* x, double* J) {
   auto at = [&](int i, int j) -> double& { return J[i + j * m]; };
   switch (problem) {
+    case 1:
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) at(i, j) = (i == j ? 1.0 : 0.0) - 2.0 / m;
+      return;
+    case 2:
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) at(i, j) = (i + 1.0) * (j + 1.0);
+      return;
+    case 3:
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+          at(i, j) = i == 0 || i == m - 1 || j == 0 || j == n - 1 ? 0.0 : static_cast<double>(i) * (j + 1.0);
+      return;
+    case 19:
+      for (int i = 0; i < m; ++i) {
+        const double t = 0.1 * (i + 1.0);
+        const double e1 = std::exp(-t * x[0]), e2 = std::exp(-t * x[1]), e5 = std::exp(-t * x[4]);
+        at(i, 0) = -t * x[2] * e1; at(i, 1) = t * x[3] * e2; at(i, 2) = e1;
+        at(i, 3) = -e2; at(i, 4) = -t * x[5] * e5; at(i, 5) = e5;
+      }
+      return;
     case 4: at(0, 0) = -20.0 * x[0]; at(0, 1) = 10.0; at(1, 0) = -1.0; at(1, 1) = 0.0; return;
     case 5: {
       const double r2 = x[0] * x[0] + x[1] * x[1], tpi = 8.0 * std::atan(1.0);

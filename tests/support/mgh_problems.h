@@ -1,7 +1,8 @@
 // The least-squares test problems of Moré, Garbow and Hillstrom ("Testing unconstrained
-// optimization software", 1981) from Rosenbrock (problem 4) to Osborne 2 (problem 18), with their
-// Jacobians (mgh_jacobians.h) and the cases of MINPACK's lmdif test set: size, residual count and the
-// factors 1, 10 and 100 of the standard start.
+// optimization software", 1981) in the numbering of MINPACK's lmdif test set: the three linear
+// functions (problems 1 to 3) and Rosenbrock (4) to Osborne 2 (18), and Biggs EXP6, which MINPACK's
+// set leaves out, as problem 19. With their Jacobians (mgh_jacobians.h) and the cases: the sizes
+// and residual counts of MINPACK's set, each from 1, 10 and 100 times the standard start.
 #pragma once
 
 #include <cmath>
@@ -15,6 +16,7 @@ struct Case {
   int n = 0;
   int m = 0;
   double factor = 1.0;
+  bool minpackSet = true;  // a case of MINPACK's own set (the others start further away)
   std::string name() const {
     return "p" + std::to_string(problem) + "_n" + std::to_string(n) + "_m" + std::to_string(m) +
            "_f" + std::to_string(static_cast<int>(factor));
@@ -22,29 +24,31 @@ struct Case {
 };
 
 inline const char* problemName(int problem) {
-  static const char* const names[] = {"Rosenbrock",     "helical valley", "Powell singular",
+  static const char* const names[] = {"linear full rank", "linear rank 1", "linear rank 1 with zero columns",
+                                      "Rosenbrock",     "helical valley", "Powell singular",
                                       "Freudenstein-Roth", "Bard",        "Kowalik-Osborne",
                                       "Meyer",          "Watson",         "box 3-D",
                                       "Jennrich-Sampson", "Brown-Dennis", "Chebyquad",
-                                      "Brown almost-linear", "Osborne 1", "Osborne 2"};
-  return problem >= 4 && problem <= 18 ? names[problem - 4] : "?";
+                                      "Brown almost-linear", "Osborne 1", "Osborne 2", "Biggs EXP6"};
+  return problem >= 1 && problem <= 19 ? names[problem - 1] : "?";
 }
 
-// The cases of the lmdif test set, problems 4 to 18.
+// Every problem and size of the lmdif test set, with Biggs EXP6, from 1, 10 and 100 times the
+// standard start.
 inline std::vector<Case> cases() {
   struct Entry {
-    int problem, n, m, tries;
+    int problem, n, m, tries;  // the starts of MINPACK's set: 1, 10 and 100 times, as many
   };
-  static const Entry entries[] = {{4, 2, 2, 3},    {5, 3, 3, 3},    {6, 4, 4, 3},    {7, 2, 2, 3},
-                                  {8, 3, 15, 3},   {9, 4, 11, 3},   {10, 3, 16, 2},  {11, 6, 31, 3},
-                                  {11, 9, 31, 3},  {11, 12, 31, 3}, {12, 3, 10, 1},  {13, 2, 10, 1},
-                                  {14, 4, 20, 3},  {15, 1, 8, 3},   {15, 8, 8, 1},   {15, 9, 9, 1},
-                                  {15, 10, 10, 1}, {16, 10, 10, 3}, {16, 30, 30, 1}, {16, 40, 40, 1},
-                                  {17, 5, 33, 1},  {18, 11, 65, 1}};
+  static const Entry entries[] = {
+      {1, 5, 10, 1},  {1, 5, 50, 1},   {2, 5, 10, 1},  {2, 5, 50, 1},  {3, 5, 10, 1},  {3, 5, 50, 1},
+      {4, 2, 2, 3},   {5, 3, 3, 3},    {6, 4, 4, 3},   {7, 2, 2, 3},   {8, 3, 15, 3},  {9, 4, 11, 3},
+      {10, 3, 16, 2}, {11, 6, 31, 3},  {11, 9, 31, 3}, {11, 12, 31, 3}, {12, 3, 10, 1}, {13, 2, 10, 1},
+      {14, 4, 20, 3}, {15, 1, 8, 3},   {15, 8, 8, 1},  {15, 9, 9, 1},  {15, 10, 10, 1}, {16, 10, 10, 3},
+      {16, 30, 30, 1}, {16, 40, 40, 1}, {17, 5, 33, 1}, {18, 11, 65, 1}, {19, 6, 13, 0}};
   std::vector<Case> out;
   for (const Entry& e : entries) {
-    double factor = 1.0;
-    for (int t = 0; t < e.tries; ++t, factor *= 10.0) out.push_back({e.problem, e.n, e.m, factor});
+    int t = 0;
+    for (double factor : {1.0, 10.0, 100.0}) out.push_back({e.problem, e.n, e.m, factor, t++ < e.tries});
   }
   return out;
 }
@@ -53,6 +57,11 @@ inline std::vector<Case> cases() {
 inline std::vector<double> start(const Case& c) {
   std::vector<double> x(static_cast<std::size_t>(c.n), 0.0);
   switch (c.problem) {
+    case 1:
+    case 2:
+    case 3:
+      for (double& v : x) v = 1.0;
+      break;
     case 4: x = {-1.2, 1.0}; break;
     case 5: x = {-1.0, 0.0, 0.0}; break;
     case 6: x = {3.0, -1.0, 0.0, 1.0}; break;
@@ -72,6 +81,7 @@ inline std::vector<double> start(const Case& c) {
       break;
     case 17: x = {0.5, 1.5, -1.0, 0.01, 0.02}; break;
     case 18: x = {1.3, 0.65, 0.65, 0.7, 0.6, 3.0, 5.0, 7.0, 2.0, 4.5, 5.5}; break;
+    case 19: x = {1.0, 2.0, 1.0, 1.0, 1.0, 1.0}; break;
     default: break;
   }
   if (c.factor != 1.0)
@@ -160,9 +170,34 @@ inline void osborne2Residuals(const double* x, double* f) {
   }
 }
 
+inline void linearResiduals(int problem, int m, int n, const double* x, double* f) {
+  if (problem == 1) {
+    double sum = 0.0;
+    for (int j = 0; j < n; ++j) sum += x[j];
+    const double t = 2.0 * sum / m + 1.0;
+    for (int i = 0; i < m; ++i) f[i] = (i < n ? x[i] : 0.0) - t;
+    return;
+  }
+  double sum = 0.0;  // problem 2: sum of j x_j; problem 3: over j = 2 .. n - 1
+  for (int j = problem == 2 ? 0 : 1; j < (problem == 2 ? n : n - 1); ++j) sum += (j + 1.0) * x[j];
+  for (int i = 0; i < m; ++i) f[i] = (problem == 2 ? i + 1.0 : static_cast<double>(i)) * sum - 1.0;
+  if (problem == 3) f[m - 1] = -1.0;
+}
+
+inline void biggsResiduals(int m, const double* x, double* f) {
+  for (int i = 0; i < m; ++i) {
+    const double t = 0.1 * (i + 1.0);
+    const double y = std::exp(-t) - 5.0 * std::exp(-10.0 * t) + 3.0 * std::exp(-4.0 * t);
+    f[i] = x[2] * std::exp(-t * x[0]) - x[3] * std::exp(-t * x[1]) + x[5] * std::exp(-t * x[4]) - y;
+  }
+}
+
 // Residuals f[0..m-1] of the problem at x.
 inline void residuals(int problem, int m, int n, const double* x, double* f) {
   switch (problem) {
+    case 1:
+    case 2:
+    case 3: linearResiduals(problem, m, n, x, f); return;
     case 4:
       f[0] = 10.0 * (x[1] - x[0] * x[0]);
       f[1] = 1.0 - x[0];
@@ -234,6 +269,7 @@ inline void residuals(int problem, int m, int n, const double* x, double* f) {
       }
       return;
     case 18: osborne2Residuals(x, f); return;
+    case 19: biggsResiduals(m, x, f); return;
     default: return;
   }
 }

@@ -66,16 +66,33 @@ void CameraFields::setFieldText(CEditIP* field, float value, const char16_t* pat
   field->SetValueText(text);
 }
 
-float CameraFields::readField(const CEditIP* field) const {
-  if (field == nullptr || field->m_hWnd == nullptr) return 0.0f;
-  const CString text = field->getText();
-  const double value = platform::wcstod(text.GetString(), nullptr);
+float CameraFields::textToFloat(const char16_t* text) {
+  if (text == nullptr) return 0.0f;
+  const double value = platform::wcstod(text, nullptr);
   return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 
+float CameraFields::readField(const CEditIP* field) const {
+  if (field == nullptr || field->m_hWnd == nullptr) return 0.0f;
+  const CString text = field->getText();
+  return textToFloat(text.GetString());
+}
+
+namespace {
+
+// The pixel aspect of a sensor aspect ratio on an image: ratio x (H / W), 1 without an image.
+float aspectOnImage(float ratio, float width, float height) {
+  return width > 0.0f ? ratio * (height / width) : 1.0f;
+}
+
+}  // namespace
+
+float CameraFields::pixelAspectOf(float ratio) const {
+  return m_ui != nullptr ? aspectOnImage(ratio, imageWidth, imageHeight) : 1.0f;
+}
+
 float CameraFields::pixelAspect() const {
-  if (!(imageWidth > 0.0f) || !(aspectHeight > 0.0f)) return 1.0f;
-  return (aspectWidth / aspectHeight) * (imageHeight / imageWidth);
+  return aspectHeight > 0.0f ? aspectOnImage(aspectWidth / aspectHeight, imageWidth, imageHeight) : 1.0f;
 }
 
 float CameraFields::focalPixels() const {

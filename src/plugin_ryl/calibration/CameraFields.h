@@ -97,6 +97,13 @@ class CameraFields {
   bool sensorRatioFromAspect(float a, float& w, float& h) const;
   // The page's pixel aspect of its sensor aspect: (w / h) x (H / W), 1 without an image.
   float pixelAspect() const;
+  // The pixel aspect of a sensor aspect ratio w / h: ratio x (H / W), 1 without the UI or an
+  // image (the reverse of sensorRatioFromAspect).
+  float pixelAspectOf(float ratio) const;
+  // A typed number (the decimal point '.'), narrowed to float; 0 for a text that is no number.
+  static float textToFloat(const char16_t* text);
+  // Enables or disables the field of parameter i (with the aspect's second field for i = 4).
+  void enableField(int i, bool enable);
   // The focal length in pixels of the page's focal length (mm), 0 without a sensor width.
   float focalPixels() const;
   void showSensorSize();
@@ -183,7 +190,6 @@ class CameraFields {
   void showElement();
   float readField(const CEditIP* field) const;
   float unitFactor() const;
-  void enableField(int i, bool enable);
 
   CalibrationUiIfc* m_ui;
   SimpleCalibEditor* m_editor;

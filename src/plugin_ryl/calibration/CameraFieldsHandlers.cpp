@@ -105,6 +105,7 @@ bool CameraFields::allFixedChecked() const {
 }
 
 void CameraFields::enableField(int i, bool enable) {
+  if (i < 0 || i >= kParameters) return;
   CEditIP* fields[kParameters] = {m_c.tilt, m_c.roll, m_c.height, m_c.focal, m_c.aspectWidth};
   if (fields[i] != nullptr && fields[i]->m_hWnd != nullptr) fields[i]->EnableWindow(enable ? TRUE : FALSE);
   if (i == 4 && m_c.aspectHeight != nullptr && m_c.aspectHeight->m_hWnd != nullptr)

@@ -28,17 +28,30 @@ std::uint32_t binaryAngleOfDegrees(float degrees) {
   return radiansToBinaryAngle(static_cast<float>(static_cast<double>(degrees) * pi / 180.0));
 }
 
-std::uint32_t toSigned16_16(double value) {
+namespace {
+
+// trunc(value x unit), clamped into the signed 32-bit field; 0 for a value that is not finite.
+std::uint32_t toSignedFixed(double value, double unit) {
   if (!std::isfinite(value)) return 0;
-  const double scaled = std::trunc(value * kFixed16);
+  const double scaled = std::trunc(value * unit);
   constexpr double lowest = std::numeric_limits<std::int32_t>::min();
   constexpr double highest = std::numeric_limits<std::int32_t>::max();
   const double clamped = scaled < lowest ? lowest : (scaled > highest ? highest : scaled);
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped));
 }
 
+}  // namespace
+
+std::uint32_t toSigned16_16(double value) { return toSignedFixed(value, kFixed16); }
+
 float fromSigned16_16(std::uint32_t stored) {
   return static_cast<float>(static_cast<std::int32_t>(stored) / kFixed16);
+}
+
+std::uint32_t toSigned8_24(double value) { return toSignedFixed(value, kFixed24); }
+
+float fromSigned8_24(std::uint32_t stored) {
+  return static_cast<float>(static_cast<std::int32_t>(stored) / kFixed24);
 }
 
 bool normalisedFocal(double side, double aspect, double focal, std::uint32_t& stored) {
@@ -57,6 +70,27 @@ float focalOfNormalised(double side, std::uint32_t stored) {
 }
 
 }  // namespace camerarecord
+
+CameraRecordFields::CameraRecordFields(ZamTag65Settings& r)
+    : m_height(r.pose[2]), m_lensA(r.lens[0]), m_lensB(r.lens[1]), m_horizontal(r.scales[0]), m_vertical(r.scales[1]) {}
+
+CameraRecordFields::CameraRecordFields(ZamCameraParameters& r)
+    : m_height(r.cameraHeight),
+      m_lensA(r.trailingValues[0]),
+      m_lensB(r.trailingValues[1]),
+      m_horizontal(r.horizontalScale),
+      m_vertical(r.verticalScale) {}
+
+void CameraRecordFields::setHeight(float metres) { m_height = camerarecord::toSigned16_16(metres); }
+float CameraRecordFields::height() const { return camerarecord::fromSigned16_16(m_height); }
+void CameraRecordFields::setLensA(float value) { m_lensA = camerarecord::toSigned16_16(value); }
+float CameraRecordFields::lensA() const { return camerarecord::fromSigned16_16(m_lensA); }
+void CameraRecordFields::setLensB(float value) { m_lensB = camerarecord::toSigned16_16(value); }
+float CameraRecordFields::lensB() const { return camerarecord::fromSigned16_16(m_lensB); }
+void CameraRecordFields::setHorizontalFocal(float normalised) { m_horizontal = camerarecord::toSigned8_24(normalised); }
+float CameraRecordFields::horizontalFocal() const { return camerarecord::fromSigned8_24(m_horizontal); }
+void CameraRecordFields::setVerticalFocal(float normalised) { m_vertical = camerarecord::toSigned8_24(normalised); }
+float CameraRecordFields::verticalFocal() const { return camerarecord::fromSigned8_24(m_vertical); }
 
 namespace {
 
@@ -141,8 +175,9 @@ CameraStoreResult storeCamera(C_ZamConfigModel& model, const CameraToStore& came
       stored.switches[1] = 1;
     }
     stored.switches[4] = lensGiven ? 1 : 0;
-    stored.lens[0] = toSigned16_16(camera.lensA);
-    stored.lens[1] = toSigned16_16(camera.lensB);
+    CameraRecordFields fields(stored);
+    fields.setLensA(camera.lensA);
+    fields.setLensB(camera.lensB);
     return CameraStoreResult::kTag65;
   }
   ZamCameraParameters& stored = records.camera;
@@ -153,7 +188,8 @@ CameraStoreResult storeCamera(C_ZamConfigModel& model, const CameraToStore& came
     stored.verticalScale = vertical;
   }
   storePose(camera, stored.tilt, stored.roll, stored.cameraHeight);
-  stored.trailingValues[0] = toSigned16_16(camera.lensA);
-  stored.trailingValues[1] = toSigned16_16(camera.lensB);
+  CameraRecordFields fields(stored);
+  fields.setLensA(camera.lensA);
+  fields.setLensB(camera.lensB);
   return CameraStoreResult::kCameraParameters;
 }

@@ -53,6 +53,37 @@ enum class CameraStoreResult { kNoCameraRecord, kTag65, kCameraParameters, kRefu
 // values that do not fit their signed 32-bit fields leave the stored focal values as they were.
 CameraStoreResult storeCamera(C_ZamConfigModel& model, const CameraToStore& camera, const CameraStoreRules& rules);
 
+struct ZamCameraParameters;
+struct ZamTag65Settings;
+
+// The height, lens and focal fields of a stored camera record (tag 65 or the camera-parameters
+// record) as floats: metres and lens values in 16.16 fixed point (setters truncate value x 65536
+// into the signed field), the normalised focal values (image side / focal length in pixels) in
+// 8.24 (setters truncate value x 2^24).
+class CameraRecordFields {
+ public:
+  explicit CameraRecordFields(ZamTag65Settings& record);
+  explicit CameraRecordFields(ZamCameraParameters& record);
+
+  void setHeight(float metres);
+  float height() const;
+  void setLensA(float value);
+  float lensA() const;
+  void setLensB(float value);
+  float lensB() const;
+  void setHorizontalFocal(float normalised);
+  float horizontalFocal() const;
+  void setVerticalFocal(float normalised);
+  float verticalFocal() const;
+
+ private:
+  std::uint32_t& m_height;
+  std::uint32_t& m_lensA;
+  std::uint32_t& m_lensB;
+  std::uint32_t& m_horizontal;
+  std::uint32_t& m_vertical;
+};
+
 namespace camerarecord {
 
 // Degrees of a binary angle, in (-180, 180].
@@ -62,6 +93,9 @@ std::uint32_t binaryAngleOfDegrees(float degrees);
 // trunc(value x 65536) in 64 bits, clamped into the signed 32-bit field; and back, signed.
 std::uint32_t toSigned16_16(double value);
 float fromSigned16_16(std::uint32_t stored);
+// The same for 8.24 fixed point (value x 2^24).
+std::uint32_t toSigned8_24(double value);
+float fromSigned8_24(std::uint32_t stored);
 // trunc(2^24 x side x aspect / focal) when it fits a signed 32-bit field and is above 0; false for
 // a focal length that is not above 0 or a value that does not fit.
 bool normalisedFocal(double side, double aspect, double focal, std::uint32_t& stored);

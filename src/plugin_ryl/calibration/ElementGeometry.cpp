@@ -1,6 +1,9 @@
 #include "plugin_ryl/calibration/ElementGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "plugin_ryl/calibration/CameraMath.h"
 
 namespace calib {
 
@@ -12,8 +15,16 @@ PointF unit(PointF v) {
   return l != 0.0f ? PointF{v.X / l, v.Y / l} : v;
 }
 
-float snapQuarter(float v) { return std::trunc(4.0f * v + 0.5f) * 0.25f; }
-PointF snapQuarter(PointF p) { return PointF{snapQuarter(p.X), snapQuarter(p.Y)}; }
+double directionDegrees(PointF v) { return degrees(std::atan2(static_cast<double>(v.Y), static_cast<double>(v.X))); }
+
+PointF projectOntoLine(PointF q, PointF a, PointF d) {
+  const float dd = d.X * d.X + d.Y * d.Y;
+  if (dd == 0.0f) return a;
+  const float k = ((q.X - a.X) * d.X + (q.Y - a.Y) * d.Y) / dd;
+  return PointF{a.X + d.X * k, a.Y + d.Y * k};
+}
+
+double acosDegrees(double v) { return degrees(std::acos(std::clamp(v, -1.0, 1.0))); }
 
 namespace {
 

@@ -4,6 +4,8 @@
 // the distance that finds an element's body under the pointer, and the corner points of the end
 // markers and of the measuring outline. Image points are the canvas's logical coordinates.
 
+#include <cmath>
+
 #include "platform/gdiplus/gdiplus_types.h"
 
 namespace calib {
@@ -25,10 +27,21 @@ float distance(PointF a, PointF b);
 PointF unit(PointF v);
 // (v.y, -v.x).
 inline PointF normal(PointF v) { return PointF{v.Y, -v.X}; }
+// v scaled by a double (the product rounded to floats).
+inline PointF scaled(PointF v, double s) {
+  return PointF{static_cast<float>(v.X * s), static_cast<float>(v.Y * s)};
+}
+// The direction of v in degrees, atan2(v.y, v.x) (image y downwards).
+double directionDegrees(PointF v);
+// The foot of q on the line through a with direction d: a + d ((q - a) . d) / |d|^2; a when d
+// is 0.
+PointF projectOntoLine(PointF q, PointF a, PointF d);
+// acos(v) in degrees, v held within [-1, 1] first.
+double acosDegrees(double v);
 
 // trunc(4 v + 0.5) / 4 (towards zero): the quarter-pixel grid of stored points.
-float snapQuarter(float v);
-PointF snapQuarter(PointF p);
+inline float snapQuarter(float v) { return std::trunc(4.0f * v + 0.5f) * 0.25f; }
+inline PointF snapQuarter(PointF p) { return PointF{snapQuarter(p.X), snapQuarter(p.Y)}; }
 
 // Keeps both ends of a line inside (0, 0) .. (width, height): an end outside slides along the
 // line towards the border when the other end lies inside with respect to that border, and is

@@ -57,10 +57,9 @@ bool LMBoundedRun::allocate() {
   const std::size_t count = 2 * m + 5 * n + m * n;
   m_storage.reset(new (std::nothrow) double[count]);
   m_ipvt.reset(new (std::nothrow) int[n]);
-  m_held.reset(new (std::nothrow) bool[n]);
-  m_stuck.reset(new (std::nothrow) bool[n]());
-  m_middled.reset(new (std::nothrow) bool[n]());
-  if (!m_storage || !m_ipvt || !m_held || !m_stuck || !m_middled) return false;
+  m_held.reset(new (std::nothrow) bool[n]());
+  m_pinned.reset(new (std::nothrow) bool[n]());  // none pinned in an unbounded run
+  if (!m_storage || !m_ipvt || !m_held || !m_pinned) return false;
   if ((m_box.lower != nullptr || m_box.upper != nullptr) && !m_free.allocate(m_m, m_n)) return false;
   double* p = m_storage.get();
   m_fvec = p;
@@ -93,19 +92,22 @@ int LMBoundedRun::run(double* x) {
     if (m_nfev + m_refused + m_n + 1 > m_maxfev) return kLMBudgetUsed;
     if (!jacobian(x)) return -1;
     factorize(x, first);
-    m_gnorm = gradientNorm();
+    // With every parameter pinned the point is stationary in the box: the gradient test ends the run.
+    m_gnorm = holdAtBounds(x) ? m_free.gradientNorm(m_fvec, m_fnorm, m_pinned.get()) : gradientNorm();
     if (m_gnorm <= m_control.gtol) return kLMGradientConverged;
     for (int j = 0; j < m_n; ++j) m_diag[j] = std::max(m_diag[j], m_wa2[j]);
-    const int info = iterate(x);
+    const int info = iterate(x, first);
     if (info != 0) return info;
   }
 }
 
-// The forward-difference step for parameter j at xj and the trial value it gives.
+// The forward-difference step for parameter j at xj and the trial value it gives: eps |xj|, or
+// eps at 0. A parameter held in a finite box is stepped by at least eps: at or near 0 a step
+// relative to |xj| would be lost in the residuals' rounding and hold the parameter where it is.
 double LMBoundedRun::differenceStep(int j, double xj, double* trial) const {
   const double eps = std::sqrt(std::max(m_control.epsilon, kMachinePrecision));
   double h = eps * std::fabs(xj);
-  if (h == 0.0) h = eps;
+  if (h == 0.0 || (m_box.finite(j) && h < eps)) h = eps;
   if (m_box.aboveUpper(j, xj + h)) {
     *trial = xj - h;
     return -h;
@@ -171,86 +173,56 @@ double LMBoundedRun::gradientNorm() const {
   return gnorm;
 }
 
-// The value to which the box pulls component j of a trial point, or v itself when inside.
-double LMBoundedRun::pulledBack(int j, double xj, double v) const {
-  if (m_box.aboveUpper(j, v)) return 0.5 * xj + 0.5 * m_box.upper[j];
-  if (m_box.belowLower(j, v)) return m_box.middle(j);
-  return v;
+// Holds the parameters that lie on a bound of the box while the descent direction of the sum
+// of squares leaves the box there; their steps stay 0 in this iteration. Returns whether any is
+// held.
+bool LMBoundedRun::holdAtBounds(const double* x) {
+  m_anyPinned = false;
+  if (m_box.lower == nullptr && m_box.upper == nullptr) return false;
+  bool* pinned = m_pinned.get();
+  m_free.gradient(m_fvec, m_wa3);
+  for (int j = 0; j < m_n; ++j) {
+    pinned[j] = (m_box.lower != nullptr && x[j] <= m_box.lower[j] && m_wa3[j] > 0.0) ||
+                (m_box.upper != nullptr && x[j] >= m_box.upper[j] && m_wa3[j] < 0.0);
+    m_anyPinned = m_anyPinned || pinned[j];
+  }
+  return m_anyPinned;
 }
 
 // The Levenberg-Marquardt step into m_wa1 and its trial point, inside the box, into m_wa2;
-// returns the norm of the scaled step. Components that leave the box are pulled back and held;
-// the others are solved again for the held values, until none leaves, and at last shortened to
-// stay in the box.
+// returns the norm of the scaled step. The parameters pinned to a bound stay; a free component
+// that would leave the box stops on the bound it crosses and is held there, and the others take
+// their step again for it, until none leaves.
 double LMBoundedRun::trialPoint(const double* x) {
-  LMSolver::lmpar(m_n, m_fjac, m_m, m_ipvt.get(), m_diag, m_qtf, m_delta, &m_par, m_wa1, m_wa2,
-                  m_wa3, m_wa4);
   bool* held = m_held.get();
-  m_anyHeld = false;
-  for (int j = 0; j < m_n; ++j) {
-    m_wa1[j] = -m_wa1[j];
-    m_wa2[j] = x[j] + m_wa1[j];
-    held[j] = m_middled[j] = false;
-    // A parameter stays stuck at its lower bound while the step still leaves through it.
-    m_stuck[j] = m_stuck[j] && m_box.belowLower(j, m_wa2[j]);
-  }
-  // Stuck parameters wait for the first solution with the others held: the step that pushed
-  // them out may have counted on those.
-  bool withStuck = false;
+  std::copy(m_pinned.get(), m_pinned.get() + m_n, held);
+  m_anyHeld = m_anyPinned;
+  for (int j = 0; j < m_n; ++j) m_wa1[j] = 0.0;
   for (int round = 0; round <= m_n; ++round) {
-    if (holdLeaving(x, withStuck))
-      m_free.solve(m_fvec, m_diag, m_delta, held, m_wa1);
-    else if (withStuck)
-      break;
-    withStuck = true;
-  }
-  holdLeaving(x, true);
-  if (m_anyHeld) {
-    const double t = fractionInBox(x, held);
+    if (!m_anyHeld) {
+      LMSolver::lmpar(m_n, m_fjac, m_m, m_ipvt.get(), m_diag, m_qtf, m_delta, &m_par, m_wa1, m_wa2,
+                      m_wa3, m_wa4);
+      for (int j = 0; j < m_n; ++j) m_wa1[j] = -m_wa1[j];
+    } else if (m_free.factorize(m_fvec, held, m_wa1)) {
+      m_free.step(m_diag, m_delta, held, &m_par, m_wa1);
+    }
+    bool newly = false;
     for (int j = 0; j < m_n; ++j) {
       if (held[j]) continue;
-      m_wa1[j] *= t;
-      m_wa2[j] = m_box.clamp(j, x[j] + m_wa1[j]);
-      m_wa1[j] = m_wa2[j] - x[j];
+      const double v = x[j] + m_wa1[j], w = m_box.clamp(j, v);
+      if (w == v) continue;
+      held[j] = newly = m_anyHeld = true;
+      m_wa1[j] = w - x[j];
     }
+    if (!newly) break;
   }
-  for (int j = 0; j < m_n; ++j) m_wa3[j] = m_diag[j] * m_wa1[j];
+  for (int j = 0; j < m_n; ++j) {
+    const double v = x[j] + m_wa1[j];
+    m_wa2[j] = m_box.clamp(j, v);
+    if (m_wa2[j] != v) m_wa1[j] = m_wa2[j] - x[j];
+    m_wa3[j] = m_diag[j] * m_wa1[j];
+  }
   return LMSolver::enorm(m_n, m_wa3);
-}
-
-// Holds the free components of the step that leave the box at the values the box gives them:
-// half-way to an upper bound, the box's middle below a lower one, or the lower bound itself for
-// a stuck parameter (only with withStuck). Returns whether any was newly held.
-bool LMBoundedRun::holdLeaving(const double* x, bool withStuck) {
-  bool* held = m_held.get();
-  bool newly = false;
-  for (int j = 0; j < m_n; ++j) {
-    if (held[j]) continue;
-    const double v = x[j] + m_wa1[j];
-    m_wa2[j] = v;
-    if (m_stuck[j] && !withStuck) continue;
-    double w = pulledBack(j, x[j], v);
-    if (w == v) continue;
-    if (m_stuck[j]) w = m_box.lower[j];
-    else if (m_box.belowLower(j, v)) m_middled[j] = true;
-    held[j] = true;
-    newly = m_anyHeld = true;
-    m_wa2[j] = w;
-    m_wa1[j] = w - x[j];
-  }
-  return newly;
-}
-
-// The largest fraction of the free components of the step m_wa1 that keeps them in the box.
-double LMBoundedRun::fractionInBox(const double* x, const bool* held) const {
-  double t = 1.0;
-  for (int j = 0; j < m_n; ++j) {
-    if (held[j] || m_wa1[j] == 0.0) continue;
-    const double v = x[j] + m_wa1[j];
-    if (m_box.aboveUpper(j, v)) t = std::min(t, (m_box.upper[j] - x[j]) / m_wa1[j]);
-    if (m_box.belowLower(j, v)) t = std::min(t, (m_box.lower[j] - x[j]) / m_wa1[j]);
-  }
-  return std::max(t, 0.0);
 }
 
 double LMBoundedRun::predictedReduction(double pnorm, double* dirder) {
@@ -284,10 +256,10 @@ int LMBoundedRun::testTermination(double actred, double prered, double ratio) co
 }
 
 // Inner iterations until a step is accepted (0) or the run ends (its outcome, -1 for a stop).
-int LMBoundedRun::iterate(double* x) {
+int LMBoundedRun::iterate(double* x, bool first) {
   for (;;) {
     const double pnorm = trialPoint(x);
-    if (m_nfev <= m_n + 1) m_delta = std::min(m_delta, pnorm);
+    if (first) m_delta = std::min(m_delta, pnorm);  // every trial until the first step is taken
     // A trial point that is not finite is refused unevaluated; it still counts against the
     // budget, so that a run always ends.
     double fnorm1 = kInfinity;
@@ -304,7 +276,7 @@ int LMBoundedRun::iterate(double* x) {
       actred = 1.0 - t * t;
     }
     double dirder = 0.0;
-    const double prered = std::isfinite(fnorm1) ? predictedReduction(pnorm, &dirder) : 0.0;
+    const double prered = predictedReduction(pnorm, &dirder);
     // A step that the box bent so far that the model predicts no reduction is refused.
     double ratio = prered > 0.0 || (!m_anyHeld && prered != 0.0) ? actred / prered : 0.0;
     if (!std::isfinite(ratio)) ratio = 0.0;
@@ -317,8 +289,6 @@ int LMBoundedRun::iterate(double* x) {
       for (int i = 0; i < m_m; ++i) m_fvec[i] = m_wa4[i];
       m_xnorm = LMSolver::enorm(m_n, m_wa2);
       m_fnorm = fnorm1;
-    } else {
-      for (int j = 0; j < m_n; ++j) m_stuck[j] = m_stuck[j] || m_middled[j];
     }
     const int info = testTermination(actred, prered, ratio);
     if (info != 0) return info;

@@ -1,8 +1,11 @@
 #pragma once
 // LMBoundedRun: one run of MINPACK's lmdif kept inside a box: the start point is clamped into
-// the box, forward differences step backwards at an upper bound, and every trial point is pulled
-// back inside. Used by LMSolver::minimizeBounded only.
+// the box, forward differences step backwards at an upper bound, a parameter on a bound whose
+// descent direction leaves the box is held there while the others take their step, and every
+// trial point is projected into the box. Inside the box, away from its bounds, the run is
+// lmdif's. Used by LMSolver::minimizeBounded only.
 
+#include <cmath>
 #include <memory>
 
 #include "plugin_ryl/calibration/LMFreeStep.h"
@@ -21,6 +24,10 @@ struct LMBox {
   double middle(int j) const { return 0.5 * lower[j] + 0.5 * upper[j]; }
   bool aboveUpper(int j, double v) const { return upper != nullptr && v > upper[j]; }
   bool belowLower(int j, double v) const { return lower != nullptr && v < lower[j]; }
+  // Parameter j has a finite lower and upper bound.
+  bool finite(int j) const {
+    return lower != nullptr && upper != nullptr && std::isfinite(lower[j]) && std::isfinite(upper[j]);
+  }
 };
 
 class LMBoundedRun {
@@ -44,11 +51,9 @@ class LMBoundedRun {
   double differenceStep(int j, double xj, double* trial) const;
   void factorize(const double* x, bool first);
   double gradientNorm() const;
-  int iterate(double* x);
-  double pulledBack(int j, double xj, double v) const;
+  int iterate(double* x, bool first);
+  bool holdAtBounds(const double* x);
   double trialPoint(const double* x);
-  bool holdLeaving(const double* x, bool withStuck);
-  double fractionInBox(const double* x, const bool* held) const;
   double predictedReduction(double pnorm, double* dirder);
   void updateRegion(double ratio, double actred, double dirder, double fnorm1, double pnorm);
   int testTermination(double actred, double prered, double ratio) const;
@@ -63,9 +68,8 @@ class LMBoundedRun {
 
   std::unique_ptr<double[]> m_storage;
   std::unique_ptr<int[]> m_ipvt;
-  std::unique_ptr<bool[]> m_held;     // components of the trial point set by the box
-  std::unique_ptr<bool[]> m_stuck;    // waiting at their value after a refused middle
-  std::unique_ptr<bool[]> m_middled;  // sent to the box's middle in the last trial
+  std::unique_ptr<bool[]> m_pinned;  // on a bound that the descent leaves, in this iteration
+  std::unique_ptr<bool[]> m_held;    // pinned, or stopped on a bound by the last trial step
   LMFreeStep m_free;
   double* m_fvec = nullptr;
   double* m_diag = nullptr;
@@ -83,5 +87,6 @@ class LMBoundedRun {
   double m_delta = 0.0;
   double m_par = 0.0;
   double m_gnorm = 0.0;
-  bool m_anyHeld = false;  // the last trial point has components held by the box
+  bool m_anyPinned = false;
+  bool m_anyHeld = false;
 };

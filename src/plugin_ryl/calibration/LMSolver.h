@@ -48,9 +48,25 @@ enum LMOutcome : int {
 // A run that reached a minimum: the tolerances on the sum of squares, the parameters, both, or
 // the gradient (residuals orthogonal to the Jacobian: a stationary point as well).
 inline bool lmConverged(int info) { return info >= kLMSumOfSquaresConverged && info <= kLMGradientConverged; }
+// A run that returned parameters, whose residual norm is then no higher than at its start:
+// every outcome but improper input, lack of memory and a stop by the evaluator. A run that used
+// up its budget (5) or whose tolerances lie below the machine precision (6 to 8) has improved
+// its start as far as it went.
+inline bool lmGavePoint(int info) {
+  return info != kLMImproperInput && info != kLMOutOfMemory && info != kLMStoppedByEvaluator;
+}
 
 // Largest parameter count of the grid search (every parameter takes 20 / n + 1 values).
 constexpr int kLMGridMaxParameters = 20;
+
+// Further starts that a grid search found: the grid points whose residual norm is lower than
+// that of every neighbour along each parameter, best first (the best of all first).
+struct LMGridStarts {
+  static constexpr int kMax = 8;
+  int count = 0;
+  double points[kMax][kLMGridMaxParameters] = {};
+  double norms[kMax] = {};
+};
 
 class LMSolver {
  public:
@@ -68,8 +84,9 @@ class LMSolver {
                       void* userData);
   // The coarse search over the box: x receives the best point found (unchanged when it already
   // fits within a norm of 5). Returns the info of the last evaluation, -1 without an evaluator.
+  // When asked, the grid's local minima become further starts (none when the grid is skipped).
   int gridSearch(int m, int n, double* x, const double* lower, const double* upper,
-                 void* userData);
+                 void* userData, LMGridStarts* starts = nullptr);
 
   // Overflow-safe Euclidean norm.
   static double enorm(int n, const double* v);

@@ -1,11 +1,14 @@
 #pragma once
-// The constants of the Levenberg-Marquardt run: the machine precision it assumes, the smallest
-// positive magnitude, and MINPACK's step factors.
+// The constants of the Levenberg-Marquardt run: the machine precision and the smallest positive
+// normalised magnitude of the platform's doubles (MINPACK's dpmpar(1) and dpmpar(2)), and
+// MINPACK's step factors.
+
+#include <cfloat>
 
 namespace lmconst {
 
-constexpr double kMachinePrecision = 5.55e-17;
-constexpr double kDwarf = 1e-323;
+constexpr double kMachinePrecision = DBL_EPSILON;
+constexpr double kDwarf = DBL_MIN;
 constexpr double p1 = 0.1;
 constexpr double p5 = 0.5;
 constexpr double p25 = 0.25;

@@ -82,6 +82,8 @@ std::unique_ptr<O3D> O3D::clone() const {
   return copy;
 }
 
+bool O3D::childPlane(Vec3&, Vec3&, Vec3&) const { return false; }
+
 bool O3D::moveBy(const PointF*) { return false; }
 bool O3D::moveTo(float, float) { return false; }
 

@@ -72,6 +72,9 @@ class O3D {
   // position is valid. The base does not move.
   virtual bool moveBy(const PointF* delta);
   virtual bool moveTo(float x, float y);
+  // The plane the node's children lie on, origin + s u + t v: false for every kind but the
+  // ground grid.
+  virtual bool childPlane(Vec3& origin, Vec3& u, Vec3& v) const;
 
   // ---- The tree ----
   // Appends a child (drawn last, on top), or puts it first (drawn first, behind); the child takes

@@ -6,6 +6,7 @@
 #include "plugin_ryl/calibration/CameraMath.h"
 #include "plugin_ryl/calibration/ElementGeometry.h"
 #include "plugin_ryl/calibration/O3D_Line.h"
+#include "plugin_ryl/calibration/TrialCamera.h"
 #include "plugin_ryl/calibration/V3D.h"
 #include "plugin_ryl/calibration/Vec3Math.h"
 
@@ -15,35 +16,38 @@ using calib::operator*;
 
 namespace calib {
 
-int idealArms(const V3D& camera, const PointF (&q)[3], const Vec3 (&g)[3], float knownAngle, PointF& r0,
-              PointF& r2, Vec3* ground0, Vec3* ground2) {
-  float imageLength[3] = {0, 0, 0}, groundLength[3] = {0, 0, 0};
-  Vec3 u[3];
+int idealArms(const TrialCamera& camera, const Point2d (&q)[3], const Vec3d (&g)[3], double knownAngle, Point2d& r0,
+              Point2d& r2, Vec3d* ground0, Vec3d* ground2) {
+  double imageLength[3] = {0, 0, 0}, groundLength[3] = {0, 0, 0};
+  Vec3d u[3];
   for (int i : {0, 2}) {
     imageLength[i] = distance(q[i], q[1]);
-    if (imageLength[i] == 0.0f) return -1;
-    if (imageLength[i] < 5.0f) return 0;
+    if (imageLength[i] == 0.0) return -1;
+    if (imageLength[i] < 5.0) return 0;
     groundLength[i] = length(g[i] - g[1]);
-    if (!(groundLength[i] > 0.0f) || !std::isfinite(groundLength[i])) return -1;
-    u[i] = (g[i] - g[1]) * (1.0f / groundLength[i]);
+    if (!(groundLength[i] > 0.0) || !std::isfinite(groundLength[i])) return -1;
+    u[i] = (g[i] - g[1]) * (1.0 / groundLength[i]);
   }
-  const Vec3 w = u[0] + u[2];
-  const Vec3 c = cross(u[0], u[2]);
-  const float cl = length(c);
-  if (!(cl > 0.0f)) return -1;  // collinear on the ground
-  const Vec3 n = c * (1.0f / cl);
-  PointF r[3];
-  Vec3 turned[3];
+  const Vec3d w = u[0] + u[2];
+  const Vec3d c = cross(u[0], u[2]);
+  const double cl = length(c);
+  if (!(cl > 0.0)) return -1;  // collinear on the ground
+  const Vec3d n = c * (1.0 / cl);
+  Point2d r[3];
+  Vec3d turned[3];
   for (int i : {0, 2}) {
-    const float phi = i == 0 ? knownAngle / 2.0f : -knownAngle / 2.0f;
-    Matrix4x4 rotation;
-    rotation.setRotationDegrees(phi * n.x, phi * n.y, phi * n.z);
-    turned[i] = g[1] + rotation.transformPoint(w * (groundLength[i] / 2.0f));
-    const Vec3 cam = camera.viewMatrix().transformPoint(turned[i]);
+    const double phi = i == 0 ? knownAngle / 2.0 : -knownAngle / 2.0;
+    double rotation[9];
+    rotationDegrees(phi * n.x, phi * n.y, phi * n.z, rotation);
+    const Vec3d h = w * (groundLength[i] / 2.0);
+    turned[i] = g[1] + Vec3d{rotation[0] * h.x + rotation[1] * h.y + rotation[2] * h.z,
+                             rotation[3] * h.x + rotation[4] * h.y + rotation[5] * h.z,
+                             rotation[6] * h.x + rotation[7] * h.y + rotation[8] * h.z};
+    const Vec3d cam = camera.toCamera(turned[i]);
     if (!(cam.z < camera.distance())) return -1;  // behind the camera
-    const PointF p = camera.projectToPoint(cam);
-    const float pl = distance(p, q[1]);
-    if (!(pl > 0.0f) || !std::isfinite(pl)) return -1;
+    const Point2d p = camera.project(cam);
+    const double pl = distance(p, q[1]);
+    if (!(pl > 0.0) || !std::isfinite(pl)) return -1;
     r[i] = q[1] + (p - q[1]) * (imageLength[i] / pl);
   }
   r0 = r[0];
@@ -117,13 +121,22 @@ float O3D_Angle::armLength(int i) const {
   return calib::distance(m_points[i], m_points[1]);
 }
 
+// The points a click places and the points a drag moves are kept inside the image as loading
+// keeps them (each arm end slides along its arm, the vertex is cut), so that the angle fitted,
+// stored and loaded again is the same.
 bool O3D_Angle::pressWhileCreating() {
   if (m_active == 1) {
-    if (calib::distance(m_points[1], m_points[0]) >= 5.0f) m_active = 2;
+    if (calib::distance(m_points[1], m_points[0]) >= 5.0f) {
+      m_active = 2;
+      clampPoints();
+    }
     return true;
   }
   if (m_active == 2) {
-    if (calib::distance(m_points[2], m_points[1]) >= 5.0f) m_creating = 0;
+    if (calib::distance(m_points[2], m_points[1]) >= 5.0f) {
+      m_creating = 0;
+      clampPoints();
+    }
     return true;
   }
   return false;
@@ -137,6 +150,7 @@ void O3D_Angle::pressed() {
 void O3D_Angle::dragPoint(int i, PointF p) {
   if (m_creating == 0 && armLength(i) > 5.0f) m_saved = m_points[i];
   m_points[i] = p;
+  if (m_creating == 0) clampPoints();
 }
 
 void O3D_Angle::released() {
@@ -160,22 +174,25 @@ bool O3D_Angle::isNear(PointF p) const {
 
 void O3D_Angle::computeModel() {
   if (m_placed || m_parent == nullptr || view() == nullptr) return;
-  const V3D& camera = *view();
-  const PointF q[3] = {imagePoint(0), imagePoint(1), imagePoint(2)};
-  const Matrix4x4 inverse = camera.viewMatrix().adjugate();
-  m_model[0] = q[0];  // the model is what was drawn until the arms can be turned
-  m_model[1] = q[1];
-  m_model[2] = q[2];
-  Vec3 g[3];
+  const calib::TrialCamera camera = calib::TrialCamera::of(*view());
+  const PointF snapped[3] = {imagePoint(0), imagePoint(1), imagePoint(2)};
+  const calib::Point2d q[3] = {calib::toDouble(snapped[0]), calib::toDouble(snapped[1]), calib::toDouble(snapped[2])};
+  m_model[0] = snapped[0];  // the model is what was drawn until the arms can be turned
+  m_model[1] = snapped[1];
+  m_model[2] = snapped[2];
+  calib::Vec3d g[3];
   for (int i = 0; i < 3; ++i)
-    if (!camera.groundPoint(q[i], inverse, g[i])) return;
-  m_a = g[0];
-  m_v = g[1];
-  m_b = g[2];
-  PointF r0, r2;
-  if (calib::idealArms(camera, q, g, m_angle, r0, r2, &m_a, &m_b) != 1) return;
-  m_model[0] = r0;
-  m_model[2] = r2;
+    if (!camera.groundPoint(q[i], g[i])) return;
+  m_a = calib::toFloat(g[0]);
+  m_v = calib::toFloat(g[1]);
+  m_b = calib::toFloat(g[2]);
+  calib::Point2d r0, r2;
+  calib::Vec3d a, b;
+  if (calib::idealArms(camera, q, g, m_angle, r0, r2, &a, &b) != 1) return;
+  m_a = calib::toFloat(a);
+  m_b = calib::toFloat(b);
+  m_model[0] = calib::toFloat(r0);
+  m_model[2] = calib::toFloat(r2);
   m_placed = true;
 }
 
@@ -194,19 +211,18 @@ void O3D_Angle::measure() {
     return;
   const float la = calib::length(a - v), lb = calib::length(b - v);
   if (!(la > 0.0f) || !(lb > 0.0f)) return;
-  const double c = std::clamp(static_cast<double>(calib::dot(a - v, b - v)) / (la * lb), -1.0, 1.0);
-  m_angle = static_cast<float>(calib::degrees(std::acos(c)));
+  m_angle = static_cast<float>(calib::acosDegrees(static_cast<double>(calib::dot(a - v, b - v)) / (la * lb)));
 }
 
-double O3D_Angle::residual(V3D* trial) {
-  if (m_creating != 0 || m_angleKind == kMeasuring || m_parent == nullptr || trial == nullptr) return 0.0;
-  const PointF q[3] = {imagePoint(0), imagePoint(1), imagePoint(2)};
-  const Matrix4x4 inverse = trial->viewMatrix().adjugate();
-  Vec3 g[3];
+double O3D_Angle::residual(const calib::TrialCamera& trial) {
+  if (m_creating != 0 || m_angleKind == kMeasuring || m_parent == nullptr) return 0.0;
+  const calib::Point2d q[3] = {calib::toDouble(imagePoint(0)), calib::toDouble(imagePoint(1)),
+                               calib::toDouble(imagePoint(2))};
+  calib::Vec3d g[3];
   for (int i = 0; i < 3; ++i)
-    if (!trial->groundPoint(q[i], inverse, g[i])) return kUnexplained;
-  PointF r0, r2;
-  const int arms = calib::idealArms(*trial, q, g, m_angle, r0, r2);
+    if (!trial.groundPoint(q[i], g[i])) return kUnexplained;
+  calib::Point2d r0, r2;
+  const int arms = calib::idealArms(trial, q, g, m_angle, r0, r2);
   if (arms == 0) return 0.0;  // a short arm
   if (arms < 0) return kUnexplained;
   const double result = calib::distance(q[0], r0) + calib::distance(q[2], r2);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "plugin_ryl/calibration/O3D_CalibrationElement.h"
+#include "plugin_ryl/calibration/TrialCamera.h"
 
 class O3D_Angle : public O3D_CalibrationElement {
  public:
@@ -27,7 +28,8 @@ class O3D_Angle : public O3D_CalibrationElement {
 
   std::unique_ptr<O3D> clone() const override;
   bool moveTo(float x, float y) override;
-  double residual(V3D* trial) override;
+  using O3D_CalibrationElement::residual;
+  double residual(const calib::TrialCamera& trial) override;
 
   int angleKind() const { return m_angleKind; }
   float knownValue() const override { return m_angle; }
@@ -75,7 +77,7 @@ namespace calib {
 // R2 when asked for). Returns 1 when done, 0 when an image arm is shorter than 5 pixels, and -1
 // when the arms have no usable direction (a zero arm, a zero or collinear ground arm, an ideal end
 // behind the camera or on the vertex).
-int idealArms(const V3D& camera, const PointF (&q)[3], const Vec3 (&g)[3], float knownAngle, PointF& r0,
-              PointF& r2, Vec3* ground0 = nullptr, Vec3* ground2 = nullptr);
+int idealArms(const TrialCamera& camera, const Point2d (&q)[3], const Vec3d (&g)[3], double knownAngle, Point2d& r0,
+              Point2d& r2, Vec3d* ground0 = nullptr, Vec3d* ground2 = nullptr);
 
 }  // namespace calib

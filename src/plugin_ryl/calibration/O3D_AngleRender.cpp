@@ -19,8 +19,6 @@ constexpr float kDash = 8.0f / 3.0f;
 
 std::uint32_t withAlpha(std::uint32_t argb, std::uint32_t alpha) { return (alpha << 24) | (argb & 0x00FFFFFFu); }
 
-double directionDegrees(float dy, float dx) { return calib::degrees(std::atan2(dy, dx)); }
-
 // Segments s[0] -> s[1] and s[2] -> s[3] with the ends at point j (0, 1 or 2) pulled back by 2
 // pixels along their own direction.
 void pullBack(PointF (&s)[4], int j) {
@@ -60,8 +58,9 @@ void O3D_Angle::renderSector(ScenePainter& painter, bool measuring, const SceneP
   const std::uint32_t fill = withAlpha(m_colour, isHot() ? 0x50u : 0x40u);
   if (painter.usesBuilder()) {
     // The builder's angles count with the image's y axis pointing up.
-    const double b0 = directionDegrees(p1.Y - p0.Y, p0.X - p1.X);
-    const double b2 = directionDegrees(p1.Y - p2.Y, p2.X - p1.X);
+    // The builder's angles take the image's y axis upwards.
+    const double b0 = calib::directionDegrees(PointF{p0.X - p1.X, p1.Y - p0.Y});
+    const double b2 = calib::directionDegrees(PointF{p2.X - p1.X, p1.Y - p2.Y});
     double sweep = std::fabs(b0 - b2), mid = (b0 + b2) / 2.0;
     if (sweep > 180.0) {
       sweep = 360.0 - sweep;
@@ -71,8 +70,8 @@ void O3D_Angle::renderSector(ScenePainter& painter, bool measuring, const SceneP
     if (!measuring) painter.arc(box, static_cast<float>(mid - sweep / 2.0), static_cast<float>(sweep), arcPen);
     return;
   }
-  const double a0 = directionDegrees(p0.Y - p1.Y, p0.X - p1.X);
-  const double a2 = directionDegrees(p2.Y - p1.Y, p2.X - p1.X);
+  const double a0 = calib::directionDegrees(p0 - p1);
+  const double a2 = calib::directionDegrees(p2 - p1);
   double sweep = a2 - a0;
   if (sweep > 180.0) sweep -= 360.0;
   if (sweep < -180.0) sweep += 360.0;

@@ -7,12 +7,17 @@
 #include "platform/messages.h"
 #include "plugin_ryl/calibration/ElementGeometry.h"
 #include "plugin_ryl/calibration/ScenePainter.h"
+#include "plugin_ryl/calibration/TrialCamera.h"
 #include "plugin_ryl/calibration/V3D.h"
 
 using calib::operator-;
 using calib::operator+;
 
-double O3D_CalibrationElement::residual(V3D*) { return 0.0; }
+double O3D_CalibrationElement::residual(V3D* trial) {
+  return trial != nullptr ? residual(calib::TrialCamera::of(*trial)) : 0.0;
+}
+
+double O3D_CalibrationElement::residual(const calib::TrialCamera&) { return 0.0; }
 
 PointF O3D_CalibrationElement::imagePoint(int i) const { return calib::snapQuarter(userPoint(i)); }
 
@@ -47,8 +52,27 @@ void O3D_CalibrationElement::finishClone(O3D_CalibrationElement& copy) const {
 
 bool O3D_CalibrationElement::moveBy(const PointF* delta) {
   if (delta == nullptr) return false;
-  for (int i = 0; i < m_count; ++i) m_points[i] = m_points[i] + *delta;
+  const PointF d = heldDelta(*delta);
+  for (int i = 0; i < m_count; ++i) m_points[i] = m_points[i] + d;
   return !clampPoints();
+}
+
+PointF O3D_CalibrationElement::heldDelta(PointF delta) const {
+  float width = 0.0f, height = 0.0f;
+  if (!imageSize(width, height)) return delta;
+  // Each axis's move stops where the first point meets the border, so that the element keeps
+  // its size and shape; a point outside already is not taken further out.
+  const auto hold = [this](float d, float PointF::*axis, float border) {
+    float low = m_points[0].*axis, high = low;
+    for (int i = 1; i < m_count; ++i) {
+      low = std::fmin(low, m_points[i].*axis);
+      high = std::fmax(high, m_points[i].*axis);
+    }
+    if (d > 0.0f) return std::fmax(0.0f, std::fmin(d, border - high));
+    if (d < 0.0f) return std::fmin(0.0f, std::fmax(d, -low));
+    return d;
+  };
+  return PointF{hold(delta.X, &PointF::X, width), hold(delta.Y, &PointF::Y, height)};
 }
 
 bool O3D_CalibrationElement::handleMessage(std::uint32_t message, std::uint32_t wParam, const PointF* point) {

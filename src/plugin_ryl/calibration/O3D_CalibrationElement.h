@@ -15,6 +15,9 @@
 
 class ScenePainter;
 struct ScenePen;
+namespace calib {
+class TrialCamera;
+}
 
 class O3D_CalibrationElement : public O3D {
  public:
@@ -29,8 +32,10 @@ class O3D_CalibrationElement : public O3D {
 
   // ---- The element's operations ----
   // The misfit in image pixels of the element, placed with its known size under the trial
-  // camera, against what the user drew; always finite. The base has none.
+  // camera, against what the user drew; always finite. The base has none. The first form takes
+  // the view's camera in double precision and gives the second form's result.
   virtual double residual(V3D* trial);
+  virtual double residual(const calib::TrialCamera& trial);
   // Moves the user's image points onto the model points of the last model computation, snapped
   // and kept inside the image; true when the clamp changed a point.
   virtual bool updateImagePoints();
@@ -41,6 +46,8 @@ class O3D_CalibrationElement : public O3D {
   void draw(const Matrix4x4* parent) override;
   // Derives the model points through the view's camera when they are stale, as drawing does.
   void deriveModel(const Matrix4x4* parent);
+  // Moves every point by the delta, held per axis so that no point crosses the image's border
+  // (the element keeps its size and shape), then keeps the points inside the image.
   bool moveBy(const PointF* delta) override;
 
   int pointCount() const { return m_count; }
@@ -51,6 +58,8 @@ class O3D_CalibrationElement : public O3D {
   }
   PointF modelPoint(int i) const { return i >= 0 && i < m_count ? m_model[i] : PointF{0, 0}; }
   std::uint8_t activeHandle() const { return m_active; }
+  // Where the pointer was when the body was last found under it or moved.
+  PointF grabPoint() const { return m_grab; }
   std::int32_t creating() const { return m_creating; }
   bool isConstraint() const { return m_kind == kKindConstraintLine || m_kind == kKindConstraintAngle; }
   bool isMeasuring() const { return m_kind == kKindMeasuringLine || m_kind == kKindMeasuringAngle; }
@@ -126,6 +135,7 @@ class O3D_CalibrationElement : public O3D {
 
   bool drag(PointF p);
   bool hover(PointF p);
+  PointF heldDelta(PointF delta) const;
 };
 
 // The calibration element of a node, or null when the node is not one.

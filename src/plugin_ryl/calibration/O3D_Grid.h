@@ -21,6 +21,13 @@ class O3D_Grid : public O3D {
 
   bool handleMessage(std::uint32_t message, std::uint32_t wParam, const PointF* point) override;
   void draw(const Matrix4x4* parent) override;
+  // The grid's plane: its position, spanned by U and V.
+  bool childPlane(Vec3& origin, Vec3& u, Vec3& v) const override {
+    origin = m_position;
+    u = m_u;
+    v = m_v;
+    return true;
+  }
 
   void setSubdivisions(std::int32_t n) { m_n = n > 0 ? n : 1; }
   std::int32_t subdivisions() const { return m_n; }

@@ -32,10 +32,12 @@ Matrix4x4 product(const Matrix4x4& a, const Matrix4x4& b) {
 
 double acosDegrees(double v) { return calib::degrees(std::acos(std::clamp(v, -1.0, 1.0))); }
 
-// Angle X held within [-89, 0].
+// Angle X (tilt - 90) of the drags: within [-89, 0].
+constexpr float kMinAngleX = -89.0f;
+
 void holdTilt(Matrix4x4& m) {
   const float x = m.angleX();
-  if (x <= -89.0f) m.setAngleX(-89.0f);
+  if (x <= kMinAngleX) m.setAngleX(kMinAngleX);
   if (x > 0.0f) m.setAngleX(0.0f);
 }
 
@@ -134,7 +136,9 @@ void O3D_Grid::tilt(PointF point, Matrix4x4& working) {
   double c = std::cos(calib::radians(tilt0));
   if (c == 0.0) c = 0.1;
   const double a1 = a == 0.0 ? 0.1 : a;
-  const double theta = -std::fabs(acosDegrees(c * b / a1));
+  // Held within the tilt's range before the rotation is built: past -90 the turn would carry
+  // the camera round, and a turn of -180 reads back as +180, looking straight down.
+  const double theta = std::max(-std::fabs(acosDegrees(c * b / a1)), static_cast<double>(kMinAngleX));
   const float delta = static_cast<float>(theta - tilt0);
   working = isParameterFixed(kParamRoll) ? product(pose(0, delta, 0), m_startView) : product(m_startView, pose(0, delta, 0));
   holdTilt(working);

@@ -5,8 +5,8 @@
 
 #include "plugin_ryl/calibration/CameraMath.h"
 #include "plugin_ryl/calibration/ElementGeometry.h"
-#include "plugin_ryl/calibration/O3D_Grid.h"
 #include "plugin_ryl/calibration/ScenePainter.h"
+#include "plugin_ryl/calibration/TrialCamera.h"
 #include "plugin_ryl/calibration/V3D.h"
 #include "plugin_ryl/calibration/Vec3Math.h"
 
@@ -15,10 +15,6 @@ using calib::operator-;
 using calib::operator*;
 
 namespace {
-
-bool inFront(const V3D& camera, const Vec3& world) {
-  return camera.viewMatrix().transformPoint(world).z < camera.distance();
-}
 
 PointF imageOf(const V3D& camera, const Vec3& world) {
   return camera.projectToPoint(camera.viewMatrix().transformPoint(world));
@@ -97,7 +93,7 @@ bool O3D_Line::modelEnds(const V3D& camera, const Matrix4x4& inverse, PointF q0,
                          Vec3& b) const {
   if (!camera.groundPoint(q0, inverse, a)) return false;
   if (isVertical()) {
-    b = a + Vec3(0, 0, m_length);
+    b = calib::plus(a, 0.0f, 0.0f, m_length);
     return true;
   }
   if (!camera.groundPoint(q1, inverse, b)) return false;
@@ -142,12 +138,9 @@ void O3D_Line::measure() {
   if (!camera->groundPoint(q0, inverse, a)) return;
   if (m_lineKind == kMeasuringVertical) {
     // The top is taken on the image of the vertical through the foot.
-    const PointF t = imageOf(*camera, a + Vec3(0, 0, 100));
-    const PointF g{t.X - q0.X, t.Y - q0.Y};
-    const float gg = g.X * g.X + g.Y * g.Y;
-    if (gg == 0.0f) return;
-    const float k = ((q1.X - q0.X) * g.X + (q1.Y - q0.Y) * g.Y) / gg;
-    q1 = PointF{q0.X + g.X * k, q0.Y + g.Y * k};
+    const PointF g = imageOf(*camera, a + Vec3(0, 0, 100)) - q0;
+    if (g.X == 0.0f && g.Y == 0.0f) return;
+    q1 = calib::projectOntoLine(q1, q0, g);
     if (!camera->verticalPoint(q0, q1, inverse, b)) return;
   } else if (!camera->groundPoint(q1, inverse, b)) {
     return;
@@ -157,42 +150,38 @@ void O3D_Line::measure() {
   m_length = calib::length(b - a);
 }
 
-double O3D_Line::residual(V3D* trial) {
-  if (m_parent == nullptr || trial == nullptr) return 0.0;
+double O3D_Line::residual(const calib::TrialCamera& trial) {
+  using calib::Vec3d;
+  if (m_parent == nullptr) return 0.0;
   if (m_lineKind < kGround || m_lineKind > kGround4) return 0.0;  // measuring lines never fit
-  const PointF q0 = imagePoint(0), q1 = imagePoint(1);
-  const Matrix4x4 inverse = trial->viewMatrix().adjugate();
-  Vec3 a, b;
-  if (!trial->groundPoint(q0, inverse, a)) return kUnexplained;
+  const calib::Point2d q0 = calib::toDouble(imagePoint(0)), q1 = calib::toDouble(imagePoint(1));
+  Vec3d a, b;
+  if (!trial.groundPoint(q0, a)) return kUnexplained;
   if (m_lineKind == kVertical) {
-    b = a + Vec3(0, 0, m_length);
+    b = a + Vec3d{0, 0, m_length};
   } else {
     Vec3 origin, u(1, 0, 0), v(0, 1, 0);
-    if (const auto* grid = dynamic_cast<const O3D_Grid*>(m_parent)) {
-      origin = grid->position();
-      u = grid->axisU();
-      v = grid->axisV();
-    }
-    float s = 0.0f, t = 0.0f;
-    if (!trial->planePoint(q1, origin, u, v, inverse, s, t, b)) return kUnexplained;
-    const Vec3 d = b - a;
-    const float len = calib::length(d);
-    if (len == 0.0f) return kUnexplained;  // one ground point: no direction to scale
-    const Vec3 mid = (a + b) * 0.5f;
-    const Vec3 half = d * (m_length / (2.0f * len));
+    m_parent->childPlane(origin, u, v);
+    if (!trial.planePoint(q1, calib::toDouble(origin), calib::toDouble(u), calib::toDouble(v), b)) return kUnexplained;
+    const Vec3d d = b - a;
+    const double len = calib::length(d);
+    // One image point, or one ground point: no direction to scale.
+    if (len == 0.0 || (q0.x == q1.x && q0.y == q1.y)) return kUnexplained;
+    const Vec3d mid = (a + b) * 0.5;
+    const Vec3d half = d * (m_length / (2.0 * len));
     a = mid - half;
     b = mid + half;
   }
-  if (!inFront(*trial, a) || !inFront(*trial, b)) return kUnexplained;
-  m_a = a;
-  m_b = b;
-  const PointF r0 = imageOf(*trial, a), r1 = imageOf(*trial, b);
+  if (!trial.inFront(a) || !trial.inFront(b)) return kUnexplained;
+  m_a = calib::toFloat(a);
+  m_b = calib::toFloat(b);
+  const calib::Point2d r0 = trial.imageOf(a), r1 = trial.imageOf(b);
   double result = 0.0;
   if (m_lineKind == kVertical) {
     // The distance of the drawn top from the image of the pole's axis, at most 10.
-    const double dx = r1.X - r0.X, dy = r1.Y - r0.Y;
+    const double dx = r1.x - r0.x, dy = r1.y - r0.y;
     const double len = std::sqrt(dx * dx + dy * dy);
-    const double e = len > 0.0 ? std::fabs((q1.Y - r0.Y) * dx - (q1.X - r0.X) * dy) / len : 0.0;
+    const double e = len > 0.0 ? std::fabs((q1.y - r0.y) * dx - (q1.x - r0.x) * dy) / len : 0.0;
     result = std::min(e, 10.0);
   }
   result += calib::distance(q0, r0) + calib::distance(q1, r1);

@@ -34,7 +34,8 @@ class O3D_Line : public O3D_CalibrationElement {
 
   std::unique_ptr<O3D> clone() const override;
   bool moveTo(float x, float y) override;
-  double residual(V3D* trial) override;
+  using O3D_CalibrationElement::residual;
+  double residual(const calib::TrialCamera& trial) override;
 
   int lineKind() const { return m_lineKind; }
   float knownValue() const override { return m_length; }

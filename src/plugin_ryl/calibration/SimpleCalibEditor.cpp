@@ -38,9 +38,10 @@ SimpleCalibEditor::SimpleCalibEditor(C_ZamConfigModel* model) : m_model(model) {
   addChild(std::move(horizon));
   resetCamera();
   m_control.ftol = m_control.xtol = m_control.gtol = 1e-14;
-  // A relative difference step of 1e-4: large against the single-precision noise of the
-  // camera, small against the kinks of the distance residuals near the fit.
-  m_control.epsilon = 1e-8;
+  // A relative difference step of 1e-6 (at least 1e-6 for parameters near 0): large against
+  // the rounding of the residuals, which the fit computes in double precision, and small
+  // against the kinks of the distance residuals near the fit.
+  m_control.epsilon = 1e-12;
   m_control.stepbound = 1000.0;
   m_control.maxcall = 100;
   m_solver.setControl(&m_control);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/vcd/config/ZAMConfigRecords.h"
 #include "common/vcd/stream/VCDImageFormat.h"
@@ -146,12 +147,21 @@ class SimpleCalibEditor : public V3D, public LMEvaluate {
   bool hasClipboard() const { return m_clipboard != nullptr; }
   // The calibration element selected on the grid, or null.
   O3D_CalibrationElement* selectedElement() const;
+  // The nodes the calibration elements are kept among: the grid's children (the cubes too); the
+  // spare list, which stays empty, stands in for them without a grid.
+  std::size_t elementNodeCount() const;
+  O3D* elementNode(std::size_t i) const;
 
   // ---- Fit and rating ----
   // Fits the free parameters to the constraint elements; the residual norm of the camera kept.
   float calibrate();
   // Fits and rates: the smallest worsening of the fit that pushing one parameter causes.
   void calibrateAndRate(float& fit, float& rating);
+  // The rating of the current camera without fitting it first: each free parameter pushed up
+  // and down without holding it within its range, the others fitted again; the smallest
+  // worsening of the norm (plus 0.001), 999 when no parameter could be pushed, -1 when a re-fit
+  // failed or too few elements are drawn. The camera stays as it is.
+  float ratingWithoutFit();
   // Every constraint element takes the image points that the current camera gives it.
   void updateConstraintElements();
   // The residual norm of the constraint elements under a view; -2 without one.
@@ -200,13 +210,26 @@ class SimpleCalibEditor : public V3D, public LMEvaluate {
   void messageNotTaken(std::uint32_t message, WPARAM wParam, const PointF& point);
   // One fit from the trial camera: grid search, then bounded runs; true when the camera was
   // taken, with the norm of the last run.
+  // Collects the constraint elements for the evaluations of a fit, for as long as it lives.
+  class FitScope;
   bool fit(V3D& trial, double* x, const double* lower, const double* upper, int n, double& norm);
+  // Bounded runs from x, one after another while each lowers the norm clearly; x receives the
+  // last result and norm its residual norm. False when no run gave a point.
+  bool runsFrom(V3D& trial, double* x, const double* lower, const double* upper, int n, double& norm);
   void rate(float& fit, float& rating);
-  bool pushParameter(int i, bool up, V3D& trial) const;
+  // Pushes parameter i of the trial camera from the editor's camera, held within its range when
+  // asked; false when the push is too small to tell anything.
+  bool pushParameter(int i, bool up, V3D& trial, bool held = true) const;
+  // The trial camera made from the editor's with parameter i pushed (held within its range when
+  // asked) and fixed, and the others fitted again: their vector (n entries) and the residual
+  // norm.
+  enum class Push { kSkipped, kFailed, kFitted };
+  Push pushAndRefit(int i, bool up, bool held, V3D& trial, double* x, int& n, double& norm);
   // Loading helpers.
   void loadRecord(const ZamCalibrationElement& record);
 
   CameraImageRecord m_record;
+  std::vector<O3D*> m_spareElements;
   C_VCDImageFormat m_format;
   bool m_modified = false;
   bool m_remembered[kParameterCount] = {false, false, false, false, false};
@@ -229,4 +252,19 @@ class SimpleCalibEditor : public V3D, public LMEvaluate {
   float m_defaultSize = 2.0f;
   LMSolver m_solver;
   LMControl m_control;
+  // The constraint elements while a fit runs; -1 while none runs (evaluate walks the grid).
+  O3D_CalibrationElement* m_fitElements[kMaxElements] = {};
+  int m_fitElementCount = -1;
+};
+
+class SimpleCalibEditor::FitScope {
+ public:
+  explicit FitScope(SimpleCalibEditor& editor);
+  ~FitScope();
+  FitScope(const FitScope&) = delete;
+  FitScope& operator=(const FitScope&) = delete;
+
+ private:
+  SimpleCalibEditor& m_editor;
+  int m_outer;  // the collection of an enclosing fit, given back at the end
 };

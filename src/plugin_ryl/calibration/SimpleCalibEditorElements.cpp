@@ -44,6 +44,15 @@ O3D_CalibrationElement* SimpleCalibEditor::selectedElement() const {
   return asCalibrationElement(m_grid->selectedChild());
 }
 
+std::size_t SimpleCalibEditor::elementNodeCount() const {
+  return m_grid != nullptr ? m_grid->childCount() : m_spareElements.size();
+}
+
+O3D* SimpleCalibEditor::elementNode(std::size_t i) const {
+  if (m_grid != nullptr) return m_grid->child(i);
+  return i < m_spareElements.size() ? m_spareElements[i] : nullptr;
+}
+
 void SimpleCalibEditor::countRemoved(const O3D* element) {
   --m_elementCount;
   if (isConstraintKind(element->kind())) --m_constraintCount;

@@ -25,6 +25,9 @@ struct PixelPoint {
   std::int32_t y = 0;
 };
 
+// The distance of two pixels: the square root of the sum of their squared integer differences.
+float pixelDistance(PixelPoint a, PixelPoint b);
+
 // Where the line from a through b meets the plane origin + s u + t v: 0 with s and t (and the
 // line parameter lambda, b at 1, when asked for), -1 when the line is parallel to the plane
 // (s and t unchanged).

@@ -64,11 +64,12 @@ PointF V3D::projectHomogeneous(float x, float y, float z, float h) const {
   return PointF{x / w + m_cx, y / w * m_a + m_cy};
 }
 
-float V3D::pixelDistance(PixelPoint q, const Vec3& p) const {
-  const PixelPoint r = projectToPixel(p);
-  const double dx = static_cast<double>(q.x) - r.x, dy = static_cast<double>(q.y) - r.y;
+float pixelDistance(PixelPoint a, PixelPoint b) {
+  const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
   return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
+
+float V3D::pixelDistance(PixelPoint q, const Vec3& p) const { return ::pixelDistance(q, projectToPixel(p)); }
 
 float V3D::pixelDistanceToLine(PixelPoint q, const Vec3& p1, const Vec3& p2) const {
   const PixelPoint a = projectToPixel(p1), b = projectToPixel(p2);

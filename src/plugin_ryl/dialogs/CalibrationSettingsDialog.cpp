@@ -169,8 +169,28 @@ BOOL CCalibrationSettingsDialog::OnInitDialog() {
   m_fields.setUpEdits(true);
   OnCancel();
   m_fields.syncFixedChecks(false);
+  setUpTooltip();
   m_fields.updating = false;
   return TRUE;
+}
+
+void CCalibrationSettingsDialog::setUpTooltip() {
+  // The page itself is the tool: its tip shows wherever the pointer rests on the page.
+  if (m_tooltip.Create(this, TTS_ALWAYSTIP)) {
+    m_tooltip.AddTool(this, tr(kContext, u"CalibrationElements"));
+    m_tooltip.SetMaxTipWidth(32767);
+    m_tooltip.SetDelayTime(TTDT_AUTOPOP, 32767);
+    m_tooltip.SetDelayTime(TTDT_INITIAL, 200);
+    m_tooltip.SetDelayTime(TTDT_RESHOW, 200);
+  }
+  m_tooltip.Activate(TRUE);
+}
+
+CWnd* CCalibrationSettingsDialog::titlePanel() const { return m_title; }
+
+void CCalibrationSettingsDialog::OnShowWindow(BOOL show, UINT status) {
+  CConfigDialog::OnShowWindow(show, status);
+  if (m_title != nullptr && m_title->m_hWnd != nullptr) m_title->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CCalibrationSettingsDialog::setUpControls() {

@@ -50,6 +50,10 @@ class CCalibrationSettingsDialog : public CConfigDialog {
     kVerifyModeCommand = 1206,
   };
   enum Mode : std::int32_t { kCubeVerifyMode = 2, kCubeMode = 3, kElementMode = 4, kVerifyMode = 5 };
+  // The bit of the UI's display flags that switches on the quality display.
+  static constexpr std::uint32_t kQualityDisplay = 0x80000000u;
+  // The sensor combo's left edge (client pixels) while it shows the device's sensor size.
+  static constexpr int kWideSensorLeft = 115;
 
   CCalibrationSettingsDialog(CWnd* parent, SettingsUiIfc* ui);
   ~CCalibrationSettingsDialog() override;
@@ -66,6 +70,11 @@ class CCalibrationSettingsDialog : public CConfigDialog {
 
   // Refreshes the page from the configuration (tag 76) and the editor.
   void updateControls();
+  // Shows or hides the title panel with the page, after the dialog's own handling (no message
+  // routes to it).
+  void OnShowWindow(BOOL show, UINT status);
+  const CToolTipCtrl& tooltip() const { return m_tooltip; }
+  CWnd* titlePanel() const;
   void selfCalibrate();
   bool differsFromStored() const;
   void setPendingChanges(bool pending);
@@ -119,6 +128,10 @@ class CCalibrationSettingsDialog : public CConfigDialog {
   void invalidateCanvas();
   void markChanged();
   void showSelfCalibrationButton();
+  // The sensor and focal controls by what the device reports (tag 76): shown or hidden, or with
+  // the quality display enabled or disabled.
+  void showOpticsControls(bool sensorEditable);
+  void setUpTooltip();
   void setUpControls();
   void setTranslated(int id, const char16_t* english, int line);
 
@@ -150,6 +163,7 @@ class CCalibrationSettingsDialog : public CConfigDialog {
   CColoredCombo m_sensor;
   CXPTheme m_theme;
   CTitleDialog* m_title = nullptr;
+  CToolTipCtrl m_tooltip;
   cwstring m_subtitleHint;
   Mode m_mode = kElementMode;
   CameraFields m_fields;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr char kContext[] = "CalibrationSettings";
-constexpr std::uint32_t kQualityDisplay = 0x80000000u;
 
 // The editor's creation commands of tools 1 to 3: constraint and measuring variants.
 constexpr std::uint32_t kConstraintTools[] = {0, kCalibCreateGroundLine, kCalibCreateVerticalLine, kCalibCreateAngle};

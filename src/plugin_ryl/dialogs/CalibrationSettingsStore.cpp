@@ -151,11 +151,7 @@ void CCalibrationSettingsDialog::updateControls() {
                             pagetext::format(u"%.3fmm", static_cast<double>(optics.lens[1]) / 1000.0).str(),
                         u"CalibrationSettingsStore.cpp", __LINE__);
     }
-    for (int id : std::initializer_list<int>{CF::kSensorLabel, static_cast<int>(kSensorCombo), CF::kAspectColon, CF::kAspectWidth,
-                   CF::kAspectHeight, CF::kAspectLabel, CF::kFixedAspect})
-      pagetext::show(*this, id, sensorEditable);
-    for (int id : std::initializer_list<int>{CF::kFocalLabel, CF::kFocal, CF::kFixedFocal}) pagetext::show(*this, id, m_fields.focalEditable);
-    for (int id : std::initializer_list<int>{static_cast<int>(kQuality), static_cast<int>(kError), 1054, 1058}) pagetext::show(*this, id, false);
+    showOpticsControls(sensorEditable);
     if (sensorEditable) {
       m_fields.syncFixedChecks(true);
       showSelfCalibrationButton();
@@ -170,6 +166,31 @@ void CCalibrationSettingsDialog::updateControls() {
   m_fields.loadFields();
   m_fields.revalidate();
   m_fields.updating = saved;
+}
+
+void CCalibrationSettingsDialog::showOpticsControls(bool sensorEditable) {
+  const bool quality = m_calibrationUi != nullptr && (m_calibrationUi->displayFlags() & kQualityDisplay) != 0;
+  // With the quality display the controls stay in place and are enabled or disabled instead.
+  const auto showOrEnable = [&](int id, bool on) {
+    if (quality) pagetext::enable(*this, id, on);
+    else pagetext::show(*this, id, on);
+  };
+  for (int id : std::initializer_list<int>{CF::kSensorLabel, static_cast<int>(kSensorCombo), CF::kAspectColon, CF::kAspectWidth,
+                 CF::kAspectHeight, CF::kAspectLabel, CF::kFixedAspect})
+    showOrEnable(id, sensorEditable);
+  for (int id : std::initializer_list<int>{CF::kFocalLabel, CF::kFocal, CF::kFixedFocal}) showOrEnable(id, m_fields.focalEditable);
+  for (int id : std::initializer_list<int>{static_cast<int>(kQuality), static_cast<int>(kError), 1054, 1058}) pagetext::show(*this, id, quality);
+  if (!quality) return;
+  for (int id : std::initializer_list<int>{CF::kSensorLabel, static_cast<int>(kSensorCombo)}) pagetext::show(*this, id, true);
+  if (sensorEditable) return;
+  // The device's sensor: no format of the list, and the combo widened for its millimetres.
+  if (m_editor != nullptr) m_editor->setSensorFormat(0);
+  if (CWnd* combo = GetDlgItem(kSensorCombo)) {
+    CRect r;
+    combo->GetWindowRect(&r);
+    ScreenToClient(&r);
+    combo->MoveWindow(kWideSensorLeft, r.top, r.right - kWideSensorLeft, r.Height(), TRUE);
+  }
 }
 
 void CCalibrationSettingsDialog::selfCalibrate() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "plugin_ryl/calibration/O3D_CalibrationElement.h"
 #include "plugin_ryl/calibration/O3D_Grid.h"
@@ -94,6 +95,39 @@ TEST(CalibrationFit, RatingOfAGoodFitIsPositiveAndTheCameraStaysFitted) {
   expectRecovered(scene.editor, truth);
 }
 
+TEST(CalibrationFit, RatingWithoutAFitRatesTheCameraAsItIs) {
+  const TrueCamera truth{60, 3, 5, 800, 1.0f};
+  EditorScene scene;
+  scene.editor.loadElements(tenElements(truth, 0.6f));
+  // At the reset camera, far from the fit, pushing a parameter and fitting the others finds
+  // better cameras: a rating below 0. The camera is not fitted.
+  const CalibrationCamera reset = scene.editor.calibration();
+  EXPECT_LT(scene.editor.ratingWithoutFit(), 0.0f);
+  EXPECT_EQ(scene.editor.calibration().tilt, reset.tilt);
+  EXPECT_EQ(scene.editor.calibration().focalLength, reset.focalLength);
+  // At the fitted camera (tilt 60, far from every bound) it is the rating of the fit.
+  float fit = 0, rating = 0;
+  scene.editor.calibrateAndRate(fit, rating);
+  ASSERT_GT(rating, 3.0f);
+  const CalibrationCamera fitted = scene.editor.calibration();
+  EXPECT_NEAR(scene.editor.ratingWithoutFit(), rating, 1e-3 * rating);
+  EXPECT_EQ(scene.editor.calibration().tilt, fitted.tilt);
+  // Too few elements for the free parameters, and no free parameter.
+  EditorScene few;
+  EXPECT_EQ(few.editor.ratingWithoutFit(), -1.0f);
+  for (std::uint32_t i = 0; i < kParameterCount; ++i) few.editor.setParameterFixed(i, true, false);
+  EXPECT_EQ(few.editor.ratingWithoutFit(), 999.0f);
+}
+
+TEST(CalibrationFit, ElementsAreKeptAmongTheGridsChildren) {
+  EditorScene scene;
+  scene.editor.loadElements(tenElements(TrueCamera{60, 3, 5, 800, 1.0f}));
+  ASSERT_EQ(scene.editor.elementNodeCount(), 2u + 10u);  // the cubes and the elements
+  for (std::size_t i = 0; i < scene.editor.elementNodeCount(); ++i)
+    EXPECT_EQ(scene.editor.elementNode(i), scene.editor.grid()->child(i));
+  EXPECT_EQ(scene.editor.elementNode(12), nullptr);
+}
+
 TEST(CalibrationFit, FixingTheHeightKeepsItWhileTheTiltChanges) {
   EditorScene scene;
   V3D trial;
@@ -109,6 +143,34 @@ TEST(CalibrationFit, FixingTheHeightKeepsItWhileTheTiltChanges) {
   const float heightAfter = trial.distance() * std::sin(-trial.viewMatrix().angleX() * M_PI / 180 + M_PI / 2);
   EXPECT_NEAR(trial.viewMatrix().angleX(), -70.0f, 1e-3);
   EXPECT_NEAR(heightAfter, heightBefore, 1e-3 * heightBefore);
+}
+
+TEST(CalibrationFit, ResidualsFollowParameterStepsBelowSinglePrecision) {
+  // The fit's residuals vary smoothly with the parameters: a step of 1e-9 of the camera
+  // distance, far below a float's resolution, changes them in proportion.
+  EditorScene scene;
+  scene.editor.loadElements(tenElements(TrueCamera{60, 3, 5, 800, 1.0f}));
+  V3D trial;
+  trial.copyCamera(scene.editor);
+  double x[kParameterCount], lower[kParameterCount], upper[kParameterCount];
+  int n = 0;
+  scene.editor.getParameterVector(trial, n, x, lower, upper);
+  const int m = scene.editor.constraintCount();
+  std::vector<double> r0(static_cast<std::size_t>(m)), r1 = r0, r2 = r0;
+  int info = 0;
+  scene.editor.evaluate(x, m, r0.data(), &info, &trial);
+  x[2] *= 1.0 + 1e-9;
+  scene.editor.evaluate(x, m, r1.data(), &info, &trial);
+  x[2] *= 1.0 + 1e-9;
+  scene.editor.evaluate(x, m, r2.data(), &info, &trial);
+  double first = 0, second = 0;
+  for (int i = 0; i < m; ++i) {
+    first += std::fabs(r1[static_cast<std::size_t>(i)] - r0[static_cast<std::size_t>(i)]);
+    second += std::fabs(r2[static_cast<std::size_t>(i)] - r1[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_GT(first, 0.0);
+  EXPECT_NEAR(second, first, 1e-3 * first);
+  EXPECT_EQ(trial.distance(), scene.editor.distance());  // the trial view itself stays
 }
 
 TEST(CalibrationFit, NonFiniteCameraValuesNeverReachTheResiduals) {

@@ -129,6 +129,46 @@ TEST(CalibrationStorage, BadListsLoadWhatCanBeLoaded) {
   EXPECT_TRUE(std::isfinite(c.tilt) && std::isfinite(c.height) && std::isfinite(c.focalLength));
 }
 
+TEST(CalibrationStorage, AnAngleEndClickedOutsideTheImageIsFittedStoredAndLoadedOnItsArm) {
+  // Arm ends clicked beyond the border slide along their arms onto it, as loading brings them
+  // in: (750, 650) from the vertex (400, 300) to (676, 576), (250, -60) from (100, 300) to
+  // (225, 0), not cut to (250, 0).
+  struct Case {
+    PointF first, vertex, outside, onBorder;
+  };
+  const Case cases[] = {{{300, 200}, {400, 300}, {750, 650}, {676, 576}},
+                        {{300, 300}, {100, 300}, {250, -60}, {225, 0}}};
+  for (const Case& c : cases) {
+    EditorScene s;
+    s.editor.setCreationTool(kCalibCreateAngle);  // the clicks go to the angle being made
+    s.send(WM_LBUTTONDOWN, c.first, MK_LBUTTON);
+    for (PointF p : {c.vertex, c.outside}) {
+      s.send(WM_MOUSEMOVE, p);
+      s.send(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    }
+    ASSERT_EQ(s.editor.constraintCount(), 1);
+    auto* angle = asCalibrationElement(s.editor.selectedElement());
+    ASSERT_NE(angle, nullptr);
+    ASSERT_EQ(angle->creating(), 0);
+    EXPECT_NEAR(angle->userPoint(2).X, c.onBorder.X, 1e-3);
+    EXPECT_NEAR(angle->userPoint(2).Y, c.onBorder.Y, 1e-3);
+    const double fitted = angle->residual(&s.editor);
+    ZamCalibrationElementList list;
+    s.editor.storeToConfiguration(list);
+    const ZamPoint stored = list.element(0)->points[2];
+    EXPECT_EQ(stored.x, static_cast<std::uint16_t>(4 * c.onBorder.X));
+    EXPECT_EQ(stored.y, static_cast<std::uint16_t>(4 * c.onBorder.Y));
+    s.editor.loadElements(list);
+    ZamCalibrationElementList again;
+    s.editor.storeToConfiguration(again);
+    EXPECT_EQ(again.element(0)->points[2].x, stored.x);
+    EXPECT_EQ(again.element(0)->points[2].y, stored.y);
+    std::vector<O3D_CalibrationElement*> loaded = elements(s.editor);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_NEAR(loaded[0]->residual(&s.editor), fitted, 1e-3);
+  }
+}
+
 TEST(CalibrationStorage, UnchangedElementsStoreBackTheValuesTheyWereLoadedWith) {
   EditorScene s;
   ZamCalibrationElement angle;

@@ -185,3 +185,31 @@ TEST_F(CameraRecordsTest, FixedPointConversionsSaturateInsteadOfWrapping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraRecordFields, FieldsOfBothRecordsReadAndWriteAsFloats) {
+  ZamTag65Settings tag65;
+  ZamCameraParameters parameters;
+  for (CameraRecordFields fields : {CameraRecordFields(tag65), CameraRecordFields(parameters)}) {
+    fields.setHeight(5.5f);
+    fields.setLensA(-2.25f);
+    fields.setLensB(0.5f);
+    fields.setHorizontalFocal(0.8f);
+    fields.setVerticalFocal(-0.25f);
+    EXPECT_EQ(fields.height(), 5.5f);
+    EXPECT_EQ(fields.lensA(), -2.25f);
+    EXPECT_EQ(fields.lensB(), 0.5f);
+    EXPECT_NEAR(fields.horizontalFocal(), 0.8f, 1e-7f);
+    EXPECT_EQ(fields.verticalFocal(), -0.25f);
+  }
+  // The fields themselves, in 16.16 and 8.24.
+  EXPECT_EQ(tag65.pose[2], 360448u);
+  EXPECT_EQ(static_cast<std::int32_t>(tag65.lens[0]), -147456);
+  EXPECT_EQ(tag65.scales[0], static_cast<std::uint32_t>(0.8f * 16777216.0));
+  EXPECT_EQ(parameters.cameraHeight, 360448u);
+  EXPECT_EQ(static_cast<std::int32_t>(parameters.trailingValues[0]), -147456);
+  EXPECT_EQ(static_cast<std::int32_t>(parameters.verticalScale), -4194304);
+}
+
+}  // namespace

@@ -16,6 +16,27 @@ TEST(ElementGeometry, SnapTruncatesFourTimesThePointPlusAHalf) {
   EXPECT_FLOAT_EQ(snapQuarter(50.6f), 50.5f);
 }
 
+TEST(ElementGeometry, ImageVectorHelpers) {
+  // The foot of a point on a line through a point with a direction, also for a direction that
+  // is not a unit; a zero direction gives the point the line passes through.
+  const PointF foot = projectOntoLine(PointF{3, 7}, PointF{1, 1}, PointF{0, 4});
+  EXPECT_FLOAT_EQ(foot.X, 1.0f);
+  EXPECT_FLOAT_EQ(foot.Y, 7.0f);
+  const PointF none = projectOntoLine(PointF{3, 7}, PointF{1, 1}, PointF{0, 0});
+  EXPECT_EQ(none.X, 1.0f);
+  EXPECT_EQ(none.Y, 1.0f);
+  // Directions in image coordinates: y grows downwards.
+  EXPECT_DOUBLE_EQ(directionDegrees(PointF{0, 2}), 90.0);
+  EXPECT_DOUBLE_EQ(directionDegrees(PointF{-1, 0}), 180.0);
+  EXPECT_NEAR(directionDegrees(PointF{1, -1}), -45.0, 1e-5);
+  const PointF s = scaled(PointF{3, -4}, 0.5);
+  EXPECT_EQ(s.X, 1.5f);
+  EXPECT_EQ(s.Y, -2.0f);
+  // An arc cosine whose argument rounding carried past 1 is 0, not NaN.
+  EXPECT_EQ(acosDegrees(1.0000001), 0.0);
+  EXPECT_DOUBLE_EQ(acosDegrees(-1.5), 180.0);
+}
+
 TEST(ElementGeometry, LineClampSlidesOrCutsAsTheOtherEndAllows) {
   struct Case {
     PointF p0, p1, want0, want1;

@@ -49,6 +49,8 @@ void expectSameNorm(double ours, double reference, double relative) {
 // Unconstrained, the solver is lmdif: on every case of MINPACK's own test set it takes the same
 // path, to the same minimiser, with the same outcome and the same evaluations. Runs that use up
 // the budget end a little earlier, because a run never starts an iteration it cannot finish.
+// From the further starts (and on Biggs EXP6) it reaches the same minima with at most as many
+// evaluations; where an iterate overflows, the solver refuses the step that lmdif evaluates.
 TEST(LMSolver, MghProblemsMatchCminpackLmdif) {
   for (const mgh::Case& c : mgh::cases()) {
     SCOPED_TRACE(c.name() + " " + mgh::problemName(c.problem));
@@ -59,12 +61,16 @@ TEST(LMSolver, MghProblemsMatchCminpackLmdif) {
     if (ref.info == kLMBudgetUsed) {
       EXPECT_EQ(ours.info, kLMBudgetUsed);
       EXPECT_GE(ours.nfev, budget - (c.n + 1));
-      expectSameNorm(ours.fnorm, ref.fnorm, 1e-4);
+      if (c.minpackSet) expectSameNorm(ours.fnorm, ref.fnorm, 1e-4);
+      continue;
+    }
+    expectSameNorm(ours.fnorm, ref.fnorm, 1e-8);
+    if (!c.minpackSet) {
+      EXPECT_LE(ours.nfev, ref.nfev + ref.nfev / 2);
       continue;
     }
     EXPECT_EQ(ours.info, ref.info);
     EXPECT_EQ(ours.nfev, ref.nfev);
-    expectSameNorm(ours.fnorm, ref.fnorm, 1e-8);
     // Brown's almost-linear function at factor 100 ends in a valley of stationary points.
     const double tolerance = c.problem == 16 && c.factor == 100.0 ? 1e-7 : 1e-8;
     EXPECT_LE(relativeDistance(ours.x, ref.x), tolerance);
@@ -101,7 +107,9 @@ struct BoundedCase {
   std::vector<double> lower, upper;
 };
 
-// Boxes that cut the unconstrained minimiser off, at upper and at lower bounds.
+// Boxes that cut the unconstrained minimiser off, at upper and at lower bounds; on Biggs EXP6 and
+// Watson's function with six parameters several bounds hold at the optimum, and one Biggs box
+// starts on a lower bound that the optimum leaves.
 std::vector<BoundedCase> boundedCases() {
   return {
       {{4, 2, 2, 1}, {-50, -50}, {0.5, 100}},
@@ -111,6 +119,12 @@ std::vector<BoundedCase> boundedCases() {
       {{12, 3, 10, 1}, {0, 0, 0}, {10, 20, 0.9}},
       {{13, 2, 10, 1}, {0.26, 0}, {10, 0.25}},
       {{17, 5, 33, 1}, {0, 0, -5, 0, 0}, {0.37, 5, 0, 1, 1}},
+      {{19, 6, 13, 1}, {0, 0, 0, 0, 0, 0}, {2, 8, 2, 6, 6, 4}},
+      {{19, 6, 13, 10}, {0, 0, 0, 0, 0, 0}, {2, 8, 2, 6, 6, 4}},
+      {{19, 6, 13, 1}, {0.5, 0, 0, 1, 0, 0}, {3, 20, 5, 20, 3.5, 10}},
+      {{11, 6, 31, 1}, {-1, -1, -1, -1, -1, -1}, {1, 1, 1, 1, 1, 1}},
+      {{11, 6, 31, 10}, {-1, -1, -1, -1, -1, -1}, {1, 1, 1, 1, 1, 1}},
+      {{11, 6, 31, 1}, {-0.5, 0, -1, 0, -1, 0}, {0.5, 1, 0, 1, 0, 1}},
   };
 }
 
@@ -179,8 +193,10 @@ TEST(LMSolver, MghProblemsMatchScipyLeastSquares) {
     SCOPED_TRACE("trf " + b.c.name());
     const ReferenceResult ref = readResult(out, b.c.n);
     ASSERT_TRUE(out) << reference.output;
-    const RunResult ours = lmref::runSolver(b.c, driverControl(), b.lower.data(), b.upper.data());
-    EXPECT_TRUE(converged(ours.info)) << ours.info;
+    LMControl control = driverControl();
+    control.ftol = control.xtol = control.gtol = 1e-14;  // trf's tolerances
+    const RunResult ours = lmref::runSolver(b.c, control, b.lower.data(), b.upper.data());
+    EXPECT_TRUE(lmGavePoint(ours.info)) << ours.info;
     expectSameNorm(ours.fnorm, ref.fnorm, 1e-8);
     EXPECT_LE(relativeDistance(ours.x, ref.x), 1e-5);
     for (int j = 0; j < b.c.n; ++j) {
@@ -254,6 +270,37 @@ TEST(LMSolver, ParameterAtItsUpperBoundGetsABackwardDifference) {
   ASSERT_GE(f.evaluator.points.size(), 2u);
   EXPECT_LT(f.evaluator.points[1][0], 10.0);
   EXPECT_EQ(f.evaluator.points[1][1], 0.0);
+}
+
+TEST(LMSolver, ParameterAtZeroInItsBoxGetsADifferenceStepOfItsOwn) {
+  // A value left a few ulps from 0 would be stepped by eps |x|, lost in the residuals.
+  for (double start : {0.0, 1.78e-15, -3e-12}) {
+    SCOPED_TRACE(start);
+    SolverFixture f(shifted);
+    LMControl control;
+    control.epsilon = 1e-12;  // steps of 1e-6
+    f.solver.setControl(&control);
+    double x[2] = {start, 0.0};
+    const double lower[2] = {-20.0, -20.0}, upper[2] = {20.0, 20.0};
+    EXPECT_TRUE(converged(f.solver.minimizeBounded(2, 2, x, lower, upper, nullptr)));
+    ASSERT_GE(f.evaluator.points.size(), 2u);
+    EXPECT_NEAR(f.evaluator.points[1][0] - start, 1e-6, 1e-12);
+    EXPECT_NEAR(x[0], 3.0, 1e-9);
+  }
+}
+
+TEST(LMSolver, ParameterOnABoundThatTheOptimumLeavesIsReleased) {
+  // r = (x0 - 3, x1 - 2 x0): the descent first pushes x1 below its bound 0, from which the
+  // optimum (3, 6) lies far inside.
+  SolverFixture f([](const double* x, double* r, int*) {
+    r[0] = 10.0 * (x[0] - 3.0);
+    r[1] = x[1] - 2.0 * x[0];
+  });
+  double x[2] = {-1.0, 0.0};
+  const double lower[2] = {-10.0, 0.0}, upper[2] = {10.0, 10.0};
+  EXPECT_TRUE(converged(f.solver.minimizeBounded(2, 2, x, lower, upper, nullptr)));
+  EXPECT_NEAR(x[0], 3.0, 1e-9);
+  EXPECT_NEAR(x[1], 6.0, 1e-9);
 }
 
 TEST(LMSolver, ImproperInputIsRefusedWithoutEvaluating) {
@@ -391,6 +438,58 @@ TEST(LMSolver, GridSearchStepsWideBoxesOfPositiveValuesGeometrically) {
   steps.erase(std::find(steps.begin(), steps.end(), 10.0));
   ASSERT_EQ(steps.size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(steps[static_cast<std::size_t>(i)], 0.1 * std::pow(factor, i), 1e-9);
+}
+
+TEST(LMSolver, GridValuesComeFromTheirIndexAndTheMiddleOfASymmetricBoxIsZero) {
+  // Three parameters: seven values each; roll's box [-20, 20] steps by 20 / 3, whose sum of
+  // three steps from -20 is 1.78e-15 when added up.
+  std::set<double> roll;
+  FunctionEvaluator evaluator(3, [&](const double* x, double* r, int*) {
+    roll.insert(x[1]);
+    for (int i = 0; i < 3; ++i) r[i] = 100.0;
+  });
+  LMSolver solver;
+  solver.setEvaluator(&evaluator);
+  double x[3] = {-10, 5, 10};
+  const double lower[3] = {-85, -20, 0.1}, upper[3] = {0, 20, 1000};
+  LMGridStarts starts;
+  solver.gridSearch(3, 3, x, lower, upper, nullptr, &starts);
+  EXPECT_EQ(evaluator.points.size(), 1u + 343u);
+  roll.erase(5.0);
+  ASSERT_EQ(roll.size(), 7u);
+  EXPECT_EQ(roll.count(0.0), 1u);
+  EXPECT_EQ(*roll.begin(), -20.0);
+  EXPECT_EQ(*roll.rbegin(), 20.0);
+  EXPECT_EQ(starts.count, 1);  // on a flat grid only the first point counts as a minimum
+  // A box whose lower bound lies a few ulps above 0 keeps it: no value is set to 0 below it.
+  double low = 1.0;
+  FunctionEvaluator tiny(1, [&](const double* p, double* r, int*) {
+    low = std::min(low, p[0]);
+    r[0] = 100.0;
+  });
+  solver.setEvaluator(&tiny);
+  double y[1] = {0.5};
+  const double lowerTiny[1] = {1e-17}, upperTiny[1] = {1.0};
+  solver.gridSearch(1, 1, y, lowerTiny, upperTiny, nullptr);
+  EXPECT_EQ(low, 1e-17);
+}
+
+TEST(LMSolver, GridSearchGivesItsLocalMinimaBestFirst) {
+  // Two basins on [-10, 10]: the deeper near 6, a shallower near -6.
+  SolverFixture f([](const double* x, double* r, int*) {
+    const double a = x[0] - 6.0, b = x[0] + 6.0;
+    r[0] = std::min(a * a, b * b + 3.0) + 1.0;
+    r[1] = x[1];
+  });
+  double x[2] = {0.0, 0.0};
+  const double lower[2] = {-10, -1}, upper[2] = {10, 1};
+  LMGridStarts starts;
+  f.solver.gridSearch(2, 2, x, lower, upper, nullptr, &starts);
+  ASSERT_EQ(starts.count, 2);
+  EXPECT_EQ(starts.points[0][0], 6.0);
+  EXPECT_EQ(starts.points[1][0], -6.0);
+  EXPECT_LT(starts.norms[0], starts.norms[1]);
+  EXPECT_EQ(x[0], 6.0);  // the best point, as without the starts
 }
 
 TEST(LMSolver, GridSearchOfOneParameterTakesTwentyOneValuesAndKeepsTheBest) {

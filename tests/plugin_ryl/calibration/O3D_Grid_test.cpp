@@ -96,6 +96,35 @@ TEST(O3D_Grid, TiltDragStaysWithinItsRangeAndKeepsAFixedHeight) {
   }
 }
 
+TEST(O3D_Grid, TiltDragPastTheCentreStopsAtTheTiltBound) {
+  // Dragging the near tilt line up, past the grid's centre, tilts the camera up to its bound of
+  // tilt 1 and no further: it never turns round to look straight down (angle X 0).
+  struct Case {
+    float tilt, roll, height;
+  };
+  for (const Case& c : {Case{1, 0, 3}, Case{10, 0, 3}, Case{30, 0, 10}, Case{5, -10, 3}, Case{20, 5, 10}}) {
+    SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " roll " << c.roll << " height " << c.height);
+    Scene s(c.tilt, c.roll, c.height, 800);
+    const PointF start = s.imageOf(0.5f / 3.0f, 1.0f / 3.0f);
+    s.move(start);
+    ASSERT_EQ(s.grid->hoverJ(), 1);
+    ASSERT_EQ(s.grid->hoverI(), O3D_Grid::kNone);
+    const PointF centre = s.imageOf(0, 0);
+    ASSERT_GT(start.Y, centre.Y);  // the line lies below the centre
+    s.press(start);
+    bool atBound = false;
+    for (float y = start.Y; y > centre.Y - 600.0f; y -= 2.0f) {
+      s.move(PointF{start.X, y}, MK_LBUTTON);
+      const float x = s.view.viewMatrix().angleX();
+      if (atBound) {
+        ASSERT_NEAR(x, -89.0f, 0.01f) << y;
+      }
+      atBound = atBound || x < -88.99f;
+    }
+    EXPECT_TRUE(atBound);
+  }
+}
+
 TEST(O3D_Grid, ZoomUsesAtLeastTwoPixelsAndCapsTheFocalLength) {
   Scene s(45);
   const PointF corner = s.imageOf(2.0f / 3.0f, 2.0f / 3.0f);  // (2, 2)

@@ -100,6 +100,30 @@ TEST(O3D_Line, DraggingAnEndKeepsItInsideTheImage) {
   EXPECT_TRUE(line->isIdle());
 }
 
+TEST(O3D_Line, DraggingTheBodyAgainstTheBorderKeepsTheLength) {
+  // 80 pixels long, 24 from the right border of 704, dragged 100 pixels right and 500 down:
+  // the line stops on both borders, 80 pixels long.
+  ElementScene s;
+  O3D_Line* line = s.add(lineFrom(s, O3D_Line::kGround, PointF{600, 300}, PointF{680, 300}, 2.0f));
+  s.send(WM_MOUSEMOVE, PointF{640, 300});
+  ASSERT_EQ(line->activeHandle(), 2);  // the body
+  ASSERT_TRUE(s.send(WM_LBUTTONDOWN, PointF{640, 300}, MK_LBUTTON));
+  for (float step = 10; step <= 100; step += 10) s.send(WM_MOUSEMOVE, PointF{640 + step, 300 + 5 * step}, MK_LBUTTON);
+  s.send(WM_LBUTTONUP, PointF{740, 800});
+  EXPECT_EQ(line->userPoint(0).X, 624.0f);
+  EXPECT_EQ(line->userPoint(1).X, 704.0f);
+  EXPECT_EQ(line->userPoint(0).Y, 576.0f);
+  EXPECT_EQ(line->userPoint(1).Y, 576.0f);
+  // Back into the image it moves by the whole delta again.
+  s.send(WM_MOUSEMOVE, PointF{664, 576});
+  ASSERT_TRUE(s.send(WM_LBUTTONDOWN, PointF{664, 576}, MK_LBUTTON));
+  s.send(WM_MOUSEMOVE, PointF{564, 476}, MK_LBUTTON);
+  EXPECT_EQ(line->userPoint(0).X, 524.0f);
+  EXPECT_EQ(line->userPoint(1).Y, 476.0f);
+  EXPECT_EQ(line->grabPoint().X, 564.0f);  // the pointer of the last move
+  EXPECT_EQ(line->grabPoint().Y, 476.0f);
+}
+
 TEST(O3D_Line, MeasuringLineMeasuresAndItsCloneIsNeitherSelectedNorHot) {
   ElementScene s;
   const PointF a = s.imageOf(Vec3(0, 0, 0)), b = s.imageOf(Vec3(2, 0, 0));

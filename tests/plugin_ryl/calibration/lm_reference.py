@@ -1,4 +1,5 @@
-"""Least-squares minima of the More-Garbow-Hillstrom problems 4 to 18 by scipy.optimize.least_squares.
+"""Least-squares minima of the More-Garbow-Hillstrom problems 1 to 19 by scipy.optimize.least_squares
+(MINPACK's numbering; 19 is Biggs EXP6).
 
 The problems are written here again from the same paper as the test's C++ definitions, so that
 the two transcriptions check each other as well as the solver.
@@ -81,8 +82,34 @@ def osborne2(x):
     return f
 
 
+def linear(p, m, x):
+    n = len(x)
+    if p == 1:
+        t = 2 * sum(x) / m + 1
+        return [(x[i] if i < n else 0.0) - t for i in range(m)]
+    if p == 2:
+        s = sum((j + 1) * x[j] for j in range(n))
+        return [(i + 1) * s - 1 for i in range(m)]
+    s = sum((j + 1) * x[j] for j in range(1, n - 1))
+    return [-1.0] + [i * s - 1 for i in range(1, m - 1)] + [-1.0]
+
+
+def biggs(m, x):
+    e = math.exp
+    f = []
+    for i in range(m):
+        t = 0.1 * (i + 1)
+        y = e(-t) - 5 * e(-10 * t) + 3 * e(-4 * t)
+        f.append(x[2] * e(-t * x[0]) - x[3] * e(-t * x[1]) + x[5] * e(-t * x[4]) - y)
+    return f
+
+
 def residuals(p, m, x):
     e = math.exp
+    if p in (1, 2, 3):
+        return linear(p, m, x)
+    if p == 19:
+        return biggs(m, x)
     if p == 4:
         return [10 * (x[1] - x[0] ** 2), 1 - x[0]]
     if p == 5:

@@ -225,6 +225,80 @@ TEST_F(CalibrationSettingsTest, DeviceOpticsHideWhatTheDeviceReports) {
   EXPECT_FLOAT_EQ(page.fields().sensorWidth, 4.8f);
 }
 
+TEST_F(CalibrationSettingsTest, TheQualityDisplayDisablesWhatTheDeviceReportsInsteadOfHidingIt) {
+  m_ui.calibrationSide.flags = P::kQualityDisplay;
+  m_ui.present(zamtag::LensSettings);
+  ZamLensSettings& optics = records().lens;
+  optics.switches[0] = 1;  // sensor size and focal length reported by the device
+  optics.lens[0] = 4800;
+  optics.lens[1] = 3600;
+  optics.switches[1] = 1;
+  optics.second = 4000;
+  m_ui.calibration.setSensorFormat(2);
+  P& page = open();
+  for (int id : std::initializer_list<int>{P::kSensorCombo, CF::kSensorLabel, CF::kFocal, CF::kAspectWidth, CF::kFixedFocal}) {
+    EXPECT_TRUE(visible(page, id)) << id;
+    EXPECT_FALSE(enabled(page, id)) << id;
+  }
+  for (int id : std::initializer_list<int>{P::kQuality, P::kError, 1054, 1058}) EXPECT_TRUE(visible(page, id)) << id;
+  EXPECT_EQ(m_ui.calibration.sensorFormat(), 0);  // the device's sensor is none of the list
+  RECT combo;
+  ::GetWindowRect(::GetDlgItem(page.m_hWnd, P::kSensorCombo), &combo);
+  POINT left{combo.left, combo.top};
+  ::ScreenToClient(page.m_hWnd, &left);
+  EXPECT_EQ(left.x, P::kWideSensorLeft);
+  EXPECT_NE(text(page, P::kSensorCombo).find(u"4.800mm x 3.600mm"), std::u16string::npos);
+}
+
+TEST_F(CalibrationSettingsTest, ThePageCarriesItsOwnTipAndItsTitlePanelFollowsIt) {
+  P& page = open();
+  const CToolTipCtrl& tip = page.tooltip();
+  ASSERT_NE(tip.m_hWnd, nullptr);
+  EXPECT_EQ(tip.GetToolCount(), 1);
+  EXPECT_EQ(tip.GetMaxTipWidth(), 32767);
+  EXPECT_EQ(tip.GetDelayTime(TTDT_AUTOPOP), 32767);
+  EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 200);
+  EXPECT_EQ(tip.GetDelayTime(TTDT_RESHOW), 200);
+  char16_t tipText[64] = {};
+  TOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND;
+  info.hwnd = ::GetParent(page.m_hWnd);  // a tool for a whole window is kept under its parent
+  info.uId = reinterpret_cast<UINT_PTR>(page.m_hWnd);
+  info.lpszText = tipText;
+  ::SendMessageW(tip.m_hWnd, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(std::u16string(tipText), u"CalibrationElements");
+  // The show-window handler takes the title panel along with the page.
+  CWnd* title = page.titlePanel();
+  ASSERT_NE(title, nullptr);
+  page.OnShowWindow(FALSE, 0);
+  EXPECT_EQ(::GetWindowLongW(title->m_hWnd, GWL_STYLE) & WS_VISIBLE, 0);
+  page.OnShowWindow(TRUE, 0);
+  EXPECT_NE(::GetWindowLongW(title->m_hWnd, GWL_STYLE) & WS_VISIBLE, 0);
+}
+
+TEST_F(CalibrationSettingsTest, CameraFieldsHelpersOfTheParameterFields) {
+  P& page = open();
+  CameraFields& f = page.fields();
+  f.enableField(2, true);
+  EXPECT_TRUE(enabled(page, CF::kHeight));
+  f.enableField(2, false);
+  EXPECT_FALSE(enabled(page, CF::kHeight));
+  f.enableField(4, true);
+  EXPECT_TRUE(enabled(page, CF::kAspectWidth));
+  EXPECT_TRUE(enabled(page, CF::kAspectHeight));  // the aspect's second field with it
+  f.enableField(7, true);  // no such parameter: nothing
+  // The reverse of the aspect ratio shown: 4 : 3 on 704 x 576 is the pixel aspect 1.0909.
+  EXPECT_NEAR(f.pixelAspectOf(4.0f / 3.0f), 1.0909f, 1e-4f);
+  float w = 0, h = 0;
+  ASSERT_TRUE(f.sensorRatioFromAspect(f.pixelAspectOf(16.0f / 9.0f), w, h));
+  EXPECT_EQ(w, 16.0f);
+  EXPECT_EQ(h, 9.0f);
+  EXPECT_FLOAT_EQ(CameraFields::textToFloat(u"12.5"), 12.5f);
+  EXPECT_EQ(CameraFields::textToFloat(u"abc"), 0.0f);
+  EXPECT_EQ(CameraFields::textToFloat(u"1e999"), 0.0f);
+}
+
 TEST_F(CalibrationSettingsTest, ToolsFollowTheModeAndLeavingThePageReleasesThem) {
   P& page = open();
   settingstest::click(page, P::kLineTool);

@@ -223,7 +223,7 @@ void CCalibWizard::loadFields() {
 void CCalibWizard::notify(void*) {
   if (m_hWnd == nullptr) return;
   SendMessage(DM_SETDEFID, 1, 0);
-  if (m_mode == kElementMode && m_editor != nullptr) m_editor->calibrate();
+  if (m_mode == kElementMode) calibrateCamera();
   m_fields.afterEdit();
   updateControls();
 }
@@ -264,21 +264,30 @@ void CCalibWizard::OnReset() {
   OnDeleteElement();
 }
 
+float CCalibWizard::calibrateCamera() { return m_editor != nullptr ? m_editor->calibrate() : 0.0f; }
+
 void CCalibWizard::OnCalibrate() {
   if (m_mode == kCubeMode) {
     OnSelfCalibration();
     return;
   }
-  if (m_editor != nullptr) m_editor->calibrate();
+  calibrateCamera();
   updateControls();
 }
 
 void CCalibWizard::OnSelfCalibration() {
   enterCubeMode();
-  if (!m_fields.selfCalibrate(this, kSelfCalibrationFromWizard)) return;
-  loadFields();
+  runSelfCalibration(true);
+}
+
+bool CCalibWizard::selfCalibrateInPlace() { return runSelfCalibration(false); }
+
+bool CCalibWizard::runSelfCalibration(bool reloadFields) {
+  if (!m_fields.selfCalibrate(this, kSelfCalibrationFromWizard)) return false;
+  if (reloadFields) loadFields();
   notify(this);
   m_fields.applyCamera();
+  return true;
 }
 
 void CCalibWizard::OnElementValue() { m_fields.takeElementValue(); }

@@ -62,6 +62,12 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
   bool confirmCameraForTask();
   void enterElementMode();
   void enterCubeMode();
+  // Fits the editor's camera to the calibration elements; the residual norm of the camera kept.
+  float calibrateCamera();
+  // The self-calibration in the page's current mode: a valid result becomes the editor's camera
+  // (every parameter held) and reaches the page and the editor; the fields are not reloaded.
+  // False, nothing changed, without the library or for a refused result.
+  bool selfCalibrateInPlace();
 
   Mode mode() const { return m_mode; }
   int creationTool() const { return m_fields.tool; }
@@ -96,6 +102,7 @@ class CCalibWizard : public CWizardDialog, public SimpleCallback {
   void loadFields();
   void toolClicked(int tool);
   void askForTrackingMode();
+  bool runSelfCalibration(bool reloadFields);
   void invalidateCanvas();
   void setTranslated(int id, const char16_t* english, int line);
 

@@ -70,6 +70,19 @@ class CalibWizardTest : public ::testing::Test {
     return dynamic_cast<CCalibWizard*>(element.getPage());
   }
   std::string currentPage() const { return m_ui.session->currentPage()->getId().c_str(); }
+  // The library's next answer: a camera of the tilt and height on a 4 : 3 sensor, valid or not.
+  static void prepareAnswer(double tilt, double height, bool valid) {
+    CSelfCalibrationData answer;
+    answer.valid = valid ? 1 : 0;
+    answer.tilt = tilt;
+    answer.height = height;
+    answer.focalTerm = 0.5;
+    answer.imageWidth = 4;
+    answer.imageHeight = 3;
+    lib::Record bytes;
+    std::memcpy(bytes.data(), &answer, bytes.size());
+    lib::prepareAnswer(bytes);
+  }
 
   wizardtest::Panel m_panel;
   wizardtest::FakeUi m_ui;
@@ -158,16 +171,7 @@ TEST_F(CalibWizardTest, SelfCalibrationFromTheWizardSetsTheSwitchAndHoldsTheCame
   CCalibWizard* page = start();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CCalibWizard::kSelfCalibration)));
-  CSelfCalibrationData answer;
-  answer.valid = 1;
-  answer.tilt = 75;
-  answer.height = 8;
-  answer.focalTerm = 0.5;
-  answer.imageWidth = 4;
-  answer.imageHeight = 3;
-  lib::Record bytes;
-  std::memcpy(bytes.data(), &answer, bytes.size());
-  lib::prepareAnswer(bytes);
+  prepareAnswer(75, 8, true);
   ::SendMessageW(page->m_hWnd, WM_COMMAND, MAKEWPARAM(CCalibWizard::kSelfCalibration, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, CCalibWizard::kSelfCalibration)));
   ASSERT_TRUE(lib::lastCall().has_value());
@@ -178,13 +182,30 @@ TEST_F(CalibWizardTest, SelfCalibrationFromTheWizardSetsTheSwitchAndHoldsTheCame
   EXPECT_NEAR(m_editor.calibration().focalLength, 704.0f, 0.5f);
   for (std::uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(m_editor.isParameterFixed(i)) << i;
 
-  answer.valid = 0;
-  std::memcpy(bytes.data(), &answer, bytes.size());
-  lib::prepareAnswer(bytes);
+  prepareAnswer(75, 8, false);
   m_model.records().tag65.switches[0] = 0;
   ::SendMessageW(page->m_hWnd, WM_COMMAND, MAKEWPARAM(CCalibWizard::kSelfCalibration, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, CCalibWizard::kSelfCalibration)));
   EXPECT_EQ(m_model.records().tag65.switches[0], 0);
+  platform::queueMessageBoxAnswer(IDNO);
+}
+
+TEST_F(CalibWizardTest, SelfCalibrationInPlaceKeepsTheModeAndTheCalibrateWrapperFits) {
+  m_calibration.useTestLibrary();
+  CCalibWizard* page = start();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->mode(), CCalibWizard::kElementMode);
+  // Without elements the fit has nothing to do: the camera's own norm, 0.
+  EXPECT_EQ(page->calibrateCamera(), 0.0f);
+  prepareAnswer(72, 6, true);
+  EXPECT_TRUE(page->selfCalibrateInPlace());
+  EXPECT_EQ(page->mode(), CCalibWizard::kElementMode);  // no cube mode first
+  EXPECT_NEAR(m_editor.calibration().tilt, 72.0f, 0.01f);
+  EXPECT_NEAR(m_editor.calibration().height, 6.0f, 0.01f);
+  for (std::uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(m_editor.isParameterFixed(i)) << i;
+  prepareAnswer(72, 6, false);
+  EXPECT_FALSE(page->selfCalibrateInPlace());
+  EXPECT_NEAR(m_editor.calibration().tilt, 72.0f, 0.01f);
   platform::queueMessageBoxAnswer(IDNO);
 }
 
