@@ -16,9 +16,30 @@ namespace {
 
 void fail(const std::string& text) { std::fprintf(stderr, "ryl_host: %s\n", text.c_str()); }
 
+// The image size of the stream: the first that a FrameInfo record of the capture gives (0 x 0
+// when none does, or the capture cannot be read; feeding it reports that).
+SettingsObjectBasedZAM captureImageSize(const HostRunSettings& s) {
+  CaptureFilter filter;
+  filter.port = s.port;
+  filter.packetFilesOnly = true;
+  SettingsObjectBasedZAM size;
+  bool found = false;
+  CaptureSummary summary;
+  std::string error;
+  readCaptureFile(
+      s.capture, filter,
+      [&](std::uint64_t, const std::uint8_t* data, std::uint32_t length, std::int64_t) {
+        if (!found) found = findFrameSize(data, length, size.imageWidth, size.imageHeight);
+      },
+      [](std::uint64_t, const std::string&) {}, summary, error);
+  return size;
+}
+
+// A script becomes a block for the stream's image; a configuration block is taken as it stands.
 bool readTasks(const HostRunSettings& s, TaskBlock& tasks, std::string& error) {
   if (!s.scriptFile.empty())
-    return readScriptFile(s.scriptFile, s.algorithm != 0 ? s.algorithm : kDefaultScriptAlgorithm, tasks, error);
+    return readScriptFile(s.scriptFile, s.algorithm != 0 ? s.algorithm : kDefaultScriptAlgorithm, tasks, error,
+                          captureImageSize(s));
   return readConfigurationFile(s.configFile, s.algorithm, tasks, error);
 }
 

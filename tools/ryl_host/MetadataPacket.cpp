@@ -1,5 +1,6 @@
 #include "MetadataPacket.h"
 
+#include "common/vcd/stream/VCDLayerTagBodies.h"
 #include "common/vcd/stream/VCDTags.h"
 
 namespace {
@@ -47,6 +48,24 @@ bool holdsCondensedRecords(const std::uint8_t* packet, std::uint32_t size) {
   forEachRecord(packet, size, [&found](std::uint32_t word, const std::uint8_t*, std::uint32_t) {
     found = isCondensedRecord(vcdTagHeaderId(word));
     return !found;
+  });
+  return found;
+}
+
+bool findFrameSize(const std::uint8_t* packet, std::uint32_t size, std::uint16_t& width, std::uint16_t& height) {
+  if (!isMetadataPacket(packet, size)) return false;
+  bool found = false;
+  forEachRecord(packet, size, [&](std::uint32_t word, const std::uint8_t* body, std::uint32_t length) {
+    // A fragment of a longer record is not a whole FrameInfo record.
+    if (vcdTagHeaderId(word) != VCD_FrameInfoTag || vcdTagHeaderLayer(word) != 0 || vcdTagHeaderContinuation(word) ||
+        vcdTagHeaderMore(word))
+      return true;
+    std::uint16_t skip = 0, w = 0, h = 0, fourth = 0;
+    if (!decodeVCDFrameInfo(C_VCDBitStreamReader(body, length), skip, w, h, fourth) || w == 0 || h == 0) return true;
+    width = w;
+    height = h;
+    found = true;
+    return false;
   });
   return found;
 }

@@ -33,6 +33,10 @@ void forEachRecord(const std::uint8_t* packet, std::uint32_t size, Visit visit) 
   }
 }
 
+// The image size that the packet's first FrameInfo record of layer 0 gives (its width and height
+// both above 0, the record whole in the packet); false when it has none.
+bool findFrameSize(const std::uint8_t* packet, std::uint32_t size, std::uint16_t& width, std::uint16_t& height);
+
 // The packet holds a record of the condensed form in which a recorder stores the metadata
 // (sparse trajectories, compressed maps, batched property histories and crowd, head-property,
 // alarm, split and merge records): the records that a forensic search expands.

@@ -37,16 +37,20 @@ bool readFile(const std::string& path, std::size_t limit, std::vector<std::uint8
   return true;
 }
 
-// A block of one version holding the given entries, written by the configuration encoder.
-bool writeBlock(C_ZAMContainer& container, std::uint32_t version, const ZamScriptRecord* script) {
+// A block of one version holding the given entries (those not null), written by the
+// configuration encoder.
+bool writeBlock(C_ZAMContainer& container, std::uint32_t version, const ZamScriptRecord* script,
+                const SettingsObjectBasedZAM* imageSize) {
   C_ZAMConfigEncoder encoder(container.getBlock(), static_cast<std::uint32_t>(kZamBlockSize));
-  return encoder.beginConfiguration(version) && (script == nullptr || encoder.encodeScriptTag(*script)) &&
-         encoder.endConfiguration();
+  return encoder.beginConfiguration(version) &&
+         (imageSize == nullptr || encoder.encodeSettingsObjectBasedZAM(*imageSize)) &&
+         (script == nullptr || encoder.encodeScriptTag(*script)) && encoder.endConfiguration();
 }
 
 }  // namespace
 
-bool buildScriptBlock(const std::string& script, std::uint32_t algorithm, TaskBlock& out, std::string& error) {
+bool buildScriptBlock(const std::string& script, std::uint32_t algorithm, TaskBlock& out, std::string& error,
+                      const SettingsObjectBasedZAM& imageSize) {
   if (script.empty()) {
     error = "the task script is empty";
     return false;
@@ -64,7 +68,9 @@ bool buildScriptBlock(const std::string& script, std::uint32_t algorithm, TaskBl
   }
   auto analysis = std::make_unique<C_ZAMContainer>();
   auto rules = std::make_unique<C_ZAMContainer>();
-  if (!writeBlock(*analysis, algorithm, nullptr) || !writeBlock(*rules, kRuleScriptVersion, record.get())) {
+  const bool sized = imageSize.imageWidth != 0 && imageSize.imageHeight != 0;
+  if (!writeBlock(*analysis, algorithm, nullptr, sized ? &imageSize : nullptr) ||
+      !writeBlock(*rules, kRuleScriptVersion, record.get(), nullptr)) {
     error = "the configuration block cannot be written";
     return false;
   }
@@ -79,14 +85,15 @@ bool buildScriptBlock(const std::string& script, std::uint32_t algorithm, TaskBl
   return true;
 }
 
-bool readScriptFile(const std::string& path, std::uint32_t algorithm, TaskBlock& out, std::string& error) {
+bool readScriptFile(const std::string& path, std::uint32_t algorithm, TaskBlock& out, std::string& error,
+                    const SettingsObjectBasedZAM& imageSize) {
   std::vector<std::uint8_t> bytes;
   if (!readFile(path, kMaxScriptLength, bytes, error)) return false;
   if (!bytes.empty() && std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
     error = "'" + path + "' is not a task script (it holds zero bytes)";
     return false;
   }
-  if (!buildScriptBlock(std::string(bytes.begin(), bytes.end()), algorithm, out, error)) {
+  if (!buildScriptBlock(std::string(bytes.begin(), bytes.end()), algorithm, out, error, imageSize)) {
     error = "'" + path + "': " + error;
     return false;
   }

@@ -26,10 +26,11 @@ struct SceneObject {
   bool timedMotion;       // sends the time span of its motion
 };
 
+// The classes are the stream's: 1 person, 3 car, 5 bike.
 inline constexpr SceneObject kObjects[] = {
     {101, 1, 0, 59, 20, 150, 4.5, -0.5, 10, 25, true},    // a person walking right
-    {102, 2, 10, 50, 290, 40, -5.0, 3.0, 30, 15, true},   // a car driving down and left
-    {103, 3, 25, 59, 60, 220, 3.0, -2.5, 12, 12, false},  // a bicycle going up and right
+    {102, 3, 10, 50, 290, 40, -5.0, 3.0, 30, 15, true},   // a car driving down and left
+    {103, 5, 25, 59, 60, 220, 3.0, -2.5, 12, 12, false},  // a bicycle going up and right
 };
 
 struct Position {

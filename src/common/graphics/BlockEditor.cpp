@@ -245,6 +245,19 @@ void C_BlockEditor::draw(const Rect* dirty) {
   if ((m_flags & kGridFilled) == 0) C_CellGrid::draw(dirty);
 }
 
+void C_BlockEditor::drawCellsOff(const Rect* dirty, std::uint32_t colour) {
+  const std::uint32_t flags = m_flags;
+  const std::uint32_t on = m_colourOn;
+  const std::uint32_t off = m_colourOff;
+  setColors((flags | kGridFilled) & ~kGridMargins, 0, colour);
+  if (m_builder != nullptr) {
+    drawToBuilder(dirty, m_builder);
+  } else {
+    C_CellGrid::draw(dirty);
+  }
+  setColors(flags, on, off);
+}
+
 void C_BlockEditor::drawCursor() {
   std::int32_t x = 0;
   std::int32_t y = 0;

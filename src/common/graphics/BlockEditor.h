@@ -27,6 +27,10 @@ class C_BlockEditor : public C_CellGrid {
   explicit C_BlockEditor(bool flag);
 
   void draw(const Rect* dirty) override;
+  // The mask as a view shows it under the task geometry: only the cells that are off (the
+  // insensitive area), hatched in `colour`; nothing over the cells that are on, no margins and
+  // no cursor. The editor's own look (flags and colours) stays as it was set.
+  void drawCellsOff(const Rect* dirty, std::uint32_t colour);
   void handleMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF* point) override;
   void dropBuilderNodes() override { m_builder = nullptr; }
 

@@ -41,10 +41,17 @@ std::unique_ptr<GraphicObject> GO_SensitivePolygon::clone() const {
   return std::unique_ptr<GraphicObject>(new GO_SensitivePolygon(*this));
 }
 
+std::uint32_t insensitiveAreaColour() {
+  return (SharedDrawingObjects::schemeColour(kPenGraphicFillInsensitive) & 0x00FFFFFFu) | 0x80000000u;
+}
+
 void GO_SensitivePolygon::setSensitive(bool sensitive) {
   m_sensitive = sensitive ? 1 : 0;
-  const ARGB colour = SharedDrawingObjects::schemeColour(sensitive ? kForeGraphicMotion : kPenGraphicFillInsensitive);
-  m_areaColour = (colour & 0x00FFFFFFu) | (sensitive ? 0x3F000000u : 0x80000000u);
+  if (!sensitive) {
+    m_areaColour = insensitiveAreaColour();
+    return;
+  }
+  m_areaColour = (SharedDrawingObjects::schemeColour(kForeGraphicMotion) & 0x00FFFFFFu) | 0x3F000000u;
 }
 
 void GO_SensitivePolygon::build(GpGraphics*, SG::Builder4* builder, HomoTransform*) {

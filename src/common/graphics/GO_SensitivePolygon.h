@@ -8,6 +8,11 @@
 
 constexpr std::uint32_t kMaskOutline = 0xFF1E5A5A;
 
+// The colour of an insensitive area over the video, read anew on every call: the scheme's
+// "GraphicFillInsensitive" at alpha 0x80. Mask polygons fill with it; the view hatches the
+// insensitive cells of the cell mask in it.
+std::uint32_t insensitiveAreaColour();
+
 class GO_SensitivePolygon : public GO_DetectorBase {
  public:
   // No points; whatever the colour, the outline is kMaskOutline. The owner is stored as it is

@@ -3,6 +3,7 @@
 // the pages.
 #include <algorithm>
 
+#include "common/graphics/BlockEditor.h"
 #include "common/graphics/EditorOwnerIfc.h"
 #include "common/graphics/GO_CrowdLevelDetector.h"
 #include "common/graphics/GO_SensitivePolygon.h"
@@ -118,9 +119,15 @@ void GraphicEditorBase::draw(const Rect* dirty) {
   if (m_owner == nullptr || m_canvas == nullptr) return;
   const std::uint32_t mode = m_canvas->mode();
   if ((mode & showOptionBit(kCmdShowMasks)) != 0 && !m_owner->isBlockMaskHidden() && m_blockEditor != nullptr) {
-    // The cell mask lies under the overlays; it draws with the canvas's current graphics.
+    // The cell mask lies under the overlays; it draws with the canvas's current graphics. Over
+    // the video only its insensitive cells show, in the colour of insensitive mask polygons:
+    // the sensitive area is the image itself.
     m_blockEditor->setCanvas(m_canvas);
-    m_blockEditor->draw(dirty);
+    if (auto* cells = dynamic_cast<C_BlockEditor*>(m_blockEditor)) {
+      cells->drawCellsOff(dirty, insensitiveAreaColour());
+    } else {
+      m_blockEditor->draw(dirty);
+    }
   }
   if ((mode & showOptionBit(kCmdShowItems)) == 0 && !isNormalisedVariant()) return;
   const bool scene = m_builder != nullptr;

@@ -1,7 +1,8 @@
 // Pictures of the task-geometry editor as a host shows it: a 704 x 576 back buffer (a 352 x 288
 // logical canvas) with a script of every kind (fields, lines with direction marks, a route with
 // its corridor, a counter with its value), crowd fields at levels 9, 10 and 49 and two masks, in
-// the normal, selected, alarm and triggered looks; and the block editor with painted cells.
+// the normal, selected, alarm and triggered looks; and the cell mask with painted (sensitive)
+// cells as the view shows it under the editor: only the insensitive cells hatched.
 // Written to build/screenshots/editor/. The tests check what a user would look for.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "common/controls/ColorScheme.h"
 #include "common/graphics/BlockEditor.h"
 #include "common/graphics/GO_CrowdLevelDetector.h"
+#include "common/graphics/GO_SensitivePolygon.h"
 #include "common/graphics/SharedDrawingObjects.h"
 #include "support/editor_host.h"
 
@@ -209,13 +211,15 @@ TEST(EditorPictures, BlockEditorWithPaintedCells) {
   e.canvas().invalidate();
   e.host().pump();
   EXPECT_TRUE(e.host().window().saveBackBufferPng(picturePath("block_editor"), kVideoBackdrop));
-  // Yellow hatching over the painted cells, nothing over the rest.
-  int yellow = 0;
+  // Under the editor the mask shows as a view shows it: the painted (sensitive) cells clear, the
+  // rest (insensitive) hatched in the colour of insensitive areas, not in the editor's yellow.
   for (int dy = 0; dy < 16; ++dy)
-    for (int dx = 0; dx < 16; ++dx) yellow += e.host().pixel(2 * 100 + dx, 2 * 60 + dy) == 0xFFFFFF00u;
-  EXPECT_GT(yellow, 20);
+    for (int dx = 0; dx < 16; ++dx) EXPECT_EQ(e.host().pixel(2 * 100 + dx, 2 * 60 + dy), 0u);
+  int hatched = 0;
   for (int dy = 0; dy < 16; ++dy)
-    for (int dx = 0; dx < 16; ++dx) EXPECT_EQ(e.host().pixel(2 * 250 + dx, 2 * 40 + dy), 0u);
+    for (int dx = 0; dx < 16; ++dx) hatched += e.host().pixel(2 * 250 + dx, 2 * 40 + dy) == insensitiveAreaColour();
+  EXPECT_GT(hatched, 20);
+  EXPECT_EQ(blocks.colourOn(), 0xFFFFFF00u) << "the editor keeps its own look";
   e.editor().setBlockEditor(nullptr);
 }
 

@@ -18,7 +18,11 @@
 
 #include <cairo.h>
 
+#include "TaskFile.h"
 #include "common/controls/ColorScheme.h"
+#include "common/vcd/config/ZAMCompoundConfig.h"
+#include "common/vcd/config/ZAMConfigEncoder.h"
+#include "common/vcd/config/ZAMSplitConfig.h"
 #include "common/vcd/stream/VCDLayerEncoder_RTP.h"
 #include "common/vcd/stream/VCDObjectEncoder.h"
 #include "support/object_shapes.h"
@@ -416,13 +420,12 @@ Picture readPng(const std::string& path) {
 constexpr std::uint32_t kViewGrey = 0xFF808080;
 
 // What the editor plane draws of the bundled tasks in the 704 x 576 view (the scene's 320 x 240
-// scaled by 2.2 and 2.4), each with a pixel of room for the outline: the field on the right, the
-// vertical line and, as the tasks' algorithm shows it, the hatched cell mask at the top left.
+// scaled by 2.2 and 2.4), each with a pixel of room for the outline: the field on the right and
+// the vertical line. The cell mask, all sensitive, shows nothing.
 bool onTaskGeometry(int x, int y) {
   const bool field = x >= 388 - 1 && x <= 669 + 1 && y >= 48 - 1 && y <= 566 + 1;
   const bool line = x >= 314 - 2 && x <= 315 + 2;
-  const bool cells = x >= 11 - 1 && x <= 375 + 1 && y >= 17 - 1 && y <= 329 + 1;
-  return field || line || cells;
+  return field || line;
 }
 
 std::uint32_t pixelAt(const Picture& p, int x, int y) {
@@ -450,8 +453,7 @@ TEST_F(RylHost, FramesShowTheObjectWhereTheStreamPutsItAndOtherwiseOnlyTheTaskGe
   ASSERT_EQ(first.width, 704);
   ASSERT_EQ(first.height, 576);
   ASSERT_EQ(second.pixels.size(), 704u * 576u);
-  // The object is what the first frame has over the grey of the second (also between the
-  // stripes of the cell mask).
+  // The object is what the first frame has over the grey of the second.
   int left = first.width, top = first.height, right = -1, bottom = -1;
   for (int y = 0; y < first.height; ++y) {
     for (int x = 0; x < first.width; ++x) {
@@ -498,6 +500,75 @@ TEST_F(RylHost, AFieldInAlarmShowsTheAlarmColourAtTheFillsAlpha) {
   ASSERT_EQ(before.pixels.size(), 704u * 576u);
   EXPECT_NE(pixelAt(before, x, y), kViewGrey) << "the field is drawn before its alarm too";
   EXPECT_FALSE(isBlendOverGrey(pixelAt(before, x, y), alarm, kFillAlpha)) << std::hex << pixelAt(before, x, y);
+}
+
+TEST_F(RylHost, SampleFramesShowNoCellMaskWhereNoCellIsInsensitive) {
+  // The tool configures the bundled script for the sample's image, with every cell sensitive.
+  const ToolRun r = run("--script " + quoted(kTasks) + " --frames " + quoted(file("frames")) + " " + quoted(kSample));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Picture first = readPng(file("frames/frame-0001.png"));
+  ASSERT_EQ(first.pixels.size(), 704u * 576u);
+  // The top left, left of the line and above the person of the first frame.
+  int notGrey = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 310; ++x) notGrey += pixelAt(first, x, y) != kViewGrey;
+  EXPECT_EQ(notGrey, 0);
+}
+
+// The bundled tasks as a block for the 320 x 240 stream of the tool's own script block, with a
+// cell mask of the stream's grid (38 x 28 cells of 8 pixels at (8, 8)) in which the cells of
+// columns 2 to 9 and rows 3 to 7 are insensitive.
+testbytes::Bytes blockWithInsensitiveCells() {
+  TaskBlock tasks;
+  std::string error;
+  if (!buildScriptBlock(samplealarms::readText(kTasks), kDefaultScriptAlgorithm, tasks, error, {320, 240})) return {};
+  C_ZAMSplitConfig split;
+  if (!split.setFromBuffer(tasks.bytes.data(), static_cast<std::uint32_t>(tasks.bytes.size()))) return {};
+  SensitivityMask mask;
+  const std::uint8_t grid[kZamMaskHeaderSize] = {38, 28, 8, 8, 8, 8};
+  mask.setHeader(grid);
+  mask.fill(true);
+  for (unsigned y = 3; y <= 7; ++y)
+    for (unsigned x = 2; x <= 9; ++x) mask.setCell(x, y, false);
+  C_ZAMContainer& analysis = split.container(C_ZAMSplitConfig::kAnalysis);
+  C_ZAMConfigEncoder encoder(analysis.getBlock(), static_cast<std::uint32_t>(kZamBlockSize));
+  if (!encoder.beginConfiguration(kDefaultScriptAlgorithm) || !encoder.encodeSettingsObjectBasedZAM({320, 240}) ||
+      !encoder.encodeSensitivityMask(mask) || !encoder.endConfiguration())
+    return {};
+  const C_ZAMCompoundConfig compound(&analysis, &split.container(C_ZAMSplitConfig::kRuleScript), nullptr);
+  return testbytes::Bytes(compound.getData(), compound.getData() + compound.getLength());
+}
+
+TEST_F(RylHost, InsensitiveCellsOfAConfiguredMaskShowHatchedOverTheVideo) {
+  const testbytes::Bytes block = blockWithInsensitiveCells();
+  ASSERT_FALSE(block.empty());
+  write("masked.ryl", std::string(block.begin(), block.end()));
+  ASSERT_TRUE(capture::writeRawPacketFile(file("two.raw"), oneObjectThenNone()));
+  const ToolRun r = run("--config " + quoted(file("masked.ryl")) + " --frames " + quoted(file("frames")) + " " +
+                        quoted(file("two.raw")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Picture view = readPng(file("frames/frame-0002.png"));
+  ASSERT_EQ(view.pixels.size(), 704u * 576u);
+  // The insensitive cells, the grid's origin half a pixel in and its rows' tops rounded, cover
+  // x 24 to 88.5 and y 33 to 73 of the stream's image: 53 to 195 and 79 to 175 in the view.
+  // Their hatch is the insensitive colour over the grey; off them the view is grey but for the
+  // task geometry.
+  const COLORREF insensitive = ColorScheme::instance(-1)->getColor(kPenGraphicFillInsensitive);
+  int hatched = 0;
+  int offCells = 0;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      const std::uint32_t p = pixelAt(view, x, y);
+      if (p == kViewGrey) continue;
+      const bool inCells = x >= 53 - 1 && x <= 195 + 1 && y >= 79 - 1 && y <= 175 + 1;
+      if (inCells && isBlendOverGrey(p, insensitive, 0x80)) ++hatched;
+      if (!inCells && !onTaskGeometry(x, y)) ++offCells;
+    }
+  }
+  EXPECT_EQ(offCells, 0);
+  // A light diagonal hatch: about a quarter of the cells' area.
+  EXPECT_GT(hatched, 143 * 97 / 6);
+  EXPECT_LT(hatched, 143 * 97 / 2);
 }
 
 TEST_F(RylHost, FramesAreWrittenAfterEveryNthFrameOnly) {
