@@ -123,6 +123,36 @@ TEST(GraphicEditorMessagesTest, DoubleClicksInsertAndWithShiftDeleteNodes) {
   EXPECT_EQ(e.document().findGeometry(1, geometrykind::Field)->field.pointCount, 4);
 }
 
+TEST(GraphicEditorMessagesTest, AShiftDoubleClickOnARouteDeletesOnlyTheNodeUnderThePointer) {
+  EditorHost e;
+  ASSERT_TRUE(e.setScript("Route #1 := { Point(40, 200) Distance(8) Point(120, 150) Distance(8) Point(200, 190) "
+                          "Distance(8) };\n"));
+  e.send(WM_LBUTTONDOWN, 120, 150, MK_LBUTTON);
+  e.send(WM_LBUTTONUP, 120, 150);
+  const std::string script = e.document().scriptText();
+  auto* route = dynamic_cast<GO_TrajectoryDetector*>(e.overlay(overlaykind::Route, 1));
+  ASSERT_NE(route, nullptr);
+  ASSERT_EQ(e.editor().selectedOverlay(), route);
+  // On a segment, on the corridor's border and on empty ground nothing changes.
+  for (auto [x, y] : {std::pair{80.0f, 175.0f}, std::pair{160.0f, 170.0f}, std::pair{120.0f, 142.0f},
+                      std::pair{300.0f, 20.0f}}) {
+    e.send(WM_MOUSEMOVE, x, y);
+    e.send(WM_LBUTTONDBLCLK, x, y, MK_SHIFT);
+    EXPECT_EQ(route->count(), 3) << x << "," << y;
+    EXPECT_EQ(std::string(e.document().scriptText()), script) << x << "," << y;
+  }
+  // On a node: that node goes, and the route is stored without it.
+  e.send(WM_MOUSEMOVE, 121, 151);
+  e.send(WM_LBUTTONDBLCLK, 121, 151, MK_SHIFT);
+  ASSERT_EQ(route->count(), 2);
+  EXPECT_EQ(route->point(1).X, 200);
+  const GeometryRecord* r = e.document().findGeometry(1, geometrykind::Route);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->route.pointCount, 2);
+  EXPECT_EQ(r->route.x[0], 40);
+  EXPECT_EQ(r->route.x[1], 200);
+}
+
 TEST(GraphicEditorMessagesTest, AFieldDrawnFromTheMenuTakesItsNodes) {
   EditorHost e;
   e.command(kCmdCreateField, 50, 50);
