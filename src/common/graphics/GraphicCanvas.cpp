@@ -223,8 +223,10 @@ GraphicCanvas::RepaintBand GraphicCanvas::repaintBandOf(const Rect& dirty) const
   GdipTransformPoints(m_graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, edges, 2);
   const std::int32_t top = row(std::floor(std::min(edges[0].Y, edges[1].Y)), areaTop, areaBottom);
   const std::int32_t bottom = row(std::ceil(std::max(edges[0].Y, edges[1].Y)), top, areaBottom);
-  // The logical rows that cover them, across the whole logical width.
-  PointF back[2] = {{0.0f, static_cast<REAL>(top)}, {0.0f, static_cast<REAL>(bottom)}};
+  // The logical rows that cover them, across the whole logical width, and two device pixels more
+  // on either side: what a layer draws to the edges of the rectangle it is handed then ends
+  // outside the clip, never half across a pixel of the band.
+  PointF back[2] = {{0.0f, static_cast<REAL>(top - 2)}, {0.0f, static_cast<REAL>(bottom + 2)}};
   GdipTransformPoints(m_graphics, CoordinateSpaceWorld, CoordinateSpaceDevice, back, 2);
   const std::int32_t logicalTop = row(std::floor(std::min(back[0].Y, back[1].Y)), 0, m_logicalHeight);
   const std::int32_t logicalBottom = row(std::ceil(std::max(back[0].Y, back[1].Y)), logicalTop, m_logicalHeight);

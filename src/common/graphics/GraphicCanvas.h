@@ -82,7 +82,10 @@ class GraphicCanvas {
   void postRedraw();
   // Repaints the dirty area now: through the builder when there is one, else with GDI+.
   void redraw(bool layers = true);
-  // GDI+ repaint of the dirty area; nothing without a back buffer or dirty area.
+  // GDI+ repaint of the dirty area, on whole device rows across the image area (cleared, clipped
+  // and reported to the host), which leaves the pixels that a whole repaint leaves; the layers
+  // are handed the logical rectangle over those rows and a little more. Nothing without a back
+  // buffer or dirty area.
   void paint(bool layers = true);
   // Scene-graph repaint of the dirty area; nothing when nothing is dirty.
   void renderToBuilder();
@@ -131,7 +134,7 @@ class GraphicCanvas {
   // The redraw request step of invalidate: `notedX` is the dirty rectangle's x before.
   void requestRedraw(std::int32_t notedX);
   // What a repaint of the dirty area covers: the device rows it touches across the image area,
-  // and the logical rectangle over them (an empty dirty area as it maps).
+  // and the logical rectangle the layers are handed (an empty dirty area as it maps).
   struct RepaintBand {
     Rect device;
     Rect logical;

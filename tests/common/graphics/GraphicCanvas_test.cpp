@@ -46,9 +46,10 @@ TEST_F(GraphicCanvasTest, TwoInvalidationsPostOnceAndPaintTheirUnion) {
   EXPECT_TRUE(sameRect(canvas().dirtyRect(), 10, 10, 30, 40));
   m_host.pump();
   EXPECT_EQ(m_host.redrawPosts, 1);
-  // The repaint covers the rows of the union across the whole width.
+  // The repaint covers the rows of the union across the whole width; the layers are handed
+  // them with two pixels (half a unit, rounded out to a unit) more above and below.
   ASSERT_EQ(m_layer0.draws.size(), 1u);
-  EXPECT_TRUE(sameRect(m_layer0.draws[0], 0, 10, 176, 40));
+  EXPECT_TRUE(sameRect(m_layer0.draws[0], 0, 9, 176, 42));
   EXPECT_EQ(m_layer1.draws.size(), 1u);
   // The host is told the device rectangle, four pixels a unit.
   ASSERT_EQ(m_host.window().repaints().size(), 1u);
@@ -287,9 +288,10 @@ TEST(GraphicCanvas, WithABuilderTheHostIsToldOnceAndLayerOneEmitsFirst) {
 }
 
 // A partial repaint of an unchanged picture leaves every pixel as the whole repaint left it:
-// translucent fills, dashes, hatched cell runs and margins are cut by the clip, never blended
-// twice along the edges of the repainted area, at a whole scale (4 pixels a unit) and at one
-// that puts the area's edges inside pixels (3.82 pixels a unit from x 16).
+// translucent fills, dashes, hatched cell runs, margins and a fill of the very rectangle a layer
+// is handed are cut by the clip, never blended twice along the edges of the repainted area, at a
+// whole scale (4 pixels a unit) and at one that puts the area's edges inside pixels (3.82 pixels
+// a unit from x 16).
 TEST(GraphicCanvas, APartialRepaintGivesThePixelsOfAWholeOne) {
   for (const ZamRect area : {ZamRect{0, 0, 704, 576}, ZamRect{16, 0, 672, 576}}) {
     OverlayHost host(704, 576, 176, 144);
@@ -301,14 +303,25 @@ TEST(GraphicCanvas, APartialRepaintGivesThePixelsOfAWholeOne) {
     for (unsigned y = 0; y < 16; ++y)
       for (unsigned x = 0; x < 20; ++x) mask.setCell(x, y, (x / 3 + y / 2) % 3 != 0);
     ASSERT_TRUE(cells.setMask(176, 144, mask));
-    overlaytest::ShapesLayer shapes;
     const PointF field[5] = {{12.5f, 20}, {150, 11}, {163, 120.25f}, {70, 133}, {30, 90.5f}};
-    auto* polygon = shapes.add(std::make_unique<GO_EditablePolygon>(field, 5, 0xFFE00000, true));
-    polygon->setFilled(true);
-    polygon->setDashed(true);
-    polygon->setState(kShapeSelected);
+    GO_EditablePolygon polygon(field, 5, 0xFFE00000, true);
+    polygon.setFilled(true);
+    polygon.setDashed(true);
+    polygon.setState(kShapeSelected);
     const PointF line[3] = {{5, 140}, {90, 3}, {171, 70}};
-    shapes.add(std::make_unique<GO_EditablePolygon>(line, 3, 0xFF00C0FF, false))->setHalo(true);
+    GO_EditablePolygon halo(line, 3, 0xFF00C0FF, false);
+    halo.setHalo(true);
+    // The shapes, and a tint over exactly the rectangle the layer is handed.
+    RecordingPlane shapes;
+    shapes.painter = [&](const Rect& r) {
+      GpGraphics* g = host.canvas().graphics();
+      polygon.draw(g);
+      halo.draw(g);
+      GpSolidFill* tint = nullptr;
+      GdipCreateSolidFill(0x3000FF00, &tint);
+      GdipFillRectangleI(g, tint, r.X, r.Y, r.Width, r.Height);
+      GdipDeleteBrush(tint);
+    };
     host.canvas().setPlane(0, &cells);
     host.canvas().setPlane(1, &shapes);
     host.canvas().attach(host.window().handle(), host.window().backBuffer(), &area);
