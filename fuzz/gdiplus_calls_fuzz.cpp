@@ -168,7 +168,9 @@ void draw(World& w, Input& in) {
     case 10: GdipDrawImageI(g, as<GpImage>(w.bitmaps.pick(in)), in.integer(), in.integer()); break;
     default: {
       const RectF r{in.real(), in.real(), in.small(2) ? 0.0f : in.real(), in.small(2) ? 0.0f : in.real()};
-      GdipDrawString(g, u"Fuzz text 12 ab", in.small(20) - 2, as<GpFont>(w.fonts.pick(in)), &r,
+      // A length from -2 (refused) and -1 (to the terminator) to the text's own 15 units: the
+      // caller vouches for the length it passes.
+      GdipDrawString(g, u"Fuzz text 12 ab", in.small(18) - 2, as<GpFont>(w.fonts.pick(in)), &r,
                      as<GpStringFormat>(w.formats.pick(in)), brush);
       break;
     }
