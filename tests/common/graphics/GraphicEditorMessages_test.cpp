@@ -123,6 +123,42 @@ TEST(GraphicEditorMessagesTest, DoubleClicksInsertAndWithShiftDeleteNodes) {
   EXPECT_EQ(e.document().findGeometry(1, geometrykind::Field)->field.pointCount, 4);
 }
 
+// A drag that leaves a field crossing itself puts it back to the nodes it had at the press,
+// also when the pointer's way differs from the node's: a node held at the picture's edge, or a
+// release that never came before the next press.
+TEST(GraphicEditorMessagesTest, AnInvalidDragGoesBackToTheNodesOfItsPress) {
+  const std::string bow = "Field #1 := { Point(200, 100) Point(300, 100) Point(310, 200) Point(200, 200) };\n";
+  struct Case {
+    float toX, toY;      // where the node is dragged
+    bool releaseComes;   // else the next press comes first
+  };
+  for (const Case& c : {Case{1000, 60, true}, Case{150, 150, false}, Case{1000, 60, false}}) {
+    EditorHost e;
+    ASSERT_TRUE(e.setScript(bow));
+    GO_DetectorBase* f = e.overlay(overlaykind::Field, 1);
+    e.send(WM_LBUTTONDOWN, 250, 150, MK_LBUTTON);
+    e.send(WM_LBUTTONUP, 250, 150);
+    // Node 2, (310, 200), taken 5 to its left and dragged across the edge from node 0 to node 1
+    // (to the right the pointer stops at x 320, the node 5 sooner).
+    e.send(WM_MOUSEMOVE, 305, 200);
+    e.send(WM_LBUTTONDOWN, 305, 200, MK_LBUTTON);
+    e.send(WM_MOUSEMOVE, 305, 190, MK_LBUTTON);
+    e.send(WM_MOUSEMOVE, c.toX, c.toY, MK_LBUTTON);
+    if (c.releaseComes) {
+      e.send(WM_LBUTTONUP, c.toX, c.toY);
+    } else {
+      e.send(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+      e.send(WM_LBUTTONUP, 20, 20);
+    }
+    EXPECT_EQ(f->point(2).X, 310.0f) << c.toX << "," << c.toY;
+    EXPECT_EQ(f->point(2).Y, 200.0f) << c.toX << "," << c.toY;
+    const GeometryRecord* r = e.document().findGeometry(1, geometrykind::Field);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->field.x[2], 310);
+    EXPECT_EQ(r->field.y[2], 200);
+  }
+}
+
 TEST(GraphicEditorMessagesTest, AShiftDoubleClickOnARouteDeletesOnlyTheNodeUnderThePointer) {
   EditorHost e;
   ASSERT_TRUE(e.setScript("Route #1 := { Point(40, 200) Distance(8) Point(120, 150) Distance(8) Point(200, 190) "
