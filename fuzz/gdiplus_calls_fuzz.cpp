@@ -1,6 +1,7 @@
 // Drives random sequences of GDI+ calls: objects are made, used, mixed up and deleted in any
 // order, with stale, foreign and made-up handles, odd sizes and non-finite numbers among the
-// arguments. Every call must return a status and never crash, overrun or leak.
+// arguments. Every call must return a status and never crash, overrun or leak. Text is drawn
+// with the project's own faces, never the machine's.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "support/project_fonts.h"
 
 namespace {
 
