@@ -1,6 +1,7 @@
 // Drives random sequences of GDI+ calls: objects are made, used, mixed up and deleted in any
 // order, with stale, foreign and made-up handles, odd sizes and non-finite numbers among the
-// arguments. Every call must return a status and never crash, overrun or leak.
+// arguments. Every call must return a status and never crash, overrun or leak. Text is drawn
+// with the project's own faces, never the machine's.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "support/project_fonts.h"
 
 namespace {
 
@@ -168,7 +170,9 @@ void draw(World& w, Input& in) {
     case 10: GdipDrawImageI(g, as<GpImage>(w.bitmaps.pick(in)), in.integer(), in.integer()); break;
     default: {
       const RectF r{in.real(), in.real(), in.small(2) ? 0.0f : in.real(), in.small(2) ? 0.0f : in.real()};
-      GdipDrawString(g, u"Fuzz text 12 ab", in.small(20) - 2, as<GpFont>(w.fonts.pick(in)), &r,
+      // A length from -2 (refused) and -1 (to the terminator) to the text's own 15 units: the
+      // caller vouches for the length it passes.
+      GdipDrawString(g, u"Fuzz text 12 ab", in.small(18) - 2, as<GpFont>(w.fonts.pick(in)), &r,
                      as<GpStringFormat>(w.formats.pick(in)), brush);
       break;
     }

@@ -110,14 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     overlaytest::FakeEditorOwner owner(&canvas);
     owner.room = 600 + 100u * (data[0] >> 4);
     owner.logLevel = data[0] & 8;
+    owner.configureFor(kEditions[data[0] & 3], kWidth, kHeight);
     C_ZamConfigModel& model = owner.configuration;
-    model.setVersion(kEditions[data[0] & 3]);
-    model.imageFormat().setImageSize(kWidth, kHeight);
-    model.document().setResolution(kWidth, kHeight);
     GraphicEditor editor;
-    editor.setOwner(&owner);
-    owner.editors[0] = &editor;
-    canvas.setPlane(1, &editor);
+    owner.placeEditor(editor);
     canvas.setMode(0x300);
     std::size_t at = 1;
     std::string script;

@@ -43,10 +43,8 @@ class EditorHost {
   EditorHost(int deviceWidth = 640, int deviceHeight = 480, int logicalWidth = 320, int logicalHeight = 240,
              std::uint32_t algorithm = kNormalEdition)
       : m_host(deviceWidth, deviceHeight, logicalWidth, logicalHeight), m_owner(&m_host.canvas()), m_panel(200, 100) {
+    m_owner.configureFor(algorithm, logicalWidth, logicalHeight);
     C_ZamConfigModel& model = m_owner.configuration;
-    model.setVersion(algorithm);
-    model.imageFormat().setImageSize(logicalWidth, logicalHeight);
-    model.document().setResolution(logicalWidth, logicalHeight);
     m_panel.setHandler([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
       if (message != kMsgConfigurationChanged) return false;
       panelMessages.emplace_back(wParam, lParam);

@@ -15,6 +15,20 @@ class FakeEditorOwner : public EditorOwnerIfc {
  public:
   explicit FakeEditorOwner(GraphicCanvas* canvas) : m_canvas(canvas) {}
 
+  // The model of an edition (its algorithm id) on a picture of width x height.
+  void configureFor(std::uint32_t algorithm, int width, int height) {
+    configuration.setVersion(algorithm);
+    configuration.imageFormat().setImageSize(width, height);
+    configuration.document().setResolution(width, height);
+  }
+  // Makes the editor its editor 0 and, with a canvas, the canvas's layer 1.
+  template <typename EditorLayer>
+  void placeEditor(EditorLayer& editor) {
+    editor.setOwner(this);
+    editors[0] = &editor;
+    if (m_canvas != nullptr) m_canvas->setPlane(1, &editor);
+  }
+
   GraphicCanvas* canvas() const override { return m_canvas; }
   GraphicPlane* editor(std::uint32_t slot) const override { return slot < editors.size() ? editors[slot] : nullptr; }
   void setPageEditor(std::uint32_t slot) override {

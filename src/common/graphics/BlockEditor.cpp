@@ -59,6 +59,8 @@ bool C_BlockEditor::setAll(bool on) {
   for (std::int32_t y = 0; y < m_mask.rows; ++y) {
     for (std::int32_t x = 0; x < m_mask.columns; ++x) {
       if (cellOn(x, y) == on) continue;
+      // One undo step: the mask as it was before the first cell changes.
+      if (!changed) storeBackup();
       m_mask.setCell(static_cast<unsigned>(x), static_cast<unsigned>(y), on);
       changed = true;
       if (m_canvas != nullptr) invalidateCell(x, y, 0);

@@ -2,8 +2,8 @@
 // C_BlockEditor: the layer through which the user paints the configuration's cell mask (the
 // sensitive area) with the mouse: brush squares of 1, 3 or 5 cells (tools 0, 1, 2) or a
 // rubber-band rectangle (tool -1); Shift paints cells off. A context menu offers Undo (back to
-// the mask of the last left press, or of the last setGrid, setMask or storeBackup), Set All,
-// Clear All and the tools. Each change by the user posts WM_COMMAND kCmdBlockCellsChanged to the
+// the mask of the last left press, Set All or Clear All that changed a cell, or of the last
+// setGrid, setMask or storeBackup), Set All, Clear All and the tools. Each change by the user posts WM_COMMAND kCmdBlockCellsChanged to the
 // notify window (the sensitive-area page while it is shown).
 //
 // The plug-in core lays the grid out from the configuration's image format and loads the
@@ -41,7 +41,8 @@ class C_BlockEditor : public C_CellGrid {
   bool setMask(std::uint32_t imageWidth, std::uint32_t imageHeight, const BlockMask& mask);
   void storeBackup() { m_backup = m_mask; }
   void restoreBackup();
-  // Every cell to the value; true when any changed.
+  // Every cell to the value, as one undo step (the mask before becomes the undo state); true
+  // when any changed (else the undo state stays).
   bool setAll(bool on);
   void setTool(std::int32_t tool);
   std::int32_t tool() const { return m_tool; }

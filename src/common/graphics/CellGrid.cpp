@@ -102,20 +102,28 @@ bool C_CellGrid::cellRange(const Rect& dirty, CellRange& range) const {
 }
 
 // Each row of the range, its top at the rounded row edge, split into runs of equal cells: the
-// run's left (half a pixel to the left of its first cell), top, length in cells and value.
+// run's left (half a pixel to the left of its first cell), top, length in cells and value. A run
+// that the range cuts is given whole, so that a repaint of part of the grid fills exactly what a
+// repaint of all of it fills there.
 template <typename Run>
 void C_CellGrid::forEachRun(const CellRange& r, Run&& run) const {
   for (std::int32_t row = r.firstRow; row <= r.lastRow; ++row) {
     const float top = static_cast<float>(truncateToInt(static_cast<float>(row) * m_cellHeight + m_originY + 0.5f));
     std::int32_t column = r.firstColumn;
+    while (column > 0 && cellOn(column - 1, row) == cellOn(r.firstColumn, row)) --column;
     while (column <= r.lastColumn) {
       const bool isOn = cellOn(column, row);
       std::int32_t n = 1;
-      while (column + n <= r.lastColumn && cellOn(column + n, row) == isOn) ++n;
+      while (column + n < m_mask.columns && cellOn(column + n, row) == isOn) ++n;
       run(static_cast<float>(column) * m_cellWidth + m_originX - 0.5f, top, n, isOn);
       column += n;
     }
   }
+}
+
+Rect C_CellGrid::wholeArea(const Rect& dirty) const {
+  if (m_canvas == nullptr || m_canvas->logicalWidth() <= 0 || m_canvas->logicalHeight() <= 0) return dirty;
+  return Rect{0, 0, m_canvas->logicalWidth(), m_canvas->logicalHeight()};
 }
 
 // ---- GDI+ ----
@@ -123,7 +131,9 @@ void C_CellGrid::forEachRun(const CellRange& r, Run&& run) const {
 void C_CellGrid::draw(const Rect* dirty) {
   if (m_graphics == nullptr || dirty == nullptr || dirty->Width == 0 || dirty->Height == 0) return;
   GdipSetCompositingMode(m_graphics, CompositingModeSourceOver);
-  if ((m_flags & kGridMargins) != 0 && m_colourOff != 0) drawMargins(*dirty);
+  // The margins are those of the whole area, cut by the clip: a partial repaint fills what a
+  // whole one fills.
+  if ((m_flags & kGridMargins) != 0 && m_colourOff != 0) drawMargins(wholeArea(*dirty));
   CellRange range{};
   if (cellRange(*dirty, range)) {
     if ((m_flags & kGridFilled) != 0) {
@@ -205,7 +215,7 @@ void C_CellGrid::drawHatched(const CellRange& r) {
 
 void C_CellGrid::drawToBuilder(const Rect* dirty, SG::Builder4* builder) {
   if (builder == nullptr || dirty == nullptr || dirty->Width == 0 || dirty->Height == 0) return;
-  if ((m_flags & kGridMargins) != 0 && m_colourOff != 0) buildMargins(*builder, *dirty);
+  if ((m_flags & kGridMargins) != 0 && m_colourOff != 0) buildMargins(*builder, wholeArea(*dirty));
   CellRange range{};
   if (!cellRange(*dirty, range)) return;
   if ((m_flags & kGridFilled) != 0) {

@@ -16,7 +16,7 @@
 
 // Style flags.
 constexpr std::uint32_t kGridFilled = 1;           // hatched runs below the editor's cursor
-constexpr std::uint32_t kGridMargins = 2;          // the dirty area outside the grid in colour off
+constexpr std::uint32_t kGridMargins = 2;          // the area outside the grid in colour off
 constexpr std::uint32_t kGridDiagonalHatch = 4;    // light downward diagonal instead of 25 percent
 constexpr std::uint32_t kMaxGridCells = 4096;
 
@@ -57,12 +57,14 @@ class C_CellGrid : public GraphicPlane {
   };
   // The cells under the dirty area; false when it misses the grid.
   bool cellRange(const Rect& dirty, CellRange& range) const;
-  // The parts of the dirty area above, below, left and right of the grid; their number.
-  std::int32_t marginRects(const Rect& dirty, RectF (&out)[4]) const;
-  void drawMargins(const Rect& dirty);
+  // The parts of the area above, below, left and right of the grid; their number.
+  std::int32_t marginRects(const Rect& area, RectF (&out)[4]) const;
+  // The canvas's whole logical area (the dirty area without a canvas or size).
+  Rect wholeArea(const Rect& dirty) const;
+  void drawMargins(const Rect& area);
   void drawOutlines(const CellRange& range);
   void drawHatched(const CellRange& range);
-  void buildMargins(SG::Builder4& builder, const Rect& dirty);
+  void buildMargins(SG::Builder4& builder, const Rect& area);
   void buildOutlines(SG::Builder4& builder, const CellRange& range);
   void buildHatched(SG::Builder4& builder, const CellRange& range);
   bool cellOn(std::int32_t column, std::int32_t row) const;

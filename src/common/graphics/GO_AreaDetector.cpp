@@ -60,7 +60,9 @@ GeometryRecord GO_AreaDetector::record() const {
 }
 
 void GO_AreaDetector::submit() {
-  if (m_owner == nullptr) return;
+  // Only a simple field is stored: a drag step or an edit that leaves it otherwise is drawn but
+  // never reaches the script.
+  if (m_owner == nullptr || !isSimple()) return;
   const GeometryRecord r = record();
   m_owner->replaceGeometry(&r);
 }

@@ -19,6 +19,7 @@ class GO_AreaDetector : public GO_DetectorBase {
 
   void build(GpGraphics* graphics, SG::Builder4* builder, HomoTransform* transform) override;
   void draw(GpGraphics* graphics) override;
+  // The polygon's move, then the field is submitted (only ever while it is simple).
   void moveBy(std::int32_t dx, std::int32_t dy) override;
   void hover(const PointF* point) override;
   bool editAt(std::uint32_t action, std::int32_t x, std::int32_t y) override;

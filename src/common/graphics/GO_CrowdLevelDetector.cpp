@@ -71,7 +71,8 @@ GeometryRecord GO_CrowdLevelDetector::record() const {
 
 void GO_CrowdLevelDetector::moveBy(std::int32_t dx, std::int32_t dy) {
   GO_EditablePolygon::moveBy(dx, dy);
-  if (m_owner == nullptr) return;
+  // As a field: a crowd field that is not simple is drawn but never stored.
+  if (m_owner == nullptr || !isSimple()) return;
   const GeometryRecord r = record();
   m_owner->replaceGeometry(&r);
 }
@@ -83,7 +84,7 @@ void GO_CrowdLevelDetector::hover(const PointF* point) {
 bool GO_CrowdLevelDetector::editAt(std::uint32_t action, std::int32_t x, std::int32_t y) {
   const bool result = GO_EditablePolygon::editAt(action, x, y);
   if (action == kDetectorCreated || action == kEditDeleteNode || action == kEditInsertNode) {
-    if (m_owner != nullptr) {
+    if (m_owner != nullptr && (action == kDetectorCreated || isSimple())) {
       GeometryRecord r = record();
       if (action == kDetectorCreated) {
         r.field.debounceTime = kDefaultDebounce;

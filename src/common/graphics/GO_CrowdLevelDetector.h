@@ -15,6 +15,7 @@ class GO_CrowdLevelDetector : public GO_DetectorBase {
 
   void build(GpGraphics* graphics, SG::Builder4* builder, HomoTransform* transform) override;
   void draw(GpGraphics* graphics) override;
+  // The polygon's move, then the crowd field is submitted (only ever while it is simple).
   void moveBy(std::int32_t dx, std::int32_t dy) override;
   void hover(const PointF* point) override;
   bool editAt(std::uint32_t action, std::int32_t x, std::int32_t y) override;

@@ -31,7 +31,11 @@ class GO_EditablePolygon : public GO_Polygon {
   // 0x11 always, kCanInsertNode and kCanDeleteNode as the node count, the active node and (with a
   // point, x and y not negative) the nearest edge allow.
   std::uint32_t editCapabilities(std::int32_t x, std::int32_t y) override;
+  // Closed: with an active node the tests of that node's edges, else of every node; open: true.
   bool isValid() override;
+  // Open, or closed with at least three nodes and simple as stored: no two edges cross, no node
+  // lies on another edge and no two nodes coincide, in the whole units that a record stores.
+  bool isSimple() const;
   bool hasActiveNode() override { return m_activeNode >= 0; }
   std::unique_ptr<GraphicObject> clone() const override;
 
@@ -86,6 +90,7 @@ class GO_EditablePolygon : public GO_Polygon {
   void moveActiveNode(std::int32_t dx, std::int32_t dy);
   void moveActiveEdge(std::int32_t dx, std::int32_t dy);
   bool nodeBreaksPolygon(std::int32_t i) const;
+  bool anyNodeBreaksPolygon() const;
   bool edgeBreaksPolygon(std::int32_t s) const;
   const PointF& at(std::int32_t i) const { return m_points[(i % m_count + m_count) % m_count]; }
 

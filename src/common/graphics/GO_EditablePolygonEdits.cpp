@@ -25,7 +25,7 @@ bool GO_EditablePolygon::nodeBreaksPolygon(std::int32_t i) const {
   for (std::int32_t j = 0; j < m_count; ++j) {
     const PointF& q = m_points[j];
     const PointF& r = at(j + 1);
-    if (segmentsCross(prev, c, q, r) || segmentsCross(c, next, q, r) || (j != i && samePoint(q, c)) ||
+    if (segmentsCross(prev, c, q, r) || segmentsCross(c, next, q, r) || (j != i && sameStoredPoint(q, c)) ||
         strictlyOnSegment(c, q, r) || strictlyOnSegment(q, prev, c) || strictlyOnSegment(q, c, next)) {
       return true;
     }
@@ -42,7 +42,7 @@ bool GO_EditablePolygon::edgeBreaksPolygon(std::int32_t s) const {
     const PointF& q = m_points[j];
     const PointF& r = at(j + 1);
     if (segmentsCross(prev, a, q, r) || segmentsCross(a, b, q, r) || segmentsCross(b, next, q, r) ||
-        (j != s && samePoint(q, a)) || (j != s && samePoint(r, b)) || strictlyOnSegment(a, q, r) ||
+        (j != s && sameStoredPoint(q, a)) || (j != s && sameStoredPoint(r, b)) || strictlyOnSegment(a, q, r) ||
         strictlyOnSegment(b, q, r) || strictlyOnSegment(q, prev, a) || strictlyOnSegment(q, a, b) ||
         strictlyOnSegment(q, b, next)) {
       return true;
@@ -55,11 +55,17 @@ bool GO_EditablePolygon::isValid() {
   if (m_closed == 0 || m_count == 0) return true;
   if (m_activeNode >= 0 && m_activeNode < m_count) return !nodeBreaksPolygon(m_activeNode);
   if (m_activeNode < -1) return m_activeEdge < 0 || m_activeEdge >= m_count || !edgeBreaksPolygon(m_activeEdge);
-  for (std::int32_t i = 0; i < m_count; ++i) {
-    if (nodeBreaksPolygon(i)) return false;
-  }
-  return true;
+  return !anyNodeBreaksPolygon();
 }
+
+bool GO_EditablePolygon::anyNodeBreaksPolygon() const {
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    if (nodeBreaksPolygon(i)) return true;
+  }
+  return false;
+}
+
+bool GO_EditablePolygon::isSimple() const { return m_closed == 0 || (m_count >= 3 && !anyNodeBreaksPolygon()); }
 
 // ---- Inserting and deleting ----
 
@@ -84,10 +90,10 @@ bool GO_EditablePolygon::insertNode(std::int32_t index, float x, float y) {
     if (j == prevIndex) {
       // The edge being split gives way to prev-P and P-cur, but its start node stays and is
       // tested like every other node: P must not round onto it, nor P-cur run over it.
-      if (samePoint(q, p) || strictlyOnSegment(q, p, cur)) return false;
+      if (sameStoredPoint(q, p) || strictlyOnSegment(q, p, cur)) return false;
       continue;
     }
-    if (segmentsCross(prev, p, q, r) || segmentsCross(p, cur, q, r) || samePoint(q, p) ||
+    if (segmentsCross(prev, p, q, r) || segmentsCross(p, cur, q, r) || sameStoredPoint(q, p) ||
         strictlyOnSegment(p, q, r) || strictlyOnSegment(q, prev, p) || strictlyOnSegment(q, p, cur)) {
       return false;
     }

@@ -267,11 +267,15 @@ void GO_TrajectoryDetector::hover(const PointF* point) {
 }
 
 bool GO_TrajectoryDetector::deleteNodeAt(std::int32_t x, std::int32_t y) {
-  invalidate();
   RouteGeometry saved;
   toRouteRecord(saved);
   const PointF p{static_cast<float>(x), static_cast<float>(y)};
   hover(&p);
+  // At a point only the route node under it goes, as for a field: on a segment, on a corridor
+  // node or on empty ground nothing changes. Without a point (the editor's (-1, -1) while a
+  // route is drawn) the active node goes, else the last one: the rubber-band node.
+  if (x >= 0 && y >= 0 && activeNode() < 0) return true;
+  invalidate();
   const std::int32_t removed = deleteNode(-1);
   if (removed >= 0) removeWidth(removed);
   RouteGeometry now;

@@ -30,6 +30,17 @@ std::int64_t offsetAxis(float p, float a) {
 // t(p - a) per axis.
 Offset offsetOf(const PointF& p, const PointF& a) { return {offsetAxis(p.X, a.X), offsetAxis(p.Y, a.Y)}; }
 
+// The whole units that a record stores of a coordinate, t(v), held within +-2^29 so that the
+// offsets stay within kOffsetLimit.
+std::int64_t storedAxis(float v) {
+  return std::clamp<std::int64_t>(truncateWide(static_cast<double>(v)), -kOffsetLimit / 2, kOffsetLimit / 2);
+}
+
+// t(p) - t(a) per axis: exact on the stored points, whatever their fractions.
+Offset storedOffsetOf(const PointF& p, const PointF& a) {
+  return {storedAxis(p.X) - storedAxis(a.X), storedAxis(p.Y) - storedAxis(a.Y)};
+}
+
 bool insideGrownSpan(std::int64_t v, std::int64_t extent) {
   return extent >= 0 ? v >= -kBoxMargin && v <= extent + kBoxMargin : v >= extent - kBoxMargin && v <= kBoxMargin;
 }
@@ -39,6 +50,10 @@ double lengthOf(Offset d) { return std::sqrt(static_cast<double>(d.x * d.x + d.y
 }  // namespace
 
 std::int32_t truncateToInt(float v) { return truncateWide(static_cast<double>(v)); }
+
+bool sameStoredPoint(const PointF& a, const PointF& b) {
+  return storedAxis(a.X) == storedAxis(b.X) && storedAxis(a.Y) == storedAxis(b.Y);
+}
 
 std::int32_t segmentDistance(const PointF& p, const PointF& a, const PointF& b) {
   const Offset q = offsetOf(p, a);
@@ -50,14 +65,14 @@ std::int32_t segmentDistance(const PointF& p, const PointF& a, const PointF& b) 
 }
 
 bool strictlyOnSegment(const PointF& p, const PointF& a, const PointF& b) {
-  const Offset q = offsetOf(p, a);
-  const Offset e = offsetOf(b, a);
+  const Offset q = storedOffsetOf(p, a);
+  const Offset e = storedOffsetOf(b, a);
   return e.x * q.y == e.y * q.x && q.x * q.x + q.y * q.y < e.x * e.x + e.y * e.y && e.x * q.x + e.y * q.y > 0;
 }
 
 int orientation(const PointF& p, const PointF& a, const PointF& b) {
-  const Offset q = offsetOf(p, a);
-  const Offset e = offsetOf(b, a);
+  const Offset q = storedOffsetOf(p, a);
+  const Offset e = storedOffsetOf(b, a);
   const std::int64_t v = q.y * e.x - e.y * q.x;
   return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }

@@ -1,6 +1,7 @@
 #include "common/graphics/GraphicCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/graphics/SharedDrawingObjects.h"
 #include "common/util/MessageIds.h"
@@ -32,13 +33,11 @@ float axisScale(int device, int logical) {
 GraphicCanvas::GraphicCanvas(ZamRepaintCallback invalidated, void* context)
     : m_invalidated(invalidated), m_context(context) {
   clearDirty();
-  GdipCreateSolidFill(kTransparent, &m_background);
   SharedDrawingObjects::retain();
 }
 
 GraphicCanvas::~GraphicCanvas() {
   if (m_graphics != nullptr) GdipDeleteGraphics(m_graphics);
-  if (m_background != nullptr) GdipDeleteBrush(m_background);
   SharedDrawingObjects::release();
 }
 
@@ -80,11 +79,13 @@ void GraphicCanvas::attach(HWND window, GpImage* image, const ZamRect* area) {
 
 void GraphicCanvas::updateTransform() {
   if (m_graphics == nullptr) return;
+  // device = logical * scale + origin: the image area is where the logical area lands, so its
+  // origin is added in device pixels, after the scale.
   GdipResetWorldTransform(m_graphics);
-  GdipScaleWorldTransform(m_graphics, axisScale(m_imageArea.width, m_logicalWidth),
-                          axisScale(m_imageArea.height, m_logicalHeight), MatrixOrderPrepend);
   GdipTranslateWorldTransform(m_graphics, static_cast<REAL>(m_imageArea.x), static_cast<REAL>(m_imageArea.y),
                               MatrixOrderPrepend);
+  GdipScaleWorldTransform(m_graphics, axisScale(m_imageArea.width, m_logicalWidth),
+                          axisScale(m_imageArea.height, m_logicalHeight), MatrixOrderPrepend);
 }
 
 void GraphicCanvas::setLogicalSize(int width, int height) {
@@ -94,6 +95,8 @@ void GraphicCanvas::setLogicalSize(int width, int height) {
   m_logicalWidth = width;
   m_logicalHeight = height;
   updateTransform();
+  // The picture drawn at the old scale is wrong everywhere: everything is drawn again.
+  if (m_graphics != nullptr || m_builder != nullptr) invalidate();
 }
 
 // ---- Layers and mode ----
@@ -201,19 +204,55 @@ void GraphicCanvas::redraw(bool layers) {
   }
 }
 
+GraphicCanvas::RepaintBand GraphicCanvas::repaintBandOf(const Rect& dirty) const {
+  if (dirty.Width <= 0 || dirty.Height <= 0) return RepaintBand{convertRect(dirty.X, dirty.Y, dirty.Width, dirty.Height, true), dirty};
+  UINT imageWidth = 0;
+  UINT imageHeight = 0;
+  GdipGetImageWidth(m_image, &imageWidth);
+  GdipGetImageHeight(m_image, &imageHeight);
+  const std::int64_t left = std::clamp<std::int64_t>(m_imageArea.x, 0, imageWidth);
+  const std::int64_t right = std::clamp<std::int64_t>(std::int64_t{m_imageArea.x} + m_imageArea.width, left, imageWidth);
+  const std::int64_t areaTop = std::clamp<std::int64_t>(m_imageArea.y, 0, imageHeight);
+  const std::int64_t areaBottom =
+      std::clamp<std::int64_t>(std::int64_t{m_imageArea.y} + m_imageArea.height, areaTop, imageHeight);
+  const auto row = [](REAL v, std::int64_t low, std::int64_t high) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(std::clamp(v, -1e9f, 1e9f)), low, high));
+  };
+  // Every device row that the dirty area touches.
+  PointF edges[2] = {{0.0f, static_cast<REAL>(dirty.Y)}, {0.0f, static_cast<REAL>(std::int64_t{dirty.Y} + dirty.Height)}};
+  GdipTransformPoints(m_graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, edges, 2);
+  const std::int32_t top = row(std::floor(std::min(edges[0].Y, edges[1].Y)), areaTop, areaBottom);
+  const std::int32_t bottom = row(std::ceil(std::max(edges[0].Y, edges[1].Y)), top, areaBottom);
+  // The logical rows that cover them, across the whole logical width, and two device pixels more
+  // on either side: what a layer draws to the edges of the rectangle it is handed then ends
+  // outside the clip, never half across a pixel of the band.
+  PointF back[2] = {{0.0f, static_cast<REAL>(top - 2)}, {0.0f, static_cast<REAL>(bottom + 2)}};
+  GdipTransformPoints(m_graphics, CoordinateSpaceWorld, CoordinateSpaceDevice, back, 2);
+  const std::int32_t logicalTop = row(std::floor(std::min(back[0].Y, back[1].Y)), 0, m_logicalHeight);
+  const std::int32_t logicalBottom = row(std::ceil(std::max(back[0].Y, back[1].Y)), logicalTop, m_logicalHeight);
+  return RepaintBand{Rect{static_cast<INT>(left), top, static_cast<INT>(right - left), bottom - top},
+                     Rect{0, logicalTop, m_logicalWidth, logicalBottom - logicalTop}};
+}
+
 void GraphicCanvas::paint(bool layers) {
   if (m_image == nullptr || m_graphics == nullptr || !isDirty()) return;
-  const Rect dirty = m_dirty;
-  GdipSetCompositingMode(m_graphics, CompositingModeSourceCopy);
-  GdipSetClipRectI(m_graphics, dirty.X, dirty.Y, dirty.Width, dirty.Height, CombineModeReplace);
-  GdipFillRectangleI(m_graphics, m_background, dirty.X, dirty.Y, dirty.Width, dirty.Height);
+  // A partial repaint leaves the pixels of a whole one. The repainted area is cleared and
+  // clipped on whole device pixels, so that no pixel blends the old picture with the new one, and
+  // it spans the image area's whole width: the rasteriser's anti-aliasing of an edge depends on
+  // where the clip cuts the rows it crosses, never on the rows the clip leaves out. The layers
+  // are handed the logical rectangle that covers the band.
+  const RepaintBand band = repaintBandOf(m_dirty);
+  const Rect& device = band.device;
+  GdipResetWorldTransform(m_graphics);
+  GdipSetClipRectI(m_graphics, device.X, device.Y, device.Width, device.Height, CombineModeReplace);
+  GdipGraphicsClear(m_graphics, kTransparent);
+  updateTransform();
   GdipSetCompositingMode(m_graphics, CompositingModeSourceOver);
   if (layers) {
     for (GraphicPlane* plane : m_planes) {
-      if (plane != nullptr) plane->draw(&dirty);
+      if (plane != nullptr) plane->draw(&band.logical);
     }
   }
-  const Rect device = convertRect(dirty.X, dirty.Y, dirty.Width, dirty.Height, true);
   if (m_invalidated != nullptr) {
     const ZamRect area{device.X, device.Y, device.Width, device.Height};
     m_invalidated(m_context, &area);

@@ -44,8 +44,9 @@ class GraphicCanvas {
   GraphicCanvas& operator=(const GraphicCanvas&) = delete;
 
   // Binds the window and the back buffer (null: none) with the image area onto which the logical
-  // area maps (null: the whole image), gives the layers the new graphics, tells them
-  // (kPlaneImageMessage) and invalidates everything.
+  // area maps (null: the whole image; a logical point p lands on p * scale + the area's origin),
+  // gives the layers the new graphics, tells them (kPlaneImageMessage) and invalidates
+  // everything.
   void attach(HWND window, GpImage* image, const ZamRect* area);
   // Forgets the window (the view goes away); nothing is posted any more.
   void detachWindow() { m_window = nullptr; }
@@ -62,8 +63,9 @@ class GraphicCanvas {
   void setMode(std::uint32_t mode);
   std::uint32_t mode() const { return m_mode; }
 
-  // The layers' coordinate space; when it changes the transform follows. Negative sizes count
-  // as 0; a size of 0 scales that axis by 1. Does not invalidate.
+  // The layers' coordinate space; when it changes the transform follows and, once bound (or with
+  // a builder), the whole area is invalidated. Negative sizes count as 0; a size of 0 scales that
+  // axis by 1.
   virtual void setLogicalSize(int width, int height);
   int logicalWidth() const { return m_logicalWidth; }
   int logicalHeight() const { return m_logicalHeight; }
@@ -80,7 +82,10 @@ class GraphicCanvas {
   void postRedraw();
   // Repaints the dirty area now: through the builder when there is one, else with GDI+.
   void redraw(bool layers = true);
-  // GDI+ repaint of the dirty area; nothing without a back buffer or dirty area.
+  // GDI+ repaint of the dirty area, on whole device rows across the image area (cleared, clipped
+  // and reported to the host), which leaves the pixels that a whole repaint leaves; the layers
+  // are handed the logical rectangle over those rows and a little more. Nothing without a back
+  // buffer or dirty area.
   void paint(bool layers = true);
   // Scene-graph repaint of the dirty area; nothing when nothing is dirty.
   void renderToBuilder();
@@ -128,6 +133,13 @@ class GraphicCanvas {
   bool windowUsable() const;
   // The redraw request step of invalidate: `notedX` is the dirty rectangle's x before.
   void requestRedraw(std::int32_t notedX);
+  // What a repaint of the dirty area covers: the device rows it touches across the image area,
+  // and the logical rectangle the layers are handed (an empty dirty area as it maps).
+  struct RepaintBand {
+    Rect device;
+    Rect logical;
+  };
+  RepaintBand repaintBandOf(const Rect& dirty) const;
   // The last mouse point in logical coordinates (unchanged without a graphics).
   PointF logicalMousePoint() const;
   void sendToLayer(int index, std::uint32_t message, WPARAM wParam, LPARAM lParam, const PointF& point);
@@ -140,7 +152,6 @@ class GraphicCanvas {
   GpImage* m_image = nullptr;
   GpGraphics* m_graphics = nullptr;
   Rect m_dirty{};
-  GpSolidFill* m_background = nullptr;
   ZamRect m_imageArea{};
   int m_logicalWidth = 0;
   int m_logicalHeight = 0;

@@ -204,6 +204,7 @@ void GraphicEditorBase::discardOverlay(GraphicObject* overlay) {
   m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), overlay), m_selection.end());
   if (m_hovered == overlay) m_hovered = nullptr;
   if (m_drawingOrigin == overlay) m_drawingOrigin = nullptr;
+  m_pressedShapes.clear();
   removeOverlay(overlay);
   delete overlay;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/graphics/Editor.h"
+#include "common/graphics/GO_Polygon.h"
 #include "common/graphics/GraphicEditorI.h"
 #include "common/graphics/HomoTransform.h"
 #include "common/graphics/RuleEditor.h"
@@ -271,6 +272,10 @@ class GraphicEditorBase : public GraphicEditorI,
   void onLeftButtonDown(const PointF* point, std::int32_t x, std::int32_t y);
   void beginByClick(std::int32_t x, std::int32_t y);
   void endDrag();
+  // Notes the nodes of the selected polygons at a press that may drag them; puts a noted
+  // polygon's nodes back (false when none were noted for it).
+  void notePressedShapes();
+  bool restorePressedShape(GraphicObject* overlay);
   void onDoubleClick(std::int32_t x, std::int32_t y, WPARAM wParam);
   void onRightButtonDown(const PointF* point);
   std::int32_t handleRouteDrawing(std::uint32_t message, std::int32_t x, std::int32_t y);
@@ -324,6 +329,13 @@ class GraphicEditorBase : public GraphicEditorI,
   std::int32_t m_pointerState = kPointerIdle;
   std::int32_t m_pressX = 0;
   std::int32_t m_pressY = 0;
+  // The nodes of the selected polygons at the press that began the drag.
+  struct PressedShape {
+    GraphicObject* overlay;
+    std::int32_t count;
+    PointF points[kPolygonCapacity];
+  };
+  std::vector<PressedShape> m_pressedShapes;
   std::unique_ptr<RuleEditorIfc> m_ruleEditor;
   RuleEditorFactory m_ruleEditorFactory;
   std::uint8_t m_buttonDown = 0;

@@ -86,6 +86,7 @@ void GraphicEditorBase::clearSelection(bool notify) {
     o->invalidate();
   }
   m_selection.clear();
+  m_pressedShapes.clear();
   if (!notify) return;
   m_pointerState = kPointerIdle;
   selectionChanged(0, 0);

@@ -118,10 +118,11 @@ void GraphicEditorBase::hoverAt(const PointF* point) {
 
 void GraphicEditorBase::onLeftButtonDown(const PointF* point, std::int32_t x, std::int32_t y) {
   if (m_buttonDown != 0) {
-    // The release of the last press never came.
+    // The release of the last press never came: the drag ends where it was last seen, so that a
+    // shape it leaves invalid goes back by the distance it was moved.
+    endDrag();
     m_lastX = x;
     m_lastY = y;
-    endDrag();
   }
   m_buttonDown = 1;
   if (isSearchPlugin() || isRestricted()) {
@@ -148,6 +149,7 @@ void GraphicEditorBase::onLeftButtonDown(const PointF* point, std::int32_t x, st
         }
       } else {
         m_pointerState = kPointerIdle;
+        notePressedShapes();
       }
     }
   }
@@ -190,17 +192,41 @@ void GraphicEditorBase::endDrag() {
   for (std::size_t i = 0; i < m_selection.size(); ++i) {
     GraphicObject* o = m_selection[i];
     if (!o->isValid()) {
-      // Back to where the drag started.
+      // Back to where the drag started: to the nodes it had at the press where they were noted,
+      // as the shape's own way (held in the picture, never onto a neighbour) can differ from the
+      // pointer's.
       o->invalidate();
       o->dragTo(m_pressX, m_pressY);
-      o->moveBy(m_pressX - m_lastX, m_pressY - m_lastY);
+      if (!restorePressedShape(o)) o->moveBy(m_pressX - m_lastX, m_pressY - m_lastY);
       o->invalidate();
     }
     // The detector overlays submit their final record.
     o->moveBy(0, 0);
   }
   m_buttonDown = 0;
+  m_pressedShapes.clear();
   if (m_pressX != m_lastX || m_pressY != m_lastY) notifyCallbackOr(true);
+}
+
+void GraphicEditorBase::notePressedShapes() {
+  m_pressedShapes.clear();
+  for (GraphicObject* o : m_selection) {
+    const auto* polygon = dynamic_cast<const GO_Polygon*>(o);
+    if (polygon == nullptr || polygon->count() > kPolygonCapacity) continue;
+    PressedShape& shape = m_pressedShapes.emplace_back();
+    shape.overlay = o;
+    shape.count = polygon->count();
+    std::copy(polygon->points(), polygon->points() + polygon->count(), shape.points);
+  }
+}
+
+bool GraphicEditorBase::restorePressedShape(GraphicObject* overlay) {
+  auto* polygon = dynamic_cast<GO_EditablePolygon*>(overlay);
+  if (polygon == nullptr) return false;
+  for (const PressedShape& shape : m_pressedShapes) {
+    if (shape.overlay == overlay) return polygon->setPoints(shape.points, shape.count);
+  }
+  return false;
 }
 
 void GraphicEditorBase::refuseDrawing() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 
 #include "common/vcd/stream/VCDObjectShape.h"
@@ -54,10 +53,10 @@ std::int32_t roundHalfUp(float v) {
 
 void HomographyTransformIfc::setImageSize(float, float) {}
 void HomographyTransformIfc::setDomePositions(const C_VCDDomeInfo*, const C_VCDDomeInfo*) {}
-void HomographyTransformIfc::shapeToCurrent(C_VCDObjectShape&) {}
-void HomographyTransformIfc::toCurrent(float&, float&) {}
-void HomographyTransformIfc::shapeToReference(C_VCDObjectShape&) {}
-void HomographyTransformIfc::toReference(float&, float&) {}
+bool HomographyTransformIfc::shapeToCurrent(C_VCDObjectShape&) { return true; }
+bool HomographyTransformIfc::toCurrent(float&, float&) { return true; }
+bool HomographyTransformIfc::shapeToReference(C_VCDObjectShape&) { return true; }
+bool HomographyTransformIfc::toReference(float&, float&) { return true; }
 
 void HomoTransform::setImageSize(float width, float height) {
   m_imageWidth = width;
@@ -87,7 +86,9 @@ bool HomoTransform::mapPoint(const Matrix4x4& m, float cx, float cy, float& x, f
   const float py = y - cy;
   const Vec3 q(e[0] * px + e[1] * py + e[2] + e[3], e[4] * px + e[5] * py + e[6] + e[7],
                e[8] * px + e[9] * py + e[10] + e[11]);
-  if (q.z == 0.0f) return false;
+  // The optical axis is +z: a direction with q.z <= 0 lies behind the camera (or beside it),
+  // where the division would mirror it through the centre into the image.
+  if (!(q.z > 0.0f)) return false;
   const float nx = q.x / q.z + cx;
   const float ny = q.y / q.z + cy;
   if (!std::isfinite(nx) || !std::isfinite(ny)) return false;
@@ -96,23 +97,28 @@ bool HomoTransform::mapPoint(const Matrix4x4& m, float cx, float cy, float& x, f
   return true;
 }
 
-void HomoTransform::toCurrent(float& x, float& y) { mapPoint(m_forward, m_centreX, m_centreY, x, y); }
+bool HomoTransform::toCurrent(float& x, float& y) { return mapPoint(m_forward, m_centreX, m_centreY, x, y); }
 
-void HomoTransform::toReference(float& x, float& y) { mapPoint(m_inverse, m_centreX, m_centreY, x, y); }
+bool HomoTransform::toReference(float& x, float& y) { return mapPoint(m_inverse, m_centreX, m_centreY, x, y); }
 
-void HomoTransform::mapShape(const Matrix4x4& m, C_VCDObjectShape& shape) const {
-  for (VCDPoint* p : {&shape.centre, &shape.boxMin, &shape.boxMax, &shape.basePoint}) {
-    float x = static_cast<float>(p->x);
-    float y = static_cast<float>(p->y);
-    if (!mapPoint(m, m_centreX, m_centreY, x, y)) continue;
-    p->x = roundHalfUp(x);
-    p->y = roundHalfUp(y);
+bool HomoTransform::mapShape(const Matrix4x4& m, C_VCDObjectShape& shape) const {
+  VCDPoint* const points[4] = {&shape.centre, &shape.boxMin, &shape.boxMax, &shape.basePoint};
+  float mapped[4][2];
+  for (int i = 0; i < 4; ++i) {
+    mapped[i][0] = static_cast<float>(points[i]->x);
+    mapped[i][1] = static_cast<float>(points[i]->y);
+    if (!mapPoint(m, m_centreX, m_centreY, mapped[i][0], mapped[i][1])) return false;
   }
+  for (int i = 0; i < 4; ++i) {
+    points[i]->x = roundHalfUp(mapped[i][0]);
+    points[i]->y = roundHalfUp(mapped[i][1]);
+  }
+  return true;
 }
 
-void HomoTransform::shapeToCurrent(C_VCDObjectShape& shape) { mapShape(m_forward, shape); }
+bool HomoTransform::shapeToCurrent(C_VCDObjectShape& shape) { return mapShape(m_forward, shape); }
 
-void HomoTransform::shapeToReference(C_VCDObjectShape& shape) { mapShape(m_inverse, shape); }
+bool HomoTransform::shapeToReference(C_VCDObjectShape& shape) { return mapShape(m_inverse, shape); }
 
 Vec3* HomoTransform::transformPoint(const Matrix4x4* m, Vec3* out, const Vec3* in) {
   *out = m->transformPoint(*in);

@@ -93,6 +93,13 @@ bool antialiased(SmoothingMode mode) {
   return mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias8x8;
 }
 
+cairo_antialias_t cairoAntialias(SmoothingMode mode) {
+  if (!antialiased(mode)) return CAIRO_ANTIALIAS_NONE;
+  // GDI+ anti-aliases by 8 x 4 samples a pixel (8 x 8 in its own mode): cairo's 4 x 4 sampling is
+  // the nearest below the first, its near-exact coverage the one for the second.
+  return mode == SmoothingModeAntiAlias8x8 ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_FAST;
+}
+
 std::uint32_t premultiply(ARGB c) {
   const std::uint32_t a = c >> 24;
   if (a == 255) return c;
@@ -174,6 +181,7 @@ RenderTarget::RenderTarget(GraphicsState& g) {
     m_canvas = std::make_unique<CairoCanvas>(*m_dcTarget.image, m_dcTarget.clipInImage(), smooth);
     if (!m_canvas->ok()) return;
     m_cr = m_canvas->cr();
+    cairo_set_antialias(m_cr, cairoAntialias(g.smoothing));
     const POINT origin = m_dcTarget.toImage(POINT{0, 0});
     cairo_matrix_init_translate(&base, origin.x, origin.y);
   } else {
@@ -184,7 +192,7 @@ RenderTarget::RenderTarget(GraphicsState& g) {
     m_surface = surfaceOver(m_bitmap->pixels, CAIRO_FORMAT_ARGB32);
     if (m_surface == nullptr) return;
     m_cr = cairo_create(m_surface);
-    cairo_set_antialias(m_cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(m_cr, cairoAntialias(g.smoothing));
   }
   cairo_set_matrix(m_cr, &base);
   if (g.clip.has_value()) {

@@ -161,6 +161,8 @@ GpStatus erase(const void* handle) {
 GpStatus done(GpStatus status);
 
 bool antialiased(SmoothingMode mode);
+// The cairo anti-aliasing that stands for the mode.
+cairo_antialias_t cairoAntialias(SmoothingMode mode);
 // Straight ARGB to premultiplied and back.
 std::uint32_t premultiply(ARGB color);
 ARGB unpremultiply(std::uint32_t pixel);

@@ -129,16 +129,23 @@ void DisplayVCD::reprojectTracks(const C_VCDDomeInfo& record) {
     if (!builderMode()) markTrail(track);
     std::ptrdiff_t firstCut = -1;
     std::ptrdiff_t lastCut = -1;
+    std::size_t kept = 0;
+    std::size_t keptTimes = 0;
     for (std::size_t i = 0; i < track.points.size(); ++i) {
-      PointF& point = track.points[i];
+      PointF point = track.points[i];
       const float oldX = point.X;
-      m_domeTransform.toCurrent(point.X, point.Y);
+      // A point that lies behind the camera at the new position has no place in the picture.
+      if (!m_domeTransform.toCurrent(point.X, point.Y)) continue;
       // A point that jumps from beyond one side of the image to beyond the other went round.
       if ((oldX > width && point.X < 0.0f) || (oldX < 0.0f && point.X > width)) {
-        if (firstCut < 0) firstCut = static_cast<std::ptrdiff_t>(i);
-        lastCut = static_cast<std::ptrdiff_t>(i);
+        if (firstCut < 0) firstCut = static_cast<std::ptrdiff_t>(kept);
+        lastCut = static_cast<std::ptrdiff_t>(kept);
       }
+      track.points[kept++] = point;
+      if (i < track.times.size()) track.times[keptTimes++] = track.times[i];
     }
+    track.points.resize(kept);
+    track.times.resize(std::min(keptTimes, track.times.size()));
     if (firstCut >= 0) {
       track.points.erase(track.points.begin() + firstCut, track.points.begin() + lastCut + 1);
       if (track.times.size() > static_cast<std::size_t>(lastCut))

@@ -149,11 +149,41 @@ TEST_F(BlockEditorTest, SetAllAndClearAllNotifyOnlyAChange) {
   EXPECT_EQ(notices.size(), 1u);
   send(WM_COMMAND, cell(0, 0), kCmdBlockClearAll);
   EXPECT_EQ(onCount(), 0);
-  // Undo goes back to the last stored state and notifies nobody.
+  // Undo takes the Clear All back and notifies nobody.
   send(WM_COMMAND, cell(0, 0), kCmdBlockUndo);
-  EXPECT_EQ(onCount(), 0);
+  EXPECT_EQ(onCount(), 33 * 26);
   pumpNotices();
   EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(BlockEditorTest, SetAllAndClearAllAreEachOneUndoStep) {
+  struct Case {
+    std::uint32_t command;
+    int afterCommand;
+  };
+  for (const Case& c : {Case{kCmdBlockSetAll, 33 * 26}, Case{kCmdBlockClearAll, 0}}) {
+    m_editor.setAll(false);
+    m_editor.storeBackup();
+    // Paint two cells, then the command, then undo: the two cells are back.
+    send(WM_LBUTTONDOWN, cell(3, 3), MK_LBUTTON);
+    send(WM_MOUSEMOVE, cell(4, 3), MK_LBUTTON);
+    send(WM_LBUTTONUP, cell(4, 3));
+    ASSERT_EQ(onCount(), 2);
+    send(WM_COMMAND, cell(0, 0), c.command);
+    EXPECT_EQ(onCount(), c.afterCommand);
+    send(WM_CHAR, cell(0, 0), 0x1A);
+    EXPECT_EQ(onCount(), 2);
+    EXPECT_TRUE(m_editor.mask().getCell(3, 3) && m_editor.mask().getCell(4, 3));
+  }
+  // A second Clear All, which changes nothing, keeps the undo state of the first.
+  m_editor.setAll(true);
+  send(WM_LBUTTONDOWN, cell(3, 3), MK_LBUTTON | MK_SHIFT);
+  send(WM_LBUTTONUP, cell(3, 3), MK_SHIFT);
+  ASSERT_EQ(onCount(), 33 * 26 - 1);
+  m_editor.setAll(false);
+  m_editor.setAll(false);
+  send(WM_COMMAND, cell(0, 0), kCmdBlockUndo);
+  EXPECT_EQ(onCount(), 33 * 26 - 1);
 }
 
 TEST_F(BlockEditorTest, ContextMenuChecksTheToolAndItsChoiceSetsIt) {

@@ -29,16 +29,36 @@ class AreaDetectorTest : public ::testing::Test {
   overlaytest::RecordingOverlayOwner m_owner;
 };
 
-TEST_F(AreaDetectorTest, MovingATwoNodeFieldSubmitsThreePoints) {
+// A field is stored only while it is simple: two nodes (the start of a drawing) would be stored
+// as three with one repeated, so nothing is submitted until a third node comes.
+TEST_F(AreaDetectorTest, AFieldIsSubmittedOnlyWhileItIsSimple) {
   const PointF two[2] = {{10, 10}, {50, 30}};
   auto f = field(two, 2);
   f->moveBy(1, 1);
+  EXPECT_TRUE(m_owner.replaced.empty());
+  EXPECT_EQ(f->point(0).X, 11.0f);
+  const PointF three[3] = {{10, 10}, {50, 30}, {20, 40}};
+  auto g = field(three, 3);
+  g->moveBy(1, 1);
   ASSERT_EQ(m_owner.replaced.size(), 1u);
   const FieldGeometry& part = m_owner.replaced[0].field;
   EXPECT_EQ(part.pointCount, 3);
-  EXPECT_EQ(part.x[2], part.x[0]);
-  EXPECT_EQ(part.y[2], part.y[0]);
   EXPECT_EQ(part.x[0], 11);
+  EXPECT_EQ(part.y[2], 41);
+  // A move that leaves the field crossing itself is drawn, not stored; moving back is stored.
+  const PointF bow[4] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  auto h = field(bow, 4);
+  h->setState(kShapeSelected);
+  const PointF corner{50, 50};
+  h->hover(&corner);
+  m_owner.replaced.clear();
+  h->moveBy(0, -50);
+  EXPECT_EQ(h->point(2).Y, 0.0f);
+  h->moveBy(-40, 0);
+  EXPECT_TRUE(m_owner.replaced.empty());
+  h->moveBy(40, 50);
+  ASSERT_EQ(m_owner.replaced.size(), 1u);
+  EXPECT_EQ(m_owner.replaced[0].field.y[2], 50);
 }
 
 TEST_F(AreaDetectorTest, NodeEditsKeepTheFieldFlags) {

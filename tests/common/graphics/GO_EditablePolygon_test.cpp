@@ -10,7 +10,12 @@
 #include <sstream>
 #include <vector>
 
+#include <set>
+
+#include "support/editor_host.h"
+#include "support/exact_ring.h"
 #include "support/fake_scene_graph.h"
+#include "support/field_edits.h"
 #include "support/python_reference.h"
 
 namespace {
@@ -351,6 +356,101 @@ TEST(GO_EditablePolygon, SelectedItDrawsTheActiveEdgeAndAHandleAtEveryNode) {
   EXPECT_EQ(polygon->handleShape(), 1u);
   EXPECT_EQ(polygon->activeEdge(), -1);
   EXPECT_EQ(nodes(*polygon).size(), 4u);
+}
+
+// A node inserted on an edge lands on the projection, whose fractions the record drops: the
+// tests are made on the stored point, which may coincide with a node or lie on another edge.
+TEST(GO_EditablePolygon, AnInsertIsTestedOnThePointThatIsStored) {
+  struct Case {
+    std::vector<PointF> nodes;
+    std::int32_t edge;
+    PointF at;
+  };
+  const Case cases[] = {
+      // Stored at (45, 11), on node 1.
+      {{{38, 3}, {45, 11}, {60, 27}, {35, 42}, {30, 20}}, 2, {21, 35}},
+      // Stored at (39, 41), on the edge from (40, 41) to (38, 41).
+      {{{38, 41}, {32, 49}, {47, 35}, {40, 41}}, 2, {7, 7}},
+      {{{28, 57}, {3, 26}, {31, 10}, {27, 49}, {18, 22}}, 4, {31, 20}},
+      {{{8, 15}, {45, 55}, {29, 28}, {58, 12}}, 2, {25, 31}},
+      {{{32, 17}, {19, 47}, {26, 14}, {17, 55}}, 2, {7, 25}},
+  };
+  for (const Case& c : cases) {
+    GO_EditablePolygon p(c.nodes.data(), static_cast<std::int32_t>(c.nodes.size()), 0, true);
+    const bool inserted = p.insertNode(c.edge, c.at.X, c.at.Y);
+    geometrytest::Ring stored;
+    for (const PointF& q : nodes(p))
+      stored.push_back({static_cast<std::int64_t>(std::trunc(q.X)), static_cast<std::int64_t>(std::trunc(q.Y))});
+    EXPECT_TRUE(geometrytest::simpleRing(stored)) << c.nodes[0].X << "," << c.nodes[0].Y;
+    if (!inserted) {
+      EXPECT_EQ(p.count(), static_cast<std::int32_t>(c.nodes.size()));
+    }
+  }
+}
+
+// Random node drags, edge drags, whole-field drags, inserts and deletes on thin and concave
+// fields through the editor, at pointer positions in quarter units: after every action each
+// field the script stores is a simple ring, by an exact integer test and by Shapely.
+TEST(GO_EditablePolygon, EditedFieldsAreStoredSimple) {
+  std::set<std::vector<std::int64_t>> stored;
+  int changes = 0;
+  for (unsigned script = 0; script < 5; ++script) {
+    editortest::EditorHost e(320, 240);
+    ASSERT_TRUE(e.setScript(geometrytest::simpleFieldScript(script)));
+    std::mt19937 random(1400 + script);
+    const auto quarter = [&](float low, float high) {
+      return std::round(std::uniform_real_distribution<float>(low, high)(random) * 4.0f) / 4.0f;
+    };
+    std::vector<geometrytest::Ring> before = geometrytest::storedFieldRings(e.document());
+    for (int k = 0; k < 1500; ++k) {
+      const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+      const geometrytest::FieldEdit edit = pick < 12   ? geometrytest::FieldEdit::Hover
+                                           : pick < 27 ? geometrytest::FieldEdit::Press
+                                           : pick < 57 ? geometrytest::FieldEdit::Drag
+                                           : pick < 70 ? geometrytest::FieldEdit::Release
+                                           : pick < 90 ? geometrytest::FieldEdit::Insert
+                                                       : geometrytest::FieldEdit::Delete;
+      // Mostly near an edge of a field, where the thin fields break.
+      float x = quarter(0, 320);
+      float y = quarter(0, 240);
+      if (!before.empty() && pick % 4 != 0) {
+        const geometrytest::Ring& ring = before[static_cast<std::size_t>(k) % before.size()];
+        const std::size_t i = static_cast<std::size_t>(random()) % ring.size();
+        const geometrytest::IntPoint a = ring[i];
+        const geometrytest::IntPoint b = ring[(i + 1) % ring.size()];
+        const float t = quarter(0, 1);
+        x = static_cast<float>(a.x) + t * static_cast<float>(b.x - a.x) + quarter(-4, 4);
+        y = static_cast<float>(a.y) + t * static_cast<float>(b.y - a.y) + quarter(-4, 4);
+      }
+      geometrytest::editField(e.editor(), edit, x, y);
+      const std::vector<geometrytest::Ring> now = geometrytest::storedFieldRings(e.document());
+      if (now != before) ++changes;
+      for (const geometrytest::Ring& ring : now) {
+        ASSERT_TRUE(geometrytest::simpleRing(ring)) << "script " << script << ", action " << k << ", "
+                                                    << ::testing::PrintToString(ring.size()) << " nodes";
+        std::vector<std::int64_t> flat;
+        for (const geometrytest::IntPoint& q : ring) flat.insert(flat.end(), {q.x, q.y});
+        stored.insert(flat);
+      }
+      before = now;
+    }
+  }
+  EXPECT_GT(changes, 500);  // edits were accepted, not merely refused
+  std::ostringstream input;
+  for (const auto& flat : stored) {
+    input << "simple";
+    for (std::int64_t v : flat) input << ' ' << v;
+    input << '\n';
+  }
+  RYL_RUN_PYTHON_REFERENCE(reference, testref::sourcePath("tests/common/graphics/shapes_reference.py"), input.str());
+  std::istringstream expected(reference.output);
+  int simple = 0;
+  std::size_t rings = 0;
+  while (expected >> simple) {
+    ++rings;
+    EXPECT_EQ(simple, 1);
+  }
+  EXPECT_EQ(rings, stored.size());
 }
 
 }  // namespace

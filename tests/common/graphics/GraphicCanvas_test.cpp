@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include "common/graphics/BlockEditor.h"
+#include "common/graphics/GO_EditablePolygon.h"
 #include "support/fake_scene_graph.h"
 #include "support/overlay_host.h"
 
@@ -15,6 +17,9 @@ using overlaytest::OverlayHost;
 using overlaytest::RecordingPlane;
 
 bool sameRect(const Rect& r, INT x, INT y, INT w, INT h) { return r.X == x && r.Y == y && r.Width == w && r.Height == h; }
+bool sameCorners(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
+  return r.left == left && r.top == top && r.right == right && r.bottom == bottom;
+}
 
 // 176 x 144 logical units over a 704 x 576 back buffer: four pixels a unit.
 class GraphicCanvasTest : public ::testing::Test {
@@ -41,16 +46,14 @@ TEST_F(GraphicCanvasTest, TwoInvalidationsPostOnceAndPaintTheirUnion) {
   EXPECT_TRUE(sameRect(canvas().dirtyRect(), 10, 10, 30, 40));
   m_host.pump();
   EXPECT_EQ(m_host.redrawPosts, 1);
+  // The repaint covers the rows of the union across the whole width; the layers are handed
+  // them with two pixels (half a unit, rounded out to a unit) more above and below.
   ASSERT_EQ(m_layer0.draws.size(), 1u);
-  EXPECT_TRUE(sameRect(m_layer0.draws[0], 10, 10, 30, 40));
+  EXPECT_TRUE(sameRect(m_layer0.draws[0], 0, 9, 176, 42));
   EXPECT_EQ(m_layer1.draws.size(), 1u);
   // The host is told the device rectangle, four pixels a unit.
   ASSERT_EQ(m_host.window().repaints().size(), 1u);
-  const RECT r = m_host.window().repaints()[0];
-  EXPECT_EQ(r.left, 40);
-  EXPECT_EQ(r.top, 40);
-  EXPECT_EQ(r.right, 160);
-  EXPECT_EQ(r.bottom, 200);
+  EXPECT_TRUE(sameCorners(m_host.window().repaints()[0], 0, 40, 704, 200));
   EXPECT_FALSE(canvas().isDirty());
 }
 
@@ -154,20 +157,58 @@ TEST_F(GraphicCanvasTest, PlaneMessagesOfPlacingModeAndBinding) {
   EXPECT_EQ(canvas().plane(2), nullptr);
 }
 
-TEST_F(GraphicCanvasTest, TheImageAreaAndLogicalSizeMakeTheTransform) {
+TEST_F(GraphicCanvasTest, TheImageAreaIsWhereTheLogicalAreaLands) {
+  struct Case {
+    ZamRect area;
+    int logicalWidth, logicalHeight;
+  };
+  for (const Case& c : {Case{{100, 50, 352, 288}, 176, 144}, Case{{16, 0, 672, 576}, 176, 144},
+                        Case{{16, 0, 672, 576}, 352, 288}, Case{{0, 0, 704, 576}, 176, 144}}) {
+    canvas().setLogicalSize(c.logicalWidth, c.logicalHeight);
+    canvas().attach(m_host.window().handle(), m_host.window().backBuffer(), &c.area);
+    // The logical area's corners land on the image area's corners.
+    const Rect device = canvas().convertRect(0, 0, c.logicalWidth, c.logicalHeight, true);
+    EXPECT_TRUE(sameRect(device, c.area.x, c.area.y, c.area.width, c.area.height))
+        << device.X << "," << device.Y << " " << device.Width << "x" << device.Height;
+    EXPECT_EQ(canvas().imageWidth(), c.area.width);
+    // The mouse goes the same way back: the area's centre is the logical centre.
+    m_layer1.messages.clear();
+    canvas().handleMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(c.area.x + c.area.width / 2, c.area.y + c.area.height / 2));
+    ASSERT_FALSE(m_layer1.messages.empty());
+    EXPECT_NEAR(m_layer1.messages.back().point.X, c.logicalWidth / 2.0f, 1e-3f);
+    EXPECT_NEAR(m_layer1.messages.back().point.Y, c.logicalHeight / 2.0f, 1e-3f);
+    canvas().handleMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(c.area.x, c.area.y));
+    EXPECT_NEAR(canvas().contextPoint().X, 0.0f, 1e-3f);
+    EXPECT_NEAR(canvas().contextPoint().Y, 0.0f, 1e-3f);
+  }
   const ZamRect area{100, 50, 352, 288};
+  canvas().setLogicalSize(176, 144);
   canvas().attach(m_host.window().handle(), m_host.window().backBuffer(), &area);
-  // The area's origin is added in logical units, before the scale (2 pixels a unit).
-  Rect device = canvas().convertRect(0, 0, 176, 144, true);
-  EXPECT_TRUE(sameRect(device, 200, 100, 352, 288));
-  EXPECT_EQ(canvas().imageWidth(), 352);
   canvas().setLogicalSize(0, 1);  // an extent of 0 scales by 1
-  device = canvas().convertRect(0, 0, 10, 10, true);
-  EXPECT_TRUE(sameRect(device, 100, 14400, 10, 2880));
+  const Rect device = canvas().convertRect(0, 0, 10, 10, true);
+  EXPECT_TRUE(sameRect(device, 100, 50, 10, 2880));
   canvas().setLogicalSize(-4, -4);
   EXPECT_EQ(canvas().logicalWidth(), 0);
+  m_host.pump();
   canvas().invalidateRect(0, 0, 5, 5);
   EXPECT_TRUE(sameRect(canvas().dirtyRect(), 0, 0, 0, 0));
+}
+
+TEST_F(GraphicCanvasTest, ANewLogicalSizeRepaintsEverythingAndTheSameOneNothing) {
+  canvas().setLogicalSize(176, 144);
+  m_host.pump();
+  EXPECT_TRUE(m_layer0.draws.empty());
+  EXPECT_EQ(m_host.redrawPosts, 0);
+  canvas().setLogicalSize(352, 288);
+  m_host.pump();
+  ASSERT_EQ(m_layer0.draws.size(), 1u);
+  EXPECT_TRUE(sameRect(m_layer0.draws[0], 0, 0, 352, 288));
+  ASSERT_EQ(m_host.window().repaints().size(), 1u);
+  EXPECT_TRUE(sameCorners(m_host.window().repaints()[0], 0, 0, 704, 576));
+  // Before a back buffer is bound the size is only stored.
+  GraphicCanvas unbound(nullptr, nullptr);
+  unbound.setLogicalSize(176, 144);
+  EXPECT_FALSE(unbound.isDirty());
 }
 
 TEST(GraphicCanvas, UnboundItDeliversNothingAndKeepsInvalidationsPending) {
@@ -244,6 +285,61 @@ TEST(GraphicCanvas, WithABuilderTheHostIsToldOnceAndLayerOneEmitsFirst) {
   EXPECT_EQ(builder.outstandingReferences(), 0);
   EXPECT_FALSE(canvas.isDirty());
   canvas.setBuilder(nullptr);
+}
+
+// A partial repaint of an unchanged picture leaves every pixel as the whole repaint left it:
+// translucent fills, dashes, hatched cell runs, margins and a fill of the very rectangle a layer
+// is handed are cut by the clip, never blended twice along the edges of the repainted area, at a
+// whole scale (4 pixels a unit) and at one that puts the area's edges inside pixels (3.82 pixels
+// a unit from x 16).
+TEST(GraphicCanvas, APartialRepaintGivesThePixelsOfAWholeOne) {
+  for (const ZamRect area : {ZamRect{0, 0, 704, 576}, ZamRect{16, 0, 672, 576}}) {
+    OverlayHost host(704, 576, 176, 144);
+    C_BlockEditor cells(true);
+    cells.setColors(kGridFilled | kGridMargins | kGridDiagonalHatch, 0xFFFFFF00, 0x40FF0000);
+    BlockMask mask;
+    const std::uint8_t header[6] = {20, 16, 7, 7, 9, 6};
+    mask.setHeader(header);
+    for (unsigned y = 0; y < 16; ++y)
+      for (unsigned x = 0; x < 20; ++x) mask.setCell(x, y, (x / 3 + y / 2) % 3 != 0);
+    ASSERT_TRUE(cells.setMask(176, 144, mask));
+    const PointF field[5] = {{12.5f, 20}, {150, 11}, {163, 120.25f}, {70, 133}, {30, 90.5f}};
+    GO_EditablePolygon polygon(field, 5, 0xFFE00000, true);
+    polygon.setFilled(true);
+    polygon.setDashed(true);
+    polygon.setState(kShapeSelected);
+    const PointF line[3] = {{5, 140}, {90, 3}, {171, 70}};
+    GO_EditablePolygon halo(line, 3, 0xFF00C0FF, false);
+    halo.setHalo(true);
+    // The shapes, and a tint over exactly the rectangle the layer is handed.
+    RecordingPlane shapes;
+    shapes.painter = [&](const Rect& r) {
+      GpGraphics* g = host.canvas().graphics();
+      polygon.draw(g);
+      halo.draw(g);
+      GpSolidFill* tint = nullptr;
+      GdipCreateSolidFill(0x3000FF00, &tint);
+      GdipFillRectangleI(g, tint, r.X, r.Y, r.Width, r.Height);
+      GdipDeleteBrush(tint);
+    };
+    host.canvas().setPlane(0, &cells);
+    host.canvas().setPlane(1, &shapes);
+    host.canvas().attach(host.window().handle(), host.window().backBuffer(), &area);
+    host.pump();
+    const std::vector<std::uint32_t> whole = host.pixels();
+    for (const Rect cut : {Rect{37, 23, 41, 29}, Rect{0, 0, 88, 72}, Rect{101, 57, 3, 70}, Rect{13, 99, 150, 1}}) {
+      host.canvas().invalidateRect(cut.X, cut.Y, cut.Width, cut.Height);
+      host.pump();
+      const std::vector<std::uint32_t> now = host.pixels();
+      ASSERT_EQ(now.size(), whole.size());
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != whole[i] ? 1 : 0;
+      EXPECT_EQ(differing, 0u) << "area x " << area.x << ", cut " << cut.X << "," << cut.Y << " " << cut.Width << "x"
+                               << cut.Height;
+    }
+    host.canvas().setPlane(0, nullptr);
+    host.canvas().setPlane(1, nullptr);
+  }
 }
 
 }  // namespace

@@ -123,6 +123,72 @@ TEST(GraphicEditorMessagesTest, DoubleClicksInsertAndWithShiftDeleteNodes) {
   EXPECT_EQ(e.document().findGeometry(1, geometrykind::Field)->field.pointCount, 4);
 }
 
+// A drag that leaves a field crossing itself puts it back to the nodes it had at the press,
+// also when the pointer's way differs from the node's: a node held at the picture's edge, or a
+// release that never came before the next press.
+TEST(GraphicEditorMessagesTest, AnInvalidDragGoesBackToTheNodesOfItsPress) {
+  const std::string bow = "Field #1 := { Point(200, 100) Point(300, 100) Point(310, 200) Point(200, 200) };\n";
+  struct Case {
+    float toX, toY;      // where the node is dragged
+    bool releaseComes;   // else the next press comes first
+  };
+  for (const Case& c : {Case{1000, 60, true}, Case{150, 150, false}, Case{1000, 60, false}}) {
+    EditorHost e;
+    ASSERT_TRUE(e.setScript(bow));
+    GO_DetectorBase* f = e.overlay(overlaykind::Field, 1);
+    e.send(WM_LBUTTONDOWN, 250, 150, MK_LBUTTON);
+    e.send(WM_LBUTTONUP, 250, 150);
+    // Node 2, (310, 200), taken 5 to its left and dragged across the edge from node 0 to node 1
+    // (to the right the pointer stops at x 320, the node 5 sooner).
+    e.send(WM_MOUSEMOVE, 305, 200);
+    e.send(WM_LBUTTONDOWN, 305, 200, MK_LBUTTON);
+    e.send(WM_MOUSEMOVE, 305, 190, MK_LBUTTON);
+    e.send(WM_MOUSEMOVE, c.toX, c.toY, MK_LBUTTON);
+    if (c.releaseComes) {
+      e.send(WM_LBUTTONUP, c.toX, c.toY);
+    } else {
+      e.send(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+      e.send(WM_LBUTTONUP, 20, 20);
+    }
+    EXPECT_EQ(f->point(2).X, 310.0f) << c.toX << "," << c.toY;
+    EXPECT_EQ(f->point(2).Y, 200.0f) << c.toX << "," << c.toY;
+    const GeometryRecord* r = e.document().findGeometry(1, geometrykind::Field);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->field.x[2], 310);
+    EXPECT_EQ(r->field.y[2], 200);
+  }
+}
+
+TEST(GraphicEditorMessagesTest, AShiftDoubleClickOnARouteDeletesOnlyTheNodeUnderThePointer) {
+  EditorHost e;
+  ASSERT_TRUE(e.setScript("Route #1 := { Point(40, 200) Distance(8) Point(120, 150) Distance(8) Point(200, 190) "
+                          "Distance(8) };\n"));
+  e.send(WM_LBUTTONDOWN, 120, 150, MK_LBUTTON);
+  e.send(WM_LBUTTONUP, 120, 150);
+  const std::string script = e.document().scriptText();
+  auto* route = dynamic_cast<GO_TrajectoryDetector*>(e.overlay(overlaykind::Route, 1));
+  ASSERT_NE(route, nullptr);
+  ASSERT_EQ(e.editor().selectedOverlay(), route);
+  // On a segment, on the corridor's border and on empty ground nothing changes.
+  for (auto [x, y] : {std::pair{80.0f, 175.0f}, std::pair{160.0f, 170.0f}, std::pair{120.0f, 142.0f},
+                      std::pair{300.0f, 20.0f}}) {
+    e.send(WM_MOUSEMOVE, x, y);
+    e.send(WM_LBUTTONDBLCLK, x, y, MK_SHIFT);
+    EXPECT_EQ(route->count(), 3) << x << "," << y;
+    EXPECT_EQ(std::string(e.document().scriptText()), script) << x << "," << y;
+  }
+  // On a node: that node goes, and the route is stored without it.
+  e.send(WM_MOUSEMOVE, 121, 151);
+  e.send(WM_LBUTTONDBLCLK, 121, 151, MK_SHIFT);
+  ASSERT_EQ(route->count(), 2);
+  EXPECT_EQ(route->point(1).X, 200);
+  const GeometryRecord* r = e.document().findGeometry(1, geometrykind::Route);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->route.pointCount, 2);
+  EXPECT_EQ(r->route.x[0], 40);
+  EXPECT_EQ(r->route.x[1], 200);
+}
+
 TEST(GraphicEditorMessagesTest, AFieldDrawnFromTheMenuTakesItsNodes) {
   EditorHost e;
   e.command(kCmdCreateField, 50, 50);

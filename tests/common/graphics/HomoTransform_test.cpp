@@ -129,6 +129,18 @@ TEST(Matrix4x4, RotationsPosesAndProductsAgreeWithNumpy) {
   }
 }
 
+// A point seen at a reference position and the position it is mapped to, and its line of the
+// numpy reference's input.
+struct DomeCase {
+  C_VCDDomeInfo reference, current;
+  float x, y;
+};
+void writeDomeCase(std::ostream& out, const DomeCase& c) {
+  out << "dome 704 576 " << c.reference.values[0] << ' ' << c.reference.values[1] << ' ' << c.reference.values[2]
+      << ' ' << c.current.values[0] << ' ' << c.current.values[1] << ' ' << c.current.values[2] << ' ' << c.x << ' '
+      << c.y << '\n';
+}
+
 TEST(HomoTransform, TheDomeMappingAndItsInverseAgreeWithNumpy) {
   std::mt19937 random(8);
   std::uniform_int_distribution<int> pan(0, 36000);
@@ -136,33 +148,28 @@ TEST(HomoTransform, TheDomeMappingAndItsInverseAgreeWithNumpy) {
   std::uniform_int_distribution<int> tilt(0, 4500);
   std::uniform_int_distribution<int> focal(40, 400);
   std::uniform_real_distribution<float> coordinate(0.0f, 704.0f);
-  struct Case {
-    C_VCDDomeInfo reference, current;
-    float x, y;
-  };
-  std::vector<Case> cases;
+  std::vector<DomeCase> cases;
   std::ostringstream input;
   input.precision(9);
   for (int i = 0; i < 60; ++i) {
     const int p = pan(random);
     const int t = tilt(random);
-    Case c{dome(static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(focal(random))),
+    DomeCase c{dome(static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(focal(random))),
            dome(static_cast<std::uint16_t>(std::clamp(p + turn(random), 0, 65535)),
                 static_cast<std::uint16_t>(std::clamp(t + turn(random) / 2, 0, 9000)),
                 static_cast<std::uint16_t>(focal(random))),
            coordinate(random), coordinate(random) * 576.0f / 704.0f};
     cases.push_back(c);
-    input << "dome 704 576 " << c.reference.values[0] << ' ' << c.reference.values[1] << ' '
-          << c.reference.values[2] << ' ' << c.current.values[0] << ' ' << c.current.values[1] << ' '
-          << c.current.values[2] << ' ' << c.x << ' ' << c.y << '\n';
+    writeDomeCase(input, c);
   }
   RYL_RUN_PYTHON_REFERENCE(reference, testref::sourcePath("tests/common/graphics/transform_reference.py"),
                            input.str());
   std::istringstream expected(reference.output);
-  for (const Case& c : cases) {
+  for (const DomeCase& c : cases) {
     HomoTransform t = between(c.reference, c.current);
-    double x = 0, y = 0, bx = 0, by = 0;
-    ASSERT_TRUE(expected >> x >> y >> bx >> by);
+    double x = 0, y = 0, bx = 0, by = 0, depth = 0;
+    ASSERT_TRUE(expected >> x >> y >> bx >> by >> depth);
+    ASSERT_GT(depth, 0.0);  // turns of at most 30 degrees keep every image point in front
     float ox = c.x;
     float oy = c.y;
     t.toCurrent(ox, oy);
@@ -185,6 +192,64 @@ TEST(HomoTransform, TheDomeMappingAndItsInverseAgreeWithNumpy) {
       }
     }
   }
+}
+
+// After a turn of up to half a circle, a direction behind the camera at the current position is
+// answered false and left where it was, never mirrored through the centre into the image; the
+// directions in front land where numpy puts them.
+TEST(HomoTransform, ADirectionBehindTheCameraHasNoImage) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> turn(-18000, 18000);
+  std::uniform_int_distribution<int> focal(30, 200);
+  std::uniform_real_distribution<float> coordinate(0.0f, 704.0f);
+  // A pan from 0 to 180 degrees, then turns about a head looking back.
+  std::vector<DomeCase> cases{{dome(0, 0, 100), dome(18000, 0, 100), 400.0f, 300.0f}};
+  for (int i = 0; i < 300; ++i) {
+    const auto f = static_cast<std::uint16_t>(focal(random));
+    const auto pan = static_cast<std::uint16_t>(18000 + turn(random));
+    const auto tilt = static_cast<std::uint16_t>(std::clamp(2000 + turn(random) / 2, 0, 9000));
+    cases.push_back(DomeCase{dome(18000, 2000, f), dome(pan, tilt, f), coordinate(random), coordinate(random) * 576.0f / 704.0f});
+  }
+  std::ostringstream input;
+  input.precision(9);
+  for (const DomeCase& c : cases) writeDomeCase(input, c);
+  RYL_RUN_PYTHON_REFERENCE(reference, testref::sourcePath("tests/common/graphics/transform_reference.py"),
+                           input.str());
+  std::istringstream expected(reference.output);
+  int behind = 0;
+  int inFront = 0;
+  for (const DomeCase& c : cases) {
+    double x = 0, y = 0, bx = 0, by = 0, depth = 0;
+    ASSERT_TRUE(expected >> x >> y >> bx >> by >> depth);
+    HomoTransform t = between(c.reference, c.current);
+    float ox = c.x;
+    float oy = c.y;
+    const bool mapped = t.toCurrent(ox, oy);
+    C_VCDObjectShape shape;
+    shape.centre = {static_cast<std::int32_t>(c.x), static_cast<std::int32_t>(c.y)};
+    shape.boxMin = shape.centre;
+    shape.boxMax = shape.centre;
+    shape.basePoint = shape.centre;
+    const C_VCDObjectShape before = shape;
+    // Directions near the horizon (depth near 0) are left to float rounding.
+    if (std::fabs(depth) < 0.02) continue;
+    if (depth < 0) {
+      ++behind;
+      EXPECT_FALSE(mapped) << c.current.values[0] << " at " << c.x << "," << c.y;
+      EXPECT_EQ(ox, c.x);
+      EXPECT_EQ(oy, c.y);
+      EXPECT_FALSE(t.shapeToCurrent(shape));
+      EXPECT_EQ(shape.centre, before.centre);
+    } else {
+      ++inFront;
+      EXPECT_TRUE(mapped) << c.current.values[0] << " at " << c.x << "," << c.y;
+      const double scale = std::max({1.0, std::fabs(x - 352), std::fabs(y - 288)});
+      EXPECT_NEAR(ox, x, 1e-3 * scale);
+      EXPECT_NEAR(oy, y, 1e-3 * scale);
+    }
+  }
+  EXPECT_GT(behind, 50);
+  EXPECT_GT(inFront, 50);
 }
 
 TEST(HomoTransform, PanTiltAndZoomMoveTheImageAsTheCameraTurns) {

@@ -12,7 +12,9 @@ Input lines, output one line each:
   rotation a b c                -> the nine values of the rotation, row by row
   pose tx ty tz a b c x y z     -> the pose applied to the point
   product <pose 1> <pose 2>     -> the sixteen values of pose1 x pose2 (six numbers a pose)
-  dome W H pr tr fr pc tc fc x y -> the point at the current position, then back again
+  dome W H pr tr fr pc tc fc x y -> the point at the current position, then back again, then the
+                                   depth of its direction at the current position (not above 0:
+                                   behind the camera, where the division mirrors it)
 """
 import math
 import sys
@@ -51,7 +53,7 @@ def between(w, frm, to):
 
 def mapped(m, cx, cy, x, y):
     q = m @ np.array([x - cx, y - cy, 1.0])
-    return q[0] / q[2] + cx, q[1] / q[2] + cy
+    return q[0] / q[2] + cx, q[1] / q[2] + cy, q[2]
 
 
 def main():
@@ -70,9 +72,9 @@ def main():
         elif words[0] == "dome":
             w, h = v[0], v[1]
             ref, cur = v[2:5], v[5:8]
-            x, y = mapped(between(w, ref, cur), w / 2, h / 2, v[8], v[9])
-            bx, by = mapped(between(w, cur, ref), w / 2, h / 2, x, y)
-            out.append([x, y, bx, by])
+            x, y, depth = mapped(between(w, ref, cur), w / 2, h / 2, v[8], v[9])
+            bx, by, _ = mapped(between(w, cur, ref), w / 2, h / 2, x, y)
+            out.append([x, y, bx, by, depth])
     for values in out:
         print(" ".join("%.9g" % value for value in values))
 

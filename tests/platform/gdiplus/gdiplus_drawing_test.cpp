@@ -2,6 +2,9 @@
 // is checked pixel by pixel; anti-aliased output through the recorder and with a tolerance.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <cstdlib>
 
 #include "platform/gdi/draw_recorder.h"
@@ -252,6 +255,33 @@ TEST_F(GdiplusDrawing, StringsAreRecordedWithFontRectangleFormatAndBrush) {
   EXPECT_TRUE(left);
   EXPECT_FALSE(right);
   EXPECT_EQ(GdipCreateFont(family, 0, FontStyleRegular, UnitPixel, &font), InvalidParameter);
+  GdipDeleteStringFormat(format);
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
+TEST_F(GdiplusDrawing, AnInfiniteLayoutRectangleWrapsAndTrimsNowhere) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  GpStringFormat* format = nullptr;
+  GdipCreateStringFormat(0, 0, &format);
+  GdipSetStringFormatTrimming(format, StringTrimmingWord);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    RectF at;
+    INT lines;
+  };
+  // An infinite width keeps the words on one line; an infinite height keeps every wrapped line.
+  for (const Case& c : {Case{{2, 2, inf, 20}, 1}, Case{{2, 2, 6, inf}, 3}, Case{{2, 2, inf, inf}, 1}}) {
+    EXPECT_EQ(GdipDrawString(m_graphics, u"1 2 3", -1, font, &c.at, format, solid(0xFFFFFF00)), Ok);
+    RectF bounds{};
+    INT lines = 0;
+    ASSERT_EQ(GdipMeasureString(m_graphics, u"1 2 3", -1, font, &c.at, format, &bounds, nullptr, &lines), Ok);
+    EXPECT_EQ(lines, c.lines) << c.at.Width << " x " << c.at.Height;
+    EXPECT_TRUE(std::isfinite(bounds.Width) && std::isfinite(bounds.Height));
+  }
   GdipDeleteStringFormat(format);
   GdipDeleteFont(font);
   GdipDeleteFontFamily(family);

@@ -116,6 +116,28 @@ C_VCDDomeInfo domeAt(std::uint16_t pan, std::uint16_t focal) {
   return d;
 }
 
+// After a pan of half a circle every remembered point lies behind the camera: none is mirrored
+// back into the picture (the (400, 300) landed at (400, 276)).
+TEST(DisplayTracks, PointsBehindTheCameraAfterATurnAreDropped) {
+  DisplayHost host(704, 576, 704, 576, kTrails);
+  host.frame({objectAt(1, 400, 300)}, 10);
+  host.frame({objectAt(1, 420, 310)}, 11);
+  host.frame({objectAt(2, 100, 100)}, 12);
+  host.display.setDomeInfo(domeAt(0, 100));
+  ASSERT_FALSE(trackOf(host, 1).points.empty());
+  host.display.setDomeInfo(domeAt(18000, 100));
+  for (std::uint32_t id : {1u, 2u}) {
+    const auto it = host.display.tracks().find(id);
+    if (it == host.display.tracks().end()) continue;
+    EXPECT_TRUE(it->second.points.empty()) << id;
+    EXPECT_EQ(it->second.points.size(), it->second.times.size());
+  }
+  // The next frame starts the trail afresh where the object is now seen.
+  host.frame({objectAt(1, 50, 60)}, 13);
+  ASSERT_EQ(trackOf(host, 1).points.size(), 1u);
+  EXPECT_FLOAT_EQ(trackOf(host, 1).points[0].X, 50.0f);
+}
+
 TEST(DisplayTracks, AFirstOrEqualDomePositionLeavesTheTrailsWhereTheyAre) {
   DisplayHost host(352, 288, 176, 144, kTrails);
   host.frame({objectAt(1, 20, 20)}, 10);
@@ -142,21 +164,29 @@ TEST(DisplayTracks, ATurnMovesTheTrailsAndCutsWhatWentRoundTheBackOfTheCamera) {
   transform.setImageSize(176.0f, 144.0f);
   transform.setDomePositions(&before, &after);
   std::vector<PointF> moved;
+  int firstCut = -1;
   int lastCut = -1;
+  int behind = 0;
   for (std::size_t i = 0; i < old.size(); ++i) {
     PointF p = old[i];
-    transform.toCurrent(p.X, p.Y);
-    if ((old[i].X > 176.0f && p.X < 0.0f) || (old[i].X < 0.0f && p.X > 176.0f)) lastCut = static_cast<int>(i);
+    // Behind the camera now: dropped.
+    if (!transform.toCurrent(p.X, p.Y)) {
+      ++behind;
+      continue;
+    }
+    if ((old[i].X > 176.0f && p.X < 0.0f) || (old[i].X < 0.0f && p.X > 176.0f)) {
+      lastCut = static_cast<int>(moved.size());
+      if (firstCut < 0) firstCut = lastCut;
+    }
     moved.push_back(p);
   }
+  EXPECT_EQ(behind, 1);  // the point in the middle of the old picture
+  EXPECT_GE(firstCut, 0);
+  if (firstCut >= 0) moved.erase(moved.begin() + firstCut, moved.begin() + lastCut + 1);
   host.display.setDomeInfo(after);
   const Track& t = trackOf(host, 1);
-  if (lastCut < 0) {
-    ASSERT_EQ(t.points.size(), old.size());
-  } else {
-    EXPECT_LT(t.points.size(), old.size());
-  }
-  EXPECT_FLOAT_EQ(t.points.back().X, moved.back().X);
+  ASSERT_EQ(t.points.size(), moved.size());
+  for (std::size_t i = 0; i < moved.size(); ++i) EXPECT_FLOAT_EQ(t.points[i].X, moved[i].X) << i;
   EXPECT_EQ(t.points.size(), t.times.size());
 }
 
