@@ -85,7 +85,7 @@ int RuleScriptDocument::definitionEnd(int offset) const {
   return -1;
 }
 
-int RuleScriptDocument::commitGeometryEdit(const std::string& text, const GeometryRecord* expected,
+int RuleScriptDocument::commitEdit(const std::string& text, const GeometryRecord* expected,
                                            const RuleScriptDocument& before) {
   HeldMessages held;
   SyntaxCheckerCallback* const callback = m_callback;
@@ -133,7 +133,7 @@ int RuleScriptDocument::addGeometry(const GeometryRecord& given) {
     text += m_script.text + p;
   }
   // The checker drops a block it cannot take (a point outside the frame, a kind without text).
-  return commitGeometryEdit(text, &record, before);
+  return commitEdit(text, &record, before);
 }
 
 int RuleScriptDocument::removeGeometry(int id, int kind) {
@@ -153,7 +153,7 @@ int RuleScriptDocument::removeGeometry(int id, int kind) {
   std::string text(m_script.text, static_cast<std::size_t>(first));
   text += m_script.text + last + 1;
   const RuleScriptDocument before(*this);
-  return commitGeometryEdit(text, nullptr, before);
+  return commitEdit(text, nullptr, before);
 }
 
 int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& given) {
@@ -183,13 +183,13 @@ int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& 
     // record follows without a parse of this document.
     RuleScriptDocument check(*this);
     check.m_callback = nullptr;
-    if (check.commitGeometryEdit(text, &record, *this) != kScriptOk) return kGeometryRefused;
+    if (check.commitEdit(text, &record, *this) != kScriptOk) return kGeometryRefused;
     std::memcpy(m_script.text + first, block, static_cast<std::size_t>(n));
     old.assignContent(record);
     return kScriptOk;
   }
   const RuleScriptDocument before(*this);
-  return commitGeometryEdit(text, &record, before);
+  return commitEdit(text, &record, before);
 }
 
 int RuleScriptDocument::insertResolutionLine() {
