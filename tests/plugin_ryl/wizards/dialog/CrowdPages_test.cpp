@@ -144,6 +144,37 @@ TEST(CrowdPages, HandEditedValuesAreHeldWithinTheirRanges) {
   rig.picture("crowd-density-edited");
 }
 
+// Reopening a crowd task shows and keeps the stored times of both kinds, the smoothing time in
+// use among them: filling one time field must not store the other's still empty field.
+TEST(CrowdPages, AReopenedTaskKeepsItsSmoothingTime) {
+  for (const char* seconds : {"60", "120", "1"}) {
+    std::uint16_t id = 0;
+    std::string script;
+    {
+      Rig rig("crowddensity");
+      addCrowdFields(rig, 2);
+      rig.start();
+      rig.choose(kArea, kFields, 0);
+      rig.type(kDensity, CrowdDensityDialog::kIdDebounce, u"7");
+      rig.click(kDensity, CrowdDensityDialog::kIdSmoothingChoice);
+      rig.type(kDensity, CrowdDensityDialog::kIdSmoothing, cwstring(seconds).c_str());
+      id = rig.taskId();
+      rig.clickFrameButton(kIdFinish);
+      script = rig.document().scriptText();
+    }
+    const std::string written = std::string("SmoothingTime(") + seconds + ")";
+    ASSERT_NE(script.find(written), std::string::npos) << script;
+    Rig rig("crowddensity", script);
+    addCrowdFields(rig, 2);
+    rig.start(id);
+    EXPECT_EQ(rig.parameter(kDensity, "f3"), seconds);
+    EXPECT_EQ(rig.parameter(kDensity, "f2"), "7");
+    EXPECT_EQ(rig.text(kDensity, CrowdDensityDialog::kIdSmoothing), seconds);
+    rig.clickFrameButton(kIdFinish);
+    EXPECT_NE(std::string(rig.document().scriptText()).find(written), std::string::npos) << rig.document().scriptText();
+  }
+}
+
 TEST(CrowdPages, TheMeasuredLevelReachesTheSliderWhileThePageIsShown) {
   Rig rig("crowddensity");
   addCrowdFields(rig, 1);
