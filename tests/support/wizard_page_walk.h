@@ -41,10 +41,10 @@ struct PageKind {
 inline const std::vector<PageKind>& pageKinds() {
   static const std::vector<PageKind> kinds = {
       {"lineconnection.xml", "p2.lc", {"l1", "l2", "l3", "l4"}},
-      {"loiteringcondition.xml", "p2.lo", {"r", "t"}},
-      {"objectnumber.xml", "p2.on", {"t", "n", "m"}},
-      {"temporalcondition.xml", "p2.tc", {"b", "m1", "m2"}},
-      {"videoerror.xml", "p1.ve", {"c1", "c2", "c3", "c4", "c5", "t"}},
+      {"loiteringcondition.xml", "p2.lo", {"r", "s", "i"}},
+      {"objectnumber.xml", "p2.on", {"o2", "o3"}},
+      {"temporalcondition.xml", "p2.tc", {"t1", "t2", "t3", "t2x"}},
+      {"videoerror.xml", "p1.ve", {"v"}},
       {"pickobject.xml", "p2.pick", {"v1", "v2", "a1", "a2", "s1", "s2", "d1", "d2", "c1", "c2", "p", "c"}},
       {"selectcolor.xml", "p2.col", {"c", "pr", "i"}},
       {"classification.xml", "p2.cl", {"u", "r", "c"}},
@@ -152,6 +152,11 @@ class Walk {
     }
     m_host.editor().updateCrowdFieldOverlays(crowd);
     registerWizardPages(m_ui.pages);
+    // Every task the session commits, on any step, must build with the rule engine.
+    m_ui.committed = [this] {
+      std::string errors;
+      if (m_uncompiled.empty() && !liveScriptCompiles(m_ui, &errors)) m_uncompiled = errors + m_ui.document().scriptText();
+    };
   }
   ~Walk() { m_ui.session.reset(); }
 
@@ -198,6 +203,22 @@ class Walk {
     }
     return onThePage();
   }
+  // Whether every task committed so far compiled.
+  bool committedTasksCompile(std::string* errors = nullptr) const {
+    if (m_uncompiled.empty()) return true;
+    if (errors != nullptr) *errors = "a committed task does not compile: " + m_uncompiled;
+    return false;
+  }
+  // Stored answers arriving on the page shown: the annotation read into the template, then the
+  // page told it is shown again, as a page reopened on an edited task loads them.
+  void store(const std::string& annotation) {
+    WizardTemplate* wizard = m_ui.session ? m_ui.session->getTemplate() : nullptr;
+    const HWND page = pageWindow();
+    if (wizard == nullptr || page == nullptr) return;
+    wizard->readAnnotation(cstring(annotation.c_str()));
+    ::SendMessageW(page, wizardmsg::kElementPageShown, 1, 0);
+    m_panel.pump();
+  }
   HWND pageWindow() {
     WizardElement* e = element();
     return e != nullptr && e->getPage() != nullptr ? e->getPage()->m_hWnd : nullptr;
@@ -213,13 +234,19 @@ class Walk {
     }
   }
 
-  // The page's answers: the task compiles when the page accepts them (and the task was
-  // written); a refusal is as good. False only for a written task that does not compile.
+  // The page's answers: when the page accepts them, the task is written and compiles; a refusal
+  // of the page is as good. False for a task that the page accepted and the document refused
+  // (the page let through what the rule engine refuses), and for any task committed so far
+  // that did not compile.
   bool answersHold(std::string* errors = nullptr) {
+    if (!committedTasksCompile(errors)) return false;
     WizardSession* s = m_ui.session.get();
     if (s == nullptr || s->hasEnded()) return true;
     if (!s->currentElementAccepts(false)) return true;
-    if (!s->commitTask()) return true;
+    if (!s->commitTask()) {
+      if (errors != nullptr) *errors = "the page accepted answers whose task was refused";
+      return false;
+    }
     return liveScriptCompiles(m_ui, errors);
   }
 
@@ -236,6 +263,7 @@ class Walk {
 
   const PageKind& m_kind;
   wizardtest::TempWizardFile m_file;
+  std::string m_uncompiled;  // the errors and script of the first committed task that did not compile
 };
 
 }  // namespace pagewalk
