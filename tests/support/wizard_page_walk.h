@@ -5,6 +5,7 @@
 // it; a page added to the table is walked by both.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -13,11 +14,15 @@
 #include <vector>
 
 #include "common/rule_engine/builder_harness.h"
+#include "common/vcd/config/ZAMConfigTags.h"
+#include "plugin_ryl/calibration/CameraRecords.h"
+#include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/wizards/dialog/PageDialog.h"
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/WizardDialog.h"
 #include "plugin_ryl/wizards/dialog/WizardPages.h"
 #include "support/editor_host.h"
+#include "support/fake_calibration_ui.h"
 #include "support/wizard_harness.h"
 
 namespace pagewalk {
@@ -63,6 +68,7 @@ inline const std::vector<PageKind>& pageKinds() {
       {"crowddensity.xml", "p1.cd", {"g2", "g3", "r", "f1", "f2", "f3"}},
       {"objectconstraints.xml", "p2.oc", {"b1", "b2", "b3", "c1", "c2", "c3", "d1", "d2", "d3", "e1", "e2", "e3", "f1", "f2", "f3"}},
       {"headdetection.xml", "p2.hd", {"u", "r", "d1", "d2", "s1", "s2"}},
+      {"calibration.xml", "p1.cal", {""}},
   };
   return kinds;
 }
@@ -125,6 +131,33 @@ inline bool liveScriptCompiles(wizardtest::FakeUi& ui, std::string* errors = nul
   return result.compiled();
 }
 
+// The calibration page's side of the controller: a configuration with a stored camera (60
+// degrees of tilt over a 704 x 576 image) and the calibration editor over the walk's canvas.
+class CalibrationRig {
+ public:
+  explicit CalibrationRig(GraphicCanvas& canvas) : m_calibration(m_model, m_editors) {
+    m_editor.setCanvas(&canvas);
+    m_editor.setConfigModel(&m_model);
+    m_editor.setPrincipalPoint(352, 288);
+    m_editors[1] = &m_editor;
+    m_model.setVersion(0xA0004);
+    m_model.setSeen(zamtag::Tag65, C_ZamConfigModel::kSeenInAnalysis);
+    m_model.setSeen(zamtag::SettingsObjectBasedZAM, C_ZamConfigModel::kSeenInAnalysis);
+    m_model.records().imageSize = {704, 576};
+    storeCamera(m_model, CameraToStore{880.0f, 1.0909f, 5.5f, 60.0f, 0.0f, 0.0f, 0.0f}, {});
+    const StoredCamera stored = loadStoredCamera(m_model);
+    m_editor.setCamera(352, 288, stored.focalX, stored.height, stored.tilt, stored.roll, stored.aspect());
+    m_editor.loadElements(m_model.records().calibration);
+  }
+  CalibrationUiIfc* ui() { return &m_calibration; }
+
+ private:
+  C_ZamConfigModel m_model;
+  SimpleCalibEditor m_editor;
+  std::array<GraphicPlane*, 32> m_editors{};
+  calibrationtest::FakeCalibrationUi m_calibration;
+};
+
 // A session of one page kind's wizard in the panel, as the task list runs it: a new task, or the
 // task 1 with the annotation given (hand-edited or random answers), the questions before the
 // page answered as a user would. The task-geometry editor (with two crowd fields) shares the
@@ -137,6 +170,7 @@ class Walk {
     m_ui.editor = &m_host.editor();
     m_ui.shared = &m_host.document();
     m_ui.owner = &m_host.owner();
+    m_ui.calibration = m_calibration.ui();
     ZamCrowdDensityEstimatorSettings crowd;
     crowd.count = 2;
     for (int i = 0; i < 2; ++i) {
@@ -252,6 +286,7 @@ class Walk {
 
   wizardtest::Panel m_panel;
   editortest::EditorHost m_host;
+  CalibrationRig m_calibration{m_host.canvas()};
   wizardtest::FakeUi m_ui;
   wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
 
