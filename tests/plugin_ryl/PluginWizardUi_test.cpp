@@ -149,6 +149,25 @@ TEST_F(PluginWizardUiTest, ThePanelHoldsTheRealTaskListAndClosingFinishesAWizard
   EXPECT_EQ(m_ui->pageWindow(Ryl::kPageTasks), list);
 }
 
+// A task that the document refuses (its field is gone) is never kept, not even when the plug-in
+// closes: the wizard goes as a cancelled one, without a question.
+TEST_F(PluginWizardUiTest, ClosingWithATaskTheDocumentRefusesCancelsTheWizard) {
+  m_ui->setPropertyPanelParent(m_panel.handle());
+  auto* list = dynamic_cast<TaskListDialog*>(m_ui->taskList());
+  ASSERT_NE(list, nullptr);
+  list->onNew();
+  m_ui->wizardOverview()->createTask();  // "Object in field"
+  WizardSession* session = m_ui->wizardSession();
+  ASSERT_NE(session, nullptr);
+  session->getTemplate()->findElementByPath(cstring("p1.area"))->setParameter(cstring(), cstring("7"));
+  platform::resetModalFakes();
+  m_ui->applyOnClose();
+  EXPECT_EQ(m_ui->wizardSession(), nullptr);
+  EXPECT_EQ(m_ui->model().document().taskCount(), 0);
+  EXPECT_FALSE(m_ui->model().document().parseFailed());
+  EXPECT_TRUE(platform::messageBoxRecords().empty());
+}
+
 TEST_F(PluginWizardUiTest, ClosingWithAPageThatRefusesCancelsTheWizard) {
   m_ui->setPropertyPanelParent(m_panel.handle());
   auto* list = dynamic_cast<TaskListDialog*>(m_ui->taskList());

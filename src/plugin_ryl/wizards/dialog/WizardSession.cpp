@@ -229,7 +229,9 @@ void WizardSession::finish() {
   if (m_currentPage != nullptr && !m_currentPage->validate(this, true)) return;
   if (m_plugin == nullptr) return;
   const int written = writeTask();
-  if (written != kScriptOk) showTranslatedMessage(m_plugin->panelWindow(), refusalText(written, true), kCaptionError);
+  // The plug-in closing asks nothing; it cancels a session that stays.
+  if (written != kScriptOk && !m_closing)
+    showTranslatedMessage(m_plugin->panelWindow(), refusalText(written, true), kCaptionError);
   // A task the rule engine would refuse is not kept: the user stays on the page to correct it.
   if (written == kTaskRefused) return;
   // The pages told here that they are hidden still hand their last answers to the task.
@@ -299,6 +301,7 @@ void WizardSession::updateButtons() {
 }
 
 void WizardSession::setElementsActive(bool active) {
+  m_closing = !active;
   if (!m_template) return;
   for (const cstring& id : m_template->getChildOrder()) {
     if (auto* page = dynamic_cast<PageElement*>(m_template->findChild(id).get())) page->setOwnsWindow(active);

@@ -66,7 +66,8 @@ class WizardSession {
   void updateButtons();
   // Shows the buttons of `page`, enables Previous and Cancel, then updateButtons.
   void applyPageButtons(PageElement* page);
-  // The window-owning flag of every page (false: the plug-in is closing and keeps the windows).
+  // The window-owning flag of every page (false: the plug-in is closing and keeps the windows;
+  // Finish then shows no message, and stays on the page when the task is refused).
   void setElementsActive(bool active);
   // For the plug-in's close path: whether Finish is enabled, and the current page's validation.
   bool isFinishEnabled() const { return m_finishEnabled; }
@@ -144,5 +145,6 @@ class WizardSession {
   bool m_finishEnabled = false;
   bool m_ended = false;
   bool m_advancing = false;
+  bool m_closing = false;
   RuleScriptDocument m_savedDocument;
 };
