@@ -1,9 +1,11 @@
 // The question pages of the wizard under random use: the first byte chooses a page from the
-// walk's table (tests/support/wizard_page_walk.h, where new pages join), the next bytes give
-// random stored answers read back from the task's annotation, the rest a random sequence of
-// the user's input: clicks on the page's controls, typed text, Enter, Escape, focus moves,
-// shown and hidden notices and picks on the video. Whatever the page took, the task it then
-// writes must compile with the rule engine, or the page must refuse it.
+// walk's table (tests/support/wizard_page_walk.h, where new pages join) and, with its top bit,
+// whether the random stored answers of the next bytes come with the task's annotation when the
+// wizard opens or arrive on the page once it shows; the rest is a random sequence of the
+// user's input: clicks on the page's controls, typed text, Enter, Escape, focus moves, shown
+// and hidden notices and picks on the video. Every task the session commits on any step must
+// compile with the rule engine, and whatever the page accepts must be written: a page either
+// refuses an answer with its message or writes a task the rule engine takes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -85,23 +87,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4096) return 0;
   FuzzByteReader in{data, size};
   const auto& kinds = pagewalk::pageKinds();
-  const pagewalk::PageKind& kind = kinds[in.next() % kinds.size()];
+  const std::uint8_t first = in.next();
+  const pagewalk::PageKind& kind = kinds[(first & 0x7F) % kinds.size()];
+  const bool storedOnThePage = (first & 0x80) != 0;
   static std::string texts[64];
   std::string& text = texts[static_cast<std::size_t>(&kind - kinds.data())];
   if (text.empty()) text = pagewalk::readFile(wizardtest::fixtures() + "/ryl_wizard/" + kind.fixture);
   {
     ryl_test::FakeGeometryComponent world;
     pagewalk::Walk walk(kind, text);
-    if (!walk.open(randomAnnotation(in, kind))) __builtin_trap();
-    if (walk.reachThePage()) {
-      for (int step = 0; step < 32 && in.more(); ++step) {
-        act(walk, in, world);
-        std::string errors;
-        if (!walk.answersHold(&errors)) {
-          std::fprintf(stderr, "%s\n%s\n", errors.c_str(), walk.m_ui.document().scriptText());
-          __builtin_trap();
-        }
-      }
+    const std::string annotation = randomAnnotation(in, kind);
+    if (!walk.open(storedOnThePage ? std::string() : annotation)) __builtin_trap();
+    const auto check = [&walk](bool onThePage) {
+      std::string errors;
+      if (onThePage ? walk.answersHold(&errors) : walk.committedTasksCompile(&errors)) return;
+      std::fprintf(stderr, "%s\n%s\n", errors.c_str(), walk.m_ui.document().scriptText());
+      __builtin_trap();
+    };
+    // Stored answers that the rule engine refuses keep the session on an earlier page, whose
+    // own answers are not at fault: there only the committed tasks are checked.
+    const bool reached = walk.reachThePage();
+    if (reached && storedOnThePage) walk.store(annotation);
+    check(reached);
+    for (int step = 0; reached && step < 32 && in.more(); ++step) {
+      act(walk, in, world);
+      check(true);
     }
     walk.m_ui.pickCallbacks[0] = nullptr;
   }

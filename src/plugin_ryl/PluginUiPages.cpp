@@ -261,6 +261,8 @@ void PluginUi::applyOnClose() {
   try {
     if (session->isFinishEnabled() && session->currentElementAccepts(false)) {
       session->finish();
+      // A task the document refuses keeps the session: it goes as a cancelled one.
+      if (m_wizardSession.get() == session) session->cancel();
     } else {
       session->cancel();
     }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/rule_engine/VCDGeometryComponentIfc.h"
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/ConfigurationCallback.h"
 #include "plugin_ryl/PluginSettingsUi.h"
 #include "plugin_ryl/PluginUi.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/calibration/SimpleCalibEditor.h"
+#include "plugin_ryl/display/ObjectPropertySnapshot.h"
+#include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/wizards/dialog/WizardPages.h"
 
 namespace Ryl {
@@ -204,6 +207,11 @@ WizardConditions PluginWizardUi::conditions() const {
     c.placedTakenDebounce = records.tag69.value;
     c.stoppedDebounce = records.tag69.hasOptional != 0 ? records.tag69.optional[0] : records.tag69.value;
   }
+  c.hasObjectSizeLimits = model.seen(zamtag::Tag64) != 0;
+  const ZamTag64Settings& sizes = records.tag64;
+  c.objectSizeLimits = {{sizes.firstValue, sizes.secondValue, sizes.thirdValue, sizes.fourthValue},
+                        sizes.hasOptional != 0, configfacts::useCalibrationFlag(model)};
+  c.imageShareUnit = configfacts::imageShareUnit(model);
   return c;
 }
 
@@ -228,5 +236,11 @@ void PluginWizardUi::setPickCallback(std::uint32_t slot, SimpleCallback* callbac
 }
 
 ObjectPropertySnapshot* PluginWizardUi::propertySnapshot() { return &m_ui.getPropertySnapshot(); }
+
+int PluginWizardUi::measuredCrowdLevel(std::uint16_t taskId) const {
+  C_VCDGeometryComponentIfc* source = m_ui.getPropertySnapshot().getSource();
+  if (source == nullptr || !source->crowdExists(taskId)) return 0;
+  return source->crowdLevel(taskId);
+}
 
 }  // namespace Ryl

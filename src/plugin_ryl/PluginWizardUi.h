@@ -89,8 +89,9 @@ class PluginWizardUi final : public WizardUiIfc {
   float lengthUnitFactor() const override;
   float speedUnitFactor() const override;
   ColorConvert* colorConvert() override { return &m_colorConvert; }
-  // The runtime does not hand the wizard a crowd-density source: no level is known.
-  int measuredCrowdLevel(std::uint16_t) const override { return 0; }
+  // The level that the picked-object snapshot's source (the plug-in's rule engine) reports for
+  // the crowd-density estimator of the task; 0 when it has none.
+  int measuredCrowdLevel(std::uint16_t taskId) const override;
   void setPickCallback(std::uint32_t slot, SimpleCallback* callback) override;
   ObjectPropertySnapshot* propertySnapshot() override;
 

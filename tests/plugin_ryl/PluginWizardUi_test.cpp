@@ -13,6 +13,7 @@
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/TaskListDialog.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
+#include "support/plugin_blocks.h"
 #include "support/plugin_fakes.h"
 
 namespace {
@@ -67,6 +68,45 @@ TEST_F(PluginWizardUiTest, TheFactsComeFromTheModel) {
   EXPECT_EQ(wizard.tagState(71), 0);
   m_ui->model().setSeen(70, 0);
   EXPECT_EQ(wizard.conditions().trackingMode, 0);
+  // The object-size limits of tag 64 and the image-share unit of the configured image.
+  EXPECT_FALSE(c.hasObjectSizeLimits);
+  records.tag64 = ZamTag64Settings{10, 25000, 3277, 16384, 1};
+  records.imageSize.imageWidth = 352;
+  records.imageSize.imageHeight = 288;
+  m_ui->model().setSeen(64, 1);
+  const WizardConditions sized = wizard.conditions();
+  EXPECT_TRUE(sized.hasObjectSizeLimits);
+  EXPECT_FLOAT_EQ(sized.objectSizeLimits.getMaxArea(), 250.0f);
+  EXPECT_FLOAT_EQ(sized.objectSizeLimits.getMaxAreaPercent(), 50.0f);
+  EXPECT_TRUE(sized.objectSizeLimits.percentLimitsSet);
+  EXPECT_FALSE(sized.objectSizeLimits.calibrationInUse);
+  EXPECT_FLOAT_EQ(sized.imageShareUnit, 10.1376f);
+  records.tag65.switches[0] = 1;
+  EXPECT_TRUE(wizard.conditions().objectSizeLimits.calibrationInUse);
+}
+
+// The crowd-density page's measured level is what the plug-in's own rule engine reports for
+// the task's estimator, through the source the plug-in gives the picked-object snapshot.
+TEST(PluginWizardUi, TheMeasuredCrowdLevelComesFromThePluginsRuleEngine) {
+  pluginModule();
+  pluginfakes::RecordingParts parts;
+  Ryl::Plugin plugin("en", pluginfakes::noRepaint, nullptr, nullptr, parts.make(pluginfakes::noRepaint));
+  const char* const script =
+      "//@Task T:7 V:0 I:3 \"Crowd\" {\n"
+      "CrowdDensityEstimator #3 := { Activity(13,100) CrowdDensityField #2 DebounceTime(0) };\n"
+      "external SimpleState #3 := EstimatedCrowdDensity #3;\n"
+      "//@}";
+  const testbytes::Bytes block = pluginblocks::compound(0x000A0F04, script);
+  ASSERT_EQ(plugin.configure(0x000A0F04, block.data(), static_cast<int>(block.size())), 0);
+  plugin.setMode(0, 0x00FF, 0);  // the rule engine's layer shown: packets go through the engine
+  Ryl::PluginWizardUi& wizard = plugin.ui().wizardUi();
+  EXPECT_EQ(wizard.measuredCrowdLevel(3), 0);
+  testbytes::Bytes frame = pluginblocks::frameInfo(0, 176, 144);
+  testbytes::append(frame, pluginblocks::crowdDensity({0x81, 0xA9}));  // field 2: level 41
+  pluginfakes::feed(plugin, pluginblocks::rtpPacket(0, 90000, true, frame), Time64{1} << 40);
+  EXPECT_EQ(wizard.measuredCrowdLevel(3), 41);
+  EXPECT_EQ(wizard.measuredCrowdLevel(2), 0);   // no estimator of that task
+  EXPECT_EQ(wizard.measuredCrowdLevel(40), 0);  // beyond the estimators' ids
 }
 
 TEST_F(PluginWizardUiTest, GeometryItemsComeFromTheDocumentAndCrowdFieldsFromTheConfiguration) {
@@ -107,6 +147,25 @@ TEST_F(PluginWizardUiTest, ThePanelHoldsTheRealTaskListAndClosingFinishesAWizard
   EXPECT_EQ(m_ui->wizardSession(), nullptr);
   EXPECT_EQ(m_ui->model().document().taskCount(), 1);
   EXPECT_EQ(m_ui->pageWindow(Ryl::kPageTasks), list);
+}
+
+// A task that the document refuses (its field is gone) is never kept, not even when the plug-in
+// closes: the wizard goes as a cancelled one, without a question.
+TEST_F(PluginWizardUiTest, ClosingWithATaskTheDocumentRefusesCancelsTheWizard) {
+  m_ui->setPropertyPanelParent(m_panel.handle());
+  auto* list = dynamic_cast<TaskListDialog*>(m_ui->taskList());
+  ASSERT_NE(list, nullptr);
+  list->onNew();
+  m_ui->wizardOverview()->createTask();  // "Object in field"
+  WizardSession* session = m_ui->wizardSession();
+  ASSERT_NE(session, nullptr);
+  session->getTemplate()->findElementByPath(cstring("p1.area"))->setParameter(cstring(), cstring("7"));
+  platform::resetModalFakes();
+  m_ui->applyOnClose();
+  EXPECT_EQ(m_ui->wizardSession(), nullptr);
+  EXPECT_EQ(m_ui->model().document().taskCount(), 0);
+  EXPECT_FALSE(m_ui->model().document().parseFailed());
+  EXPECT_TRUE(platform::messageBoxRecords().empty());
 }
 
 TEST_F(PluginWizardUiTest, ClosingWithAPageThatRefusesCancelsTheWizard) {

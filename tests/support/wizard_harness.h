@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,6 +142,8 @@ class FakeUi : public WizardUiIfc {
   int headDetections = 0;
   bool refuseFaceWidths = false;
   CalibrationUiIfc* calibration = nullptr;  // the calibration page's view of the controller
+  // Told after each task the session commits, while the document holds it.
+  std::function<void()> committed;
   std::uint32_t page = 0;  // the page of the panel shown
 
   // ---- What the code under test did ----
@@ -223,7 +226,11 @@ class FakeUi : public WizardUiIfc {
     geometryOwners.push_back(owner);
     document().resetGeometryRefs(owner);
   }
-  bool configurationChanged() override { return ++callbacks, callbackSucceeds; }
+  bool configurationChanged() override {
+    ++callbacks;
+    if (committed) committed();
+    return callbackSucceeds;
+  }
   void openRuleEditor(int taskIndex) override { ruleEditorTasks.push_back(taskIndex); }
   int getOverlayIds(int kind, int* ids, int capacity) const override {
     const auto found = overlays.find(kind);

@@ -5,6 +5,7 @@
 // it; a page added to the table is walked by both.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -13,11 +14,15 @@
 #include <vector>
 
 #include "common/rule_engine/builder_harness.h"
+#include "common/vcd/config/ZAMConfigTags.h"
+#include "plugin_ryl/calibration/CameraRecords.h"
+#include "plugin_ryl/calibration/SimpleCalibEditor.h"
 #include "plugin_ryl/wizards/dialog/PageDialog.h"
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/WizardDialog.h"
 #include "plugin_ryl/wizards/dialog/WizardPages.h"
 #include "support/editor_host.h"
+#include "support/fake_calibration_ui.h"
 #include "support/wizard_harness.h"
 
 namespace pagewalk {
@@ -41,10 +46,10 @@ struct PageKind {
 inline const std::vector<PageKind>& pageKinds() {
   static const std::vector<PageKind> kinds = {
       {"lineconnection.xml", "p2.lc", {"l1", "l2", "l3", "l4"}},
-      {"loiteringcondition.xml", "p2.lo", {"r", "t"}},
-      {"objectnumber.xml", "p2.on", {"t", "n", "m"}},
-      {"temporalcondition.xml", "p2.tc", {"b", "m1", "m2"}},
-      {"videoerror.xml", "p1.ve", {"c1", "c2", "c3", "c4", "c5", "t"}},
+      {"loiteringcondition.xml", "p2.lo", {"r", "s", "i"}},
+      {"objectnumber.xml", "p2.on", {"o2", "o3"}},
+      {"temporalcondition.xml", "p2.tc", {"t1", "t2", "t3", "t2x"}},
+      {"videoerror.xml", "p1.ve", {"v"}},
       {"pickobject.xml", "p2.pick", {"v1", "v2", "a1", "a2", "s1", "s2", "d1", "d2", "c1", "c2", "p", "c"}},
       {"selectcolor.xml", "p2.col", {"c", "pr", "i"}},
       {"classification.xml", "p2.cl", {"u", "r", "c"}},
@@ -63,6 +68,7 @@ inline const std::vector<PageKind>& pageKinds() {
       {"crowddensity.xml", "p1.cd", {"g2", "g3", "r", "f1", "f2", "f3"}},
       {"objectconstraints.xml", "p2.oc", {"b1", "b2", "b3", "c1", "c2", "c3", "d1", "d2", "d3", "e1", "e2", "e3", "f1", "f2", "f3"}},
       {"headdetection.xml", "p2.hd", {"u", "r", "d1", "d2", "s1", "s2"}},
+      {"calibration.xml", "p1.cal", {""}},
   };
   return kinds;
 }
@@ -125,6 +131,33 @@ inline bool liveScriptCompiles(wizardtest::FakeUi& ui, std::string* errors = nul
   return result.compiled();
 }
 
+// The calibration page's side of the controller: a configuration with a stored camera (60
+// degrees of tilt over a 704 x 576 image) and the calibration editor over the walk's canvas.
+class CalibrationRig {
+ public:
+  explicit CalibrationRig(GraphicCanvas& canvas) : m_calibration(m_model, m_editors) {
+    m_editor.setCanvas(&canvas);
+    m_editor.setConfigModel(&m_model);
+    m_editor.setPrincipalPoint(352, 288);
+    m_editors[1] = &m_editor;
+    m_model.setVersion(0xA0004);
+    m_model.setSeen(zamtag::Tag65, C_ZamConfigModel::kSeenInAnalysis);
+    m_model.setSeen(zamtag::SettingsObjectBasedZAM, C_ZamConfigModel::kSeenInAnalysis);
+    m_model.records().imageSize = {704, 576};
+    storeCamera(m_model, CameraToStore{880.0f, 1.0909f, 5.5f, 60.0f, 0.0f, 0.0f, 0.0f}, {});
+    const StoredCamera stored = loadStoredCamera(m_model);
+    m_editor.setCamera(352, 288, stored.focalX, stored.height, stored.tilt, stored.roll, stored.aspect());
+    m_editor.loadElements(m_model.records().calibration);
+  }
+  CalibrationUiIfc* ui() { return &m_calibration; }
+
+ private:
+  C_ZamConfigModel m_model;
+  SimpleCalibEditor m_editor;
+  std::array<GraphicPlane*, 32> m_editors{};
+  calibrationtest::FakeCalibrationUi m_calibration;
+};
+
 // A session of one page kind's wizard in the panel, as the task list runs it: a new task, or the
 // task 1 with the annotation given (hand-edited or random answers), the questions before the
 // page answered as a user would. The task-geometry editor (with two crowd fields) shares the
@@ -137,6 +170,7 @@ class Walk {
     m_ui.editor = &m_host.editor();
     m_ui.shared = &m_host.document();
     m_ui.owner = &m_host.owner();
+    m_ui.calibration = m_calibration.ui();
     ZamCrowdDensityEstimatorSettings crowd;
     crowd.count = 2;
     for (int i = 0; i < 2; ++i) {
@@ -152,6 +186,11 @@ class Walk {
     }
     m_host.editor().updateCrowdFieldOverlays(crowd);
     registerWizardPages(m_ui.pages);
+    // Every task the session commits, on any step, must build with the rule engine.
+    m_ui.committed = [this] {
+      std::string errors;
+      if (m_uncompiled.empty() && !liveScriptCompiles(m_ui, &errors)) m_uncompiled = errors + m_ui.document().scriptText();
+    };
   }
   ~Walk() { m_ui.session.reset(); }
 
@@ -198,6 +237,22 @@ class Walk {
     }
     return onThePage();
   }
+  // Whether every task committed so far compiled.
+  bool committedTasksCompile(std::string* errors = nullptr) const {
+    if (m_uncompiled.empty()) return true;
+    if (errors != nullptr) *errors = "a committed task does not compile: " + m_uncompiled;
+    return false;
+  }
+  // Stored answers arriving on the page shown: the annotation read into the template, then the
+  // page told it is shown again, as a page reopened on an edited task loads them.
+  void store(const std::string& annotation) {
+    WizardTemplate* wizard = m_ui.session ? m_ui.session->getTemplate() : nullptr;
+    const HWND page = pageWindow();
+    if (wizard == nullptr || page == nullptr) return;
+    wizard->readAnnotation(cstring(annotation.c_str()));
+    ::SendMessageW(page, wizardmsg::kElementPageShown, 1, 0);
+    m_panel.pump();
+  }
   HWND pageWindow() {
     WizardElement* e = element();
     return e != nullptr && e->getPage() != nullptr ? e->getPage()->m_hWnd : nullptr;
@@ -213,18 +268,25 @@ class Walk {
     }
   }
 
-  // The page's answers: the task compiles when the page accepts them (and the task was
-  // written); a refusal is as good. False only for a written task that does not compile.
+  // The page's answers: when the page accepts them, the task is written and compiles; a refusal
+  // of the page is as good. False for a task that the page accepted and the document refused
+  // (the page let through what the rule engine refuses), and for any task committed so far
+  // that did not compile.
   bool answersHold(std::string* errors = nullptr) {
+    if (!committedTasksCompile(errors)) return false;
     WizardSession* s = m_ui.session.get();
     if (s == nullptr || s->hasEnded()) return true;
     if (!s->currentElementAccepts(false)) return true;
-    if (!s->commitTask()) return true;
+    if (!s->commitTask()) {
+      if (errors != nullptr) *errors = "the page accepted answers whose task was refused";
+      return false;
+    }
     return liveScriptCompiles(m_ui, errors);
   }
 
   wizardtest::Panel m_panel;
   editortest::EditorHost m_host;
+  CalibrationRig m_calibration{m_host.canvas()};
   wizardtest::FakeUi m_ui;
   wizardtest::PlainPanelWindow m_list{m_panel.m_hWnd};
 
@@ -236,6 +298,7 @@ class Walk {
 
   const PageKind& m_kind;
   wizardtest::TempWizardFile m_file;
+  std::string m_uncompiled;  // the errors and script of the first committed task that did not compile
 };
 
 }  // namespace pagewalk

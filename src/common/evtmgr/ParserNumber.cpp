@@ -104,8 +104,7 @@ bool IsInteger(const T_ParserNumber& number) { return number.kind == kNumberUnsi
 bool IsFloat(const T_ParserNumber& number) { return number.kind == kNumberFloat; }
 
 bool millisecondsToTicks(std::uint32_t milliseconds, std::uint32_t& ticks) {
-  const std::uint64_t result = static_cast<std::uint64_t>(milliseconds) * 90u;
-  if (milliseconds == 0xFFFFFFFFu || result > 0xFFFFFFFFu) return false;
-  ticks = static_cast<std::uint32_t>(result);
+  if (milliseconds > kMaxTimeMilliseconds) return false;
+  ticks = milliseconds * 90u;
   return true;
 }

@@ -8,6 +8,9 @@
 
 // Largest finite float, given for open bounds.
 constexpr float kParserFloatMax = 3.4028235e38f;
+// The longest time a script may give, in milliseconds: its ticks of the 90 kHz clock (ms x 90)
+// fit 32 bits.
+constexpr std::uint32_t kMaxTimeMilliseconds = 0xFFFFFFFFu / 90u;
 
 // The float of a number record: kind 1 the value as unsigned, kind 2 as signed, kind 3 the
 // stored float, kind 19 the largest float, kind 20 its negation, any other kind 0.
@@ -40,5 +43,6 @@ std::uint16_t clampToUInt16(double value);
 std::uint8_t clampToUInt8(double value);
 
 // Milliseconds to ticks of the 90 kHz clock (ms x 90). False, with ticks untouched, when the
-// result does not fit into 32 bits (ms above 47721858) or ms is the refusal value 0xFFFFFFFF.
+// result does not fit into 32 bits (ms above kMaxTimeMilliseconds, 47721858) or ms is the
+// refusal value 0xFFFFFFFF.
 bool millisecondsToTicks(std::uint32_t milliseconds, std::uint32_t& ticks);

@@ -45,7 +45,7 @@ std::int32_t DirectionEditor::getEndAngle(std::int32_t range) const {
 bool DirectionEditor::setStartAngle(std::int32_t range, std::int32_t degrees) {
   if (!isRange(range)) return false;
   m_widget->invalidate();
-  m_widget->setRange(range, (degrees + 360) % 360, m_widget->rangeEnd(range));
+  m_widget->setRange(range, normalizedAngle(degrees), m_widget->rangeEnd(range));
   m_widget->invalidate();
   notifyCallback();
   return true;
@@ -54,10 +54,16 @@ bool DirectionEditor::setStartAngle(std::int32_t range, std::int32_t degrees) {
 bool DirectionEditor::setEndAngle(std::int32_t range, std::int32_t degrees) {
   if (!isRange(range)) return false;
   m_widget->invalidate();
-  m_widget->setRange(range, m_widget->rangeStart(range), (degrees + 360) % 360);
+  m_widget->setRange(range, m_widget->rangeStart(range), normalizedAngle(degrees));
   m_widget->invalidate();
   notifyCallback();
   return true;
+}
+
+std::int32_t DirectionEditor::normalizedAngle(std::int32_t degrees) {
+  // The remainder first: adding a turn to the largest values would overflow.
+  const std::int32_t rest = degrees % 360;
+  return rest < 0 ? rest + 360 : rest;
 }
 
 void DirectionEditor::notifyCallback() {

@@ -30,10 +30,13 @@ class DirectionEditor : public Editor {
   // Degrees of range 0 or 1 (0 for another range).
   std::int32_t getStartAngle(std::int32_t range) const;
   std::int32_t getEndAngle(std::int32_t range) const;
-  // Stores (degrees + 360) mod 360, redraws and notifies; always true (false for a range other
-  // than 0 or 1, which changes nothing).
+  // Stores the angle reduced into 0..359 (normalizedAngle), redraws and notifies; always true
+  // (false for a range other than 0 or 1, which changes nothing).
   bool setStartAngle(std::int32_t range, std::int32_t degrees);
   bool setEndAngle(std::int32_t range, std::int32_t degrees);
+  // Any angle in degrees as the widget takes it: reduced into 0..359 (-90 gives 270, 400 gives
+  // 40), for every value of the type.
+  static std::int32_t normalizedAngle(std::int32_t degrees);
   GO_DirectionWidget* widget() const { return m_widget.get(); }
 
   static const char16_t* tr(const char16_t* text);

@@ -323,8 +323,11 @@ bool GraphicEditorBase::updateFromConfiguration() {
   }
   if (m_owner->isTagChanged(zamtag::CrowdDensityEstimatorSettings) || m_owner->isTagChanged(zamtag::CrowdFields2))
     updateCrowdFieldOverlays(records.crowdFields);
+  // A text that does not parse where the one shown before did is a change the rule engine
+  // refuses: the overlays show what its parse collected, and the caller hears of the failure.
+  const bool worse = shared.parseFailed() && !m_working.parseFailed();
   applyGeometryChanges(shared, false);
-  return true;
+  return !worse;
 }
 
 void GraphicEditorBase::applyGeometryChanges(const RuleScriptDocument& document, bool fromRuleEditor) {

@@ -119,7 +119,8 @@ class GraphicEditorBase : public GraphicEditorI,
 
   // ---- Configuration and script (overlays and configuration) ----
   // Re-reads the configuration's crowd fields and masks when they changed and applies the
-  // shared document; false without a canvas or an owner.
+  // shared document; false without a canvas or an owner, and false (after applying it) when
+  // its text does not parse where the document applied before did.
   virtual bool updateFromConfiguration();
   // Brings the overlays in step with a new document (new, changed and removed items);
   // `fromRuleEditor` marks a document that the rule editor sent, which is not handed back to it.

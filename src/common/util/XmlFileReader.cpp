@@ -1,12 +1,15 @@
 #include "common/util/XmlFileReader.h"
 
+#include <fcntl.h>
 #include <irrXML.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <iterator>
 
 #include "common/util/HexDigits.h"
@@ -244,14 +247,26 @@ bool XmlFileReader::markupIsSound(std::string_view d) {
 
 bool XmlFileReader::readFile(const std::string& path, std::string& text) {
   text.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  // Opened without waiting and read only when it is a regular file: a pipe or a device of that
+  // name would hold the caller (the user-interface thread) until something is written to it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileSize) return false;
+  while (good) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      good = n == 0;
+      break;
+    }
+    text.append(chunk, static_cast<std::size_t>(n));
+    good = text.size() <= kMaxFileSize;
   }
-  return true;
+  ::close(fd);
+  if (!good) text.clear();
+  return good;
 }
 
 bool XmlFileReader::open(const std::string& path) {

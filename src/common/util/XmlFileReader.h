@@ -62,7 +62,8 @@ class XmlFileReader {
 
   static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
-  // The bytes of a file of at most kMaxFileSize bytes; false when it cannot be read or is larger.
+  // The bytes of a regular file of at most kMaxFileSize bytes; false when it cannot be read, is
+  // larger, or is no regular file (a pipe or a device is refused at once, never waited on).
   static bool readFile(const std::string& path, std::string& text);
 
   // True when the markup of `document` is closed and well-formed enough for irrXML (see above).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "common/graphics/AspectRatioEditor.h"
 #include "common/graphics/DirectionEditor.h"
@@ -114,6 +116,16 @@ TEST_F(ConstraintEditorsTest, DirectionAnglesAreStoredInOneTurn) {
   EXPECT_EQ(page.notified, 2);
   EXPECT_FALSE(editor.setStartAngle(2, 10));
   EXPECT_EQ(editor.getRangeCount(), 2);
+  // Every value of the type, the saturated ends of a stored "99999999999" included, lands in one
+  // turn without overflow.
+  const std::pair<std::int32_t, std::int32_t> angles[] = {
+      {INT32_MAX, 127}, {INT32_MIN, 232}, {-400, 320}, {-360, 0}, {720, 0}, {359, 359}};
+  for (const auto& [given, stored] : angles) {
+    EXPECT_TRUE(editor.setStartAngle(0, given));
+    EXPECT_EQ(editor.getStartAngle(0), stored) << given;
+    EXPECT_TRUE(editor.setEndAngle(0, given));
+    EXPECT_EQ(editor.getEndAngle(0), stored) << given;
+  }
 }
 
 TEST_F(ConstraintEditorsTest, FaceWidthsWithinTheLimitsAndInOrder) {

@@ -87,6 +87,21 @@ TEST(GraphicEditorTest, ItemsGoneFromTheScriptLoseTheirOverlays) {
   EXPECT_EQ(field->point(0).X, 25);
 }
 
+// A document that stopped parsing is a change the rule engine refuses: the editor shows what
+// the parse collected but answers false, so that the caller puts the document back; a document
+// that failed before and still fails is taken as it is.
+TEST(GraphicEditorTest, ADocumentThatStoppedParsingIsReportedAsAFailedRefresh) {
+  EditorHost e;
+  ASSERT_TRUE(e.setScript(script()));
+  const std::string broken = script() + "external Event #5 := CrossedLine #9;\n";
+  e.document().setScript(broken.c_str(), 0);
+  EXPECT_FALSE(e.editor().updateFromConfiguration());
+  EXPECT_NE(e.overlay(overlaykind::Field, 1), nullptr);
+  EXPECT_TRUE(e.editor().updateFromConfiguration());
+  e.document().setScript(script().c_str(), 0);
+  EXPECT_TRUE(e.editor().updateFromConfiguration());
+}
+
 TEST(GraphicEditorTest, OverlayIdsAscendingWithTheRestZero) {
   EditorHost e;
   FieldGeometry part;

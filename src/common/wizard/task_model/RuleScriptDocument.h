@@ -4,8 +4,9 @@
 // syntax checker) after every change. A text that does not parse is stored all the same; the
 // derived state then holds what the parse collected. Editors change the text only through the
 // operations below, each of which ends in a re-parse; a change that is refused leaves the
-// previous text and state in force. A geometry edit is refused when the parse of its result
-// fails where the text before it parsed, or does not yield the edited item.
+// previous text and state in force. A geometry edit, a new task block and a replaced one are
+// refused when the parse of the result fails where the text before it parsed (a geometry edit
+// also when the result does not yield the edited item).
 //
 // The document is one value: copy it freely. Its operations report small result codes
 // (RuleScriptResult).
@@ -35,6 +36,7 @@ enum RuleScriptResult : int {
   kTaskIndexInUse = 8,
   kTaskTableFull = 9,
   kGeometryRefused = 10,  // the new text was refused, did not parse, or could not be made
+  kTaskRefused = 11,      // the new text does not parse where the text before it did
   kStoredFormFailed = -1,
   kTextTooLong = -2,      // the new text would be longer than 16382 characters
 };
@@ -127,10 +129,11 @@ class RuleScriptDocument {
   // The task in slot i + 1 for i = 0..7, else the default task.
   const TaskContent& taskAt(int i) const;
   // Replaces the block of the task with that index by the block `task` formats: 0,
-  // kTaskBadIndex, kTaskAbsent, kTaskNameRefused or kTextTooLong (nothing changed).
+  // kTaskBadIndex, kTaskAbsent, kTaskNameRefused, kTextTooLong or kTaskRefused (nothing
+  // changed).
   int setTask(int index, const TaskContent& task);
   // Inserts a block for a new task: 0, kTaskBadIndex (index 0), kTaskTableFull,
-  // kTaskIndexInUse, kTaskNameRefused or kTextTooLong (nothing changed).
+  // kTaskIndexInUse, kTaskNameRefused, kTextTooLong or kTaskRefused (nothing changed).
   int addTask(const TaskContent& task);
   // Removes the task's block: 0, kTaskBadIndex, kTaskAbsent.
   int removeTask(int index);
@@ -226,8 +229,10 @@ class RuleScriptDocument {
   // parsed and, with `expected`, yields an item of its kind and id; otherwise the document
   // becomes `before` again and the result is kGeometryRefused. The parse's messages reach the
   // syntax callback only when the edit stands.
-  int commitGeometryEdit(const std::string& text, const GeometryRecord* expected,
-                         const RuleScriptDocument& before);
+  int commitEdit(const std::string& text, const GeometryRecord* expected, const RuleScriptDocument& before);
+  // Puts a text with a new or replaced task block in force as commitEdit does: kScriptOk,
+  // kTextTooLong or kTaskRefused (the document as before).
+  int commitTaskEdit(const std::string& text);
 
   IdMaskSet m_usedIds;
   CoordinateScaler m_frame;

@@ -1,7 +1,9 @@
 // The document's geometry editing: inserting, removing and replacing geometry blocks, the
 // Resolution statement, the editor's extra references and the change list.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/wizard/task_model/GeometryText.h"
@@ -61,6 +63,71 @@ bool isBlockKind(int kind) {
   return kind == geometrykind::Line || kind == geometrykind::Field || kind == geometrykind::Route;
 }
 
+// Whether two records of the same kind place their points (and a route its corridor widths)
+// alike.
+bool samePoints(const GeometryRecord& a, const GeometryRecord& b) {
+  const auto equal = [](const std::uint16_t* p, const std::uint16_t* q, unsigned int n) {
+    return std::equal(p, p + n, q);
+  };
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case geometrykind::Line:
+      return equal(a.line.x, b.line.x, kLinePoints) && equal(a.line.y, b.line.y, kLinePoints);
+    case geometrykind::Field: {
+      const unsigned int n = a.field.pointCount;
+      return n == b.field.pointCount && n <= kFieldMaxPoints && equal(a.field.x, b.field.x, n) &&
+             equal(a.field.y, b.field.y, n);
+    }
+    case geometrykind::Route: {
+      const unsigned int n = a.route.pointCount;
+      return n == b.route.pointCount && n <= kRouteMaxPoints && equal(a.route.x, b.route.x, n) &&
+             equal(a.route.y, b.route.y, n) && equal(a.route.distance, b.route.distance, n);
+    }
+    default:
+      return false;
+  }
+}
+
+// The run of Point and Distance clauses with which a block definition's body begins: its
+// offsets [begin, end) in `text` and its number of points; false when the body does not begin
+// so (another clause or a comment among them, an unclosed clause).
+bool pointRun(std::string_view text, std::size_t& begin, std::size_t& end, int& points) {
+  const std::size_t open = text.find('{');
+  if (open == std::string_view::npos) return false;
+  std::size_t i = open + 1;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  begin = end = i;
+  points = 0;
+  for (;;) {
+    std::size_t at = end;
+    while (at < text.size() && isBlank(text[at])) ++at;
+    const std::string_view rest = text.substr(at);
+    const bool point = rest.starts_with("Point");
+    if (!point && !rest.starts_with("Distance")) break;
+    std::size_t j = at + (point ? 5 : 8);
+    while (j < text.size() && isBlank(text[j])) ++j;
+    if (j >= text.size() || text[j] != '(') break;
+    const std::size_t close = text.find(')', j);
+    if (close == std::string_view::npos) return false;
+    end = close + 1;
+    if (point) ++points;
+  }
+  return points > 0;
+}
+
+// `written`, a new definition of an item whose points stay where they were, with the points
+// as `old` writes them, so that an edit of another property never rewrites them (a script's
+// own 176.5 stays 176.5, never the pixel it stands for). `written` stays as it is when either
+// text does not begin with its points.
+void keepPointText(std::string_view old, std::string& written) {
+  std::size_t oldBegin = 0, oldEnd = 0, newBegin = 0, newEnd = 0;
+  int oldPoints = 0, newPoints = 0;
+  if (!pointRun(old, oldBegin, oldEnd, oldPoints) || !pointRun(written, newBegin, newEnd, newPoints) ||
+      oldPoints != newPoints)
+    return;
+  written.replace(newBegin, newEnd - newBegin, old.substr(oldBegin, oldEnd - oldBegin));
+}
+
 }  // namespace
 
 int RuleScriptDocument::definitionEnd(int offset) const {
@@ -85,7 +152,7 @@ int RuleScriptDocument::definitionEnd(int offset) const {
   return -1;
 }
 
-int RuleScriptDocument::commitGeometryEdit(const std::string& text, const GeometryRecord* expected,
+int RuleScriptDocument::commitEdit(const std::string& text, const GeometryRecord* expected,
                                            const RuleScriptDocument& before) {
   HeldMessages held;
   SyntaxCheckerCallback* const callback = m_callback;
@@ -133,7 +200,7 @@ int RuleScriptDocument::addGeometry(const GeometryRecord& given) {
     text += m_script.text + p;
   }
   // The checker drops a block it cannot take (a point outside the frame, a kind without text).
-  return commitGeometryEdit(text, &record, before);
+  return commitEdit(text, &record, before);
 }
 
 int RuleScriptDocument::removeGeometry(int id, int kind) {
@@ -153,7 +220,7 @@ int RuleScriptDocument::removeGeometry(int id, int kind) {
   std::string text(m_script.text, static_cast<std::size_t>(first));
   text += m_script.text + last + 1;
   const RuleScriptDocument before(*this);
-  return commitGeometryEdit(text, nullptr, before);
+  return commitEdit(text, nullptr, before);
 }
 
 int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& given) {
@@ -164,32 +231,36 @@ int RuleScriptDocument::replaceGeometry(int id, int kind, const GeometryRecord& 
   if (index < 0) return kGeometryAbsent;
   GeometryRecord& old = m_geometry[index];
   if (old.kind == geometrykind::CrowdField) return kGeometryRefused;
-  char block[kGeometryBufferSize];
-  const int n = ::generateGeometryText(record, block, sizeof block, geometryFrame());
-  if (n == kGeometryBufferSize) return kGeometryRefused;
+  char generated[kGeometryBufferSize];
+  if (::generateGeometryText(record, generated, sizeof generated, geometryFrame()) == kGeometryBufferSize)
+    return kGeometryRefused;
   const int first = old.span.first_offset;
   const int last = old.span.last_offset;
   if (first < 0 || first > m_script.length || last >= m_script.length) return kGeometryRefused;
   // The definition runs through its ";", which a hand-written text may hold apart from its "}".
   const int end = isBlockKind(old.kind) && last >= first ? definitionEnd(last) : -1;
   const int through = end >= 0 ? end : last;
+  const bool sameItem = record.kind == old.kind && record.id == old.id;
+  std::string block(generated);
+  if (sameItem && isBlockKind(old.kind) && through >= first && samePoints(old, record))
+    keepPointText(std::string_view(m_script.text + first, static_cast<std::size_t>(through - first + 1)), block);
+  const int n = static_cast<int>(block.size());
   std::string text(m_script.text, static_cast<std::size_t>(first));
   if (through < first) text += ' ';
   text += block;
   text += m_script.text + (through >= first ? through + 1 : first);
-  const bool sameItem = record.kind == old.kind && record.id == old.id;
   if (sameItem && through == last && first + n - 1 == last) {
     // Same length, kind and id: checked by a parse of the result, then overwritten in place; the
     // record follows without a parse of this document.
     RuleScriptDocument check(*this);
     check.m_callback = nullptr;
-    if (check.commitGeometryEdit(text, &record, *this) != kScriptOk) return kGeometryRefused;
-    std::memcpy(m_script.text + first, block, static_cast<std::size_t>(n));
+    if (check.commitEdit(text, &record, *this) != kScriptOk) return kGeometryRefused;
+    std::memcpy(m_script.text + first, block.data(), block.size());
     old.assignContent(record);
     return kScriptOk;
   }
   const RuleScriptDocument before(*this);
-  return commitGeometryEdit(text, &record, before);
+  return commitEdit(text, &record, before);
 }
 
 int RuleScriptDocument::insertResolutionLine() {

@@ -54,7 +54,15 @@ int RuleScriptDocument::replaceTaskBlock(int slot, const TaskContent* task) {
     text += block.format().c_str();
   }
   text.append(m_script.text + end);
+  // A new block must parse as the old text did; a removed one leaves what the rest makes of it.
+  if (task != nullptr) return commitTaskEdit(text);
   return setScript(text.c_str(), 0) == kTextTooLong ? kTextTooLong : kScriptOk;
+}
+
+int RuleScriptDocument::commitTaskEdit(const std::string& text) {
+  if (text.size() + 1 >= static_cast<std::size_t>(kScriptTextCapacity)) return kTextTooLong;
+  const RuleScriptDocument before(*this);
+  return commitEdit(text, nullptr, before) == kScriptOk ? kScriptOk : kTaskRefused;
 }
 
 int RuleScriptDocument::setTask(int index, const TaskContent& task) {
@@ -98,7 +106,7 @@ int RuleScriptDocument::addTask(const TaskContent& task) {
   const char next = m_script.text[p];
   if (next != '\0' && next != '\n' && next != '\r') text += '\n';
   text.append(m_script.text + p);
-  return setScript(text.c_str(), 0) == kTextTooLong ? kTextTooLong : kScriptOk;
+  return commitTaskEdit(text);
 }
 
 void RuleScriptDocument::enableAllTasks() {

@@ -1,7 +1,11 @@
 #include "plugin_ryl/wizards/dialog/ColorElements.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "common/rule_engine/colour/ColorConvert.h"
 #include "common/rule_engine/colour/ColorList.h"
+#include "common/rule_engine/colour/ColorText.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "plugin_ryl/wizards/dialog/ElementChecks.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -29,6 +33,27 @@ int SelectColorElement::similarityOf(int precision) {
   }
 }
 
+ColorList SelectColorElement::wheelColours(const char* text, bool& dropped) {
+  dropped = false;
+  ColorList list;
+  const unsigned int groups = colorTextGroupCount(text);
+  for (unsigned int i = 0; i < groups; ++i) {
+    const char* group = text + static_cast<std::size_t>(i) * 4;
+    unsigned int bin = 0;
+    unsigned int weight = 0;
+    const bool hex = std::all_of(group, group + 4, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!hex || !readColorTextGroup(text, i, bin, weight) || bin >= kColorBinCount) {
+      dropped = true;
+      continue;
+    }
+    ColorEntry entry;
+    entry.bin = static_cast<ColorBin>(bin);
+    entry.weight = static_cast<std::uint8_t>(weight);
+    list.entries().push_back(entry);
+  }
+  return list;
+}
+
 cstring SelectColorElement::histogramId() {
   const cstring stored = WizardElement::getParameter("i");
   const int kept = scriptIdOf(stored.c_str());
@@ -51,8 +76,8 @@ cstring SelectColorElement::getParameter(const cstring& key) {
   const cstring precision = WizardElement::getParameter("pr");
   if (colours.empty() || precision.empty()) return cstring();
   const int similarity = similarityOf(intParameter("pr"));
-  ColorList list;
-  list.fromString(colours.c_str());
+  bool dropped = false;
+  const ColorList list = wheelColours(colours.c_str(), dropped);
   // A precision other than 1 to 4 has no similarity: no histogram is written.
   if (similarity == 0 || list.count() == 0) return cstring();
   const cstring id = histogramId();
@@ -78,9 +103,11 @@ cstring SelectColorElement::getParameter(const cstring& key) {
 void SelectColorElement::createPage(WizardSession* session, CWnd* parentWindow) { createKindPage(session, parentWindow); }
 
 bool SelectColorElement::validate(WizardSession* session, bool show) {
-  ColorList list;
-  list.fromString(WizardElement::getParameter("c").c_str());
-  if (list.count() == 0 || similarityOf(intParameter("pr")) == 0) return true;
+  bool dropped = false;
+  const ColorList list = wheelColours(WizardElement::getParameter("c").c_str(), dropped);
+  if (similarityOf(intParameter("pr")) == 0) return true;
+  if (dropped) return refuseWith(session, kColourNotOnWheel, show);
+  if (list.count() == 0) return true;
   return !histogramId().empty() || refuseWith(session, u"No free id is left for this task.", show);
 }
 

@@ -4,6 +4,7 @@
 // PickObjectElement holds no condition of its own: its page copies a picked object's measured
 // values into two other elements of the wizard, named by paths.
 
+#include "common/rule_engine/colour/ColorList.h"
 #include "common/util/IdMask.h"
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 
@@ -23,11 +24,18 @@ class SelectColorElement : public PagedElement {
   // again when another task now uses a kept one) and marked in the working document.
   cstring getParameter(const cstring& key) override;
   void createPage(WizardSession* session, CWnd* parentWindow) override;
-  // Refuses, saying why, when a histogram is to be written and no id is free.
+  // Refuses, saying why, when a histogram is to be written and its list holds a colour that is
+  // not on the wheel, or no id is free.
   bool validate(WizardSession* session, bool show) override;
 
   // The similarity of a precision 1 to 4 (55, 75, 85, 90); 0 for another.
   static int similarityOf(int precision);
+  // The colours of a stored list text that are colours of the wheel: four hexadecimal digits of
+  // a bin 0..191 and a weight; a shorter rest is ignored. `dropped` tells whether the text held
+  // others (hand-edited groups), which are left out, never read as another colour.
+  static ColorList wheelColours(const char* text, bool& dropped);
+  // The element's message for such groups (untranslated).
+  static constexpr char16_t kColourNotOnWheel[] = u"The color list holds a color that is not on the color wheel.";
 
  private:
   cstring histogramId();

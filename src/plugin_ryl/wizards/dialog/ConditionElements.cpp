@@ -2,13 +2,40 @@
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "plugin_ryl/wizards/dialog/ElementChecks.h"
+#include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
+#include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
 
 namespace {
 
 constexpr char16_t kNegativeTimeSpan[] = u"Time span must not be less than zero.";
 constexpr char16_t kTimeSpanOrder[] = u"The minimum value for time span must not be greater than the maximum value.";
+constexpr char16_t kTimeSpanTooLong[] = u"Time span must not be greater than %S seconds.";
 constexpr char16_t kNoFreeDetectorId[] = u"No free id is left for this task.";
+constexpr char16_t kNegativeRadius[] = u"Radius must not be less than zero.";
+constexpr char16_t kRadiusTooLarge[] = u"Radius must not be greater than %S.";
+constexpr char16_t kNegativeTime[] = u"Time must not be less than zero.";
+constexpr char16_t kTimeTooLong[] = u"Time must not be greater than %S seconds.";
+// The largest loitering radius, in metres: the script keeps it in hundredths of 16 bits.
+constexpr float kMaxLoiteringRadius = 655.35f;
+
+// A translated message with the number filled in.
+std::u16string withNumber(const char16_t* message, double value, int decimals) {
+  return fillPlaceholders(trWizard(message), {userDecimalText(value, decimals)});
+}
+
+// A time span that the element writes: no side below 0 or longer than the script takes, and
+// the minimum not above the maximum.
+bool checkTimeSpan(const char* minimumKey, const char* maximumKey, WizardSession* session, WizardElement* element,
+                   bool show) {
+  const std::u16string tooLong = withNumber(kTimeSpanTooLong, kMaxScriptSeconds, 0);
+  for (const char* key : {minimumKey, maximumKey}) {
+    if (!checkWithin(key, kMaxScriptSeconds, trWizard(kNegativeTimeSpan), tooLong.c_str(), session, element, show))
+      return false;
+  }
+  return checkMinMaxPair(minimumKey, maximumKey, trWizard(kTimeSpanOrder), trWizard(kNegativeTimeSpan), session,
+                         element, show);
+}
 
 }  // namespace
 
@@ -35,8 +62,9 @@ void LineConnectionElement::createPage(WizardSession* session, CWnd* parentWindo
 }
 
 bool LineConnectionElement::validate(WizardSession* session, bool show) {
-  if (!(WizardElement::getParameter("l4") == "1") || !(WizardElement::getParameter("l1") == "1")) return true;
-  return checkMinMaxPair("l2", "l3", trWizard(kTimeSpanOrder), trWizard(kNegativeTimeSpan), session, this, show);
+  // The span is checked whenever a template writes it: both switches on, whatever their text.
+  if (WizardElement::getParameter("l4").empty() || WizardElement::getParameter("l1").empty()) return true;
+  return checkTimeSpan("l2", "l3", session, this, show);
 }
 
 // ---- Loitering ----
@@ -85,6 +113,13 @@ void LoiteringConditionElement::createPage(WizardSession* session, CWnd* parentW
 
 bool LoiteringConditionElement::validate(WizardSession* session, bool show) {
   if (WizardElement::getParameter("r").empty() || WizardElement::getParameter("s").empty()) return true;
+  // The radius as the page shows it, in the user's unit of length.
+  const double unit = session != nullptr && session->ui() != nullptr ? session->ui()->lengthUnitFactor() : 1.0;
+  const std::u16string radiusTooLarge = withNumber(kRadiusTooLarge, kMaxLoiteringRadius * unit, 2);
+  const std::u16string timeTooLong = withNumber(kTimeTooLong, kMaxScriptSeconds, 0);
+  if (!checkWithin("r", kMaxLoiteringRadius, trWizard(kNegativeRadius), radiusTooLarge.c_str(), session, this, show) ||
+      !checkWithin("s", kMaxScriptSeconds, trWizard(kNegativeTime), timeTooLong.c_str(), session, this, show))
+    return false;
   return !detectorId().empty() || refuseWith(session, kNoFreeDetectorId, show);
 }
 
@@ -139,8 +174,11 @@ void TemporalConditionElement::createPage(WizardSession* session, CWnd* parentWi
 }
 
 bool TemporalConditionElement::validate(WizardSession* session, bool show) {
-  if (!(WizardElement::getParameter("t1") == "1")) return true;
-  return checkMinMaxPair("t2", "t3", trWizard(kTimeSpanOrder), trWizard(kNegativeTimeSpan), session, this, show);
+  if (WizardElement::getParameter("t1").empty()) return true;
+  if (!checkTimeSpan("t2", "t3", session, this, show)) return false;
+  // The whole-second minimum stands for the minimum where a template writes it.
+  const std::u16string tooLong = withNumber(kTimeSpanTooLong, kMaxScriptSeconds, 0);
+  return checkWithin("t2x", kMaxScriptSeconds, trWizard(kNegativeTimeSpan), tooLong.c_str(), session, this, show);
 }
 
 // ---- Video error ----

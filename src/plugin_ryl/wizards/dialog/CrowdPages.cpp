@@ -242,9 +242,12 @@ void CrowdDensityDialog::commitAndUpdate() {
 void CrowdDensityDialog::setField(CEditIP& field, std::u16string_view text) { setText(field.m_hWnd, text); }
 
 void CrowdDensityDialog::loadValues() {
+  // Every stored value is read before any field is filled: filling a field runs its handler,
+  // which stores what the other fields hold at that moment.
   const std::string g2 = parameterText(m_we, "g2");
   const std::string g3 = parameterText(m_we, "g3");
   const std::string r = parameterText(m_we, "r");
+  const long long storedTimes[] = {textToInt(parameterText(m_we, "f2").c_str()), textToInt(parameterText(m_we, "f3").c_str())};
   // A time kind other than the two (a hand-edited annotation) is the debounce time.
   if (!r.empty() && r != "0" && r != "1") store("r", std::string());
   const int kind = timeKind();
@@ -260,11 +263,10 @@ void CrowdDensityDialog::loadValues() {
     setField(m_low, u"13");
   }
   setField(m_high, g3.empty() ? std::u16string(u"100") : decimalText(std::clamp(textToInt(g3.c_str()), 0, 100)));
-  const std::pair<const char*, CEditIP*> times[] = {{"f2", &m_debounce}, {"f3", &m_smoothing}};
-  for (const auto& [key, field] : times) {
-    const long long seconds = textToInt(parameterText(m_we, key).c_str());
-    if (timeWithinLimit(seconds)) store("f1", "1");
-    setField(*field, decimalText(std::clamp(seconds, 0LL, 999LL)));
+  CEditIP* const timeFields[] = {&m_debounce, &m_smoothing};
+  for (int i = 0; i < 2; ++i) {
+    if (timeWithinLimit(storedTimes[i])) store("f1", "1");
+    setField(*timeFields[i], decimalText(std::clamp(storedTimes[i], 0LL, 999LL)));
   }
 }
 

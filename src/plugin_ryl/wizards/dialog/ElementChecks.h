@@ -9,11 +9,19 @@
 class WizardElement;
 class WizardSession;
 
-// Passes when either value is empty; otherwise fails with `negativeMessage` when one is below 0
-// and with `orderMessage` when the minimum is greater than the maximum. The messages are
-// already translated.
+// Fails with `negativeMessage` when a value that is given is below 0 (-0 too: the script takes
+// no negative bound), whether or not the other one is given; when both are given, fails with
+// `orderMessage` when the minimum is greater than the maximum. The messages are already
+// translated.
 bool checkMinMaxPair(const char* minimumKey, const char* maximumKey, const char16_t* orderMessage,
                      const char16_t* negativeMessage, WizardSession* session, WizardElement* element, bool show);
+// Fails with `negativeMessage` when the parameter is given and below 0 (-0 too), with
+// `largeMessage` when it is greater than `maximum`; passes when it is empty.
+bool checkWithin(const char* key, float maximum, const char16_t* negativeMessage, const char16_t* largeMessage,
+                 WizardSession* session, WizardElement* element, bool show);
+// The longest time, in whole seconds, that the rule language takes for a time span or a
+// loitering time.
+extern const float kMaxScriptSeconds;
 // Passes when the parameter (atof; empty or no number reads 0) is greater than `limit`.
 bool checkGreaterThan(const char* key, float limit, const char16_t* message, const char16_t* caption,
                       WizardSession* session, WizardElement* element, bool show);

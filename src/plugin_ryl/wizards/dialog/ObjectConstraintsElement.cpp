@@ -2,23 +2,13 @@
 
 #include <cmath>
 
+#include "common/graphics/DirectionEditor.h"
 #include "plugin_ryl/wizards/dialog/ElementChecks.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardText.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
 
 namespace {
-
-bool isPlainInteger(const cstring& text) {
-  if (!isDecimalNumber(text.c_str())) return false;
-  return text.find('.') >= text.length() && !(text.at(0) == '0' && text.length() > 1) &&
-         !(text.at(0) == '-' && text.at(1) == '0');
-}
-
-// The angle as it is written: its own text when it is a plain integer, else its integer value.
-cstring angleText(const cstring& text) {
-  return isPlainInteger(text) ? text : cstring::fromLong(textToInt(text.c_str()));
-}
 
 // A number rounded to two decimals (as "%.2f" and read back would give).
 float roundedToHundredths(float value) { return std::round(value * 100.0f) / 100.0f; }
@@ -53,12 +43,12 @@ cstring ObjectConstraintsElement::rangeClause(const char* name, const char* mini
 }
 
 cstring ObjectConstraintsElement::directionClause(const char* startKey, const char* endKey) {
-  const cstring startText = WizardElement::getParameter(startKey);
-  const cstring endText = WizardElement::getParameter(endKey);
-  const int start = textToInt(startText.c_str());
-  const long end = textToInt(endText.c_str());
-  const cstring endWritten = end > start ? angleText(endText) : cstring::fromLong(end + 360);
-  return cstring("Direction within(") + angleText(startText) + cstring(",") + endWritten + cstring(")");
+  // The angles as the direction editor takes them (0..359), so that a stored angle out of that
+  // range (a hand-edited annotation) writes the range the page shows, never an empty one.
+  const int start = DirectionEditor::normalizedAngle(textToInt(WizardElement::getParameter(startKey).c_str()));
+  const int end = DirectionEditor::normalizedAngle(textToInt(WizardElement::getParameter(endKey).c_str()));
+  return cstring("Direction within(") + cstring::fromLong(start) + cstring(",") +
+         cstring::fromLong(end > start ? end : end + 360) + cstring(")");
 }
 
 cstring ObjectConstraintsElement::fragment() {

@@ -473,6 +473,27 @@ BOOL CObjectConstraintsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---- The editors ----
 
+void CObjectConstraintsDialog::uncalibratedAreaLimits(const WizardConditions& facts, float& lowest, float& highest) {
+  // Without object sizes (tag 64): 0 to 500 square metres. With them: the global limits when
+  // the global settings use the calibration; otherwise areas in the image's share unit, from
+  // the percent limits when they are set, else 0.1 to 100 units.
+  lowest = 0.0f;
+  highest = 500.0f;
+  if (!facts.hasObjectSizeLimits) return;
+  const ObjectSizeLimits& limits = facts.objectSizeLimits;
+  const float base = facts.imageShareUnit;
+  if (limits.calibrationInUse) {
+    lowest = limits.getMinArea();
+    highest = limits.getMaxArea();
+  } else if (limits.percentLimitsSet) {
+    lowest = limits.getMinAreaPercent() * base;
+    highest = limits.getMaxAreaPercent() * base;
+  } else {
+    lowest = 0.1f;
+    highest = 100.0f * base;
+  }
+}
+
 void CObjectConstraintsDialog::activateArea() {
   WizardUiIfc* u = ui();
   if (m_we == nullptr || u == nullptr) return;
@@ -481,14 +502,9 @@ void CObjectConstraintsDialog::activateArea() {
   const bool bothEmpty = parameter("b2").empty() && parameter("b3").empty();
   if (!u->calibratedAreaEditing() || area == nullptr) {
     if (!bothEmpty) return;
-    // Without the calibrated ground: the global limits when the configuration has object sizes
-    // (tag 64) and a calibration gives them, else 0 to 500 square metres.
     float lowest = 0.0f;
-    float highest = 500.0f;
-    if (u->tagState(64) != 0 && u->getGlobalObjectArea(true) > 0.0f) {
-      lowest = u->getGlobalObjectArea(false);
-      highest = u->getGlobalObjectArea(true);
-    }
+    float highest = 0.0f;
+    uncalibratedAreaLimits(u->conditions(), lowest, highest);
     store("b2", shortNumber(lowest));
     store("b3", shortNumber(highest));
     notify(nullptr);

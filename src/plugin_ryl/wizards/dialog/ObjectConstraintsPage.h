@@ -22,6 +22,7 @@ class AspectRatioEditor;
 class DirectionEditor;
 class ObjectAreaEditing;
 class WizardUiIfc;
+struct WizardConditions;
 
 class CObjectConstraintsDialog : public CWizardDialog, public SimpleCallback {
  public:
@@ -38,6 +39,10 @@ class CObjectConstraintsDialog : public CWizardDialog, public SimpleCallback {
 
   CObjectConstraintsDialog(WizardSession* session, CWnd* parent, WizardElement* element);
   ~CObjectConstraintsDialog() override;
+
+  // The area limits that a new area constraint takes without the calibrated ground, in square
+  // metres, from the configuration's object-size limits.
+  static void uncalibratedAreaLimits(const WizardConditions& facts, float& lowest, float& highest);
 
   // The editors' notification: their values go into the fields and parameters.
   void notify(void* source) override;

@@ -3,6 +3,8 @@
 #include "common/controls/ColorScheme.h"
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/display/ObjectPropertySnapshot.h"
+#include "plugin_ryl/wizards/dialog/ColorElements.h"
+#include "plugin_ryl/wizards/dialog/ElementChecks.h"
 #include "plugin_ryl/wizards/dialog/PagedElement.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
 #include "plugin_ryl/wizards/dialog/WizardPageTools.h"
@@ -266,6 +268,34 @@ void CSelectColorDialog::OnClear() {
   updateSlots();
 }
 
+bool CSelectColorDialog::loadStoredAnswers() {
+  const cstring stored = parameterOf(m_we, "c");
+  bool dropped = false;
+  m_list = SelectColorElement::wheelColours(stored.empty() ? "" : stored.c_str(), dropped);
+  if (m_list.count() > static_cast<unsigned int>(kSlots)) m_list.entries().resize(kSlots);
+  m_list.updateRgb();
+  // A precision that is no position of the slider writes no colour condition: the page shows
+  // none and keeps none.
+  const cstring precision = parameterOf(m_we, "pr");
+  const int p = precision.empty() ? 0 : textToInt(precision.c_str());
+  const int shown = p >= 1 && p <= kMaxPrecision ? p : 0;
+  m_precision.SetPos(shown);
+  bool rewritten = false;
+  const cstring list = m_list.toString();
+  if (!(list == stored)) {
+    if (dropped) refuseWith(m_session, SelectColorElement::kColourNotOnWheel, true);
+    storeParameter(m_we, "c", list);
+    rewritten = true;
+  }
+  const cstring written = shown > 0 ? cstring::fromLong(shown) : cstring();
+  if (!(written == precision)) {
+    storeParameter(m_we, "pr", written);
+    rewritten = true;
+  }
+  if (rewritten && (shown == 0 || m_list.count() == 0)) storeParameter(m_we, "i", cstring());
+  return rewritten;
+}
+
 LRESULT CSelectColorDialog::OnElementPageShown(WPARAM shown, LPARAM) {
   WizardUiIfc* ui = uiOf(m_session);
   if (shown == 0) {
@@ -275,17 +305,9 @@ LRESULT CSelectColorDialog::OnElementPageShown(WPARAM shown, LPARAM) {
   }
   const int checked = firstCheckedSlot();
   if (checked >= 0) m_slots[checked].SetFocus();
-  const cstring stored = parameterOf(m_we, "c");
-  m_list.fromString(stored.empty() ? "" : stored.c_str());
-  if (m_list.count() > static_cast<unsigned int>(kSlots)) m_list.entries().resize(kSlots);
-  m_list.updateRgb();
+  if (loadStoredAnswers()) commitSessionTask(m_session);
   m_selected = m_list.count() < static_cast<unsigned int>(kSlots) ? static_cast<int>(m_list.count()) : kSlots - 1;
   m_slots[m_selected].SetCheck(true);
-  const cstring precision = parameterOf(m_we, "pr");
-  if (!precision.empty()) {
-    const int p = textToInt(precision.c_str());
-    m_precision.SetPos(p < 0 ? 0 : p > kMaxPrecision ? kMaxPrecision : p);
-  }
   if (ui != nullptr) ui->setPageEditor(kNoGraphicEditor);
   updateSlots();
   if (ui != nullptr) ui->setPickCallback(0, this);

@@ -61,6 +61,11 @@ class CSelectColorDialog : public CWizardDialog, public SimpleCallback {
   bool slotHasColour(int index) const { return index >= 0 && static_cast<unsigned int>(index) < m_list.count(); }
   void updateSlots();
   void refreshWheel();
+  // Reads the stored list and precision into the slots and the slider: colours that are not on
+  // the wheel (with the element's message) and those beyond five are dropped, a precision that
+  // is no slider position reads as none; whatever the page cannot show is written back as it
+  // shows it. True when the parameters were rewritten.
+  bool loadStoredAnswers();
   void showSlotColours();
   void storeList();
   void setPrecision(int position);

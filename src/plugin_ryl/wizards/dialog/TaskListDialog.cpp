@@ -263,7 +263,8 @@ bool TaskListDialog::applyChange(const RuleScriptDocument& before, const char16_
 }
 
 void TaskListDialog::onNew() {
-  if (m_ui == nullptr) return;
+  // One wizard at a time: a running session keeps the panel until it ends.
+  if (m_ui == nullptr || m_ui->wizardSession() != nullptr) return;
   if (m_overview == nullptr) {
     m_overview = std::make_unique<CWizardOverviewDlg>(m_ui);
     m_ui->setWizardOverview(m_overview.get());
@@ -282,6 +283,8 @@ void TaskListDialog::onEdit() {
 
 void TaskListDialog::editTask(int taskIndex) {
   WizardUiIfc* ui = m_ui;
+  // Another session would replace the running one without putting its document back.
+  if (ui->wizardSession() != nullptr) return;
   TaskContent task;
   if (ui->document().getTask(taskIndex, task) != kScriptOk) return;
   int type = task.type();

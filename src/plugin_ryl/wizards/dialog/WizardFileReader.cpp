@@ -270,4 +270,10 @@ void WizardSession::loadWizardFile(const cstring& path, const cwstring& taskName
   // took its place).
   const smart_ptr<WizardElement> first = m_template->findChild(file.firstPageId());
   m_firstPage = dynamic_cast<PageElement*>(first.get());
+  if (m_firstPage == nullptr) {
+    // A wizard without pages asks nothing and has nothing to show: it is no wizard.
+    showTranslatedMessage(m_plugin != nullptr ? m_plugin->panelWindow() : nullptr, u"Invalid file.",
+                          kCaptionWizardError);
+    m_template.reset();
+  }
 }

@@ -156,7 +156,9 @@ void CWizardOverviewDlg::suggestName(int index) {
 }
 
 void CWizardOverviewDlg::createTask() {
-  if (m_ui == nullptr) return;
+  // One wizard at a time: another session would replace the running one without putting its
+  // document back.
+  if (m_ui == nullptr || m_ui->wizardSession() != nullptr) return;
   WizardUiIfc* ui = m_ui;
   const int row = m_list.GetCurSel();
   const std::u16string typed = nameText();

@@ -21,6 +21,7 @@ constexpr std::size_t kMaxEmptyLabel = 30;
 constexpr char16_t kScriptTooLong[] = u"Maximum script size exceeded.";
 constexpr char16_t kTaskNotCreated[] = u"Maximum script size exceeded. Task cannot be created.";
 constexpr char16_t kTaskLimit[] = u"Cannot create a new task: the limit of tasks is reached.";
+constexpr char16_t kScriptInvalid[] = u"Script is invalid or too complex.";
 
 RuleScriptDocument liveCopy(WizardUiIfc* ui) {
   return ui != nullptr ? ui->document() : RuleScriptDocument(CoordinateScaler::kDefaultWidth, CoordinateScaler::kDefaultHeight);
@@ -104,19 +105,36 @@ void WizardSession::restoreLiveDocument(const RuleScriptDocument& backup) {
   m_plugin->updateFromConfiguration();
 }
 
-bool WizardSession::commitTask() {
-  if (!m_template || m_plugin == nullptr || m_ended) return false;
+bool WizardSession::commitTask() { return writeTask() == kScriptOk; }
+
+int WizardSession::writeTask() {
+  if (!m_template || m_plugin == nullptr || m_ended) return kTextTooLong;
   const cstring body = m_template->expandWithAnnotation(m_template->getScriptText());
   m_plugin->resetGeometryRefs(0);
   const RuleScriptDocument backup = m_plugin->document();
-  // A task block the document refuses (it would not fit) fails the step: nothing is written.
-  if (m_plugin->document().setTask(m_taskId, makeTask(body)) != kScriptOk) return false;
+  // A task block the document refuses (it would not fit, or its text does not parse) fails the
+  // step: nothing is written.
+  const int written = m_plugin->document().setTask(m_taskId, makeTask(body));
+  if (written != kScriptOk) return written == kTaskRefused ? kTaskRefused : kTextTooLong;
   if (!m_plugin->updateFromConfiguration()) {
     restoreLiveDocument(backup);
-    return false;
+    return kTextTooLong;
   }
   m_plugin->configurationChanged();
-  return true;
+  return kScriptOk;
+}
+
+const char16_t* WizardSession::refusalText(int written, bool finishing) {
+  if (written == kTaskRefused) return kScriptInvalid;
+  return finishing ? kTaskNotCreated : kScriptTooLong;
+}
+
+bool WizardSession::commitOrTell() {
+  if (!m_template || m_ended) return false;
+  const int written = writeTask();
+  if (written == kScriptOk) return true;
+  if (m_plugin != nullptr) showTranslatedMessage(m_plugin->panelWindow(), refusalText(written, false), kCaptionError);
+  return false;
 }
 
 PageElement* WizardSession::findPage(const cstring& id) const {
@@ -152,13 +170,9 @@ void WizardSession::showPage(PageElement* page) {
 }
 
 void WizardSession::start() {
-  if (!commitTask() && m_template) showTranslatedMessage(m_plugin->panelWindow(), kScriptTooLong, kCaptionError);
+  if (m_template) commitOrTell();
   m_currentPage = m_firstPage;
-  if (m_firstPage == nullptr) {
-    // A wizard without pages asks nothing: the task stands as it is written.
-    finish();
-    return;
-  }
+  if (m_firstPage == nullptr) return;  // the file reader refuses a wizard without pages
   if (m_firstPage->getId() == "0") {
     next();
     return;
@@ -169,10 +183,7 @@ void WizardSession::start() {
 void WizardSession::next() {
   if (m_currentPage == nullptr) return;
   if (!m_currentPage->validate(this, true)) return;
-  if (!commitTask()) {
-    showTranslatedMessage(m_plugin != nullptr ? m_plugin->panelWindow() : nullptr, kScriptTooLong, kCaptionError);
-    return;
-  }
+  if (!commitOrTell()) return;
   PageElement* target = findPage(nextTarget());
   if (target == nullptr) {
     cancel();
@@ -187,10 +198,7 @@ void WizardSession::next() {
 void WizardSession::previous() {
   if (m_currentPage == nullptr) return;
   if (!m_currentPage->validate(this, true)) return;
-  if (!commitTask()) {
-    showTranslatedMessage(m_plugin != nullptr ? m_plugin->panelWindow() : nullptr, kScriptTooLong, kCaptionError);
-    return;
-  }
+  if (!commitOrTell()) return;
   PageElement* target = findPage(m_currentPage->prevButton().target);
   if (target == nullptr) {
     cancel();
@@ -219,8 +227,13 @@ void WizardSession::returnToTaskList(bool toOverview) {
 
 void WizardSession::finish() {
   if (m_currentPage != nullptr && !m_currentPage->validate(this, true)) return;
-  if (!commitTask() && m_plugin != nullptr) showTranslatedMessage(m_plugin->panelWindow(), kTaskNotCreated, kCaptionError);
   if (m_plugin == nullptr) return;
+  const int written = writeTask();
+  // The plug-in closing asks nothing; it cancels a session that stays.
+  if (written != kScriptOk && !m_closing)
+    showTranslatedMessage(m_plugin->panelWindow(), refusalText(written, true), kCaptionError);
+  // A task the rule engine would refuse is not kept: the user stays on the page to correct it.
+  if (written == kTaskRefused) return;
   // The pages told here that they are hidden still hand their last answers to the task.
   m_advancing = true;
   returnToTaskList(false);
@@ -288,6 +301,7 @@ void WizardSession::updateButtons() {
 }
 
 void WizardSession::setElementsActive(bool active) {
+  m_closing = !active;
   if (!m_template) return;
   for (const cstring& id : m_template->getChildOrder()) {
     if (auto* page = dynamic_cast<PageElement*>(m_template->findChild(id).get())) page->setOwnsWindow(active);

@@ -53,9 +53,10 @@ class WizardSession {
   // Enter: the step of the default button.
   void onDefaultButton();
   // Writes the task (the template's expansion) into the live document: false, the document as
-  // before, when the document refuses the task block or the graphic editor cannot take it, and
-  // false without writing once the session is cancelled or has handed the view back on Finish
-  // (a page told it is hidden then must not bring the task back).
+  // before, when the document refuses the task block (it would not fit, or its text does not
+  // parse) or the graphic editor cannot take it, and false without writing once the session is
+  // cancelled or has handed the view back on Finish (a page told it is hidden then must not
+  // bring the task back).
   bool commitTask();
   // The session is cancelled or finished: it writes no more.
   bool hasEnded() const { return m_ended; }
@@ -65,14 +66,16 @@ class WizardSession {
   void updateButtons();
   // Shows the buttons of `page`, enables Previous and Cancel, then updateButtons.
   void applyPageButtons(PageElement* page);
-  // The window-owning flag of every page (false: the plug-in is closing and keeps the windows).
+  // The window-owning flag of every page (false: the plug-in is closing and keeps the windows;
+  // Finish then shows no message, and stays on the page when the task is refused).
   void setElementsActive(bool active);
   // For the plug-in's close path: whether Finish is enabled, and the current page's validation.
   bool isFinishEnabled() const { return m_finishEnabled; }
   bool currentElementAccepts(bool interactive);
 
   // ---- The wizard file ----
-  // Reads the file into a new template for the task name; on a refusal the session has none.
+  // Reads the file into a new template for the task name; on a refusal (a file that breaks the
+  // rules, or a wizard without pages) the session has none.
   void loadWizardFile(const cstring& path, const cwstring& taskName);
   // The element factory: the element of `type` added to `parent`, or null.
   WizardElement* createElement(XmlFileReader& reader, const cstring& type, WizardElement* parent);
@@ -105,6 +108,13 @@ class WizardSession {
  private:
   // The task block of the current expansion.
   TaskContent makeTask(const cstring& body) const;
+  // commitTask with its reason: kScriptOk, kTaskRefused (the text does not parse) or
+  // kTextTooLong (it does not fit, or the editor cannot take it; also once the session ended).
+  int writeTask();
+  // The message of a refused write, at Finish (`finishing`) or at another step.
+  static const char16_t* refusalText(int written, bool finishing);
+  // writeTask, telling the user why when it fails.
+  bool commitOrTell();
   // Puts `backup` back into the live document and refreshes the editor.
   void restoreLiveDocument(const RuleScriptDocument& backup);
   // Makes `page` the current page and shows its frame (creating it the first time).
@@ -135,5 +145,6 @@ class WizardSession {
   bool m_finishEnabled = false;
   bool m_ended = false;
   bool m_advancing = false;
+  bool m_closing = false;
   RuleScriptDocument m_savedDocument;
 };

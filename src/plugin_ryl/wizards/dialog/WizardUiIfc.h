@@ -31,6 +31,19 @@ class WizardList;
 class WizardPageFactory;
 class WizardSession;
 
+// The object-size limits of the global settings (configuration tag 64): the minimum and the
+// maximum object area in hundredths of a square metre, then the same limits as shares of the
+// image in units of 1/327.68 percent, given only when `percentLimitsSet`.
+struct ObjectSizeLimits {
+  std::uint16_t values[4] = {0, 0, 0, 0};
+  bool percentLimitsSet = false;
+  bool calibrationInUse = false;  // the global settings take their areas from the calibration
+  float getMinArea() const { return static_cast<float>(values[0]) / 100.0f; }
+  float getMaxArea() const { return static_cast<float>(values[1]) / 100.0f; }
+  float getMinAreaPercent() const { return static_cast<float>(values[2]) / 327.68f; }
+  float getMaxAreaPercent() const { return static_cast<float>(values[3]) / 327.68f; }
+};
+
 // What the configuration and the device say, read at the moment of use.
 struct WizardConditions {
   std::uint32_t algorithmId = 0;        // class (high 16 bits), variant (bits 8-15), level (low byte)
@@ -49,6 +62,9 @@ struct WizardConditions {
   std::uint8_t objectClassBits = 0;     // tag 9: 0x80 person, 0x40 car, 0x20 bike, 0x10 truck
   std::uint16_t placedTakenDebounce = 0;  // tag 69: seconds before a placed or taken object counts
   std::uint16_t stoppedDebounce = 0;      // tag 69: seconds before a stopped object counts
+  bool hasObjectSizeLimits = false;       // the configuration has tag 64
+  ObjectSizeLimits objectSizeLimits;
+  float imageShareUnit = 0.0f;            // the configured image width x height / 10000
 };
 
 class WizardUiIfc {

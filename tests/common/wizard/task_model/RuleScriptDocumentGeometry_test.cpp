@@ -232,6 +232,48 @@ const char* const kHandWrittenEnds[] = {" ;", "\n;", " /* end */;", " // end\n;"
 
 }  // namespace
 
+// An edit that leaves an item's points where they are (a debounce, a direction, the object
+// set) keeps the points as the script writes them: the script's own coordinates, between
+// pixels or in its own frame, are never rewritten as the pixels they stand for. Points that
+// move are written anew.
+TEST(RuleScriptDocumentGeometry, AnEditThatLeavesThePointsKeepsTheirText) {
+  struct Case {
+    std::string definition;
+    int kind;
+    std::string edited;
+  };
+  const Case cases[] = {
+      {"Field #2 := { Point(176.5,20) Point(236.7, 30)  Point(200, 100) };", geometrykind::Field,
+       "Field #2 := { Point(176.5,20) Point(236.7, 30)  Point(200, 100) DebounceTime(1.00) };"},
+      {"Line #2 := { Point(10.25, 7) Point(300,200) Direction(1) };", geometrykind::Line,
+       "Line #2 := { Point(10.25, 7) Point(300,200) DebounceTime(1.00) Direction(1) };"},
+      {"Route #2 := { Point(20.5, 200) Distance(10.5) Point(120, 170) Distance(14) };", geometrykind::Route,
+       "Route #2 := { Point(20.5, 200) Distance(10.5) Point(120, 170) Distance(14) DebounceTime(1.00) };"},
+  };
+  for (const bool framed : {false, true}) {
+    for (const Case& c : cases) {
+      // A script in its own 320 x 240 frame over a 352 x 288 video, or in pixels.
+      const std::string head = framed ? "Resolution := { Min(0,0) Max(320,240) };\n" : "";
+      RuleScriptDocument d(352, 288);
+      const std::string text = head + "Field #1 := { Point(1, 1) Point(50, 1) Point(10, 40) };\n" + c.definition + "\n";
+      ASSERT_EQ(d.setScript(text.c_str(), 0), 0) << text;
+      GeometryRecord edited = *d.findGeometry(2, c.kind);
+      if (c.kind == geometrykind::Field) edited.field.debounceTime = 1000;
+      if (c.kind == geometrykind::Line) edited.line.debounceTime = 1000;
+      if (c.kind == geometrykind::Route) edited.route.debounceTime = 1000;
+      ASSERT_EQ(d.replaceGeometry(2, c.kind, edited), 0);
+      EXPECT_EQ(script(d), head + "Field #1 := { Point(1, 1) Point(50, 1) Point(10, 40) };\n" + c.edited + "\n");
+      EXPECT_TRUE(d.findGeometry(2, c.kind)->equals(edited));
+    }
+  }
+  RuleScriptDocument d(352, 288);
+  ASSERT_EQ(d.setScript("Field #2 := { Point(176.5,20) Point(236.7, 30) Point(200, 100) };\n", 0), 0);
+  GeometryRecord moved = *d.findGeometry(2, geometrykind::Field);
+  moved.field.x[0] = 180;
+  ASSERT_EQ(d.replaceGeometry(2, geometrykind::Field, moved), 0);
+  EXPECT_EQ(script(d), "Field #2 := { Point(180, 20) Point(236, 30) Point(200, 100) };\n");
+}
+
 TEST(RuleScriptDocumentGeometry, RemoveTakesAHandWrittenSemicolonWithItsDefinition) {
   for (const char* end : kHandWrittenEnds) {
     RuleScriptDocument d(176, 144);

@@ -104,6 +104,29 @@ TEST(RuleScriptDocument, SetTaskReplacesTheBlockAndReportsARefusedText) {
   EXPECT_EQ(d.taskCount(), 1);
 }
 
+// A new or replaced task block whose text the parse (and so the rule engine) refuses changes
+// nothing and reports nothing; once the text fails already, a change is taken as before.
+TEST(RuleScriptDocument, TaskBlocksThatDoNotParseAreRefused) {
+  ryl_test::RecordingSyntaxCallback callback;
+  RuleScriptDocument d(176, 144, &callback);
+  const std::string original = "Line #1 := { Point(1, 1) Point(2, 2) };\n" + eventTask(2) + "\n";
+  ASSERT_EQ(d.setScript(original.c_str(), 0), 0);
+  callback.clear();
+  for (const char* body : {"Loitering #1:= { Radius (15) Time (-0) };", "external Event #2 := CrossedLine #9;",
+                           "external Event #2 := {CrossedLine #1 before(0,65536) CrossedLine #1};"}) {
+    EXPECT_EQ(d.setTask(2, newTask(2, body)), kTaskRefused) << body;
+    EXPECT_EQ(d.addTask(newTask(3, body)), kTaskRefused) << body;
+    EXPECT_EQ(script(d), original);
+    EXPECT_EQ(d.taskCount(), 1);
+    EXPECT_FALSE(d.parseFailed());
+    EXPECT_TRUE(callback.messages.empty()) << callback.allMessages();
+  }
+  ASSERT_EQ(d.setScript((original + "external Event #5 := Nonsense;\n").c_str(), 0), 1);
+  EXPECT_EQ(d.setTask(2, newTask(2, "external Event #6 := Appeared;")), kScriptOk);
+  EXPECT_EQ(d.addTask(newTask(3, "external Event #3 := CrossedLine #9;")), kScriptOk);
+  EXPECT_EQ(d.taskCount(), 2);
+}
+
 TEST(RuleScriptDocument, AddTaskKeepsBlocksInIndexOrder) {
   RuleScriptDocument d(176, 144);
   ASSERT_EQ(d.setScript((eventTask(2) + "\n" + eventTask(5) + "\n").c_str(), 0), 0);

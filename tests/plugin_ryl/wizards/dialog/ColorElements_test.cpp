@@ -35,6 +35,34 @@ TEST(SelectColorElement, ColoursBecomeAHistogramWithSimilarityAndOutlier) {
   EXPECT_EQ(s.fragment("p.d"), "");
 }
 
+// A group that is no colour of the wheel is left out of the histogram, never written as another
+// colour, and the element refuses the list with its message.
+TEST(SelectColorElement, GroupsThatAreNoWheelColourAreLeftOutAndRefused) {
+  ElementSession s(onePageWizard("<element type=\"selectcolor\" id=\"c\"></element>"));
+  wizardtest::takeMessages();
+  struct Case {
+    const char* colours;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"c019", ""},
+      {"zz19", ""},
+      {"1319c019", "ColorHistogram #1:= { HSV(30,0,100,25)  Similarity(75) Outlier(75) };"},
+      {"zz191319 -19", "ColorHistogram #1:= { HSV(30,0,100,25)  Similarity(75) Outlier(75) };"},
+  };
+  s.set("p.c", "pr", "2");
+  for (const Case& c : cases) {
+    s.set("p.c", "c", c.colours);
+    EXPECT_EQ(s.fragment("p.c"), c.fragment) << c.colours;
+    EXPECT_FALSE(s.element("p.c").validate(&s.session(), true)) << c.colours;
+    EXPECT_EQ(wizardtest::takeMessages(),
+              std::vector<std::string>{"Error: The color list holds a color that is not on the color wheel."});
+  }
+  s.set("p.c", "c", "1319bf05");  // 0xbf, the last bin, is a colour
+  EXPECT_TRUE(s.element("p.c").validate(&s.session(), true));
+  EXPECT_NE(s.fragment("p.c").find("HSV(330,100,100,5)"), std::string::npos) << s.fragment("p.c");
+}
+
 TEST(SelectColorElement, AKeptIdIsKeptUnlessAnotherTaskNowUsesIt) {
   const std::string script =
       "//@Task T:23 V:0 I:1 \"Mine\" {\nColorHistogram #1 := { HSV(30,0,100,25) Similarity(75) };\n//@}\n"

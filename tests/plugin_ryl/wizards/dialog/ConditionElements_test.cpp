@@ -79,9 +79,12 @@ TEST(ConditionElements, ValidationsOfTimeSpansNumbersAndTriggers) {
   number.setParameter("o3", "4");
   EXPECT_FALSE(number.validate(nullptr, true));
   number.setParameter("o3", "");
+  EXPECT_FALSE(number.validate(nullptr, true));  // a negative side fails alone too
+  number.setParameter("o2", "");
   EXPECT_TRUE(number.validate(nullptr, true));
   EXPECT_EQ(wizardtest::takeMessages(),
             (std::vector<std::string>{"Error: The minimum value for object number must not be greater than the maximum value.",
+                                      "Error: Object number must not be less than zero.",
                                       "Error: Object number must not be less than zero."}));
   LineConnectionElement lines;
   lines.setParameter("l2", "9");
@@ -111,6 +114,46 @@ TEST(ConditionElements, ValidationsOfTimeSpansNumbersAndTriggers) {
   EXPECT_STREQ(temporal.getParameter("t2x").c_str(), "");
   lines.setParameter("l2", "2.5");
   EXPECT_STREQ(lines.getParameter("l2").c_str(), "2.5");
+}
+
+// Stored answers that would write a task the rule engine refuses (a negative time, one beyond
+// the engine's 47721 seconds, a loitering radius beyond 655.35 m) fail with the element's message.
+TEST(ConditionElements, StoredAnswersTheRuleEngineRefusesFailWithTheElementsMessage) {
+  const std::string wizard = onePageWizard(
+      "<element type=\"lineconnection\" id=\"lc\"></element><element type=\"temporalcondition\" id=\"tc\"></element>"
+      "<element type=\"loiteringcondition\" id=\"lo\"></element>");
+  struct Case {
+    const char* element;
+    std::vector<std::pair<const char*, const char*>> answers;
+    const char* message;  // null: the answers pass
+  };
+  const Case cases[] = {
+      {"p.lc", {{"l4", "1"}, {"l1", "1"}, {"l2", "-5"}}, "Error: Time span must not be less than zero."},
+      {"p.lc", {{"l4", "x"}, {"l1", "x"}, {"l3", "-0"}}, "Error: Time span must not be less than zero."},
+      {"p.lc", {{"l4", "1"}, {"l1", "1"}, {"l2", "0"}, {"l3", "47721"}}, nullptr},
+      {"p.lc", {{"l4", "1"}, {"l1", "1"}, {"l3", "47722"}}, "Error: Time span must not be greater than 47721 seconds."},
+      {"p.lc", {{"l4", ""}, {"l1", "1"}, {"l2", "-5"}}, nullptr},  // no span is written
+      {"p.tc", {{"t1", "1"}, {"t2", "-5"}}, "Error: Time span must not be less than zero."},
+      {"p.tc", {{"t1", "1"}, {"t3", "65536"}}, "Error: Time span must not be greater than 47721 seconds."},
+      {"p.tc", {{"t1", "1"}, {"t2", "3"}, {"t2x", "-3"}}, "Error: Time span must not be less than zero."},
+      {"p.tc", {{"t1", ""}, {"t3", "65536"}}, nullptr},
+      {"p.lo", {{"r", "15"}, {"s", "-0"}}, "Error: Time must not be less than zero."},
+      {"p.lo", {{"r", "15"}, {"s", "47722"}}, "Error: Time must not be greater than 47721 seconds."},
+      {"p.lo", {{"r", "-1"}, {"s", "10"}}, "Error: Radius must not be less than zero."},
+      {"p.lo", {{"r", "655.36"}, {"s", "10"}}, "Error: Radius must not be greater than 655.35."},
+      {"p.lo", {{"r", "655.35"}, {"s", "47721"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    ElementSession s(wizard);
+    wizardtest::takeMessages();
+    for (const auto& [key, value] : c.answers) s.set(c.element, key, value);
+    WizardElement& element = s.element(c.element);
+    EXPECT_EQ(element.validate(&s.session(), false), c.message == nullptr) << c.element << " " << c.answers[0].first;
+    EXPECT_TRUE(wizardtest::takeMessages().empty());
+    element.validate(&s.session(), true);
+    EXPECT_EQ(wizardtest::takeMessages(), c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.element << " " << c.answers[0].second;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "platform/modal_fakes.h"
 #include "support/geometry_pages.h"
 
@@ -31,6 +35,18 @@ void addCrowdFields(Rig& rig, int count) {
     }
   }
   rig.editor().updateCrowdFieldOverlays(crowd);
+}
+
+// A crowd task as the wizard writes it for a new task: a fresh session over two crowd fields,
+// the answers `answer` gives, then Finish; the task's id and the script.
+std::pair<std::uint16_t, std::string> writtenCrowdTask(const std::function<void(Rig&)>& answer) {
+  Rig rig("crowddensity");
+  addCrowdFields(rig, 2);
+  rig.start();
+  answer(rig);
+  const std::uint16_t id = rig.taskId();
+  rig.clickFrameButton(kIdFinish);
+  return {id, rig.document().scriptText()};
 }
 
 TEST(CrowdDensityPage, TheSliderScaleOfEightLevels) {
@@ -116,17 +132,7 @@ TEST(CrowdPages, TheSliderAndTheTimeFieldsWriteTheTask) {
 }
 
 TEST(CrowdPages, HandEditedValuesAreHeldWithinTheirRanges) {
-  std::uint16_t id = 0;
-  std::string script;
-  {
-    Rig rig("crowddensity");
-    addCrowdFields(rig, 2);
-    rig.start();
-    rig.choose(kArea, kFields, 1);
-    id = rig.taskId();
-    rig.clickFrameButton(kIdFinish);
-    script = rig.document().scriptText();
-  }
+  auto [id, script] = writtenCrowdTask([](Rig& rig) { rig.choose(kArea, kFields, 1); });
   // Slider position 9, a negative time, r = 7 and a gone crowd field in the annotation.
   const std::size_t from = script.find("//[");
   const std::size_t to = script.find(']', from);
@@ -142,6 +148,29 @@ TEST(CrowdPages, HandEditedValuesAreHeldWithinTheirRanges) {
   EXPECT_EQ(rig.parameter(kDensity, "f1"), "1");
   EXPECT_TRUE(rig.scriptCompiles());
   rig.picture("crowd-density-edited");
+}
+
+// Reopening a crowd task shows and keeps the stored times of both kinds, the smoothing time in
+// use among them: filling one time field must not store the other's still empty field.
+TEST(CrowdPages, AReopenedTaskKeepsItsSmoothingTime) {
+  for (const char* seconds : {"60", "120", "1"}) {
+    const auto [id, script] = writtenCrowdTask([seconds](Rig& rig) {
+      rig.choose(kArea, kFields, 0);
+      rig.type(kDensity, CrowdDensityDialog::kIdDebounce, u"7");
+      rig.click(kDensity, CrowdDensityDialog::kIdSmoothingChoice);
+      rig.type(kDensity, CrowdDensityDialog::kIdSmoothing, cwstring(seconds).c_str());
+    });
+    const std::string written = std::string("SmoothingTime(") + seconds + ")";
+    ASSERT_NE(script.find(written), std::string::npos) << script;
+    Rig rig("crowddensity", script);
+    addCrowdFields(rig, 2);
+    rig.start(id);
+    EXPECT_EQ(rig.parameter(kDensity, "f3"), seconds);
+    EXPECT_EQ(rig.parameter(kDensity, "f2"), "7");
+    EXPECT_EQ(rig.text(kDensity, CrowdDensityDialog::kIdSmoothing), seconds);
+    rig.clickFrameButton(kIdFinish);
+    EXPECT_NE(std::string(rig.document().scriptText()).find(written), std::string::npos) << rig.document().scriptText();
+  }
 }
 
 TEST(CrowdPages, TheMeasuredLevelReachesTheSliderWhileThePageIsShown) {

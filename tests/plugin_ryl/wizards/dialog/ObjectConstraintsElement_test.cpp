@@ -36,6 +36,9 @@ TEST(ObjectConstraintsElement, TheFragmentJoinsTheConstraintsThatAreOn) {
       {{{"b1", "1"}, {"b2", "1,5"}, {"b3", "9) or true or (x"}}, "ObjectSize within(0,*) "},
       {{{"e1", "1"}, {"e2", ""}, {"e3", "abc"}}, "Direction within(0,360) "},
       {{{"e1", "1"}, {"e2", "010"}, {"e3", "45.5"}}, "Direction within(10,45) "},
+      // Angles out of 0..359 are written as the direction editor takes them: never an empty range.
+      {{{"e1", "1"}, {"e2", "500"}, {"e3", "-7"}}, "Direction within(140,353) "},
+      {{{"e1", "1"}, {"e2", "99999999999"}, {"e3", ""}}, "Direction within(127,360) "},
   };
   for (const Case& c : cases) EXPECT_EQ(fragmentOf(c.parameters), c.fragment);
 }
@@ -90,6 +93,8 @@ TEST_F(ObjectConstraintsValidation, AspectRatioAndSpeed) {
             std::vector<std::string>{"Error: The minimum value for aspect ratio must not be greater than the maximum value."});
   EXPECT_EQ(validate({{"d1", "1"}, {"d3", "1000000"}}), std::vector<std::string>{"Error: Speed must be less than 999999 km/h."});
   EXPECT_EQ(validate({{"d1", "1"}, {"d2", "-1"}, {"d3", "3"}}), std::vector<std::string>{"Error: Speed must not be less than zero."});
+  // A negative maximum without a minimum would write an empty range.
+  EXPECT_EQ(validate({{"d1", "1"}, {"d3", "-5"}}), std::vector<std::string>{"Error: Speed must not be less than zero."});
   EXPECT_EQ(validate({{"e1", "1"}, {"e2", "500"}, {"e3", "-7"}}), std::vector<std::string>{});  // directions are not checked
 }
 

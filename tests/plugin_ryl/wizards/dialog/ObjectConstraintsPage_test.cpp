@@ -142,6 +142,34 @@ TEST(ObjectConstraintsPage, UncalibratedAreasGetZeroToFiveHundred) {
   EXPECT_TRUE(rig.scriptCompiles());
 }
 
+// With object sizes (tag 64) and no calibrated ground: the global areas when the global settings
+// use the calibration, else the image-share unit (352 x 288 / 10000) with the percent limits,
+// or 0.1 to 100 units without them.
+TEST(ObjectConstraintsPage, UncalibratedAreasTakeTheConfiguredObjectSizes) {
+  struct Case {
+    const char* name;
+    ObjectSizeLimits limits;
+    const char* minimum;
+    const char* maximum;
+  };
+  const Case cases[] = {
+      {"calibrated", {{10, 25000, 0, 0}, false, true}, "0.10", "250.00"},
+      {"no percent limits", {{10, 25000, 0, 0}, false, false}, "0.10", "1014.00"},
+      {"percent limits", {{10, 25000, 3277, 16384}, true, false}, "101.40", "506.90"},
+  };
+  for (const Case& c : cases) {
+    ConstraintsRig rig;
+    rig.m_ui.facts.hasObjectSizeLimits = true;
+    rig.m_ui.facts.objectSizeLimits = c.limits;
+    rig.m_ui.facts.imageShareUnit = 352.0f * 288.0f / 10000.0f;
+    rig.open();
+    rig.check(Page::kArea);
+    EXPECT_EQ(rig.parameter(kPage, "b2"), c.minimum) << c.name;
+    EXPECT_EQ(rig.parameter(kPage, "b3"), c.maximum) << c.name;
+    EXPECT_TRUE(rig.scriptCompiles()) << c.name;
+  }
+}
+
 TEST(ObjectConstraintsPage, DirectionsTakeTheWidgetsAnglesAndAnAngleTypedIsNormalised) {
   ConstraintsRig rig;
   rig.open();

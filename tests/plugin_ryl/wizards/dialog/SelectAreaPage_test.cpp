@@ -174,4 +174,32 @@ TEST(SelectAreaPage, AnEditedTaskShowsItsFieldAndOneThatIsGoneAsTheWholeScreen) 
   EXPECT_TRUE(rig.scriptCompiles());
 }
 
+// A wizard round trip that changes only the debounce of a task's field rewrites that field's
+// debounce alone, its points as the script writes them (between pixels, in the script's own
+// frame over another video size); the other task and its field keep their text to the byte.
+TEST(SelectAreaPage, ChangingTheDebounceKeepsThePointsAndTheOtherTasksText) {
+  const std::string field1 = "Field #1 := { Point(176.5,20) Point(236.7, 30) Point(200, 100) };\n";
+  const std::string field2 = "Field #2 := { Point(20.5, 130) Point(100, 130.25) Point(60, 200) };\n";
+  const std::string other =
+      "//@Task T:1 V:0 I:2 \"Other\" {\n//[p1.area=2;p1.id=2;]\nexternal ObjectState #2 := InsideField #2;\n"
+      "external Event #2 := OnSet ObjectState #2;\n//@}\n";
+  const std::string mine =
+      "//@Task T:1 V:0 I:1 \"Mine\" {\n//[p1.area=1;p1.id=1;]\nexternal ObjectState #1 := InsideField #1;\n"
+      "external Event #1 := OnSet ObjectState #1;\n//@}\n";
+  for (const SIZE video : {SIZE{320, 240}, SIZE{352, 288}}) {
+    const std::string head = "Resolution := { Min(0,0) Max(320,240) };\n";
+    Rig rig("selectarea", head + field1 + field2 + mine + other, SIZE{704, 576}, video);
+    rig.start(1);
+    rig.type("p1.area", kDebounce, u"3");
+    rig.clickFrameButton(kIdFinish);
+    const std::string after = rig.document().scriptText();
+    EXPECT_EQ(after.find(head + "Field #1 := { Point(176.5,20) Point(236.7, 30) Point(200, 100) DebounceTime(3.00) };\n" +
+                         field2),
+              0u)
+        << after;
+    EXPECT_NE(after.find(other), std::string::npos) << after;
+    EXPECT_TRUE(rig.scriptCompiles());
+  }
+}
+
 }  // namespace

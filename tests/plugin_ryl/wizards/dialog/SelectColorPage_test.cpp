@@ -197,6 +197,39 @@ TEST(SelectColorPage, AStoredBlackIsAColourAndMoreThanFiveGroupsFillFiveSlots) {
   EXPECT_EQ(onPage, inWheel);
 }
 
+// The page shows what the task holds and writes what it shows: a stored precision that is no
+// slider position writes no histogram, so the page shows none and keeps none.
+TEST(SelectColorPage, AStoredPrecisionOffTheSliderShowsAndKeepsNoCondition) {
+  ColourRig rig("//@Task T:23 V:0 I:1 \"Task\" {\n//[p.col=(c:0519,pr:9);]\nexternal ObjectState #1 := true;\n//@}\n");
+  rig.start(1);
+  EXPECT_EQ(::SendMessageW(rig.item("p.col", D::kIdPrecision), TBM_GETPOS, 0, 0), 0);
+  for (int i = 0; i < D::kSlots; ++i) EXPECT_FALSE(rig.slotEnabled(i)) << i;
+  EXPECT_EQ(rig.parameter("p.col", "pr"), "");
+  EXPECT_EQ(rig.parameter("p.col", "c"), "0519");  // kept for when the condition is switched on
+  EXPECT_EQ(rig.task().find("ColorHistogram"), std::string::npos) << rig.task();
+  // Switched on again, the colour is written.
+  rig.slide(D::kIdPrecision, 4, WM_HSCROLL);
+  EXPECT_EQ(rig.parameter("p.col", "pr"), "4");
+  EXPECT_NE(rig.task().find("ColorHistogram #1:= { HSV(0,19,37,25)  Similarity(90) Outlier(75) };"), std::string::npos)
+      << rig.task();
+}
+
+// Hand-edited groups that are no colour of the wheel (a bin beyond 191, digits that are no hex)
+// are dropped with the element's message; they never become another colour in the task.
+TEST(SelectColorPage, StoredGroupsOffTheWheelAreDroppedWithTheElementsMessage) {
+  ColourRig rig("//@Task T:23 V:0 I:1 \"Task\" {\n//[p.col=(c:1319c019zz19,pr:2);]\nexternal ObjectState #1 := true;\n//@}\n");
+  wizardtest::takeMessages();
+  rig.start(1);
+  EXPECT_EQ(wizardtest::takeMessages(),
+            std::vector<std::string>{"Error: The color list holds a color that is not on the color wheel."});
+  ASSERT_EQ(rig.colourPage().colours().count(), 1u);
+  EXPECT_EQ(rig.parameter("p.col", "c"), "1319");
+  EXPECT_NE(rig.task().find("ColorHistogram #1:= { HSV(30,0,100,25)  Similarity(75) Outlier(75) };"), std::string::npos)
+      << rig.task();
+  EXPECT_TRUE(rig.slotEnabled(1));
+  EXPECT_FALSE(rig.slotEnabled(2));
+}
+
 TEST(SelectColorPage, EnterAndEscapeGoToTheSession) {
   wizardtest::Keyboard keyboard;
   ColourRig rig;

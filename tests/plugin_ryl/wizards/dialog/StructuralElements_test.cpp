@@ -139,9 +139,10 @@ TEST(ElementChecks, ThePairAndTheLimitChecks) {
     bool passes;
     const char* message;
   };
-  const Case cases[] = {{"5", "5", true, nullptr},   {"5", "4", false, "Error: order"}, {"-1", "", true, nullptr},
+  const Case cases[] = {{"5", "5", true, nullptr},   {"5", "4", false, "Error: order"}, {"-1", "", false, "Error: negative"},
                         {"-1", "3", false, "Error: negative"}, {"", "", true, nullptr}, {"2", "x", false, "Error: order"},
-                        {"0.5", "0.25", false, "Error: order"}};
+                        {"0.5", "0.25", false, "Error: order"}, {"", "-5", false, "Error: negative"},
+                        {"-0", "", false, "Error: negative"}, {"", "", true, nullptr}};
   for (const Case& c : cases) {
     element.setParameter("min", c.minimum);
     element.setParameter("max", c.maximum);

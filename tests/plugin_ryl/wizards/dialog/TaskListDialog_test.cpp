@@ -183,6 +183,31 @@ TEST_F(TaskListTest, EditOpensTheWizardOfTheTasksTypeOrTheScriptEditor) {
   EXPECT_EQ(m_ui.shown, m_list.get());
 }
 
+// One wizard at a time: while a session runs, Edit, New and the first page's OK start no other
+// one (which would drop the running one without putting its document back).
+TEST_F(TaskListTest, WhileAWizardRunsNoOtherOneStarts) {
+  const std::string script = task(1, 1, "One", "//[p1.area=;p1.id=1;]\n" + state(1)) +
+                             task(1, 2, "Two", "//[p1.area=;p1.id=2;]\n" + state(2));
+  TaskListDialog& l = list(script);
+  send(wizardmsg::kRowDoubleClicked, 0);
+  WizardSession* running = m_ui.session.get();
+  ASSERT_NE(running, nullptr);
+  const std::string during = m_ui.live.scriptText();
+  send(wizardmsg::kRowDoubleClicked, 1);
+  l.onNew();
+  CWizardOverviewDlg overview(&m_ui);
+  overview.refreshList();
+  ASSERT_GT(overview.wizardChoice().itemCount(), 0);
+  overview.wizardChoice().SetCurSel(0);
+  overview.taskName().SetWindowText(u"Another");
+  overview.createTask();
+  EXPECT_EQ(m_ui.session.get(), running);
+  EXPECT_EQ(m_ui.session->taskId(), 1);
+  EXPECT_EQ(std::string(m_ui.live.scriptText()), during);
+  m_ui.session->cancel();
+  EXPECT_EQ(std::string(m_ui.live.scriptText()), script);
+}
+
 TEST_F(TaskListTest, NewShowsTheWizardsFirstPageMadeOnce) {
   TaskListDialog& l = list();
   l.onNew();

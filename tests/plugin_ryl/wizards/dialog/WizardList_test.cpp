@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "platform/image_objects.h"
@@ -92,6 +98,32 @@ TEST_F(WizardFolderTest, UnreadableFilesAreSkippedNotListedAsPlainScript) {
   EXPECT_EQ(list->size(), 0u);
   EXPECT_EQ(list->first(), nullptr);
   EXPECT_TRUE(list->filePathOfType(0).empty());
+}
+
+// A pipe named like a wizard file is never opened for a read that waits: the scan runs on the
+// user-interface thread. Should the scan block all the same, the test opens the pipe's other
+// end so that the scan can end, and fails.
+TEST_F(WizardFolderTest, APipeNamedLikeAWizardFileIsSkippedWithoutWaiting) {
+  m_folder.write("b.xml", wizardFile(5, "Kept"));
+  const std::string pipe = std::string(m_folder.path().c_str()) + "/a.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto scanned = std::async(std::launch::async, [this] { return scan(); });
+  const bool ended = scanned.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) ::close(::open(pipe.c_str(), O_WRONLY));
+  EXPECT_TRUE(ended) << "the scan waited on the pipe";
+  auto list = scanned.get();
+  EXPECT_EQ(list->size(), 1u);
+  EXPECT_EQ(utf8(list->nameOfType(5)), "Kept");
+  // The session's reader refuses the pipe the same way.
+  wizardtest::FakeUi ui;
+  auto opened = std::async(std::launch::async, [&ui, &pipe] {
+    return std::make_unique<WizardSession>(cstring(pipe.c_str()), &ui, cwstring(u"Task"), 0);
+  });
+  const bool refused = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!refused) ::close(::open(pipe.c_str(), O_WRONLY));
+  EXPECT_TRUE(refused) << "the session waited on the pipe";
+  EXPECT_EQ(opened.get()->getTemplate(), nullptr);
+  EXPECT_EQ(wizardtest::takeMessages(), std::vector<std::string>{"Wizard Error: Main node is not closed."});
 }
 
 TEST_F(WizardFolderTest, NamesAreUtf8AndCutAt126Characters) {

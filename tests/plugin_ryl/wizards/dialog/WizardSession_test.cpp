@@ -20,11 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fields the branching wizard's answers name.
+constexpr char kFields[] =
+    "Field #1 := { Point(10,10) Point(100,10) Point(100,100) Point(10,100) };\n"
+    "Field #4 := { Point(110,10) Point(200,10) Point(200,100) Point(110,100) };\n";
+
 constexpr char kTwoTasks[] =
     "Field #1 := { Point(10,10) Point(100,10) Point(100,100) Point(10,100) };\n"
     "//@Task T:1 V:0 I:1 \"Old\" {\n"
     "//[a.x=1;]\n"
-    "external ObjectState #1 := InsideField #1;\n"
+    "external ObjectState #5 := InsideField #1;\n"
     "//@}\n"
     "//@Task T:3 V:0 I:2 \"Other\" {\n"
     "external SimpleState #2 := true;\n"
@@ -101,6 +106,7 @@ TEST_F(WizardSessionTest, ANewTaskGetsTheLowestFreeIdAndIsWrittenBeforeTheFirstP
 }
 
 TEST_F(WizardSessionTest, NextFollowsTheIfEmptyBranchAndPreviousRetracesThePathTaken) {
+  m_ui.live.setScript(kFields, 0);
   WizardSession* session = open(kBranching);
   session->start();
   // Page a: Next leads to c (a.x empty) and stays enabled despite deactivate 1; Previous is off
@@ -180,6 +186,7 @@ TEST_F(WizardSessionTest, CancellingAnEditedTaskRestoresItsBlockAndShowsTheTaskL
 }
 
 TEST_F(WizardSessionTest, FinishWritesTheTaskAndReturnsToTheTaskList) {
+  m_ui.live.setScript(kFields, 0);
   WizardSession* session = open(kBranching);
   session->start();
   session->getTemplate()->findElementByPath("a.x")->setParameter(cstring(), "4");
@@ -294,12 +301,43 @@ TEST_F(WizardSessionTest, EndingWhileAnotherPageIsShownGivesTheTasksPageBackItsL
   EXPECT_EQ(m_ui.shown, &m_list);  // not the frame, which is gone
 }
 
-TEST_F(WizardSessionTest, AWizardWithoutPagesWritesItsTaskAndEndsAtOnce) {
-  WizardSession* session = open("<wizard xmlversion=\"0\" wizardtype=\"9\"><script>'external SimpleState #1 := true;'</script></wizard>");
-  ASSERT_NE(session->getTemplate(), nullptr);
+TEST_F(WizardSessionTest, AWizardWithoutPagesIsRefusedAndAddsNoTask) {
+  for (const char* text : {"<wizard xmlversion=\"0\" wizardtype=\"1\"></wizard>",
+                           "<wizard xmlversion=\"0\" wizardtype=\"9\"><script>'external SimpleState #1 := true;'</script></wizard>"}) {
+    m_ui.live.setScript(kTwoTasks, 0);
+    const std::string before = m_ui.live.scriptText();
+    WizardSession* session = open(text);
+    EXPECT_EQ(session->getTemplate(), nullptr) << text;
+    EXPECT_EQ(wizardtest::takeMessages(), std::vector<std::string>{"Wizard Error: Invalid file."});
+    session->cancel();  // as the starter does
+    EXPECT_EQ(m_ui.session, nullptr);
+    EXPECT_EQ(std::string(m_ui.live.scriptText()), before);
+  }
+}
+
+// A step whose task would not parse (here a field that the document lacks) writes nothing: the
+// session stays on its page, tells why, and the document keeps the task as it was.
+TEST_F(WizardSessionTest, AStepWhoseTaskDoesNotParseIsRefusedAndTheSessionStays) {
+  m_ui.live.setScript(kFields, 0);
+  WizardSession* session = open(kBranching);
   session->start();
+  const std::string written = m_ui.live.scriptText();
+  session->getTemplate()->findElementByPath("a.x")->setParameter(cstring(), "7");
+  const int callbacks = m_ui.callbacks;
+  session->next();
+  EXPECT_STREQ(session->currentPage()->getId().c_str(), "a");
+  EXPECT_EQ(wizardtest::takeMessages(), std::vector<std::string>{"Error: Script is invalid or too complex."});
+  session->finish();
+  ASSERT_NE(m_ui.session, nullptr);  // Finish keeps the page too
+  EXPECT_EQ(wizardtest::takeMessages(), std::vector<std::string>{"Error: Script is invalid or too complex."});
+  EXPECT_EQ(std::string(m_ui.live.scriptText()), written);
+  EXPECT_FALSE(m_ui.live.parseFailed());
+  EXPECT_EQ(m_ui.callbacks, callbacks);
+  EXPECT_EQ(m_ui.notifications, 0);
+  session->getTemplate()->findElementByPath("a.x")->setParameter(cstring(), "4");
+  session->finish();
   EXPECT_EQ(m_ui.session, nullptr);
-  EXPECT_EQ(taskBody(1), "//[]\nexternal SimpleState #1 := true;");
+  EXPECT_EQ(taskBody(1), "//[a.x=4;]\nexternal ObjectState #1 := InsideField #4;\n");
 }
 
 }  // namespace
