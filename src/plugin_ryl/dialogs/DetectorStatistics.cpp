@@ -4,6 +4,7 @@
 
 #include "common/controls/ApplicationFont.h"
 #include "common/config_model/ZamConfigModel.h"
+#include "common/graphics/WindowLockScope.h"
 #include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SectionLock.h"
@@ -30,8 +31,14 @@ void LockedHistoGroupBox::DrawContents(CRect* rect, CDC* dc) {
   CXPHistoGroupBox::DrawContents(rect, dc);
 }
 
+LRESULT DetectorStatistics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 DetectorStatistics::DetectorStatistics(CWnd* parent, SettingsUiIfc* ui, CRITICAL_SECTION* lock)
-    : CDialog(kTemplate, parent), m_speed(lock), m_area(lock), m_direction(lock), m_ui(ui), m_lock(lock) {
+    : CDialog(kTemplate, parent), m_speed(lock), m_area(lock), m_direction(lock), m_ui(ui),
+      m_windowLock(ui != nullptr ? ui->windowLock() : nullptr), m_lock(lock) {
   if (ui != nullptr) {
     m_areaFactor = ui->areaUnitFactor();
     m_speedFactor = kMetresPerSecondToKmh * ui->speedUnitFactor();
