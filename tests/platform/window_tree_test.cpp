@@ -249,6 +249,34 @@ TEST_F(WindowTree, ClassesAreFoundWithoutRegardToCaseAndCannotBeRegisteredTwice)
   EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
 }
 
+TEST_F(WindowTree, AnUnregisteredClassGivesItsAtomBackForLaterClasses) {
+  // More registrations than there are class atoms (0xC000 to 0xFFFE): each unregistering gives
+  // its atom back, and no atom is handed out twice while its class lives.
+  WNDCLASSEXW held{};
+  held.cbSize = sizeof held;
+  held.lpfnWndProc = DefWindowProcW;
+  held.lpszClassName = u"AtomHeld";
+  const ATOM heldAtom = RegisterClassExW(&held);
+  ASSERT_NE(heldAtom, 0);
+  WNDCLASSEXW cycled = held;
+  cycled.lpszClassName = u"AtomCycled";
+  int refused = 0;
+  int clashes = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const ATOM atom = RegisterClassExW(&cycled);
+    if (atom < 0xC000 || atom == 0xFFFF) ++refused;
+    if (atom == heldAtom) ++clashes;
+    WNDCLASSEXW found{};
+    if (GetClassInfoExW(nullptr, MAKEINTRESOURCEW(atom), &found) != atom) ++refused;
+    UnregisterClassW(u"AtomCycled", nullptr);
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(clashes, 0);
+  WNDCLASSEXW stillThere{};
+  EXPECT_EQ(GetClassInfoExW(nullptr, u"AtomHeld", &stillThere), heldAtom);
+  EXPECT_TRUE(UnregisterClassW(u"AtomHeld", nullptr));
+}
+
 TEST_F(WindowTree, WindowLongsSubclassAndStyleChangesNotify) {
   const HWND w = makeWindow(nullptr, WS_OVERLAPPED, RECT{0, 0, 10, 10});
   static HWND seen = nullptr;
