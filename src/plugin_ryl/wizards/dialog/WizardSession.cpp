@@ -116,6 +116,7 @@ bool WizardSession::commitTask() {
     return false;
   }
   m_plugin->configurationChanged();
+  m_committed = true;
   return true;
 }
 
@@ -235,6 +236,9 @@ void WizardSession::cancel() {
   m_ended = true;
   m_plugin->document() = m_savedDocument;
   m_plugin->updateFromConfiguration();
+  // The steps taken reached the rule engine: the document as it was before goes there too, so
+  // that the object runs the configuration it hands back.
+  if (m_committed) m_plugin->configurationChanged();
   m_plugin->resetGeometryRefs(0);
   returnToTaskList(m_newTask);
   m_plugin->destroyWizardSession();  // deletes this session
