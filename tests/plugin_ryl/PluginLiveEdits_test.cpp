@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "common/wizard/template/WizardTemplate.h"
-#include "platform/harness/fake_host_window.h"
 #include "platform/harness/pump.h"
 #include "platform/modal_fakes.h"
-#include "plugin_ryl/Plugin.h"
-#include "plugin_ryl/PluginModule.h"
 #include "plugin_ryl/wizards/dialog/PageDialog.h"
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/SelectAreaPage.h"
 #include "plugin_ryl/wizards/dialog/WizardMessages.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
+#include "support/live_panel.h"
 #include "support/plugin_blocks.h"
 #include "support/plugin_fakes.h"
 
@@ -29,13 +27,6 @@ using testbytes::Bytes;
 
 constexpr std::uint32_t kAlgorithm = 0x000A0F04;
 
-const CPlugin_RYL& pluginModule() {
-  static const CPlugin_RYL module;
-  return module;
-}
-
-void repaint(void*, const ZamRect*) {}
-
 // A field task as the field wizard writes it: the sample scene's car and person enter the field.
 const char* const kFieldTask =
     "Resolution := { Min(0,0) Max(640,480) };\n"
@@ -45,10 +36,6 @@ const char* const kFieldTask =
     "external ObjectState #1 := InsideField #1;\n"
     "external Event #1 := OnSet ObjectState #1;\n"
     "//@}\n";
-
-Time64 rtpTime(const Bytes& p) {
-  return static_cast<Time64>(p[4]) << 24 | static_cast<Time64>(p[5]) << 16 | static_cast<Time64>(p[6]) << 8 | p[7];
-}
 
 // What a host that wants alarms sees of an object: its alarm entries and its callback's states.
 struct HostView {
@@ -72,7 +59,7 @@ void feedSample(const std::vector<Ryl::Plugin*>& objects, std::vector<HostView>&
   char text[1024];
   for (std::size_t i = first; i < last && i < packets.size(); ++i) {
     for (std::size_t k = 0; k < objects.size(); ++k) {
-      feed(*objects[k], packets[i], rtpTime(packets[i]));
+      feed(*objects[k], packets[i], livepanel::rtpTimeOf(packets[i]));
       while (objects[k]->getOption("alarmStateInfo", text, sizeof text) > 0) views[k].entries.emplace_back(text);
     }
   }
@@ -92,13 +79,9 @@ Bytes currentConfiguration(Ryl::Plugin& plugin) {
 
 class PluginLiveEdits : public ::testing::Test {
  protected:
-  PluginLiveEdits() : m_plugin("en", repaint, nullptr, nullptr) {
-    pluginModule();
-    m_plugin.ui().setInstallDir(cstring((std::string(RYL_SOURCE_DIR) + "/tests/plugin_ryl/wizards/fixtures").c_str()));
-    m_plugin.setDisplay(m_video.handle(), nullptr, nullptr);
+  PluginLiveEdits() : m_host(std::string(RYL_SOURCE_DIR) + "/tests/plugin_ryl/wizards/fixtures"), m_plugin(m_host.plugin()) {
     configure(m_plugin, compound(kAlgorithm, kFieldTask));
-    EXPECT_EQ(m_plugin.setOption("propertyPanel", std::to_string(platform::handleValue(m_panel.handle())).c_str()), 0);
-    platform::pumpMessages();
+    EXPECT_TRUE(m_host.openPanel());
   }
   ~PluginLiveEdits() override { platform::resetModalFakes(); }
 
@@ -123,14 +106,21 @@ class PluginLiveEdits : public ::testing::Test {
     platform::pumpMessages();
   }
   // The host's callback, from now on: the call of the registration itself is not kept.
-  void registerHost(Ryl::Plugin& plugin, HostView& view) {
+  static void registerHost(Ryl::Plugin& plugin, HostView& view) {
     plugin.registerAlarmStateCallback(&recordState, &view);
     view.states.clear();
   }
+  // What the host sees of each object over the sample's packets from `first` on.
+  static std::vector<HostView> watch(const std::vector<Ryl::Plugin*>& objects, std::size_t first) {
+    std::vector<HostView> views(objects.size());
+    for (std::size_t k = 0; k < objects.size(); ++k) registerHost(*objects[k], views[k]);
+    feedSample(objects, views, first, samplePackets().size());
+    for (Ryl::Plugin* object : objects) object->registerAlarmStateCallback(nullptr, nullptr);
+    return views;
+  }
 
-  platform::FakeHostWindow m_video;
-  platform::FakeHostWindow m_panel{330, 600};
-  Ryl::Plugin m_plugin;
+  livepanel::LivePanel m_host;
+  Ryl::Plugin& m_plugin;
 };
 
 TEST_F(PluginLiveEdits, AfterTheWizardsDoneTheObjectRaisesTheAlarmsOfTheBlockItHandsBack) {
@@ -149,15 +139,11 @@ TEST_F(PluginLiveEdits, AfterTheWizardsDoneTheObjectRaisesTheAlarmsOfTheBlockItH
   const Bytes block = currentConfiguration(m_plugin);
   ASSERT_NE(std::string(block.begin(), block.end()).find("DebounceTime(0.10)"), std::string::npos);
 
-  Ryl::Plugin fresh("en", repaint, nullptr, nullptr);
+  Ryl::Plugin fresh("en", livepanel::noRepaint, nullptr, nullptr);
   configure(fresh, block);
-  Ryl::Plugin unedited("en", repaint, nullptr, nullptr);
+  Ryl::Plugin unedited("en", livepanel::noRepaint, nullptr, nullptr);
   configure(unedited, compound(kAlgorithm, kFieldTask));
-  std::vector<HostView> views(3);
-  registerHost(m_plugin, views[0]);
-  registerHost(fresh, views[1]);
-  registerHost(unedited, views[2]);
-  feedSample({&m_plugin, &fresh, &unedited}, views, kEditedAt, samplePackets().size());
+  const std::vector<HostView> views = watch({&m_plugin, &fresh, &unedited}, kEditedAt);
   ASSERT_FALSE(views[1].entries.empty());
   EXPECT_NE(views[1], views[2]) << "the debounce time changes the alarms";
   EXPECT_EQ(views[0], views[1]);
@@ -182,12 +168,9 @@ TEST_F(PluginLiveEdits, AfterTheWizardsCancelTheObjectRunsTheConfigurationItHadB
   const Bytes block = currentConfiguration(m_plugin);
   ASSERT_NE(std::string(block.begin(), block.end()).find("InsideField #1"), std::string::npos);
 
-  Ryl::Plugin fresh("en", repaint, nullptr, nullptr);
+  Ryl::Plugin fresh("en", livepanel::noRepaint, nullptr, nullptr);
   configure(fresh, block);
-  std::vector<HostView> views(2);
-  registerHost(m_plugin, views[0]);
-  registerHost(fresh, views[1]);
-  feedSample({&m_plugin, &fresh}, views, 0, samplePackets().size());
+  const std::vector<HostView> views = watch({&m_plugin, &fresh}, 0);
   ASSERT_FALSE(views[1].entries.empty());
   EXPECT_EQ(views[0], views[1]);
 }

@@ -9,10 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/harness/fake_host_window.h"
 #include "platform/harness/pump.h"
-#include "plugin_ryl/Plugin.h"
-#include "plugin_ryl/PluginModule.h"
+#include "support/live_panel.h"
 #include "support/plugin_blocks.h"
 #include "support/plugin_fakes.h"
 
@@ -22,29 +20,16 @@ using namespace pluginblocks;
 using pluginfakes::feed;
 using testbytes::Bytes;
 
-const CPlugin_RYL& pluginModule() {
-  static const CPlugin_RYL module;
-  return module;
-}
-
-void repaint(void*, const ZamRect*) {}
-
-std::string handleText(HWND window) { return std::to_string(platform::handleValue(window)); }
-
 TEST(PluginPanelThreads, ATabPageSetFromAHostThreadShowsThePageOnThePanelsThread) {
-  pluginModule();
-  platform::FakeHostWindow video;
-  platform::FakeHostWindow panel(330, 600);
-  Ryl::Plugin plugin("en", repaint, nullptr, nullptr);
-  plugin.setDisplay(video.handle(), nullptr, nullptr);
-  ASSERT_EQ(plugin.setOption("propertyPanel", handleText(panel.handle()).c_str()), 0);
-  platform::pumpMessages();
-  const HWND tasks = plugin.ui().pageWindow(Ryl::kPageTasks)->window();
-  const HWND sheet = plugin.ui().pageWindow(Ryl::kPageGeneration)->window();
+  livepanel::LivePanel host;
+  Ryl::Plugin& plugin = host.plugin();
+  ASSERT_TRUE(host.openPanel());
+  const HWND tasks = host.pageWindow(Ryl::kPageTasks);
+  const HWND sheet = host.pageWindow(Ryl::kPageGeneration);
   for (const auto& [value, page] : {std::pair{"2", Ryl::kPageGeneration}, std::pair{"Tasks", Ryl::kPageTasks}}) {
     int result = -2;
-    std::thread host([&, value = value] { result = plugin.setOption("tabpage", value); });
-    host.join();
+    std::thread other([&, value = value] { result = plugin.setOption("tabpage", value); });
+    other.join();
     EXPECT_EQ(result, 0);
     platform::pumpMessages();
     EXPECT_EQ(plugin.ui().currentPage(), page) << value;
@@ -62,24 +47,13 @@ const char* const kOtherScript =
     "external Event #2 := CrossedLine #1;\n"
     "//@}";
 
-Time64 rtpTime(const Bytes& p) {
-  return static_cast<Time64>(p[4]) << 24 | static_cast<Time64>(p[5]) << 16 | static_cast<Time64>(p[6]) << 8 | p[7];
-}
-
 TEST(PluginPanelThreads, HostThreadsRunWhileTheSettingsWindowTheTaskListAndTheCalibrationPageRefresh) {
-  pluginModule();
-  platform::FakeHostWindow video;
-  platform::FakeHostWindow panel(330, 600);
-  Ryl::Plugin plugin("en", repaint, nullptr, nullptr);
-  plugin.setDisplay(video.handle(), nullptr, nullptr);
-  video.setHandler([&plugin](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
-    plugin.handleEvent(message, wParam, lParam);
-    return false;
-  });
+  livepanel::LivePanel host;
+  Ryl::Plugin& plugin = host.plugin();
   constexpr std::uint32_t kAlgorithm = 0x000A0F04;
   const Bytes blocks[2] = {compound(kAlgorithm, kSampleFieldScript), compound(kAlgorithm, kOtherScript)};
   ASSERT_EQ(plugin.configure(kAlgorithm, blocks[0].data(), static_cast<int>(blocks[0].size())), 0);
-  ASSERT_EQ(plugin.setOption("propertyPanel", handleText(panel.handle()).c_str()), 0);
+  ASSERT_TRUE(host.openPanel());
   ASSERT_EQ(plugin.setOption("tabpage", "2"), 0);
   platform::pumpMessages();
   const std::vector<Bytes> packets = samplePackets();
@@ -110,7 +84,7 @@ TEST(PluginPanelThreads, HostThreadsRunWhileTheSettingsWindowTheTaskListAndTheCa
   hosts.emplace_back([&] {
     for (int round = 0; round < 2; ++round) {
       for (const Bytes& p : packets) {
-        feed(plugin, p, rtpTime(p));
+        feed(plugin, p, livepanel::rtpTimeOf(p));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
