@@ -52,12 +52,12 @@ case "$cmd" in
       run_tests build-sanitize
     ;;
   tsan)
-    # The code that other threads reach: the platform layer (window manager, kernel services) and
+    # The code that other threads reach: the platform layer (window manager, kernel services),
     # the plug-in core (its own tests and the end-to-end tests through its entry points), whose
-    # objects run on several host threads at once.
+    # objects run on several host threads at once, and the shared string buffers they hand over.
     configure build-tsan -DRYL_TSAN=ON -DRYL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DRYL_WERROR=ON
     targets=$(cmake --build build-tsan --target help \
-              | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\)[A-Za-z0-9_]*\).*/\1/p')
+              | sed -n 's/^\.\.\. \(test_\(platform\|plugin_ryl\|common_util_smart_ptr\)[A-Za-z0-9_]*\).*/\1/p')
     build build-tsan --target $targets
     # The executables run side by side, as many at once as there are jobs; each prints its
     # output in one piece when it ends.

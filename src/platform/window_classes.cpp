@@ -1,6 +1,7 @@
 // Window classes: registration, lookup by name or atom, and the class values.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "platform/builtins.h"
@@ -14,8 +15,14 @@ struct ClassRegistry {
   ClassRegistry();  // holds the system classes (the controls) from the start
   std::mutex mutex;
   std::vector<std::shared_ptr<WindowClass>> classes;
+  // Class atoms run from 0xC000 to 0xFFFE. An unregistered class gives its atom back; freed
+  // atoms are reused, oldest first, once every atom has been handed out once, so that a stale
+  // atom meets a new class as late as possible.
   ATOM nextAtom = 0xC000;
+  std::deque<ATOM> freeAtoms;
 };
+
+constexpr ATOM kLastClassAtom = 0xFFFE;
 
 ClassRegistry& registry() {
   static ClassRegistry instance;
@@ -52,11 +59,15 @@ ATOM addClassLocked(ClassRegistry& r, const WNDCLASSEXW& wc) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  if (r.nextAtom == 0xFFFF) {
+  if (r.nextAtom <= kLastClassAtom) {
+    record->atom = r.nextAtom++;
+  } else if (!r.freeAtoms.empty()) {
+    record->atom = r.freeAtoms.front();
+    r.freeAtoms.pop_front();
+  } else {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
-  record->atom = r.nextAtom++;
   r.classes.push_back(record);
   return record->atom;
 }
@@ -134,6 +145,7 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
     return FALSE;
   }
   r.classes.erase(std::find(r.classes.begin(), r.classes.end(), found));
+  r.freeAtoms.push_back(found->atom);
   return TRUE;
 }
 

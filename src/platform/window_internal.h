@@ -1,6 +1,7 @@
 #pragma once
 // Inner records of the window manager, shared by its source files. Not for other layers.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -56,6 +57,10 @@ struct Window {
   HWND handle = nullptr;
   DWORD threadId = 0;
   std::shared_ptr<ThreadQueue> queue;
+  // Changed only by the owner thread, read by any (GetParent and the owner and ancestor
+  // queries answer for windows of every thread, as Win32's do).
+  std::atomic<HWND> parent{nullptr};  // for WS_CHILD windows
+  std::atomic<HWND> owner{nullptr};   // for other windows
 
   // Touched only by the owner thread.
   std::shared_ptr<WindowClass> windowClass;
@@ -66,8 +71,6 @@ struct Window {
   HINSTANCE instance = nullptr;
   LONG_PTR userData = 0;
   std::u16string text;
-  HWND parent = nullptr;  // for WS_CHILD windows
-  HWND owner = nullptr;   // for other windows
   std::vector<HWND> children;  // z-order, top first
   RECT rect{};                 // window rectangle in the parent's client coordinates (screen for top level)
   std::vector<unsigned char> extra;
@@ -161,7 +164,11 @@ RECT clientRectOf(const Window& window);  // 0, 0, width, height
 RECT screenRectOf(const Window& window);
 bool isVisibleChain(const Window& window);  // the window and every ancestor are visible
 bool isDescendantOrSelf(HWND ancestor, HWND window);
+// The top-level window above the window (itself when it is one), of any thread; null for a
+// handle that is not live.
 HWND topLevelOf(HWND window);
+// The parent of a child window, else the owner (GetParent's answer).
+HWND parentOrOwner(const Window& window);
 // The list that holds the window (its parent's children or the thread's top-level windows), null
 // when the parent is gone; `holder` keeps the parent alive while the list is in use. unlink also
 // takes the window out of it.

@@ -74,11 +74,25 @@ bool isDescendantOrSelf(HWND ancestor, HWND window) {
 HWND topLevelOf(HWND window) {
   HWND h = window;
   while (true) {
-    auto w = ownWindowQuiet(h);
+    auto w = anyWindow(h);
     if (w == nullptr) return nullptr;
-    if (w->parent == nullptr) return h;
-    h = w->parent;
+    const HWND parent = w->parent;
+    if (parent == nullptr) return h;
+    h = parent;
   }
+}
+
+HWND parentOrOwner(const Window& w) {
+  const HWND parent = w.parent;
+  return parent != nullptr ? parent : w.owner.load();
+}
+
+// The window of a live handle of any thread, for the relation queries; null with
+// ERROR_INVALID_WINDOW_HANDLE otherwise.
+std::shared_ptr<Window> relatedWindow(HWND handle) {
+  auto w = anyWindow(handle);
+  if (w == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
 }
 
 // The list that holds the window: its parent's children or the thread's top-level windows;
@@ -264,9 +278,8 @@ BOOL IsChild(HWND parent, HWND window) {
 }
 
 HWND GetParent(HWND window) {
-  auto w = ownWindow(window);
-  if (w == nullptr) return nullptr;
-  return w->parent != nullptr ? w->parent : w->owner;
+  auto w = relatedWindow(window);
+  return w != nullptr ? parentOrOwner(*w) : nullptr;
 }
 
 HWND SetParent(HWND childHandle, HWND newParent) {
@@ -308,11 +321,14 @@ HWND SetParent(HWND childHandle, HWND newParent) {
 }
 
 HWND GetWindow(HWND window, UINT command) {
+  if (command == GW_OWNER) {
+    auto w = relatedWindow(window);
+    return w != nullptr ? w->owner.load() : nullptr;
+  }
   auto w = ownWindow(window);
   if (w == nullptr) return nullptr;
   ThreadState& state = thisThread();
   if (command == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
-  if (command == GW_OWNER) return w->owner;
   std::shared_ptr<Window> holder;
   const std::vector<HWND>* siblings = siblingList(state, *w, holder);
   if (siblings == nullptr || siblings->empty()) return nullptr;
@@ -328,16 +344,17 @@ HWND GetWindow(HWND window, UINT command) {
 }
 
 HWND GetAncestor(HWND window, UINT flags) {
-  auto w = ownWindow(window);
+  auto w = relatedWindow(window);
   if (w == nullptr) return nullptr;
   switch (flags) {
     case GA_PARENT: return w->parent;
     case GA_ROOT: return topLevelOf(window);
     case GA_ROOTOWNER: {
       HWND h = topLevelOf(window);
-      while (auto t = ownWindowQuiet(h)) {
-        if (t->owner == nullptr) break;
-        h = topLevelOf(t->owner);
+      while (auto t = anyWindow(h)) {
+        const HWND owner = t->owner;
+        if (owner == nullptr) break;
+        h = topLevelOf(owner);
       }
       return h;
     }
@@ -443,7 +460,7 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   switch (index) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->procedure);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent != nullptr ? w->parent : w->owner);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(parentOrOwner(*w));
     case GWLP_ID: return static_cast<LONG_PTR>(w->id);
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);

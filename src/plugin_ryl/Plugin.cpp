@@ -111,6 +111,7 @@ void Plugin::wireParts() {
   m_globalSettingsEditor->attach(&m_ui);
   m_alarmRecord.clear();
   m_canvas->setLock(&m_mainLock);
+  m_ui.setWindowLock(&m_mainLock);
   m_canvas->setPlane(0, m_display);
   m_canvas->setPlane(1, m_graphicEditor);
   // The editors' cursor follows the canvas's window; it has none yet (see setDisplay).

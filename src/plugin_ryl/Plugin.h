@@ -218,7 +218,10 @@ class Plugin final : public ZamUiPluginBase,
   void markTaskAlarm(std::uint8_t stateId);
   void updateColorAlarms(bool flushAll);
   void updateTaskAlarms(bool flushAll);
+  // The rule engine's per-stream state, the counters and the alarm maps start again; the effect
+  // state also drops the queued alarm entries.
   void resetEffectState();
+  void resetStreamState();
   void updateCounter(std::uint8_t counterId, std::uint32_t value);
   void showCountersFromHistory();
   void publishCounter(std::uint8_t counterId, const CounterState& state);

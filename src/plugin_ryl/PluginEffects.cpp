@@ -145,9 +145,13 @@ void Plugin::updateTaskAlarms(bool flushAll) {
 }
 
 void Plugin::resetEffectState() {
+  resetStreamState();
+  m_alarmQueue.clear();
+}
+
+void Plugin::resetStreamState() {
   m_engine.reset();
   if (C_VCDGeometryComponentIfc* world = m_engine.getGeometryComponents()) world->resetCounters();
-  m_alarmQueue.clear();
   m_counterStates.clear();
   m_colorAlarms.clear();
   m_taskAlarms.clear();

@@ -42,7 +42,9 @@ void Plugin::processZamData(Time64 time, const unsigned char* payload, int paylo
   const std::uint16_t previous = m_lastSequence;
   const auto expected = static_cast<std::uint16_t>(m_lastSequence + 1);
   m_lastSequence = expected;
-  const bool gap = header.sequence != expected && header.sequence != 0 && m_alarmStateCallback == nullptr;
+  // A jump in sequence numbers (a lost packet, a replay, a seek) starts the stream state again,
+  // whether or not the host registered an alarm-state callback.
+  const bool gap = header.sequence != expected && header.sequence != 0;
   if (m_isLive && header.marker) m_display->startFrame();
   // The canvas and the history run on the clock of the effects: a bare stream time is
   // converted through the sync point.
@@ -124,7 +126,9 @@ void Plugin::endForensicSearch() {
 void Plugin::handleSequenceGap(std::uint16_t previous, std::uint16_t sequence) {
   m_log.writef(kLogKindState, kLogTopicState, "clear history, sequence numbers: %u+1 != %u", previous, sequence);
   m_lastLiveValues = 0;
-  resetEffectState();
+  // The entries queued before the jump are alarms that ended and that the host was told of: they
+  // wait to be read.
+  resetStreamState();
   if (m_isLive) m_display->clearOverlays();
   if (m_packetTime != 0) {
     if ((time64High(m_packetTime) & kHighWordMask) == 0)

@@ -177,11 +177,11 @@ int Plugin::setPopupPosition(const char* value) {
 
 int Plugin::setTabPage(const char* value) {
   if (translated("Task_Wizard", u"Tasks") == value || std::strcmp(value, "1") == 0) {
-    m_ui.showTasksPage();
+    m_ui.showPage(kPageTasks);
   } else if (translated("Task_Wizard", u"Metadata Inspection") == value || std::strcmp(value, "3") == 0) {
-    m_ui.showMetadataInspectionPage();
+    m_ui.showPage(kPageInspection);
   } else if (translated("Task_Wizard", u"Metadata Generation") == value || std::strcmp(value, "2") == 0) {
-    m_ui.showMetadataGenerationPage();
+    m_ui.showPage(kPageGeneration);
   }
   return kOptionTaken;
 }

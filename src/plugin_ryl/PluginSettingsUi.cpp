@@ -21,6 +21,7 @@ bool imperialUnits() { return std::u16string_view(tr("Menu", u"unitOfMeasurement
 
 }  // namespace
 
+CanvasLock* PluginSettingsUi::windowLock() const { return m_ui.windowLock(); }
 C_ZamConfigModel& PluginSettingsUi::model() { return m_ui.model(); }
 bool PluginSettingsUi::isCalibrationUsed() const { return m_ui.isCalibrationUsed(); }
 void PluginSettingsUi::notifyConfigChanged() { m_ui.notifyConfigChanged(); }

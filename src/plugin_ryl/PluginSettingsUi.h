@@ -18,6 +18,7 @@ class PluginSettingsUi final : public SettingsUiIfc {
  public:
   explicit PluginSettingsUi(PluginUi& ui) : m_ui(ui), m_calibration(ui) {}
 
+  CanvasLock* windowLock() const override;
   C_ZamConfigModel& model() override;
   bool isCalibrationUsed() const override;
   void notifyConfigChanged() override;

@@ -6,8 +6,8 @@
 // the two interface fonts, the picked object's snapshot, the task alarm indicators and the
 // search task names. The windows, pages and editors call back into it.
 //
-// No lock of its own: the host's entries reach it under the plug-in object's main lock, the
-// windows on the thread that owns them.
+// No lock of its own: the host's entries reach it under the plug-in object's main lock, and the
+// windows, on the thread that owns them, handle every message inside the same lock.
 
 #include <array>
 #include <cstdint>
@@ -117,6 +117,10 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   void setConfigMode(bool on) { m_configMode = on; }
 
   // ---- What the plug-in object sets at construction ----
+  // The plug-in object's main lock, inside which every window of the controller handles its
+  // messages (set before any window is made).
+  void setWindowLock(CanvasLock* lock) { m_windowLock = lock; }
+  CanvasLock* windowLock() const override { return m_windowLock; }
   void setCanvas(GraphicCanvas* canvas) { m_canvas = canvas; }
   GraphicCanvas* canvas() const override { return m_canvas; }
   void setDisplay(DisplayZAMObjects* display) { m_display = display; }
@@ -134,6 +138,9 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   void showTasksPage();
   void showMetadataInspectionPage();
   void showMetadataGenerationPage();
+  // One of the three above. Called on a thread other than the one of the page windows (a host
+  // thread), the switch is posted to the settings window, and the panel's thread makes it.
+  void showPage(std::uint32_t page);
   std::uint32_t currentPage() const override { return m_currentPage; }
   // Replaces the window shown for the current page.
   void setPageWindow(PanelWindow* window, LPARAM value);
@@ -298,6 +305,7 @@ class PluginUi final : public EditorOwnerIfc, public RuleEditorUi {
   bool speedShown() const;
 
   bool m_shuttingDown = false;
+  CanvasLock* m_windowLock = nullptr;
   RuleEditorFactory m_ruleEditorFactory = nullptr;
   bool m_blockMaskHidden = false;
   std::uint32_t m_registryLogLevel = 0;

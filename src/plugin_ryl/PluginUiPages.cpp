@@ -114,6 +114,21 @@ void PluginUi::showMetadataGenerationPage() {
   postToWindow(sheet, kCmdReloadConfiguration);
 }
 
+void PluginUi::showPage(std::uint32_t page) {
+  if (m_configTabs != nullptr && m_configTabs->hasHandle() &&
+      GetWindowThreadProcessId(m_configTabs->window(), nullptr) != GetCurrentThreadId()) {
+    // The windows' own thread switches them: they are neither shown nor sent to from here.
+    PostMessageW(m_configTabs->window(), kMsgShowPanelPage, page, 0);
+    return;
+  }
+  switch (page) {
+    case kPageTasks: showTasksPage(); break;
+    case kPageInspection: showMetadataInspectionPage(); break;
+    case kPageGeneration: showMetadataGenerationPage(); break;
+    default: break;
+  }
+}
+
 void PluginUi::setPageWindow(PanelWindow* window, LPARAM value) {
   if (window == nullptr || !window->hasHandle()) return;
   PanelWindow* current = m_pageWindows[m_currentPage];

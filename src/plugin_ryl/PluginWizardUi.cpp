@@ -105,6 +105,7 @@ ObjectAreaEditing* PluginWizardUi::objectAreaEditing() { return m_areaEditing.ge
 // calibrated ground.
 bool PluginWizardUi::calibratedAreaEditing() const { return tagState(kTagOptics) == 0; }
 
+CanvasLock* PluginWizardUi::windowLock() const { return m_ui.windowLock(); }
 HWND PluginWizardUi::panelWindow() const { return m_ui.panelParent(); }
 CFont* PluginWizardUi::getNormalFont() const { return m_ui.getNormalFont(); }
 CFont* PluginWizardUi::getBoldFont() const { return m_ui.getBoldFont(); }

@@ -32,6 +32,7 @@ class PluginWizardUi final : public WizardUiIfc {
     m_useCameraCalibration = useCameraCalibration;
   }
 
+  CanvasLock* windowLock() const override;
   HWND panelWindow() const override;
   CalibrationUiIfc* calibrationUi() override;
   CFont* getNormalFont() const override;

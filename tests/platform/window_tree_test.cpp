@@ -1,6 +1,9 @@
 // Window creation, destruction order, the tree and checked handles.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/gdi_objects.h"
 #include "platform/image_objects.h"
 #include "platform/window.h"
@@ -149,6 +152,46 @@ TEST_F(WindowTree, SetParentKeepsTheScreenPositionAndRefusesACycle) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(WindowTree, ParentAndOwnerQueriesAnswerForWindowsOfAnyThread) {
+  const HWND one = makeWindow(nullptr, WS_OVERLAPPED, RECT{0, 0, 300, 300});
+  const HWND two = makeWindow(nullptr, WS_OVERLAPPED, RECT{400, 0, 600, 300});
+  const HWND child = makeWindow(one, WS_CHILD, RECT{10, 10, 200, 200});
+  const HWND grandChild = makeWindow(child, WS_CHILD, RECT{1, 1, 5, 5});
+  const HWND popup = makeWindow(grandChild, WS_POPUP, RECT{0, 0, 10, 10});
+  struct Answers {
+    HWND parent, popupParent, owner, ancestor, root, rootOwner;
+  } answers{};
+  std::thread([&] {
+    answers = {GetParent(grandChild), GetParent(popup), GetWindow(popup, GW_OWNER), GetAncestor(grandChild, GA_PARENT),
+               GetAncestor(grandChild, GA_ROOT), GetAncestor(popup, GA_ROOTOWNER)};
+  }).join();
+  EXPECT_EQ(answers.parent, child);
+  EXPECT_EQ(answers.popupParent, one);  // a popup's owner is the top-level window
+  EXPECT_EQ(answers.owner, one);
+  EXPECT_EQ(answers.ancestor, child);
+  EXPECT_EQ(answers.root, one);
+  EXPECT_EQ(answers.rootOwner, one);
+  // Another thread asks while the owner thread moves the window between parents: every answer
+  // is one of the two.
+  std::atomic<bool> done{false};
+  int wrong = 0;
+  std::thread asker([&] {
+    while (!done.load()) {
+      const HWND p = GetParent(child);
+      if (p != one && p != two) ++wrong;
+    }
+  });
+  for (int i = 0; i < 2000; ++i) SetParent(child, i % 2 == 0 ? two : one);
+  done = true;
+  asker.join();
+  EXPECT_EQ(wrong, 0);
+  // Windows that are no more answer nothing on any thread.
+  DestroyWindow(one);
+  HWND after = one;
+  std::thread([&] { after = GetParent(grandChild); }).join();
+  EXPECT_EQ(after, nullptr);
+}
+
 // Every call given a handle that names no live window fails with its documented result.
 TEST_F(WindowTree, StaleForeignAndMadeUpHandlesFailWithoutHarm) {
   const HWND dead = makeWindow(nullptr, WS_OVERLAPPED, RECT{0, 0, 10, 10});
@@ -204,6 +247,34 @@ TEST_F(WindowTree, ClassesAreFoundWithoutRegardToCaseAndCannotBeRegisteredTwice)
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(UnregisterClassW(u"TestRecording", nullptr));  // a window of it lives
   EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
+}
+
+TEST_F(WindowTree, AnUnregisteredClassGivesItsAtomBackForLaterClasses) {
+  // More registrations than there are class atoms (0xC000 to 0xFFFE): each unregistering gives
+  // its atom back, and no atom is handed out twice while its class lives.
+  WNDCLASSEXW held{};
+  held.cbSize = sizeof held;
+  held.lpfnWndProc = DefWindowProcW;
+  held.lpszClassName = u"AtomHeld";
+  const ATOM heldAtom = RegisterClassExW(&held);
+  ASSERT_NE(heldAtom, 0);
+  WNDCLASSEXW cycled = held;
+  cycled.lpszClassName = u"AtomCycled";
+  int refused = 0;
+  int clashes = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const ATOM atom = RegisterClassExW(&cycled);
+    if (atom < 0xC000 || atom == 0xFFFF) ++refused;
+    if (atom == heldAtom) ++clashes;
+    WNDCLASSEXW found{};
+    if (GetClassInfoExW(nullptr, MAKEINTRESOURCEW(atom), &found) != atom) ++refused;
+    UnregisterClassW(u"AtomCycled", nullptr);
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(clashes, 0);
+  WNDCLASSEXW stillThere{};
+  EXPECT_EQ(GetClassInfoExW(nullptr, u"AtomHeld", &stillThere), heldAtom);
+  EXPECT_TRUE(UnregisterClassW(u"AtomHeld", nullptr));
 }
 
 TEST_F(WindowTree, WindowLongsSubclassAndStyleChangesNotify) {

@@ -57,7 +57,7 @@ TEST_F(PluginIntake, OnlyVersion2PayloadType98IsTakenAndRepeatsOnce) {
   EXPECT_EQ(m_parts.display->alarmFlags, (std::vector<std::uint32_t>{3}));
 }
 
-TEST_F(PluginIntake, ASequenceGapClearsTheStateUnlessAnAlarmCallbackIsRegistered) {
+TEST_F(PluginIntake, ASequenceGapClearsTheStateWithOrWithoutAnAlarmCallback) {
   struct Case {
     const char* what;
     std::vector<std::uint16_t> sequence;
@@ -69,7 +69,7 @@ TEST_F(PluginIntake, ASequenceGapClearsTheStateUnlessAnAlarmCallbackIsRegistered
       {"the first packet 7", {7}, false, 1},
       {"the wrap", {65534, 65535, 0}, false, 1},  // the first, 65534, is a gap itself
       {"0 never counts", {65533, 0}, false, 1},
-      {"with a callback", {7, 20}, true, 0},
+      {"with a callback", {7, 20}, true, 2},
       {"in order", {0, 1, 2, 3}, false, 0},
   };
   for (const Case& c : cases) {

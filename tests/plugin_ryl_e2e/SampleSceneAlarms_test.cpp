@@ -83,4 +83,34 @@ TEST(PluginSampleScene, TheBundledTasksGiveTheAlarmsOfTheSceneGeometry) {
   }
 }
 
+TEST(PluginSampleScene, ACaptureReplayedIntoTheSameObjectGivesTheSameAlarmsAgain) {
+  // The host wants alarms (its callback is registered) and plays the capture twice: the replay
+  // starts with a jump back in sequence numbers, which resets the objects of the first run.
+  Plugin plugin;
+  plugin.registerAlarmStates();
+  ASSERT_EQ(plugin.configureScript(samplealarms::bundledScript()), 0);
+  plugin->setMode(0, 0x00FF, 0);
+  const std::vector<std::string> first = runSample(plugin);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(runSample(plugin), first);
+}
+
+TEST(PluginSampleScene, EntriesNotReadYetOutliveAJumpInSequenceNumbers) {
+  Plugin plugin;
+  plugin.registerAlarmStates();
+  ASSERT_EQ(plugin.configureScript(samplealarms::bundledScript()), 0);
+  plugin->setMode(0, 0x00FF, 0);
+  const std::vector<Bytes> packets = samplePackets();
+  for (const Bytes& p : packets) plugin.feed(p, samplealarms::frameTime(frameOf(p)));
+  plugin.endStream(packets.back(), samplealarms::frameTime(frameOf(packets.back())));
+  // The host reads its entries only after the replay began.
+  plugin.feed(packets.front(), samplealarms::frameTime(frameOf(packets.front())));
+  std::vector<std::string> read = plugin.alarms();
+  Plugin reference;
+  reference.registerAlarmStates();
+  ASSERT_EQ(reference.configureScript(samplealarms::bundledScript()), 0);
+  reference->setMode(0, 0x00FF, 0);
+  EXPECT_EQ(read, runSample(reference));
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // RTP sequence numbers through processZamData: a gap (a number other than the last plus one,
-// and not 0) clears the effect state while no alarm-state callback is registered; a repeated
-// number is dropped. The alarm mask that a newly registered callback receives at once (with the
+// and not 0) clears the effect state, whether or not an alarm-state callback is registered; a
+// repeated number is dropped. The alarm mask that a newly registered callback receives at once (with the
 // time of the last packet) shows what happened.
 #include <gtest/gtest.h>
 
@@ -75,12 +75,14 @@ TEST_F(PluginSequence, AGapClearsTheAlarmState) {
   }
 }
 
-TEST_F(PluginSequence, WithACallbackRegisteredAGapClearsNothing) {
+TEST_F(PluginSequence, WithACallbackRegisteredAGapClearsTheAlarmStateToo) {
   start(kModeAnalysis);
   plugin.registerAlarmStates();
   feed(10, 1, true);
-  feed(20, 2, false);
+  feed(11, 2, false);
   EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(2), 1u));
+  feed(20, 3, false);
+  EXPECT_EQ(maskAtRegistration(), std::make_pair(CameraClock::timeOf(3), 0u));
 }
 
 TEST_F(PluginSequence, ARepeatedPacketIsProcessedOnceAndLeavesNoTrace) {

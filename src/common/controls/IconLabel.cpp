@@ -220,13 +220,14 @@ DWORD CIconLabel::DrawTransparent(BOOL repaint) {
 }
 
 DWORD CIconLabel::SetBk(CDC* dc) {
-  if (!m_transparent || dc == nullptr || m_hWnd == nullptr) return kBadParam;
+  CWnd* parent = m_hWnd != nullptr ? GetParent() : nullptr;
+  if (!m_transparent || dc == nullptr || parent == nullptr) return kBadParam;
   discardBackground();
   CRect client;
   GetClientRect(&client);
   CRect onParent;
   GetWindowRect(&onParent);
-  GetParent()->ScreenToClient(&onParent);
+  parent->ScreenToClient(&onParent);
   m_backgroundDC.CreateCompatibleDC(dc);
   m_backgroundBitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
   m_previousBackgroundBitmap = m_backgroundDC.SelectObject(&m_backgroundBitmap);

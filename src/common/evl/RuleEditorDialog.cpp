@@ -10,6 +10,7 @@
 #include "common/evl/RuleEditorKeyboardHook.h"
 #include "common/evl/RuleEditorKeywords.h"
 #include "common/evl/RuleEditorResources.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/TextFitChecker.h"
 #include "common/util/TranslationCatalogue.h"
 #include "platform/codepage.h"
@@ -55,7 +56,8 @@ CRuleEditorDialog::CRuleEditorDialog(RuleEditorUi* ui, CWnd* parent)
     : CDialog(kDialogRuleEditor, parent),
       m_checkText(kCheckBufferSize),
       m_document(CoordinateScaler::kDefaultWidth, CoordinateScaler::kDefaultHeight),
-      m_ui(ui) {
+      m_ui(ui),
+      m_windowLock(ui != nullptr ? ui->windowLock() : nullptr) {
   m_document.setSyntaxCallback(this);
   CDialog::Create(kDialogRuleEditor, parent);
 }
@@ -322,6 +324,9 @@ void CRuleEditorDialog::replaceStatement(const GeometryRecord& geometry) {
 // ---- Window messages ----
 
 LRESULT CRuleEditorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Every message is handled inside the plug-in object's main lock; the window may be deleted
+  // inside (closing), so the scope keeps only the lock.
+  const WindowLockScope hold(m_windowLock);
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:

@@ -207,6 +207,8 @@ class CRuleEditorDialog : public CDialog, public SyntaxCheckerCallback, public R
   std::vector<char> m_checkText;
   RuleScriptDocument m_document;
   RuleEditorUi* m_ui;
+  // The UI's window lock, taken at construction.
+  CanvasLock* m_windowLock;
   CMenu m_menu;
   bool m_initialised = false;
   bool m_holdsHook = false;

@@ -15,10 +15,14 @@
 #include "platform/handles.h"
 
 class CFont;
+class CanvasLock;
 class RuleScriptDocument;
 
 class RuleEditorUi {
  public:
+  // The lock inside which the window handles its messages (the plug-in object's main lock,
+  // which every host entry takes); null: none.
+  virtual CanvasLock* windowLock() const { return nullptr; }
   // The normal interface font, which every control of the window gets.
   virtual CFont* getNormalFont() const = 0;
   // The plug-in's rule-script document: it takes each script that passes the window's check.

@@ -53,6 +53,10 @@ constexpr std::uint32_t kMsgRowDoubleClicked = 0x8071;   // row, 0
 constexpr std::uintptr_t kCmdBlockCellsChanged = 0x8072;
 // The picked object was forgotten from another thread: the object page clears what it shows.
 constexpr std::uint32_t kMsgObjectPageReset = 0x8073;    // 0, 0
+// To the settings window: a host thread other than the panel's asked for a page of the property
+// panel, which the panel's thread shows (wParam the page: 0 Tasks, 1 Metadata Inspection, 2
+// Metadata Generation; lParam 0).
+constexpr std::uint32_t kMsgShowPanelPage = 0x8074;
 // WM_USER + 68 to the property-panel parent: the configuration changed (wParam 0, lParam 0) or
 // the selected geometry item changed (wParam 1, lParam (kind << 16) | index, 0 for none).
 constexpr std::uint32_t kMsgConfigurationChanged = 0x0400 + 68;

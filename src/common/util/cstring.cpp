@@ -43,7 +43,7 @@ cstring::cstring(const char16_t* text, int length) {
 }
 
 char* cstring::getBuffer() {
-  if (m_block != nullptr && m_block->refs == 1) return m_block->data;
+  if (ownsAlone()) return m_block->data;
   const unsigned int used = size();
   unsigned int room = std::max(used, 1u);
   if (m_block != nullptr) room = std::max(room, m_block->capacity);
@@ -234,7 +234,7 @@ bool cstring::replace(unsigned int first, unsigned int last, const cstring& text
   // beyond the text's end.
   const unsigned int cut = last < len ? last + 1 : len;
   const unsigned int tail = len - cut;
-  if (insert <= cut - first && m_block != nullptr && m_block->refs == 1 && text.get() != get()) {
+  if (insert <= cut - first && ownsAlone() && text.get() != get()) {
     char* b = m_block->data;
     // The text may borrow a piece of this very buffer.
     if (insert > 0) std::memmove(b + first, text.get(), insert);

@@ -154,7 +154,7 @@ class basic_refstring : public smart_ptr<Ch> {
   // Gives this string a buffer of its own: nothing when it already owns a block alone, else it
   // becomes its copy() (so an empty borrowed text becomes null).
   void makeUnique() {
-    if (this->m_block != nullptr && this->m_block->refs == 1) return;
+    if (this->ownsAlone()) return;
     self() = copy();
   }
 

@@ -4,9 +4,11 @@
 //
 // Copies share the block (count + 1); the last reference hands the object to the virtual
 // release(), which the holder's class overrides to free the object the way it was allocated
-// (the default is delete). The count is not atomic: a holder and its copies are used by one
-// thread at a time.
+// (the default is delete). The count is atomic, so that copies of one holder may live and go on
+// different threads (a text copied under a lock and dropped after it); one holder itself is
+// used by one thread at a time.
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -17,7 +19,7 @@ class smart_ptr {
   // The shared ownership record of an owned object.
   struct Block {
     T* data;
-    std::int32_t refs;
+    std::atomic<std::int32_t> refs;
     // Room of an owned array in elements, for holders of buffers; 0 when not known.
     std::uint32_t capacity = 0;
   };
@@ -37,7 +39,7 @@ class smart_ptr {
   }
 
   smart_ptr(const smart_ptr& other) : m_block(other.m_block), m_borrowed(other.m_borrowed) {
-    if (m_block != nullptr) ++m_block->refs;
+    if (m_block != nullptr) m_block->refs.fetch_add(1, std::memory_order_relaxed);
   }
   smart_ptr(smart_ptr&& other) noexcept
       : m_block(std::exchange(other.m_block, nullptr)),
@@ -46,7 +48,7 @@ class smart_ptr {
   smart_ptr& operator=(const smart_ptr& other) {
     if (this == &other) return *this;
     // Take the new reference first, so that assigning a holder sharing our block is safe.
-    if (other.m_block != nullptr) ++other.m_block->refs;
+    if (other.m_block != nullptr) other.m_block->refs.fetch_add(1, std::memory_order_relaxed);
     drop();
     m_block = other.m_block;
     m_borrowed = other.m_borrowed;
@@ -72,7 +74,10 @@ class smart_ptr {
   // True when the holder owns its object through a block.
   bool owns() const { return m_block != nullptr; }
   // Holders sharing the block (0 for a borrowing or null holder).
-  std::int32_t useCount() const { return m_block != nullptr ? m_block->refs : 0; }
+  std::int32_t useCount() const { return m_block != nullptr ? m_block->refs.load(std::memory_order_acquire) : 0; }
+  // True when this holder owns its object through a block that no other holder shares, so that
+  // it may change the object in place.
+  bool ownsAlone() const { return useCount() == 1; }
 
   // Drops this holder's reference (releasing the object and the block at the last one) and
   // makes the holder null.
@@ -91,7 +96,8 @@ class smart_ptr {
   void drop() {
     Block* block = std::exchange(m_block, nullptr);
     m_borrowed = nullptr;
-    if (block != nullptr && --block->refs == 0) {
+    // The last holder sees every change that the others made before they let go.
+    if (block != nullptr && block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       release(block->data);
       delete block;
     }

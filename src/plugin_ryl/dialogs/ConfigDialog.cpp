@@ -1,6 +1,7 @@
 #include "plugin_ryl/dialogs/ConfigDialog.h"
 
 #include "common/controls/ColoredButton.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/TranslationCatalogue.h"
 #include "platform/modal_fakes.h"
 #include "plugin_ryl/dialogs/PageKeyboardHook.h"
@@ -24,6 +25,12 @@ PageKeyboardHook& baseHook() { return PageKeyboardHook::of(PageKeyboardHook::Slo
 CConfigDialog::CConfigDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
 CConfigDialog::~CConfigDialog() { baseHook().removeHeldBy(this); }
+
+LRESULT CConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The page may delete itself inside (PostNcDestroy): the scope keeps only the lock.
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
 
 bool CConfigDialog::hasPendingChanges() { return false; }
 

@@ -20,6 +20,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class CColoredButton;
 
 class CConfigDialog : public CDialog, public SimpleCallback {
@@ -58,6 +59,11 @@ class CConfigDialog : public CDialog, public SimpleCallback {
   // Base: nothing.
   virtual void detachUi();
 
+  // The lock inside which the page handles its messages (the UI controller's window lock); the
+  // sheet sets it before it creates the page's window.
+  void setWindowLock(CanvasLock* lock) { m_windowLock = lock; }
+  CanvasLock* windowLock() const { return m_windowLock; }
+
   // Creates the page's window on its template as a child of the sheet: the page, or null when
   // no window could be made (the page is then deleted).
   static CConfigDialog* createPage(CConfigDialog* page, CWnd* sheet);
@@ -70,6 +76,7 @@ class CConfigDialog : public CDialog, public SimpleCallback {
   static bool isKeyboardHookInstalled();
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Enter does what the page's Part says; the base does nothing.
   void OnOK() override;
   // The window's last message: the object deletes itself.
@@ -90,4 +97,5 @@ class CConfigDialog : public CDialog, public SimpleCallback {
 
  private:
   cwstring m_pageTitle;
+  CanvasLock* m_windowLock = nullptr;
 };

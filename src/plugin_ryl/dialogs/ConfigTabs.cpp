@@ -1,6 +1,7 @@
 #include "plugin_ryl/dialogs/ConfigTabs.h"
 
 #include "common/controls/ApplicationFont.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/MessageIds.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
@@ -16,6 +17,7 @@
 BEGIN_MESSAGE_MAP(ConfigTabs, CDialog)
   ON_NOTIFY(TCN_SELCHANGE, ConfigTabs::kTabControl, &ConfigTabs::OnTabChange)
   ON_COMMAND(kCmdReloadConfiguration, &ConfigTabs::OnRefresh)
+  ON_MESSAGE(kMsgShowPanelPage, &ConfigTabs::OnShowPanelPage)
   ON_WM_CTLCOLOR()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -51,7 +53,7 @@ bool calibrationTabOffered(const SettingsUiIfc& ui) {
 }
 
 ConfigTabs::ConfigTabs(CWnd* parent, SettingsUiIfc* ui, const SettingsPageMakers& makers)
-    : CDialog(kTemplate, parent), m_ui(ui), m_makers(makers) {
+    : CDialog(kTemplate, parent), m_ui(ui), m_windowLock(ui != nullptr ? ui->windowLock() : nullptr), m_makers(makers) {
   if (ui != nullptr) m_offer = settingsPagesOffered(*ui);
   Create(kTemplate, parent);
 }
@@ -97,6 +99,7 @@ void ConfigTabs::addPage(SettingsPageKind kind, const char16_t* tabText) {
   m_kinds[static_cast<std::size_t>(index)] = kind;
   const SettingsPageMakers::Maker make = m_makers[kind];
   CConfigDialog* made = make != nullptr ? make(GetParent(), m_ui) : nullptr;
+  if (made != nullptr) made->setWindowLock(m_windowLock);
   made = CConfigDialog::createPage(made, this);
   if (made == nullptr) return;
   m_pages[static_cast<std::size_t>(index)] = made;
@@ -317,7 +320,13 @@ void ConfigTabs::detachUi() {
 
 // ---- Messages ----
 
+LRESULT ConfigTabs::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL ConfigTabs::PreTranslateMessage(MSG* msg) {
+  const WindowLockScope hold(m_windowLock);
   if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam >= '1' && msg->wParam <= '5') {
     const int tab = static_cast<int>(msg->wParam - '1');
     if (m_tabs.m_hWnd != nullptr && tab < m_tabs.GetItemCount()) m_tabs.SetCurSel(tab);
@@ -325,6 +334,17 @@ BOOL ConfigTabs::PreTranslateMessage(MSG* msg) {
     return TRUE;
   }
   return CDialog::PreTranslateMessage(msg);
+}
+
+LRESULT ConfigTabs::OnShowPanelPage(WPARAM page, LPARAM) {
+  if (m_ui == nullptr) return 0;
+  switch (page) {
+    case panelpage::kTasks: m_ui->showTasksPage(); break;
+    case panelpage::kInspection: m_ui->showMetadataInspectionPage(); break;
+    case panelpage::kGeneration: m_ui->showMetadataGenerationPage(); break;
+    default: break;
+  }
+  return 0;
 }
 
 void ConfigTabs::OnTabChange(NMHDR*, LRESULT* result) {

@@ -22,6 +22,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class CConfigDialog;
 class SettingsUiIfc;
 
@@ -106,6 +107,8 @@ class ConfigTabs : public CDialog, public ConfigTabsPage {
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
@@ -113,6 +116,7 @@ class ConfigTabs : public CDialog, public ConfigTabsPage {
 
   afx_msg void OnTabChange(NMHDR* header, LRESULT* result);
   afx_msg void OnRefresh();
+  afx_msg LRESULT OnShowPanelPage(WPARAM page, LPARAM);
   afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor);
   afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
@@ -133,6 +137,8 @@ class ConfigTabs : public CDialog, public ConfigTabsPage {
   CXPTabCtrl m_tabs;
   int m_currentPage = -1;
   SettingsUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   SettingsPageOffer m_offer;
   int m_pageCount = 0;
   bool m_calibrationTabShown = false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/controls/ApplicationFont.h"
+#include "common/graphics/WindowLockScope.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SectionLock.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
@@ -28,8 +29,14 @@ void LockedHistoGroupBox::DrawContents(CRect* rect, CDC* dc) {
   CXPHistoGroupBox::DrawContents(rect, dc);
 }
 
+LRESULT DetectorStatistics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 DetectorStatistics::DetectorStatistics(CWnd* parent, SettingsUiIfc* ui, CRITICAL_SECTION* lock)
-    : CDialog(kTemplate, parent), m_speed(lock), m_area(lock), m_direction(lock), m_ui(ui), m_lock(lock) {
+    : CDialog(kTemplate, parent), m_speed(lock), m_area(lock), m_direction(lock), m_ui(ui),
+      m_windowLock(ui != nullptr ? ui->windowLock() : nullptr), m_lock(lock) {
   if (ui != nullptr) {
     m_areaFactor = ui->areaUnitFactor();
     m_speedFactor = kMetresPerSecondToKmh * ui->speedUnitFactor();

@@ -15,6 +15,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class SettingsUiIfc;
 
 // A histogram box that reads its record only under a lock.
@@ -57,6 +58,8 @@ class DetectorStatistics : public CDialog {
   HistoData* directionHistogram() const { return m_direction.GetHistogram(); }
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
@@ -76,6 +79,8 @@ class DetectorStatistics : public CDialog {
   CColoredButton m_reset;
   CDrawLines m_drawLines;
   SettingsUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   CRITICAL_SECTION* m_lock;
   bool m_areaInMetres = true;  // the area caption reads square metres, not a share of the image
   float m_areaFactor = 1.0f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/controls/ApplicationFont.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/MessageIds.h"
 #include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/dialogs/DetectorStatistics.h"
@@ -33,7 +34,8 @@ constexpr int kIdCapacity = 32;
 
 }  // namespace
 
-InfoTabs::InfoTabs(CWnd* parent, SettingsUiIfc* ui) : CDialog(kTemplate, parent), m_ui(ui) {
+InfoTabs::InfoTabs(CWnd* parent, SettingsUiIfc* ui)
+    : CDialog(kTemplate, parent), m_ui(ui), m_windowLock(ui != nullptr ? ui->windowLock() : nullptr) {
   InitializeCriticalSection(&m_lock);
   Create(kTemplate, parent);
 }
@@ -42,6 +44,11 @@ InfoTabs::~InfoTabs() {
   // The pages are the window's children: they go with it and delete themselves.
   if (m_hWnd != nullptr) DestroyWindow();
   DeleteCriticalSection(&m_lock);
+}
+
+LRESULT InfoTabs::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void InfoTabs::DoDataExchange(CDataExchange* exchange) {

@@ -41,6 +41,7 @@ class InfoTabsPage : public virtual PanelWindow {
   virtual void detachUi() = 0;
 };
 
+class CanvasLock;
 class DetectorStatistics;
 class ObjectPropertyDialog;
 class SettingsUiIfc;
@@ -77,6 +78,8 @@ class InfoTabs : public CDialog, public InfoTabsPage {
   CRITICAL_SECTION* lock() { return &m_lock; }
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
@@ -103,6 +106,8 @@ class InfoTabs : public CDialog, public InfoTabsPage {
   CXPTabCtrl m_tabs;
   mutable CRITICAL_SECTION m_lock;
   SettingsUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   std::array<CWnd*, kSlots> m_pages{};
   // The field id of each tab, indexed by tab (entries 0 and 1, the object and the screen, unused).
   std::array<int, kSlots> m_keys{};

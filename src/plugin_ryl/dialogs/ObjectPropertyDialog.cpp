@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/controls/ApplicationFont.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/MessageIds.h"
 #include "plugin_ryl/dialogs/PageKeyboardHook.h"
 #include "plugin_ryl/dialogs/PageText.h"
@@ -52,8 +53,13 @@ float medianOf(std::array<float, N>& values, int count) {
 
 }  // namespace
 
+LRESULT ObjectPropertyDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 ObjectPropertyDialog::ObjectPropertyDialog(CWnd* parent, SettingsUiIfc* ui, CRITICAL_SECTION* lock)
-    : CDialog(kTemplate, parent), m_ui(ui), m_lock(lock) {
+    : CDialog(kTemplate, parent), m_ui(ui), m_windowLock(ui != nullptr ? ui->windowLock() : nullptr), m_lock(lock) {
   if (ui != nullptr) {
     m_areaFactor = ui->areaUnitFactor();
     m_speedFactor = kMetresPerSecondToKmh * ui->speedUnitFactor();

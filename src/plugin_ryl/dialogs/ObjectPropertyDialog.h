@@ -19,6 +19,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class SettingsUiIfc;
 
 class ObjectPropertyDialog : public CDialog {
@@ -66,6 +67,8 @@ class ObjectPropertyDialog : public CDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
@@ -101,6 +104,8 @@ class ObjectPropertyDialog : public CDialog {
   bool onOwnThread() const;
 
   SettingsUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   CXPObjectPropertyHistoGroupBox m_directionBox;
   CXPObjectPropertyHistoGroupBox m_aspectBox;
   CXPObjectPropertyHistoGroupBox m_areaBox;

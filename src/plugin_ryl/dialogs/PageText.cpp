@@ -95,7 +95,9 @@ CRect tabDisplayRect(CTabCtrl& tabs) {
   tabs.AdjustRect(FALSE, &area);
   CRect where;
   tabs.GetWindowRect(&where);
-  tabs.GetParent()->ScreenToClient(&where);
+  CWnd* parent = tabs.GetParent();
+  if (parent == nullptr) return CRect();
+  parent->ScreenToClient(&where);
   area.OffsetRect(where.left, where.top);
   return area;
 }

@@ -41,7 +41,8 @@ void place(CWnd& page, int id, int x, int y, int width, int height);
 CRect controlRect(const CWnd& page, int id);
 
 // The tab control's display area (its client rectangle less the tabs) in its parent's client
-// coordinates: where the pages of a tabbed window lie. Empty without the control's window.
+// coordinates: where the pages of a tabbed window lie. Empty without the control's window or
+// its parent.
 CRect tabDisplayRect(CTabCtrl& tabs);
 
 // Makes `id` the dialog's default button (DM_SETDEFID) and asks for it (DM_GETDEFID).

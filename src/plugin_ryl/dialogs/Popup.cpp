@@ -1,6 +1,7 @@
 #include "plugin_ryl/dialogs/Popup.h"
 
 #include "common/controls/ApplicationFont.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/TranslationCatalogue.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/config_model/ZamConfigModel.h"
@@ -29,7 +30,13 @@ HBRUSH EmptyDialog::OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) {
   return m_drawLines.CtlColorWithBrush(dc, control, ctlColor, brush);
 }
 
-Popup::Popup(CWnd* parent, SettingsUiIfc* ui) : CDialog(kTemplate, parent), m_page(parent), m_ui(ui) {
+LRESULT Popup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+Popup::Popup(CWnd* parent, SettingsUiIfc* ui)
+    : CDialog(kTemplate, parent), m_page(parent), m_ui(ui), m_windowLock(ui != nullptr ? ui->windowLock() : nullptr) {
   Create(kTemplate, nullptr);
 }
 

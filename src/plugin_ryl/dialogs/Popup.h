@@ -10,6 +10,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class SettingsUiIfc;
 
 class PopupWindow : public virtual PanelWindow {
@@ -60,6 +61,8 @@ class Popup : public CDialog, public PopupWindow {
   EmptyDialog& page() { return m_page; }
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
@@ -77,6 +80,8 @@ class Popup : public CDialog, public PopupWindow {
   EmptyDialog m_page;
   CXPTabCtrl m_tabs;
   SettingsUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   CDrawLines m_drawLines;
   int m_tabCount = 0;
 };

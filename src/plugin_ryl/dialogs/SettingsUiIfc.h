@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 class C_ZamConfigModel;
+class CanvasLock;
 class CalibrationUiIfc;
 class CFont;
 class ColorList;
@@ -62,6 +63,10 @@ constexpr int kGeometryDefaultEditKinds = 0xE7;
 
 class SettingsUiIfc {
  public:
+  // The lock inside which the windows handle their messages (the plug-in object's main lock,
+  // which every host entry takes); null: none.
+  virtual CanvasLock* windowLock() const { return nullptr; }
+
   // ---- Configuration ----
   virtual C_ZamConfigModel& model() = 0;
   // The use-calibration flag of tag 65 is set, or the algorithm always uses the calibration.

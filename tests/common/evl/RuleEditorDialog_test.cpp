@@ -379,6 +379,21 @@ TEST_F(RuleEditorDialogTest, TheCloseBoxClosesTheWindowAndTheOwnerDeletesIt) {
   EXPECT_EQ(owner.deletions, 1);
 }
 
+TEST_F(RuleEditorDialogTest, OpensAgainAfterTwentyThousandOpeningsInOneProcess) {
+  // Each opening loads the editor library, which registers the editor's window class, and the
+  // last closing unloads it again: the class's atom is given back every time.
+  constexpr int kOpenings = 20000;
+  int set = 0;
+  for (int i = 0; i < kOpenings; ++i) {
+    CRuleEditorDialog& window = openRuleEditor(owner, ui, host.handle(), "");
+    if (window.isInitialised()) ++set;
+    SendMessageW(window.m_hWnd, WM_CLOSE, 0, 0);
+  }
+  EXPECT_EQ(set, kOpenings);
+  EXPECT_EQ(owner.deletions, kOpenings);
+  EXPECT_TRUE(open(kScript).isInitialised());
+}
+
 TEST_F(RuleEditorDialogTest, DeletingTheWindowObjectDestroysTheWindowWithoutAskingTheOwner) {
   CRuleEditorDialog& window = open(kScript);
   const HWND handle = window.m_hWnd;

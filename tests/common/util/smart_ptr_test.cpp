@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,31 @@ TEST(smart_ptr, CopiesShareOneObjectUntilTheLastGoes) {
   EXPECT_EQ(Counted::alive, 1);
   EXPECT_EQ(c->value, 2);
   EXPECT_EQ(b.useCount(), 2);
+}
+
+TEST(smart_ptr, CopiesMadeAndDroppedOnSeveralThreadsCountEveryReference) {
+  // A text copied under one lock and dropped on other threads (as the plug-in's windows and its
+  // host threads do) shares one count: no reference may be lost or counted twice.
+  int releases = 0;
+  PooledHolder shared(new Counted(7), releases);
+  constexpr int kThreads = 4;
+  constexpr int kCopies = 100000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&shared] {
+      std::vector<PooledHolder> held;
+      held.reserve(16);
+      for (int i = 0; i < kCopies; ++i) {
+        held.push_back(shared);
+        if (held.size() == 16) held.clear();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(shared.useCount(), 1);
+  EXPECT_EQ(releases, 0);
+  shared.reset();
+  EXPECT_EQ(releases, 1);
 }
 
 TEST(smart_ptr, MovesHandOverWithoutCounting) {

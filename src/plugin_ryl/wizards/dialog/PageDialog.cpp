@@ -3,6 +3,7 @@
 #include "common/controls/ApplicationFont.h"
 #include "common/controls/ColorScheme.h"
 #include "common/controls/TitleDialog.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/TextFitChecker.h"
 #include "plugin_ryl/wizards/dialog/PageElement.h"
 #include "plugin_ryl/wizards/dialog/WizardDialog.h"
@@ -27,9 +28,15 @@ constexpr char16_t kSourceFile[] = u"PageDialog.cpp";
 
 }  // namespace
 
+LRESULT CPageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 CPageDialog::CPageDialog(WizardSession* session, PageElement* currentPageElement)
     : CDialog(kDialogPageFrame, nullptr), m_session(session) {
   WizardUiIfc* ui = session != nullptr ? session->ui() : nullptr;
+  m_windowLock = ui != nullptr ? ui->windowLock() : nullptr;
   CWnd* parent = ui != nullptr ? CWnd::FromHandle(ui->panelWindow()) : nullptr;
   m_pParentWnd = parent;
   if (!Create(kDialogPageFrame, parent)) return;

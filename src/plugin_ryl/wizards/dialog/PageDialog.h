@@ -9,6 +9,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class CTitleDialog;
 class PageElement;
 class WizardSession;
@@ -28,8 +29,12 @@ class CPageDialog : public CDialog, public PanelWindow {
   CColoredButton* button(int id);
   PageElement* page() const { return m_page; }
   CTitleDialog* titleHeader() const { return m_title; }
+  // The UI controller's window lock, inside which the frame handles its messages.
+  CanvasLock* windowLock() const { return m_windowLock; }
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -56,4 +61,5 @@ class CPageDialog : public CDialog, public PanelWindow {
   PageElement* m_page = nullptr;
   CTitleDialog* m_title = nullptr;
   WizardSession* m_session = nullptr;
+  CanvasLock* m_windowLock = nullptr;
 };

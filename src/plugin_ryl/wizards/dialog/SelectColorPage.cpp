@@ -1,6 +1,7 @@
 #include "plugin_ryl/wizards/dialog/SelectColorPage.h"
 
 #include "common/controls/ColorScheme.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/display/ObjectPropertySnapshot.h"
 #include "plugin_ryl/wizards/dialog/ColorElements.h"
@@ -91,6 +92,7 @@ BOOL CSelectColorDialog::OnInitDialog() {
 
 BOOL CSelectColorDialog::PreTranslateMessage(MSG* msg) {
   if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_DELETE) {
+    const WindowLockScope hold(windowLock());
     OnClear();
     return TRUE;
   }

@@ -5,6 +5,7 @@
 
 #include "common/controls/ApplicationFont.h"
 #include "common/controls/ColorScheme.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/TextFitChecker.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "common/wizard/template/WizardTemplate.h"
@@ -57,7 +58,13 @@ std::u16string wideName(const TaskContent& task) {
 
 }  // namespace
 
-TaskListDialog::TaskListDialog(HWND parent, WizardUiIfc* ui) : CDialog(kDialogTaskList, nullptr), m_ui(ui) {
+LRESULT TaskListDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+TaskListDialog::TaskListDialog(HWND parent, WizardUiIfc* ui)
+    : CDialog(kDialogTaskList, nullptr), m_ui(ui), m_windowLock(ui != nullptr ? ui->windowLock() : nullptr) {
   rescanWizards();
   m_background = ColorScheme::instance(-1)->getColor(kBackBody);
   m_backgroundBrush.CreateSolidBrush(m_background);

@@ -66,6 +66,8 @@ class TaskListDialog : public CDialog, public TaskListPage {
   bool isSearchPlugin() const;
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -102,6 +104,8 @@ class TaskListDialog : public CDialog, public TaskListPage {
   void setTitleText();
 
   WizardUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   CColoredButton m_new;
   CColoredButton m_edit;
   CColoredButton m_delete;

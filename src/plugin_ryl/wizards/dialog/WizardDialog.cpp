@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/graphics/WindowLockScope.h"
 #include "common/wizard/template/WizardElement.h"
 #include "plugin_ryl/wizards/dialog/WizardSession.h"
 #include "plugin_ryl/wizards/dialog/WizardUiIfc.h"
@@ -52,6 +53,21 @@ void CWizardDialog::placeFromAttributes(WizardElement* element) {
   const long long shown = std::clamp(bottom - top, 0LL, kLimit);
   MoveWindow(kPageLeft, static_cast<int>(top), static_cast<int>(std::max(0LL, width - kWidthTrim)),
              static_cast<int>(shown), TRUE);
+}
+
+CanvasLock* CWizardDialog::windowLock() {
+  // Every page sets its session before it makes its window, so the first message finds it.
+  if (!m_windowLockTaken && m_session != nullptr) {
+    m_windowLock = m_session->ui() != nullptr ? m_session->ui()->windowLock() : nullptr;
+    m_windowLockTaken = true;
+  }
+  return m_windowLock;
+}
+
+LRESULT CWizardDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The page may delete itself inside (PostNcDestroy): the scope keeps only the lock.
+  const WindowLockScope hold(windowLock());
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 int CWizardDialog::showHelp() {

@@ -9,6 +9,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class WizardElement;
 class WizardSession;
 
@@ -34,8 +35,12 @@ class CWizardDialog : public CDialog {
   // The element, or the session, is going away before the page.
   void forgetElement() { m_we = nullptr; }
   void forgetSession() { m_session = nullptr; }
+  // The session's UI controller's window lock, inside which the page handles its messages; null
+  // without a session.
+  CanvasLock* windowLock();
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // After the window's last message: the element forgets the page, and the page deletes itself.
   void PostNcDestroy() override;
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
@@ -45,4 +50,9 @@ class CWizardDialog : public CDialog {
   WizardElement* m_we = nullptr;
   CDrawLines m_drawLines;
   WizardSession* m_session = nullptr;
+
+ private:
+  // Taken from the session at the page's first message and kept: the session may go first.
+  CanvasLock* m_windowLock = nullptr;
+  bool m_windowLockTaken = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/dialog.h"
 #include "common/controls/ColorScheme.h"
 #include "common/controls/TitleDialog.h"
+#include "common/graphics/WindowLockScope.h"
 #include "common/util/TextFitChecker.h"
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "plugin_ryl/wizards/dialog/WizardList.h"
@@ -68,7 +69,13 @@ bool CWizardOverviewDlg::isUnavailable(int type, const WizardConditions& c, bool
   }
 }
 
-CWizardOverviewDlg::CWizardOverviewDlg(WizardUiIfc* ui) : CDialog(kDialogWizardOverview, nullptr), m_ui(ui) {
+LRESULT CWizardOverviewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowLockScope hold(m_windowLock);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+CWizardOverviewDlg::CWizardOverviewDlg(WizardUiIfc* ui)
+    : CDialog(kDialogWizardOverview, nullptr), m_ui(ui), m_windowLock(ui != nullptr ? ui->windowLock() : nullptr) {
   CWnd* parent = ui != nullptr ? CWnd::FromHandle(ui->panelWindow()) : nullptr;
   m_pParentWnd = parent;
   if (!Create(kDialogWizardOverview, parent)) return;

@@ -13,6 +13,7 @@
 #include "platform/mfc/afx_dialog.h"
 #include "plugin_ryl/wizards/dialog/DrawLines.h"
 
+class CanvasLock;
 class CTitleDialog;
 class WizardUiIfc;
 struct WizardConditions;
@@ -45,6 +46,8 @@ class CWizardOverviewDlg : public CDialog, public PanelWindow {
   CTitleDialog* titleHeader() const { return m_title; }
 
  protected:
+  // Every message is handled inside the UI controller's window lock.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -65,6 +68,8 @@ class CWizardOverviewDlg : public CDialog, public PanelWindow {
   void setNameText(const std::u16string& text);
 
   WizardUiIfc* m_ui;
+  // Taken from the UI controller at construction; kept when the controller is detached.
+  CanvasLock* m_windowLock;
   CDrawLines m_drawLines;
   CTitleDialog* m_title = nullptr;
   std::u16string m_suggestedName;

@@ -121,6 +121,7 @@ int WizardSession::writeTask() {
     return kTextTooLong;
   }
   m_plugin->configurationChanged();
+  m_committed = true;
   return kScriptOk;
 }
 
@@ -248,6 +249,9 @@ void WizardSession::cancel() {
   m_ended = true;
   m_plugin->document() = m_savedDocument;
   m_plugin->updateFromConfiguration();
+  // The steps taken reached the rule engine: the document as it was before goes there too, so
+  // that the object runs the configuration it hands back.
+  if (m_committed) m_plugin->configurationChanged();
   m_plugin->resetGeometryRefs(0);
   returnToTaskList(m_newTask);
   m_plugin->destroyWizardSession();  // deletes this session

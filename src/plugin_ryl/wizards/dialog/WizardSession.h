@@ -144,6 +144,8 @@ class WizardSession {
   int m_defaultButton = kDefaultCancel;
   bool m_finishEnabled = false;
   bool m_ended = false;
+  // A step of the session reached the plug-in object's rule engine (its configuration callback).
+  bool m_committed = false;
   bool m_advancing = false;
   bool m_closing = false;
   RuleScriptDocument m_savedDocument;

@@ -16,6 +16,7 @@
 #include "platform/handles.h"
 
 class CFont;
+class CanvasLock;
 class CalibrationUiIfc;
 class ColorConvert;
 class ObjectPropertySnapshot;
@@ -69,6 +70,10 @@ struct WizardConditions {
 
 class WizardUiIfc {
  public:
+  // The lock inside which the windows handle their messages (the plug-in object's main lock,
+  // which every host entry takes); null: none.
+  virtual CanvasLock* windowLock() const { return nullptr; }
+
   // ---- Windows ----
   // The parent of the task list, the first page and the page frames, and the owner of every
   // message box of the wizard; null while the plug-in has no panel.
