@@ -138,6 +138,10 @@ TEST_F(PluginLiveEdits, AfterTheWizardsDoneTheObjectRaisesTheAlarmsOfTheBlockItH
   ASSERT_EQ(m_plugin.ui().wizardSession(), nullptr);
   const Bytes block = currentConfiguration(m_plugin);
   ASSERT_NE(std::string(block.begin(), block.end()).find("DebounceTime(0.10)"), std::string::npos);
+  // The edit left the field where it was: its points keep their text.
+  EXPECT_NE(std::string(block.begin(), block.end()).find("Point(225,0) Point(545,0) Point(545,480) Point(225,480)"),
+            std::string::npos)
+      << std::string(block.begin(), block.end());
 
   Ryl::Plugin fresh("en", livepanel::noRepaint, nullptr, nullptr);
   configure(fresh, block);
