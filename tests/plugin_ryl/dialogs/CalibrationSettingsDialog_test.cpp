@@ -12,6 +12,7 @@
 
 #include "plugin_ryl/calibration/CameraRecords.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/PageText.h"
 #include "support/settings_harness.h"
 
 namespace {
@@ -191,6 +192,39 @@ TEST_F(CalibrationSettingsTest, ApplyStoresThePoseWithItsFlagsAndCancelReloadsAN
   EXPECT_EQ(text(page, CF::kRoll), u"-5.00");
   EXPECT_EQ(refusal(), u"");  // reloaded as -5, not 355
   EXPECT_EQ(defaultId(page), P::kCalibrate);
+}
+
+// What one page applies, a fresh page shows and applies again unchanged: the elevation comes
+// back through the calibration editor as it was stored, also where a small tilt makes the
+// elevation sensitive to the editor's view.
+TEST_F(CalibrationSettingsTest, WhatApplyStoresAFreshPageShowsAndStoresAgain) {
+  struct Case {
+    float height;
+    float tilt;
+  };
+  const Case cases[] = {{31868.83f, 1.41f}, {5.5f, 40.0f}, {2000.0f, 0.6f}, {150.25f, 89.5f}, {9000.5f, 12.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " m at " + std::to_string(c.tilt));
+    storeCamera(m_ui.configuration, CameraToStore{880.0f, 1.0909f, c.height, c.tilt, 0.0f, 0.0f, 0.0f}, {});
+    P& first = open();
+    first.fields().syncFixedChecks(false);
+    ASSERT_EQ(refusal(), u"");
+    first.update();
+    const ZamTag65Settings stored = records().tag65;
+    const std::u16string shown = text(first, CF::kHeight);
+    EXPECT_EQ(shown, pagetext::format(u"%.2f", static_cast<double>(c.height)).str());
+    first.DestroyWindow();
+    P& second = open();
+    EXPECT_EQ(text(second, CF::kHeight), shown);
+    EXPECT_FALSE(second.hasPendingChanges());
+    ASSERT_EQ(refusal(), u"");
+    second.update();
+    EXPECT_EQ(records().tag65.pose[0], stored.pose[0]);
+    EXPECT_EQ(records().tag65.pose[1], stored.pose[1]);
+    EXPECT_EQ(records().tag65.pose[2], stored.pose[2]);
+    second.DestroyWindow();
+    m_page = nullptr;
+  }
 }
 
 TEST_F(CalibrationSettingsTest, AnInvalidApplyShowsTheMessageAndStaysPending) {
