@@ -1,15 +1,21 @@
 // The idle and removed objects page: its values from and into tag 69, the change test and Reset.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
+#include "plugin_ryl/dialogs/ConfigurationFacts.h"
+#include "plugin_ryl/dialogs/DebounceField.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 
 namespace {
 
+constexpr char kContext[] = "IdleRemovedParameters";
 constexpr float kDefaultMinArea = 0.1f;
 constexpr float kDefaultMaxArea = 576.0f;
 constexpr float kShareScale = 327.68f;
@@ -44,21 +50,28 @@ void IdleRemovedParameters::loadSwitches() {
   m_loading = wasLoading;
 }
 
-void IdleRemovedParameters::reload() {
-  m_loading = true;
-  float minimum = kDefaultMinArea;
-  float maximum = kDefaultMaxArea;
-  if (m_areas && tagPresent(zamtag::Tag69)) {
-    const ZamTag69Settings& r = m_ui->model().records().tag69;
-    if (calibrated()) {
-      minimum = static_cast<float>(r.optional[kMinArea100]) / 100.0f;
-      maximum = static_cast<float>(r.optional[kMaxArea100]) / 100.0f;
-    } else {
-      const float a = imageShareUnit();
-      minimum = a * static_cast<float>(r.optional[kMinShare]) / kShareScale;
-      maximum = a * static_cast<float>(r.optional[kMaxShare]) / kShareScale;
-    }
+areafields::Areas IdleRemovedParameters::configuredAreas() const {
+  if (!m_areas || !tagPresent(zamtag::Tag69)) return {kDefaultMinArea, kDefaultMaxArea};
+  const ZamTag69Settings& r = m_ui->model().records().tag69;
+  if (calibrated()) {
+    return {static_cast<float>(r.optional[kMinArea100]) / 100.0f,
+            static_cast<float>(r.optional[kMaxArea100]) / 100.0f};
   }
+  const float a = imageShareUnit();
+  return {a * static_cast<float>(r.optional[kMinShare]) / kShareScale,
+          a * static_cast<float>(r.optional[kMaxShare]) / kShareScale};
+}
+
+void IdleRemovedParameters::followConfiguration() {
+  areafields::takeTwoDecimals(configuredAreas(), m_appliedMin, m_appliedMax);
+  setModifiedState(differsFromConfiguration());
+}
+
+void IdleRemovedParameters::loadConfiguration() {
+  m_loading = true;
+  const areafields::Areas configured = configuredAreas();
+  const float minimum = configured.minimum;
+  const float maximum = configured.maximum;
   if (m_areas) {
     m_currentMin = minimum;
     m_currentMax = maximum;
@@ -72,9 +85,7 @@ void IdleRemovedParameters::reload() {
 }
 
 bool IdleRemovedParameters::differsFromConfiguration() const {
-  if (m_areas &&
-      (std::fabs(m_appliedMin - m_currentMin) > 0.005f || std::fabs(m_appliedMax - m_currentMax) > 0.005f))
-    return true;
+  if (m_areas && areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax)) return true;
   if (m_ui == nullptr) return false;
   const ZamTag69Settings& r = m_ui->model().records().tag69;
   if (m_staticDebounce != r.value || m_trackedDebounce != recordedTrackedDebounce(r)) return true;
@@ -105,19 +116,49 @@ void IdleRemovedParameters::storeAreas(float minimum, float maximum) {
   if (corrected) showAreaFields();
 }
 
-void IdleRemovedParameters::update() {
-  if (m_ui != nullptr) {
-    ZamTag69Settings& r = m_ui->model().records().tag69;
-    const std::uint8_t placedTaken = isChecked(kPlacedTaken) ? 1 : 0;
-    r.switches[kPlacedTakenSwitch] = placedTaken;
-    r.switches[kPlacedTakenCopy] = placedTaken;
-    r.switches[kStartedStoppedSwitch] = isChecked(kStartedStopped) ? 1 : 0;
-    r.value = m_staticDebounce;
-    r.optional[kTracked] = m_trackedDebounce;
-    r.hasOptional = 1;
-    if (m_areas) storeAreas(m_currentMin, m_currentMax);
-    m_ui->notifyConfigChanged();
+float IdleRemovedParameters::largestArea() const { return areafields::largestArea(calibrated(), imageShareUnit()); }
+
+bool IdleRemovedParameters::recordStorable() const {
+  return m_ui != nullptr &&
+         (tagPresent(zamtag::Tag69) || configfacts::versionHoldsTag(m_ui->model().version(), zamtag::Tag69));
+}
+
+bool IdleRemovedParameters::validateAndStore(CString& message) {
+  if (m_ui == nullptr) return true;
+  std::u16string out;
+  if (!recordStorable()) {
+    out += tr(kContext, u"This configuration holds no settings for idle and removed objects.");
+    out += u"\n";
   }
+  const ZamTag69Settings& r = m_ui->model().records().tag69;
+  debouncefield::check(m_trackedField, kContext, kShortestDebounce, kLongestDebounce, recordedTrackedDebounce(r), out);
+  debouncefield::check(m_staticField, kContext, kShortestDebounce, kLongestDebounce, r.value, out);
+  if (m_areas) {
+    const bool changed = areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax);
+    areafields::Pair(m_minArea, m_maxArea, u"%.1f")
+        .check(kContext, m_ui->areaUnitFactor(), largestArea(), changed, m_currentMin, m_currentMax, out);
+  }
+  message += out.c_str();
+  return out.empty();
+}
+
+void IdleRemovedParameters::update() {
+  // Nothing is stored where the configuration cannot hold the record: the page stays pending.
+  if (m_ui == nullptr || !recordStorable()) return;
+  C_ZamConfigModel& model = m_ui->model();
+  const bool adding = !tagPresent(zamtag::Tag69);
+  if (adding) model.setSeen(zamtag::Tag69, C_ZamConfigModel::kSeenInAnalysis);
+  ZamTag69Settings& r = model.records().tag69;
+  const std::uint8_t placedTaken = isChecked(kPlacedTaken) ? 1 : 0;
+  r.switches[kPlacedTakenSwitch] = placedTaken;
+  r.switches[kPlacedTakenCopy] = placedTaken;
+  r.switches[kStartedStoppedSwitch] = isChecked(kStartedStopped) ? 1 : 0;
+  r.value = static_cast<std::uint16_t>(std::clamp(m_staticDebounce, 0, 65535));
+  r.optional[kTracked] = static_cast<std::uint16_t>(std::clamp(m_trackedDebounce, 0, 65535));
+  r.hasOptional = 1;
+  // A new record gets the areas the page holds, also where it shows none.
+  if (m_areas || adding) storeAreas(m_currentMin, m_currentMax);
+  m_ui->notifyConfigChanged();
   showPending(m_apply, m_cancel, false);
 }
 

@@ -59,29 +59,37 @@ void TrackingSettings::showAreaFields() {
   areafields::Pair(m_minArea, m_maxArea, u"%.2f").show(factor, m_currentMin, m_currentMax);
 }
 
-void TrackingSettings::reload() {
-  m_loading = true;
-  float minimum = kDefaultMinArea;
-  float maximum = kDefaultMaxArea;
-  if (m_ui != nullptr) {
-    const ZamModelRecords& r = m_ui->model().records();
-    if (tagPresent(zamtag::Tag64)) {
-      const float a = imageShareUnit();
-      if (calibrated()) {
-        minimum = static_cast<float>(r.tag64.firstValue) / 100.0f;
-        maximum = static_cast<float>(r.tag64.secondValue) / 100.0f;
-      } else if (r.tag64.hasOptional != 0) {
-        minimum = a * static_cast<float>(r.tag64.thirdValue) / kShareScale;
-        maximum = a * static_cast<float>(r.tag64.fourthValue) / kShareScale;
-      } else {
-        maximum = 100.0f * a;
-      }
-    } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
-      minimum = static_cast<float>(r.camera.firstExtra) / 100.0f;
-      maximum = static_cast<float>(r.camera.secondExtra) / 100.0f;
+areafields::Areas TrackingSettings::configuredAreas() const {
+  areafields::Areas areas{kDefaultMinArea, kDefaultMaxArea};
+  if (m_ui == nullptr) return areas;
+  const ZamModelRecords& r = m_ui->model().records();
+  if (tagPresent(zamtag::Tag64)) {
+    const float a = imageShareUnit();
+    if (calibrated()) {
+      areas = {static_cast<float>(r.tag64.firstValue) / 100.0f, static_cast<float>(r.tag64.secondValue) / 100.0f};
+    } else if (r.tag64.hasOptional != 0) {
+      areas = {a * static_cast<float>(r.tag64.thirdValue) / kShareScale,
+               a * static_cast<float>(r.tag64.fourthValue) / kShareScale};
+    } else {
+      areas.maximum = 100.0f * a;
     }
-    if (tagPresent(zamtag::Tag37)) m_sensitivity.SetPos(sliderOf(r.tag37));
+  } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
+    areas = {static_cast<float>(r.camera.firstExtra) / 100.0f, static_cast<float>(r.camera.secondExtra) / 100.0f};
   }
+  return areas;
+}
+
+void TrackingSettings::followConfiguration() {
+  areafields::takeTwoDecimals(configuredAreas(), m_appliedMin, m_appliedMax);
+  setModifiedState(differsFromConfiguration());
+}
+
+void TrackingSettings::loadConfiguration() {
+  m_loading = true;
+  const areafields::Areas configured = configuredAreas();
+  const float minimum = configured.minimum;
+  const float maximum = configured.maximum;
+  if (m_ui != nullptr && tagPresent(zamtag::Tag37)) m_sensitivity.SetPos(sliderOf(m_ui->model().records().tag37));
   m_currentMin = minimum;
   m_currentMax = maximum;
   showAreaFields();
@@ -149,7 +157,7 @@ void TrackingSettings::setModifiedState(bool modified) {
 }
 
 bool TrackingSettings::differsFromConfiguration() const {
-  if (std::fabs(m_appliedMin - m_currentMin) > 0.005f || std::fabs(m_appliedMax - m_currentMax) > 0.005f) return true;
+  if (areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax)) return true;
   if (m_ui == nullptr) return false;
   const ZamModelRecords& r = m_ui->model().records();
   if (tagPresent(zamtag::AnalysisFlags)) {
@@ -216,6 +224,18 @@ void TrackingSettings::writeModes() {
     const int position = std::clamp(m_sensitivity.GetPos(), 0, kSliderTop);
     r.tag37 = position == kSliderTop ? 255 : static_cast<std::uint8_t>(position * 32);
   }
+}
+
+float TrackingSettings::largestArea() const { return areafields::largestArea(calibrated(), imageShareUnit()); }
+
+bool TrackingSettings::validateAndStore(CString& message) {
+  std::u16string out;
+  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
+  const bool changed = areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax);
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f")
+      .check(kContext, factor, largestArea(), changed, m_currentMin, m_currentMax, out);
+  message += out.c_str();
+  return out.empty();
 }
 
 void TrackingSettings::update() {

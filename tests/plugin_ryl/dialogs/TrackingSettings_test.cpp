@@ -145,14 +145,87 @@ TEST_F(TrackingSettingsTest, StoringAMinimumAboveTheMaximumStoresItForBothAndSho
   EXPECT_FLOAT_EQ(page.currentMaxArea(), 3.0f);
 }
 
-TEST_F(TrackingSettingsTest, AreasBeyondTheStoredFieldAreClampedNotWrapped) {
-  open();
-  type(T::kMaxArea, u"700");
+// Tag 64 is the global settings page's too: the tracking page takes no area that the global page
+// refuses, with the same message in the unit shown, and leaves the configuration as it was.
+TEST_F(TrackingSettingsTest, AreasOverTheLargestAreaAreRefusedWithTheGlobalPagesMessage) {
+  struct Case {
+    bool imperial;
+    const char16_t* minimum;
+    const char16_t* maximum;
+    const char16_t* message;
+  } cases[] = {
+      {false, u"0.10", u"620", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"0.10", u"655.35", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"610", u"200", u"The maximum size must be less or equal than 600.\n"},  // raised to the minimum
+      {false, u"0.10", u"nan", u"The maximum size must be a number.\n"},
+      {false, u"1e1", u"600", u"The minimum size must be a number.\n"},
+      {true, u"1.08", u"6500", u"The maximum size must be less or equal than 6458.\n"},  // 603.9 m2
+      {false, u"0.10", u"600", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.maximum, c.maximum + std::char_traits<char16_t>::length(c.maximum)));
+    m_ui.imperial = c.imperial;
+    records().tag64 = {10, 20000, 0, 0, 0};
+    T& page = open();
+    type(T::kMinArea, c.minimum);
+    type(T::kMaxArea, c.maximum);
+    ASSERT_TRUE(pendingShown());
+    if (*c.message != 0) platform::queueMessageBoxAnswer(IDOK);
+    apply();
+    const auto boxes = platform::messageBoxRecords();
+    if (*c.message == 0) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(records().tag64.secondValue, 60000);
+      EXPECT_FALSE(pendingShown());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.message);
+      EXPECT_EQ(boxes[0].caption, u"Error");
+      EXPECT_EQ(records().tag64.firstValue, 10);
+      EXPECT_EQ(records().tag64.secondValue, 20000);
+      EXPECT_TRUE(pendingShown());
+    }
+    EXPECT_EQ(platform::resetModalFakes(), 0u);
+    page.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
+// An area that the configuration already holds beyond the largest one is stored back as it was:
+// it never keeps the page from applying another change.
+TEST_F(TrackingSettingsTest, AnAreaAsConfiguredIsStoredBackUnchanged) {
+  records().tag64 = {10, 65535, 0, 0, 0};
+  T& page = open();
+  EXPECT_EQ(text(page, T::kMaxArea), u"655.35");
+  slide(6);
   apply();
-  EXPECT_EQ(records().tag64.secondValue, 65535);  // 655.35, not 4464
-  type(T::kMinArea, u"-5");
+  EXPECT_TRUE(platform::messageBoxRecords().empty());
+  EXPECT_EQ(records().tag37, 192);
+  EXPECT_EQ(records().tag64.secondValue, 65535);
+  type(T::kMinArea, u"-5");  // a negative minimum settles to 0, and the field shows it
+  type(T::kMaxArea, u"500");
   apply();
   EXPECT_EQ(records().tag64.firstValue, 0);
+  EXPECT_EQ(text(page, T::kMinArea), u"0.00");
+}
+
+// The sheet's refresh reaches the page as a notice from another sender: what the user typed stays,
+// and Apply follows the configuration as it is now; Cancel still throws the edit away.
+TEST_F(TrackingSettingsTest, ARefreshKeepsTypedAreasAndApplyFollowsTheConfiguration) {
+  T& page = open();
+  type(T::kMaxArea, u"300");
+  ASSERT_TRUE(pendingShown());
+  page.notify(&m_panel);
+  EXPECT_EQ(text(page, T::kMaxArea), u"300");
+  EXPECT_TRUE(pendingShown());
+  records().tag64.secondValue = 30000;  // the host configures what the page shows
+  page.notify(&m_panel);
+  EXPECT_EQ(text(page, T::kMaxArea), u"300");
+  EXPECT_FALSE(pendingShown());
+  type(T::kMaxArea, u"250");
+  page.OnCancel();
+  EXPECT_EQ(text(page, T::kMaxArea), u"300.00");
+  EXPECT_FALSE(pendingShown());
 }
 
 TEST_F(TrackingSettingsTest, WithoutCalibrationTheAreasAreSharesOfTheImage) {
@@ -160,12 +233,16 @@ TEST_F(TrackingSettingsTest, WithoutCalibrationTheAreasAreSharesOfTheImage) {
   T& page = open();
   EXPECT_EQ(text(page, T::kMinArea), u"0.10");
   EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");  // 100 x A
-  type(T::kMaxArea, u"8000");                     // about 197 percent
-  type(T::kMinArea, u"6000");                     // about 148 percent
+  type(T::kMaxArea, u"8000");  // about 197 percent: more than the whole image
+  CString message;
+  EXPECT_FALSE(page.validateAndStore(message));
+  EXPECT_EQ(message.str(), u"The maximum size must be less or equal than 4055.\n");
+  type(T::kMaxArea, u"4055.04");
+  type(T::kMinArea, u"2027.52");
   apply();
   EXPECT_EQ(records().tag64.hasOptional, 1);
   EXPECT_EQ(records().tag64.fourthValue, 32768);  // the whole image
-  EXPECT_EQ(records().tag64.thirdValue, 32768);
+  EXPECT_EQ(records().tag64.thirdValue, 16384);
   m_page->OnCancel();
   EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");
 }
