@@ -160,6 +160,7 @@ void InsensitiveAreaDialog::setUpParameters() {
   m_loading = false;
   m_values.distance = kShortestDistance;
   m_values.duration = kShortestDuration;
+  m_loaded = m_values;
 }
 
 bool InsensitiveAreaDialog::hasPendingChanges() { return m_apply.m_hWnd != nullptr && m_apply.IsWindowEnabled(); }
@@ -171,7 +172,6 @@ void InsensitiveAreaDialog::activate(bool active) {
     m_masksShown = false;
     m_attached = true;
     notify(this);
-    showPending(false);
     m_ui->setGeometryCallback(this);
     return;
   }
@@ -209,7 +209,14 @@ InsensitiveAreaDialog::Parameters InsensitiveAreaDialog::configuredParameters() 
 }
 
 void InsensitiveAreaDialog::loadParameters() {
-  m_values = configuredParameters();
+  m_values = m_loaded = configuredParameters();
+  showParameters();
+}
+
+void InsensitiveAreaDialog::refreshParameters() {
+  const Parameters configured = configuredParameters();
+  if (m_values == m_loaded) m_values = configured;
+  m_loaded = configured;
   showParameters();
 }
 
@@ -275,7 +282,7 @@ void InsensitiveAreaDialog::OnDistanceChanged() {
 
 void InsensitiveAreaDialog::notify(void* sender) {
   if (m_ui == nullptr || m_hWnd == nullptr) return;
-  if (!m_attached || !m_ui->isGeometryEditor(sender)) loadParameters();
+  if (!m_attached || !m_ui->isGeometryEditor(sender)) refreshParameters();
   m_list.SetRedraw(FALSE);
   refreshList();
   if (m_attached) {

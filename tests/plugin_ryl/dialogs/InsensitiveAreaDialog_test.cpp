@@ -190,7 +190,7 @@ TEST_F(MasksTest, ApplyStoresNormalisedMasksAndMarksPolygonMasksOnceShown) {
   masks()[2] = FakeUi::square(352, 288, 20);
   masks()[2].x[0] = 351.6f;  // rounded to 352: half the width
   M& page = open(kMasksOnly);
-  EXPECT_FALSE(pendingShown());  // loading shows the page clean
+  EXPECT_TRUE(pendingShown());  // the editor holds a mask that the configuration does not
   m_ui.editorChanged();
   EXPECT_TRUE(pendingShown());
   EXPECT_TRUE(page.masksShown());
