@@ -199,6 +199,25 @@ RenderTarget::RenderTarget(GraphicsState& g) {
   cairo_get_matrix(m_cr, &m_device);
 }
 
+void RenderTarget::touchPath(bool stroked) {
+  if (m_canvas == nullptr) return;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  // The extents in device space, which is the image's over a window.
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  if (stroked) {
+    cairo_stroke_extents(m_cr, &x1, &y1, &x2, &y2);
+  } else {
+    cairo_fill_extents(m_cr, &x1, &y1, &x2, &y2);
+  }
+  cairo_restore(m_cr);
+  if (!(x1 <= x2) || !(y1 <= y2) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+    return;  // nothing known: the whole clip is settled
+  static constexpr double kLimit = 1e9;
+  const auto edge = [](double v) { return static_cast<LONG>(std::clamp(v, -kLimit, kLimit)); };
+  m_canvas->touch(RECT{edge(std::floor(x1)) - 2, edge(std::floor(y1)) - 2, edge(std::ceil(x2)) + 2, edge(std::ceil(y2)) + 2});
+}
+
 RenderTarget::~RenderTarget() {
   if (m_canvas != nullptr) return;  // the canvas cleans up
   if (m_cr != nullptr) cairo_destroy(m_cr);

@@ -267,4 +267,36 @@ TEST_F(GdiplusDrawing, GraphicsOnADeviceContextDrawIntoItsBitmap) {
   GdipDeleteGraphics(g);
 }
 
+// Only the pixels a stroke or fill reaches are settled after it, and those are all of them: every
+// pixel keeps a top byte of 0, however wide, anti-aliased, dashed or transformed the shape.
+TEST_F(GdiplusDrawing, StrokesAndFillsOnADeviceContextLeaveNoPixelWithATopByte) {
+  test::GdiCanvas canvas(64, 48, RGB(255, 255, 255));
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(canvas.dc(), &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+  GpPen* wide = nullptr;
+  GdipCreatePen1(0xFF0000FF, 9.0f, UnitPixel, &wide);
+  GdipDrawLine(g, wide, 4, 40, 58, 6);
+  GpPen* dashed = nullptr;
+  GdipCreatePen1(0xFF00FF00, 3.0f, UnitPixel, &dashed);
+  const REAL dashes[] = {3, 2};
+  GdipSetPenDashArray(dashed, dashes, 2);
+  GdipDrawEllipse(g, dashed, 10, 10, 40, 25);
+  GdipRotateWorldTransform(g, 30.0f, MatrixOrderPrepend);
+  GdipFillEllipse(g, solid(0x80FF0000), 20, -10, 30, 12);
+  GdipResetWorldTransform(g);
+  GdipFillRectangle(g, solid(0xFF000000), 60.5f, 44.5f, 10, 10);  // beyond the canvas's edge
+  int drawn = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      EXPECT_EQ(canvas.pixel(x, y) >> 24, 0u) << x << "," << y;
+      drawn += canvas.pixel(x, y) != 0xFFFFFFu ? 1 : 0;
+    }
+  }
+  EXPECT_GT(drawn, 400);
+  GdipDeletePen(wide);
+  GdipDeletePen(dashed);
+  GdipDeleteGraphics(g);
+}
+
 }  // namespace
