@@ -162,6 +162,11 @@ TEST_F(CalibrationSettingsTest, ValidationNamesTheFirstViolatedLimit) {
       {CF::kAspectWidth, u"5", u""},
       {CF::kHeight, u"0.05", u"Invalid camera elevation.\nChanges have not been saved."},
       {CF::kHeight, u"0.1", u""},
+      // Pasted texts that are no numbers are refused, never read as 0.
+      {CF::kTilt, u"nan", u"Tilt angle must not be greater than 90\u00B0.\nChanges have not been saved."},
+      {CF::kRoll, u"Ab", u"Roll angle must not be less than -20\u00B0.\nChanges have not been saved."},
+      {CF::kHeight, u"0x1A", u"Invalid camera elevation.\nChanges have not been saved."},
+      {CF::kHeight, u"1e1", u"Invalid camera elevation.\nChanges have not been saved."},
   };
   for (const Case& c : cases) {
     type(CF::kTilt, u"40");
