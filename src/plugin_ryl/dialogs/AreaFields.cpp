@@ -27,9 +27,28 @@ float largestArea(bool squareMetres, float shareUnit) {
 
 float twoDecimals(float value) { return std::trunc((value + 0.005f) * 100.0f) / 100.0f; }
 
-void takeTwoDecimals(const Areas& areas, float& minimum, float& maximum) {
-  minimum = twoDecimals(areas.minimum);
-  maximum = twoDecimals(areas.maximum);
+void takeWorking(const Areas& areas, float& minimum, float& maximum) {
+  minimum = areas.shares ? areas.minimum : twoDecimals(areas.minimum);
+  maximum = areas.shares ? areas.maximum : twoDecimals(areas.maximum);
+}
+
+float areaOfShare(float shareUnit, std::uint16_t field) { return shareUnit * static_cast<float>(field) / kShareScale; }
+
+bool storedForm(float& minimum, float& maximum, float shareUnit, bool calibrated, StoredAreas& stored) {
+  bool changed = false;
+  stored.shares = !calibrated && shareUnit > 0.0f;
+  if (stored.shares) {
+    stored.maximumShare = shareField(maximum / shareUnit);
+    stored.minimumShare = shareField(minimum / shareUnit);
+    const float heldMin = areaOfShare(shareUnit, stored.minimumShare);
+    const float heldMax = areaOfShare(shareUnit, stored.maximumShare);
+    changed = std::fabs(heldMin - minimum) >= 0.005f || std::fabs(heldMax - maximum) >= 0.005f;
+    minimum = heldMin;
+    maximum = heldMax;
+  }
+  stored.maximum100 = hundredths(maximum);
+  stored.minimum100 = hundredths(minimum);
+  return changed;
 }
 
 std::uint16_t hundredths(float squareMetres) {

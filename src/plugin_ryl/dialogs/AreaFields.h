@@ -25,13 +25,33 @@ constexpr float kLargestArea = 600.0f;
 float largestArea(bool squareMetres, float shareUnit);
 // trunc((v + 0.005) x 100) / 100: the value the page works with.
 float twoDecimals(float value);
-// A pair of areas as a configuration holds it.
+// A pair of areas as a configuration holds it; `shares` when read from the share fields, whose
+// steps (1/327.68 of a percent) are finer than two decimals of the base unit.
 struct Areas {
   float minimum;
   float maximum;
+  bool shares = false;
 };
-// The pair's two-decimal values into `minimum` and `maximum`.
-void takeTwoDecimals(const Areas& areas, float& minimum, float& maximum);
+// The page's working values of a configured pair: the two-decimal values, shares as they are
+// (rounded, they would not store the share they came from again).
+void takeWorking(const Areas& areas, float& minimum, float& maximum);
+// The area of a share field: A x field / 327.68.
+float areaOfShare(float shareUnit, std::uint16_t field);
+
+// The stored form of a pair: hundredths of both areas and, where the areas are shares of the
+// image (`shareUnit` A > 0, without calibration), both shares, the maximum at most the whole
+// image.
+struct StoredAreas {
+  std::uint16_t minimum100 = 0;
+  std::uint16_t maximum100 = 0;
+  std::uint16_t minimumShare = 0;
+  std::uint16_t maximumShare = 0;
+  bool shares = false;
+};
+// The stored form of a settled pair. With shares, `minimum` and `maximum` become what the shares
+// hold, as the next reload reads them, and the hundredths follow them: what the page shows
+// after Apply is what it stored. True when a value changed by more than the fields show.
+bool storedForm(float& minimum, float& maximum, float shareUnit, bool calibrated, StoredAreas& stored);
 // trunc((v + 0.005) x 100) as a stored u16 field, clamped to 0 .. 65535 (no number: 0).
 std::uint16_t hundredths(float squareMetres);
 // trunc(v x 327.68 + 0.5) of a share of the image in percent, the share clamped to 0 .. 100.

@@ -18,7 +18,6 @@ namespace {
 constexpr char kContext[] = "IdleRemovedParameters";
 constexpr float kDefaultMinArea = 0.1f;
 constexpr float kDefaultMaxArea = 576.0f;
-constexpr float kShareScale = 327.68f;
 // Tag 69's optional fields: tracked debounce, minimum and maximum area x 100, minimum and
 // maximum share.
 enum : std::size_t { kTracked = 0, kMinArea100 = 1, kMaxArea100 = 2, kMinShare = 3, kMaxShare = 4 };
@@ -58,27 +57,25 @@ areafields::Areas IdleRemovedParameters::configuredAreas() const {
             static_cast<float>(r.optional[kMaxArea100]) / 100.0f};
   }
   const float a = imageShareUnit();
-  return {a * static_cast<float>(r.optional[kMinShare]) / kShareScale,
-          a * static_cast<float>(r.optional[kMaxShare]) / kShareScale};
+  return {areafields::areaOfShare(a, r.optional[kMinShare]), areafields::areaOfShare(a, r.optional[kMaxShare]), true};
 }
 
 void IdleRemovedParameters::followConfiguration() {
-  areafields::takeTwoDecimals(configuredAreas(), m_appliedMin, m_appliedMax);
+  areafields::takeWorking(configuredAreas(), m_appliedMin, m_appliedMax);
   setModifiedState(differsFromConfiguration());
 }
 
 void IdleRemovedParameters::loadConfiguration() {
   m_loading = true;
   const areafields::Areas configured = configuredAreas();
-  const float minimum = configured.minimum;
-  const float maximum = configured.maximum;
   if (m_areas) {
-    m_currentMin = minimum;
-    m_currentMax = maximum;
+    m_currentMin = configured.minimum;
+    m_currentMax = configured.maximum;
     showAreaFields();
   }
-  m_currentMin = m_appliedMin = areafields::twoDecimals(minimum);
-  m_currentMax = m_appliedMax = areafields::twoDecimals(maximum);
+  areafields::takeWorking(configured, m_currentMin, m_currentMax);
+  m_appliedMin = m_currentMin;
+  m_appliedMax = m_currentMax;
   loadSwitches();
   Invalidate(TRUE);
   m_loading = false;
@@ -98,22 +95,26 @@ void IdleRemovedParameters::setModifiedState(bool modified) {
 }
 
 void IdleRemovedParameters::storeAreas(float minimum, float maximum) {
-  const bool corrected = areafields::settle(minimum, maximum);
+  bool corrected = areafields::settle(minimum, maximum);
+  if (tagPresent(zamtag::Tag69)) {
+    areafields::StoredAreas stored;
+    corrected = areafields::storedForm(minimum, maximum, imageShareUnit(), calibrated(), stored) || corrected;
+    ZamTag69Settings& r = m_ui->model().records().tag69;
+    r.optional[kMaxArea100] = stored.maximum100;
+    r.optional[kMinArea100] = stored.minimum100;
+    if (stored.shares) {
+      r.optional[kMaxShare] = stored.maximumShare;
+      r.optional[kMinShare] = stored.minimumShare;
+    }
+  }
   m_currentMin = m_appliedMin = minimum;
   m_currentMax = m_appliedMax = maximum;
   areafields::showSides(m_sizes, minimum, maximum);
-  if (tagPresent(zamtag::Tag69)) {
-    ZamTag69Settings& r = m_ui->model().records().tag69;
-    r.optional[kMaxArea100] = areafields::hundredths(maximum);
-    r.optional[kMinArea100] = areafields::hundredths(minimum);
-    const float a = imageShareUnit();
-    if (!calibrated() && a > 0) {
-      // Shares of the image in percent, both at most the whole image.
-      r.optional[kMaxShare] = areafields::shareField(maximum / a);
-      r.optional[kMinShare] = areafields::shareField(minimum / a);
-    }
-  }
-  if (corrected) showAreaFields();
+  if (!corrected || !m_areas) return;
+  const bool wasLoading = m_loading;
+  m_loading = true;
+  showAreaFields();
+  m_loading = wasLoading;
 }
 
 float IdleRemovedParameters::largestArea() const { return areafields::largestArea(calibrated(), imageShareUnit()); }

@@ -18,7 +18,6 @@ namespace {
 constexpr char kContext[] = "TrackingSettings";
 constexpr float kDefaultMinArea = 0.1f;
 constexpr float kDefaultMaxArea = 500.0f;
-constexpr float kShareScale = 327.68f;
 constexpr int kSliderDefault = 4;
 constexpr int kSliderTop = 8;
 // Tag 9: byte 0 bit 1 set for a mode other than standard, bit 2 for the people mode; byte 5's
@@ -68,8 +67,7 @@ areafields::Areas TrackingSettings::configuredAreas() const {
     if (calibrated()) {
       areas = {static_cast<float>(r.tag64.firstValue) / 100.0f, static_cast<float>(r.tag64.secondValue) / 100.0f};
     } else if (r.tag64.hasOptional != 0) {
-      areas = {a * static_cast<float>(r.tag64.thirdValue) / kShareScale,
-               a * static_cast<float>(r.tag64.fourthValue) / kShareScale};
+      areas = {areafields::areaOfShare(a, r.tag64.thirdValue), areafields::areaOfShare(a, r.tag64.fourthValue), true};
     } else {
       areas.maximum = 100.0f * a;
     }
@@ -80,22 +78,21 @@ areafields::Areas TrackingSettings::configuredAreas() const {
 }
 
 void TrackingSettings::followConfiguration() {
-  areafields::takeTwoDecimals(configuredAreas(), m_appliedMin, m_appliedMax);
+  areafields::takeWorking(configuredAreas(), m_appliedMin, m_appliedMax);
   setModifiedState(differsFromConfiguration());
 }
 
 void TrackingSettings::loadConfiguration() {
   m_loading = true;
   const areafields::Areas configured = configuredAreas();
-  const float minimum = configured.minimum;
-  const float maximum = configured.maximum;
   if (m_ui != nullptr && tagPresent(zamtag::Tag37)) m_sensitivity.SetPos(sliderOf(m_ui->model().records().tag37));
-  m_currentMin = minimum;
-  m_currentMax = maximum;
+  m_currentMin = configured.minimum;
+  m_currentMax = configured.maximum;
   showAreaFields();
   // The configured values are the page's values again: nothing is pending after a reload.
-  m_currentMin = m_appliedMin = areafields::twoDecimals(minimum);
-  m_currentMax = m_appliedMax = areafields::twoDecimals(maximum);
+  areafields::takeWorking(configured, m_currentMin, m_currentMax);
+  m_appliedMin = m_currentMin;
+  m_appliedMax = m_currentMax;
   modesFromConfiguration();
   if (m_sizes != nullptr) m_sizes->setCallback(this);
   Invalidate(TRUE);
@@ -175,26 +172,30 @@ bool TrackingSettings::differsFromConfiguration() const {
 }
 
 void TrackingSettings::storeAreas(float minimum, float maximum) {
-  const bool corrected = areafields::settle(minimum, maximum);
-  m_currentMin = m_appliedMin = minimum;
-  m_currentMax = m_appliedMax = maximum;
-  areafields::showSides(m_sizes, minimum, maximum);
+  bool corrected = areafields::settle(minimum, maximum);
   ZamModelRecords& r = m_ui->model().records();
-  const float a = imageShareUnit();
+  areafields::StoredAreas stored;
   if (tagPresent(zamtag::Tag64)) {
-    r.tag64.secondValue = areafields::hundredths(maximum);
-    r.tag64.firstValue = areafields::hundredths(minimum);
-    if (!calibrated() && a > 0) {
-      // Shares of the image in percent, both at most the whole image.
+    corrected = areafields::storedForm(minimum, maximum, imageShareUnit(), calibrated(), stored) || corrected;
+    r.tag64.secondValue = stored.maximum100;
+    r.tag64.firstValue = stored.minimum100;
+    if (stored.shares) {
       r.tag64.hasOptional = 1;
-      r.tag64.fourthValue = areafields::shareField(maximum / a);
-      r.tag64.thirdValue = areafields::shareField(minimum / a);
+      r.tag64.fourthValue = stored.maximumShare;
+      r.tag64.thirdValue = stored.minimumShare;
     }
   } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
     r.camera.secondExtra = areafields::hundredths(maximum);
     r.camera.firstExtra = areafields::hundredths(minimum);
   }
-  if (corrected) showAreaFields();
+  m_currentMin = m_appliedMin = minimum;
+  m_currentMax = m_appliedMax = maximum;
+  areafields::showSides(m_sizes, minimum, maximum);
+  if (!corrected) return;
+  const bool wasLoading = m_loading;
+  m_loading = true;
+  showAreaFields();
+  m_loading = wasLoading;
 }
 
 void TrackingSettings::writeModes() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "plugin_ryl/dialogs/PageText.h"
 #include "support/settings_harness.h"
 
@@ -59,6 +61,7 @@ class TrackingSettingsTest : public ::testing::Test {
     ::SendMessageW(m_page->m_hWnd, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
                    reinterpret_cast<LPARAM>(slider->m_hWnd));
   }
+  static double number(const std::u16string& shown) { return std::stod(std::string(shown.begin(), shown.end())); }
   int sliderPosition() { return static_cast<CSliderCtrl*>(m_page->GetDlgItem(T::kSensitivity))->GetPos(); }
   bool pendingShown() {
     return enabled(*m_page, CConfigDialog::kIdApply) && defaultId(*m_page) == CConfigDialog::kIdApply;
@@ -245,6 +248,47 @@ TEST_F(TrackingSettingsTest, WithoutCalibrationTheAreasAreSharesOfTheImage) {
   EXPECT_EQ(records().tag64.thirdValue, 16384);
   m_page->OnCancel();
   EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");
+}
+
+// Without calibration the shares (steps of 1/327.68 percent) hold the areas: what Apply stored is
+// what the page shows afterwards, and a fresh page shows it with nothing pending and stores the
+// very same record again, on small images too, where one step is more than the fields' 0.01.
+TEST_F(TrackingSettingsTest, SharesOfTheImageStoreAndLoadAsTheyWere) {
+  struct Case {
+    std::uint16_t width;
+    std::uint16_t height;
+    const char16_t* minimum;
+    const char16_t* maximum;
+  } cases[] = {{704, 576, u"0.10", u"40"}, {176, 144, u"0.10", u"2.1"}, {100, 100, u"0.33", u"0.5"},
+               {704, 576, u"0.12", u"4055.04"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.minimum, c.minimum + 4));
+    records().tag65.switches[0] = 0;
+    records().imageSize = {c.width, c.height};
+    records().tag64 = {10, 20000, 0, 0, 0};
+    T& page = open();
+    type(T::kMinArea, c.minimum);
+    type(T::kMaxArea, c.maximum);
+    apply();
+    ASSERT_FALSE(pendingShown());
+    const ZamTag64Settings stored = records().tag64;
+    const double shownMin = number(text(page, T::kMinArea));
+    const double shownMax = number(text(page, T::kMaxArea));
+    page.DestroyWindow();
+    T& fresh = open();
+    EXPECT_DOUBLE_EQ(number(text(fresh, T::kMinArea)), shownMin);
+    EXPECT_DOUBLE_EQ(number(text(fresh, T::kMaxArea)), shownMax);
+    EXPECT_FALSE(pendingShown());
+    CString message;
+    ASSERT_TRUE(fresh.validateAndStore(message));
+    fresh.update();
+    EXPECT_EQ(records().tag64.firstValue, stored.firstValue);
+    EXPECT_EQ(records().tag64.secondValue, stored.secondValue);
+    EXPECT_EQ(records().tag64.thirdValue, stored.thirdValue);
+    EXPECT_EQ(records().tag64.fourthValue, stored.fourthValue);
+    fresh.DestroyWindow();
+    m_page = nullptr;
+  }
 }
 
 TEST_F(TrackingSettingsTest, ImperialFieldsShowSquareFeetAndStoreSquareMetres) {
