@@ -192,7 +192,12 @@ InsensitiveAreaDialog::Parameters InsensitiveAreaDialog::configuredParameters() 
       if (model.seen(zamtag::Tag72) != 0) p.sensitivity = std::min<int>(model.records().tag72, kMotionSensitivityMax);
       break;
     case Kind::kTracking: {
-      if (model.seen(zamtag::FlowSettings) == 0) break;
+      // Without tag 27 the page's own values stand, with the same rule as a loaded record: at
+      // least one criterion stays on (what Apply stores then loads as it was).
+      if (model.seen(zamtag::FlowSettings) == 0) {
+        p.distanceOn = p.distanceOn || !p.durationOn;
+        break;
+      }
       const ZamFlowSettings& flow = model.records().flow;
       p.sensitivity = std::min<int>(flow.value, kTrackingSensitivityMax);
       p.durationOn = flow.firstSwitch != 0;
