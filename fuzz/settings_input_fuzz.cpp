@@ -4,7 +4,10 @@
 // configuration changed under the page), Cancel and Apply, with message boxes answered or not.
 // Besides crashes, leaks and hangs it checks what the user relies on: a refused Apply stores
 // nothing; an Apply that goes through leaves nothing pending, and what it stored a fresh page
-// shows with nothing pending and applies again to the very same blocks.
+// shows with nothing pending and applies again to the very same blocks. (After the configuration
+// changed under edits not applied, the page kept the user's controls and stored what they say
+// over the new values: there a fresh page may store its own reading once, and the next one
+// stores that again.)
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,9 +48,22 @@ void reconfigure(FuzzByteReader& in, settingstest::FakeUi& ui) {
   r.tag70 = in.next();
 }
 
+// A fresh page over what was stored: nothing pending, and applied as it stands it stores the
+// blocks it returns (false when it cannot be applied).
+bool reapply(SettingsPageMakers::Maker maker, settingstest::Panel& panel, settingstest::FakeUi& ui,
+             std::vector<std::uint8_t>& again) {
+  CConfigDialog* fresh = openPage(maker, panel, ui);
+  if (fresh == nullptr) __builtin_trap();
+  if (fresh->hasPendingChanges()) __builtin_trap();  // what the page stored, a fresh page shows otherwise
+  const bool applied = applyPage(*fresh, ui, again);
+  fresh->DestroyWindow();
+  panel.pump();
+  return applied;
+}
+
 // Apply as the settings window applies a page, with what must hold after it.
 void applyAndCheck(CConfigDialog& page, SettingsPageMakers::Maker maker, settingstest::Panel& panel,
-                   settingstest::FakeUi& ui) {
+                   settingstest::FakeUi& ui, bool& reconfigured) {
   const std::vector<std::uint8_t> before = blocksNow(ui);
   std::vector<std::uint8_t> stored;
   CString message;
@@ -62,13 +78,14 @@ void applyAndCheck(CConfigDialog& page, SettingsPageMakers::Maker maker, setting
   ui.configuration.setEncodePending();
   if (!ui.configuration.encode()) return;
   stored = configModelBlocks(ui.configuration);
-  CConfigDialog* fresh = openPage(maker, panel, ui);
-  if (fresh == nullptr) __builtin_trap();
-  if (fresh->hasPendingChanges()) __builtin_trap();  // what the page stored, a fresh page shows otherwise
   std::vector<std::uint8_t> again;
-  if (!applyPage(*fresh, ui, again) || again != stored) __builtin_trap();
-  fresh->DestroyWindow();
-  panel.pump();
+  if (!reapply(maker, panel, ui, again)) __builtin_trap();
+  if (again != stored) {
+    if (!reconfigured) __builtin_trap();
+    std::vector<std::uint8_t> third;
+    if (!reapply(maker, panel, ui, third) || third != again) __builtin_trap();
+  }
+  reconfigured = false;
   // The page the user works on becomes current again.
   page.activate(true);
   panel.pump();
@@ -87,15 +104,17 @@ void run(FuzzByteReader& in) {
   CConfigDialog* page = openPage(maker, panel, ui);
   if (page == nullptr) return;
   const HWND window = page->m_hWnd;
+  bool reconfigured = false;
   for (int step = 0; step < kLargestScript && in.more() && ::IsWindow(window); ++step) {
     switch (in.next() % 12) {
       case 6: settingsfuzz::queueAnswer(in); break;
       case 7: refresh(*page, kind, panel); break;
       case 8:
         reconfigure(in, ui);
+        reconfigured = true;
         refresh(*page, kind, panel);
         break;
-      case 9: applyAndCheck(*page, maker, panel, ui); break;
+      case 9: applyAndCheck(*page, maker, panel, ui, reconfigured); break;
       case 10: page->OnCancel(); break;
       case 11:
         page->notify(&ui.sizes);  // the object-size editor's squares moved
