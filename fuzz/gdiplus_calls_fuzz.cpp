@@ -168,7 +168,8 @@ void draw(World& w, Input& in) {
     case 10: GdipDrawImageI(g, as<GpImage>(w.bitmaps.pick(in)), in.integer(), in.integer()); break;
     default: {
       const RectF r{in.real(), in.real(), in.small(2) ? 0.0f : in.real(), in.small(2) ? 0.0f : in.real()};
-      GdipDrawString(g, u"Fuzz text 12 ab", in.small(20) - 2, as<GpFont>(w.fonts.pick(in)), &r,
+      // A length of -2 (refused), -1 (to the terminator), or up to 17 of the text's 18 characters.
+      GdipDrawString(g, u"Fuzz text 12 ab cd", in.small(20) - 2, as<GpFont>(w.fonts.pick(in)), &r,
                      as<GpStringFormat>(w.formats.pick(in)), brush);
       break;
     }
