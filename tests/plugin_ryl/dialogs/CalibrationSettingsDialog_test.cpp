@@ -232,6 +232,39 @@ TEST_F(CalibrationSettingsTest, WhatApplyStoresAFreshPageShowsAndStoresAgain) {
   }
 }
 
+// A pixel ratio is shown as two whole numbers only when it is that ratio: one typed with decimals
+// near a whole ratio (2.12 : 1 by 17 : 8, 1.78 : 1 by 16 : 9) comes back as typed, and stores
+// the same again.
+TEST_F(CalibrationSettingsTest, APixelRatioComesBackAsItWasStored) {
+  struct Case {
+    const char16_t* width;
+    const char16_t* height;
+    const char16_t* shownWidth;
+    const char16_t* shownHeight;
+  } cases[] = {{u"2.12", u"1", u"2.12", u"1"}, {u"1.78", u"1", u"1.78", u"1"}, {u"16", u"9", u"16", u"9"},
+               {u"4", u"3", u"4", u"3"}, {u"2.96", u"1", u"2.96", u"1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.width));
+    P& first = open();
+    first.fields().syncFixedChecks(false);
+    type(CF::kAspectWidth, c.width);
+    type(CF::kAspectHeight, c.height);
+    ASSERT_EQ(refusal(), u"");
+    first.update();
+    const ZamTag65Settings stored = records().tag65;
+    first.DestroyWindow();
+    P& second = open();
+    EXPECT_EQ(text(second, CF::kAspectWidth), c.shownWidth);
+    EXPECT_EQ(text(second, CF::kAspectHeight), c.shownHeight);
+    ASSERT_EQ(refusal(), u"");
+    second.update();
+    EXPECT_EQ(records().tag65.scales[0], stored.scales[0]);
+    EXPECT_EQ(records().tag65.scales[1], stored.scales[1]);
+    second.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
 TEST_F(CalibrationSettingsTest, AnInvalidApplyShowsTheMessageAndStaysPending) {
   P& page = open();
   type(CF::kTilt, u"90.5");
