@@ -49,14 +49,17 @@ std::vector<PlacedLine> placeLines(const ScaledFont& font, std::u16string_view t
                                    double& widest) {
   const bool point = box.Width == 0 && box.Height == 0;
   const bool wrap = !point && box.Width > 0 && !(format.flags & StringFormatFlagsNoWrap);
-  const TextLayout layout = layOutText(font, text, wrap ? static_cast<int>(box.Width) : 0x3FFFFFFF,
-                                       DT_NOPREFIX | (wrap ? DT_WORDBREAK : 0u));
+  // A box wider than any text (up to an infinite one) wraps nothing.
+  constexpr int kNoWrap = 0x3FFFFFFF;
+  const int width = wrap && box.Width < static_cast<REAL>(kNoWrap) ? static_cast<int>(box.Width) : kNoWrap;
+  const TextLayout layout = layOutText(font, text, width, DT_NOPREFIX | (wrap ? DT_WORDBREAK : 0u));
   std::vector<PlacedLine> out;
   const double height = font.metrics().height();
   std::size_t count = layout.lines.size();
   if (!point && box.Height > 0 && format.trimming != StringTrimmingNone) {
     // Lines that would not fit whole are left out (the first line always shows).
-    count = std::min<std::size_t>(count, std::max<std::size_t>(1, static_cast<std::size_t>(box.Height / height)));
+    const double fitting = std::min(static_cast<double>(box.Height) / height, static_cast<double>(count));
+    count = fitting >= 1.0 ? static_cast<std::size_t>(fitting) : 1;
   }
   const double total = height * static_cast<double>(count);
   double y = box.Y;

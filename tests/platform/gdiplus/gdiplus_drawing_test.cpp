@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/fonts.h"
@@ -252,6 +253,31 @@ TEST_F(GdiplusDrawing, StringsAreRecordedWithFontRectangleFormatAndBrush) {
   EXPECT_TRUE(left);
   EXPECT_FALSE(right);
   EXPECT_EQ(GdipCreateFont(family, 0, FontStyleRegular, UnitPixel, &font), InvalidParameter);
+  GdipDeleteStringFormat(format);
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
+// A layout box of any size, infinite ones too, is taken: wider than any text wraps nothing,
+// taller than its lines trims none, and no size overflows the layout's integers.
+TEST_F(GdiplusDrawing, StringsInBoxesOfAnySizeAreLaidOut) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  GpStringFormat* format = nullptr;
+  GdipCreateStringFormat(0, 0, &format);
+  GdipSetStringFormatTrimming(format, StringTrimmingWord);
+  const float huge = std::numeric_limits<float>::infinity();
+  const RectF boxes[] = {{0, 0, huge, huge}, {0, 0, 3e9f, 3e9f}, {0, 0, 20, huge}, {0, 0, huge, 1}, {0, 0, 30, 30}};
+  for (const RectF& box : boxes) {
+    make(32, 32);
+    EXPECT_EQ(GdipDrawString(m_graphics, u"12 34\n56", -1, font, &box, format, solid(0xFF000000)), Ok);
+  }
+  int drawn = 0;  // in the last, ordinary box
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) drawn += (pixel(x, y) >> 24) != 0 ? 1 : 0;
+  EXPECT_GT(drawn, 0);
   GdipDeleteStringFormat(format);
   GdipDeleteFont(font);
   GdipDeleteFontFamily(family);
