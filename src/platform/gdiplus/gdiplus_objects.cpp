@@ -202,20 +202,28 @@ RenderTarget::RenderTarget(GraphicsState& g) {
 void RenderTarget::touchPath(bool stroked) {
   if (m_canvas == nullptr) return;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  // The extents in device space, which is the image's over a window.
-  cairo_save(m_cr);
-  cairo_identity_matrix(m_cr);
   if (stroked) {
     cairo_stroke_extents(m_cr, &x1, &y1, &x2, &y2);
   } else {
     cairo_fill_extents(m_cr, &x1, &y1, &x2, &y2);
   }
-  cairo_restore(m_cr);
-  if (!(x1 <= x2) || !(y1 <= y2) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-    return;  // nothing known: the whole clip is settled
+  // The user-space box's corners in device space, which is the image's over a window.
+  double xs[] = {x1, x2, x1, x2};
+  double ys[] = {y1, y1, y2, y2};
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(m_cr, &xs[i], &ys[i]);
+    left = i == 0 ? xs[i] : std::min(left, xs[i]);
+    right = i == 0 ? xs[i] : std::max(right, xs[i]);
+    top = i == 0 ? ys[i] : std::min(top, ys[i]);
+    bottom = i == 0 ? ys[i] : std::max(bottom, ys[i]);
+  }
+  // Nothing known: the whole clip is settled.
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
   static constexpr double kLimit = 1e9;
   const auto edge = [](double v) { return static_cast<LONG>(std::clamp(v, -kLimit, kLimit)); };
-  m_canvas->touch(RECT{edge(std::floor(x1)) - 2, edge(std::floor(y1)) - 2, edge(std::ceil(x2)) + 2, edge(std::ceil(y2)) + 2});
+  m_canvas->touch(RECT{edge(std::floor(left)) - 2, edge(std::floor(top)) - 2, edge(std::ceil(right)) + 2,
+                       edge(std::ceil(bottom)) + 2});
 }
 
 RenderTarget::~RenderTarget() {
