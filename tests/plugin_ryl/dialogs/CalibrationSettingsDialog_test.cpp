@@ -201,16 +201,20 @@ TEST_F(CalibrationSettingsTest, ApplyStoresThePoseWithItsFlagsAndCancelReloadsAN
 
 // What one page applies, a fresh page shows and applies again unchanged: the elevation comes
 // back through the calibration editor as it was stored, also where a small tilt makes the
-// elevation sensitive to the editor's view.
+// elevation sensitive to the editor's view, and the focal values come back to the same step,
+// also long focal lengths whose values have few steps.
 TEST_F(CalibrationSettingsTest, WhatApplyStoresAFreshPageShowsAndStoresAgain) {
   struct Case {
     float height;
     float tilt;
+    float focal;  // pixels
   };
-  const Case cases[] = {{31868.83f, 1.41f}, {5.5f, 40.0f}, {2000.0f, 0.6f}, {150.25f, 89.5f}, {9000.5f, 12.0f}};
+  const Case cases[] = {{31868.83f, 1.41f, 880.0f}, {5.5f, 40.0f, 880.0f},       {2000.0f, 0.6f, 880.0f},
+                        {150.25f, 89.5f, 880.0f},   {9000.5f, 12.0f, 880.0f},    {5.5f, 40.0f, 3.3e6f},
+                        {12.0f, 30.0f, 9.51e6f},    {7.25f, 20.0f, 123456.7f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.height) + " m at " + std::to_string(c.tilt));
-    storeCamera(m_ui.configuration, CameraToStore{880.0f, 1.0909f, c.height, c.tilt, 0.0f, 0.0f, 0.0f}, {});
+    SCOPED_TRACE(std::to_string(c.height) + " m at " + std::to_string(c.tilt) + ", " + std::to_string(c.focal));
+    storeCamera(m_ui.configuration, CameraToStore{c.focal, 1.0909f, c.height, c.tilt, 0.0f, 0.0f, 0.0f}, {});
     P& first = open();
     first.fields().syncFixedChecks(false);
     ASSERT_EQ(refusal(), u"");
@@ -227,6 +231,8 @@ TEST_F(CalibrationSettingsTest, WhatApplyStoresAFreshPageShowsAndStoresAgain) {
     EXPECT_EQ(records().tag65.pose[0], stored.pose[0]);
     EXPECT_EQ(records().tag65.pose[1], stored.pose[1]);
     EXPECT_EQ(records().tag65.pose[2], stored.pose[2]);
+    EXPECT_EQ(records().tag65.scales[0], stored.scales[0]);
+    EXPECT_EQ(records().tag65.scales[1], stored.scales[1]);
     second.DestroyWindow();
     m_page = nullptr;
   }
