@@ -201,11 +201,16 @@ RenderTarget::RenderTarget(GraphicsState& g) {
 
 void RenderTarget::touchPath(bool stroked) {
   if (m_canvas == nullptr) return;
+  // The path's own bounds (no stroking or filling is run for them), widened for a stroke by what
+  // the pen reaches beyond the path: half its width, as far as a miter or square cap goes.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(m_cr, &x1, &y1, &x2, &y2);
   if (stroked) {
-    cairo_stroke_extents(m_cr, &x1, &y1, &x2, &y2);
-  } else {
-    cairo_fill_extents(m_cr, &x1, &y1, &x2, &y2);
+    const double reach = cairo_get_line_width(m_cr) * std::max(cairo_get_miter_limit(m_cr), 2.0) / 2.0;
+    x1 -= reach;
+    y1 -= reach;
+    x2 += reach;
+    y2 += reach;
   }
   // The user-space box's corners in device space, which is the image's over a window.
   double xs[] = {x1, x2, x1, x2};
