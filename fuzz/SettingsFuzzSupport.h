@@ -92,6 +92,21 @@ inline void loadEditors(settingstest::FakeUi& ui, C_BlockEditor& blocks) {
   }
 }
 
+// Whether the settings window offers a page of that kind for the configuration of `ui` (a page
+// it does not offer, such as the calibration of a camera that calibrates itself, no user sees).
+inline bool offered(SettingsPageKind kind, settingstest::FakeUi& ui) {
+  const SettingsPageOffer offer = settingsPagesOffered(ui);
+  switch (kind) {
+    case SettingsPageKind::kCalibration: return calibrationTabOffered(ui);
+    case SettingsPageKind::kSensitiveArea: return !offer.masks;
+    case SettingsPageKind::kMasks: return offer.masks;
+    case SettingsPageKind::kTracking: return offer.tracking;
+    case SettingsPageKind::kIdleRemoved: return offer.idleRemoved;
+    case SettingsPageKind::kCrowdFields: return offer.crowdFields;
+    default: return true;
+  }
+}
+
 // Makes the page over the configuration of `ui`, shown and current as the settings window makes
 // it; null when no window could be made.
 inline CConfigDialog* openPage(SettingsPageMakers::Maker maker, settingstest::Panel& panel, settingstest::FakeUi& ui) {

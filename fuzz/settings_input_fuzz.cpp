@@ -1,5 +1,5 @@
 // The user's input on the settings pages: a configuration built from the input, a page of one of
-// the kinds the settings window makes, then a script of pasting and typing into its fields,
+// the kinds the settings window offers for it, then a script of pasting and typing into its fields,
 // clicks, slider moves and selections, the editors' notices, refreshes (also after the
 // configuration changed under the page), Cancel and Apply, with message boxes answered or not.
 // Besides crashes, leaks and hangs it checks what the user relies on: a refused Apply stores
@@ -100,7 +100,7 @@ void run(FuzzByteReader& in) {
   static const SettingsPageMakers makers = defaultSettingsPageMakers();
   const auto kind = static_cast<SettingsPageKind>(in.next() % static_cast<std::uint8_t>(SettingsPageKind::kCount));
   const SettingsPageMakers::Maker maker = makers[kind];
-  if (maker == nullptr) return;
+  if (maker == nullptr || !settingsfuzz::offered(kind, ui)) return;
   CConfigDialog* page = openPage(maker, panel, ui);
   if (page == nullptr) return;
   const HWND window = page->m_hWnd;
