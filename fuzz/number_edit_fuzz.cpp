@@ -1,7 +1,8 @@
 // Random bounds, limits, decimals and the empty-allowed flag of a number edit, in a locale with
 // a decimal point or a decimal comma, then random typed characters, keys, pastes, selections
-// and focus moves. Nothing may crash, and whenever the field holds a text its valid flag is the
-// range check of that text (an emptied field keeps the flag it had).
+// and focus moves. Nothing may crash, and whenever the field holds a text its valid flag says
+// whether that text is a number in the field's own grammar within the range (an emptied field
+// keeps the flag it had).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,9 +48,16 @@ CString limit(FuzzByteReader& r) {
   return CString(std::u16string_view(out));
 }
 
-void check(const CEditIP& field) {
+// What the range check of the shown text answers: a number of the field's grammar within the
+// limits, or, for an empty field, whether empty is allowed.
+bool expectedValid(const CEditIP& field) {
   const CString shown = field.getText();
-  if (!shown.IsEmpty() && field.isValid() != field.IsInRange(shown)) std::abort();
+  double value = 0.0;
+  return shown.IsEmpty() ? field.IsInRange(shown) : field.readNumber(value) && field.IsInRange(shown);
+}
+
+void check(const CEditIP& field) {
+  if (!field.getText().IsEmpty() && field.isValid() != expectedValid(field)) std::abort();
 }
 
 constexpr UINT kKeys[] = {VK_BACK, VK_DELETE, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_RETURN, VK_TAB, VK_INSERT};
@@ -69,7 +77,7 @@ void step(FuzzByteReader& r, platform::InputScript& input, CEditIP& field, CWnd&
       break;
     case 5: input.click(field.m_hWnd, POINT{static_cast<LONG>(r.next() % 100), 5}); break;
     default:
-      if (field.validate() != field.IsInRange(field.getText())) std::abort();
+      if (field.validate() != expectedValid(field)) std::abort();
       break;
   }
   platform::pumpMessages();

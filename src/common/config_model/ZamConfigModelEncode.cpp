@@ -13,12 +13,7 @@ namespace {
 
 // True when the version's checker table allows the tag in the analysis block.
 bool versionAllows(std::uint32_t version, std::uint16_t tag) {
-  const ZAMCheckerTableInfo* table = findZamCheckerTable(version);
-  if (table == nullptr) return false;
-  for (const ZAMCheckerTableEntry& entry : table->entries) {
-    if (entry.tag == tag && (entry.flags & kZamCheckAnalysis) != 0) return true;
-  }
-  return false;
+  return zamVersionAllowsAnalysisTag(version, tag, false);
 }
 
 bool writeRawEntries(C_ZAMConfigEncoder& encoder,

@@ -126,8 +126,9 @@ class ColorScheme {
   std::string getBitmapPathUtf8(int buttonKind) const;
 
   // Reads a style file (XML, see ColorSchemeStyleFile.cpp): the folder of the path becomes the
-  // style folder whether or not the file can be read; false when it cannot be read or its
-  // markup is broken, in which case no slot changes.
+  // style folder whether or not the file can be read; false when it cannot be read, its markup
+  // is broken or its elements do not form one balanced tree (empty, truncated, an end tag of
+  // another element, two roots), in which case no slot and no folder named inside it changes.
   bool loadStyleFile(const char* path);
 
  private:

@@ -15,6 +15,32 @@ constexpr double kRelativeTolerance = 1e-7;
 // The number of a text written with '.'; 0 for a text that is no number.
 double numberOf(const CString& text) { return platform::wcstod(text.GetString(), nullptr); }
 
+bool isBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
+
+// A decimal number as the field writes one with `separator`: blanks, an optional '-', digits
+// with at most one separator among or after them, blanks; at least one digit. No '+', no
+// exponent, no hexadecimal, no NaN or infinity, no other separator.
+bool isNumberText(const CString& text, WCHAR separator) {
+  const int n = text.GetLength();
+  int i = 0;
+  while (i < n && isBlank(text[i])) ++i;
+  if (i < n && text[i] == u'-') ++i;
+  int digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const WCHAR c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      ++digits;
+    } else if (c == separator && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  while (i < n && isBlank(text[i])) ++i;
+  return i == n && digits > 0;
+}
+
 char userDecimalSeparator() {
   WCHAR separator[8] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) <= 1 || separator[0] > 0x7F) return '.';
@@ -80,8 +106,24 @@ void CEditIP::SetValueText(const CString& text) {
   m_updating = false;
 }
 
+bool CEditIP::readNumber(double& value) const {
+  value = 0.0;
+  CString shown;
+  GetWindowText(shown);
+  if (!isNumberText(shown, static_cast<WCHAR>(m_decimalSeparator))) return false;
+  value = numberOf(getText());
+  return true;
+}
+
+bool CEditIP::textIsValid() const {
+  CString shown;
+  GetWindowText(shown);
+  if (shown.IsEmpty()) return m_emptyAllowed;
+  return isNumberText(shown, static_cast<WCHAR>(m_decimalSeparator)) && IsInRange(getText());
+}
+
 bool CEditIP::validate() {
-  const bool valid = IsInRange(getText());
+  const bool valid = textIsValid();
   // The colours follow the flag at the next paint.
   if (valid != m_valid && m_hWnd != nullptr) Invalidate();
   m_valid = valid;
@@ -90,6 +132,7 @@ bool CEditIP::validate() {
 
 bool CEditIP::IsInRange(const CString& text) const {
   if (text.IsEmpty()) return m_emptyAllowed;
+  if (!isNumberText(text, u'.')) return false;
   const double value = numberOf(text);
   if (!m_minimum.IsEmpty() && belowMinimum(value, numberOf(m_minimum))) return false;
   if (!m_maximum.IsEmpty() && aboveMaximum(value, numberOf(m_maximum))) return false;
@@ -175,7 +218,7 @@ void CEditIP::OnUpdate() {
     return;
   }
   if (m_decimals < 0) {
-    m_valid = IsInRange(text);
+    m_valid = textIsValid();
   } else {
     int point = text.Find(u'.');
     if (point < 0) point = text.GetLength();
@@ -191,7 +234,7 @@ void CEditIP::OnUpdate() {
       SendMessage(EM_SCROLLCARET);
       m_updating = false;
     }
-    m_valid = IsInRange(newText);
+    m_valid = textIsValid();
   }
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -7,7 +7,10 @@
 // EN_EDITIP_ENTER to the parent.
 //
 // An out-of-range value is never refused or corrected; the field only shows it in the error
-// colours and reports it through validate(). A text that is no number reads as 0.
+// colours and reports it through validate(). A number is what the key filter lets the user
+// type: an optional leading '-', digits and at most one of the user's decimal separators (blanks
+// around it aside). Any other text (pasted "nan", "inf", "0x1A", "1e1", another locale's
+// separator) is no number: it is out of every range, and it reads as 0.
 
 #include "common/controls/ControlNotifications.h"
 #include "platform/mfc/afxwin.h"
@@ -23,12 +26,15 @@ class CEditIP : public CEdit {
   // Shows a number written with '.' in the user's separator; no range check, no cutting (the
   // field counts as valid until the text is edited or validated).
   void SetValueText(const CString& text);
-  // Checks the text against the limits, keeps the answer as the valid flag and returns it.
+  // Checks the text against the limits, keeps the answer as the valid flag and returns it: a
+  // text that is no number is invalid.
   bool validate();
-  // Whether the text (with '.') lies within the minimum and the maximum (relative tolerance
-  // 1e-7; exact for a limit whose integer part is 0); an empty text answers whether an empty
-  // field is allowed. Nothing is stored.
+  // Whether the text (with '.') is a number that lies within the minimum and the maximum
+  // (relative tolerance 1e-7; exact for a limit whose integer part is 0); an empty text answers
+  // whether an empty field is allowed. Nothing is stored.
   bool IsInRange(const CString& text) const;
+  // The number the field shows: false, with 0, when its text is empty or no number.
+  bool readNumber(double& value) const;
 
   // The current limits, kept within the bounds (an empty value takes the bound); the field's
   // text is checked again.
@@ -62,6 +68,8 @@ class CEditIP : public CEdit {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Whether the window text is a number within the limits (or empty, where that is allowed).
+  bool textIsValid() const;
   // Whether a typed character passes the filter.
   bool acceptsCharacter(WCHAR character) const;
   // `text` (with '.') shown in the user's separator through the text-fit checker.

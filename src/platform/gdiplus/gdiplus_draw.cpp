@@ -45,6 +45,7 @@ GpStatus stroke(GpGraphics* graphics, GpPen* pen, Build build) {
   applyPen(target, *g, pen);
   // Width and dashes are device pixels by now.
   cairo_identity_matrix(target.cr());
+  target.touchPath(true);
   cairo_stroke(target.cr());
   return done(Ok);
 }
@@ -58,6 +59,7 @@ GpStatus fill(GpGraphics* graphics, const GpBrush* brush, FillMode mode, Build b
   cairo_set_fill_rule(target.cr(), mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   build(target.cr());
   setBrushSource(target, brush);
+  target.touchPath(false);
   cairo_fill(target.cr());
   return done(Ok);
 }

@@ -207,6 +207,38 @@ RenderTarget::RenderTarget(GraphicsState& g) {
   cairo_get_matrix(m_cr, &m_device);
 }
 
+void RenderTarget::touchPath(bool stroked) {
+  if (m_canvas == nullptr) return;
+  // The path's own bounds (no stroking or filling is run for them), widened for a stroke by what
+  // the pen reaches beyond the path: half its width, as far as a miter or square cap goes.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(m_cr, &x1, &y1, &x2, &y2);
+  if (stroked) {
+    const double reach = cairo_get_line_width(m_cr) * std::max(cairo_get_miter_limit(m_cr), 2.0) / 2.0;
+    x1 -= reach;
+    y1 -= reach;
+    x2 += reach;
+    y2 += reach;
+  }
+  // The user-space box's corners in device space, which is the image's over a window.
+  double xs[] = {x1, x2, x1, x2};
+  double ys[] = {y1, y1, y2, y2};
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(m_cr, &xs[i], &ys[i]);
+    left = i == 0 ? xs[i] : std::min(left, xs[i]);
+    right = i == 0 ? xs[i] : std::max(right, xs[i]);
+    top = i == 0 ? ys[i] : std::min(top, ys[i]);
+    bottom = i == 0 ? ys[i] : std::max(bottom, ys[i]);
+  }
+  // Nothing known: the whole clip is settled.
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+  static constexpr double kLimit = 1e9;
+  const auto edge = [](double v) { return static_cast<LONG>(std::clamp(v, -kLimit, kLimit)); };
+  m_canvas->touch(RECT{edge(std::floor(left)) - 2, edge(std::floor(top)) - 2, edge(std::ceil(right)) + 2,
+                       edge(std::ceil(bottom)) + 2});
+}
+
 RenderTarget::~RenderTarget() {
   if (m_canvas != nullptr) return;  // the canvas cleans up
   if (m_cr != nullptr) cairo_destroy(m_cr);

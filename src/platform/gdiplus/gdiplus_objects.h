@@ -182,6 +182,10 @@ class RenderTarget {
   cairo_t* cr() const { return m_cr; }
   // The world transform only (for pixel-unit pen widths and device-aligned patterns).
   const cairo_matrix_t& device() const { return m_device; }
+  // Marks what the current path will cover when stroked (true) or filled, with a pixel to spare
+  // for anti-aliasing, as the only pixels of a window's image that the operation changes: only
+  // they are settled afterwards, not the whole clip.
+  void touchPath(bool stroked);
 
  private:
   std::unique_ptr<CairoCanvas> m_canvas;

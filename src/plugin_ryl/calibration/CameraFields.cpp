@@ -25,7 +25,11 @@ struct SensorSize {
 const SensorSize kSensors[CameraFields::kSensorFormats] = {
     {u"1/4''", 3.6f}, {u"1/3''", 4.8f}, {u"1/2''", 6.4f}, {u"2/3''", 8.8f}, {u"1''", 12.8f}, {u"4/3''", 18.0f}};
 
-constexpr float kNearWhole = 0.05f;
+// A multiple of the ratio this close to a whole number (relative to it) is that whole number
+// up to the rounding of the stored scales: the ratio is shown as the two whole numbers. Farther
+// away it is a ratio of its own (2.12 : 1 is not 17 : 8), shown with its decimals, so that what
+// the page stores loads again as it was.
+constexpr float kSameRatio = 1e-4f;
 constexpr int kLargestAspectHeight = 14;
 
 }  // namespace
@@ -126,7 +130,7 @@ bool CameraFields::sensorRatioFromAspect(float a, float& w, float& h) const {
   for (int n = 1; n <= kLargestAspectHeight; ++n) {
     const float v = static_cast<float>(n) * w;
     const float f = std::fabs(v - std::trunc(v + 0.5f));
-    if (f < kNearWhole) {
+    if (f <= kSameRatio * v) {
       h = static_cast<float>(n);
       w = std::trunc(v + 0.5f);
       return true;

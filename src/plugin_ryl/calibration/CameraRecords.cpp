@@ -57,7 +57,9 @@ float fromSigned8_24(std::uint32_t stored) {
 bool normalisedFocal(double side, double aspect, double focal, std::uint32_t& stored) {
   if (!(focal > 0.0) || !std::isfinite(focal) || !(side > 0.0) || !(aspect > 0.0) || !std::isfinite(aspect))
     return false;
-  const double value = std::trunc(kFixed24 * side * aspect / focal);
+  // To the nearest step: a focal length read back from its value stores that value again (cut
+  // down, the float's last bit would take a step off at every store).
+  const double value = std::floor(kFixed24 * side * aspect / focal + 0.5);
   if (!(value >= 1.0) || value > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return false;
   stored = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
   return true;

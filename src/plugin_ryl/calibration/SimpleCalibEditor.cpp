@@ -97,8 +97,10 @@ void SimpleCalibEditor::setCamera(std::int32_t cx, std::int32_t cy, float focal,
   m_cy = static_cast<float>(cy);
   m_f = focal;
   m_a = aspect;
-  m_d = (height / getScale()) / calib::tiltSine(tilt);
   setViewMatrix(calib::viewFromTiltRoll(viewMatrix(), tilt, roll));
+  // The distance from the tilt that the view now holds, which getCalibration reads back: the
+  // height comes back as given, however far the view's tilt lies from the one asked for.
+  m_d = (height / getScale()) / calib::tiltSine(calib::tiltOf(viewMatrix()));
   if (canvas() != nullptr && m_grid != nullptr) m_grid->fitToView();
   refreshImageRecord();
 }

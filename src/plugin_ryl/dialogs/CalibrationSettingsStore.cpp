@@ -2,6 +2,7 @@
 // the configuration and the self-calibration.
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "common/util/TranslationCatalogue.h"
 #include "common/util/UserLocaleFormat.h"
@@ -21,7 +22,11 @@ namespace {
 
 constexpr char kContext[] = "CalibrationSettings";
 
-float numberOf(const CEditIP& field) { return static_cast<float>(pagetext::fieldNumber(field)); }
+// The field's number; NaN for a text that is no number, which every limit below refuses.
+float numberOf(const CEditIP& field) {
+  double value = 0.0;
+  return field.readNumber(value) ? static_cast<float>(value) : std::numeric_limits<float>::quiet_NaN();
+}
 
 std::u16string limitText(const char16_t* english, double value, int decimals) {
   return fillPlaceholders(tr(kContext, english), {userDecimalText(value, decimals)});

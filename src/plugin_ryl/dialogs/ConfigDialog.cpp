@@ -50,7 +50,17 @@ void CConfigDialog::setPageTitle(const cwstring& title) { m_pageTitle = title.co
 
 cwstring CConfigDialog::getPageTitle() const { return m_pageTitle.copy(); }
 
-void CConfigDialog::reload() {}
+void CConfigDialog::reload() {
+  if (hasPendingChanges()) {
+    followConfiguration();
+  } else {
+    loadConfiguration();
+  }
+}
+
+void CConfigDialog::loadConfiguration() {}
+
+void CConfigDialog::followConfiguration() {}
 
 void CConfigDialog::detachUi() {}
 

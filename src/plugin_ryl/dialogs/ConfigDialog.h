@@ -52,8 +52,11 @@ class CConfigDialog : public CDialog, public SimpleCallback {
   // handed out, as a copy of its own.
   virtual void setPageTitle(const cwstring& title);
   virtual cwstring getPageTitle() const;
-  // Shows the configured values again (the sheet calls it where the page kind asks for it).
-  // Base: nothing.
+  // Shows the configured values again (the sheet calls it where the page kind asks for it, and
+  // the configuration may have changed under the page). Base: a page without pending changes
+  // loads every value (loadConfiguration); a page with them keeps what the user edited and
+  // takes only the configuration that Apply compares it with (followConfiguration), so that
+  // Apply says whether the page differs from the configuration as it is now.
   virtual void reload();
   // The UI controller goes: the page lets go of the editors it holds and forgets the controller.
   // Base: nothing.
@@ -77,6 +80,9 @@ class CConfigDialog : public CDialog, public SimpleCallback {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The two halves of the base reload. Base: nothing.
+  virtual void loadConfiguration();
+  virtual void followConfiguration();
   // Enter does what the page's Part says; the base does nothing.
   void OnOK() override;
   // The window's last message: the object deletes itself.

@@ -149,6 +149,9 @@ bool ConfigTabs::activatePage(bool fromTabControl, bool show) {
   const int selected = m_tabs.m_hWnd != nullptr ? m_tabs.GetCurSel() : -1;
   const int newIndex = pageOfTab(selected);
   const bool shown = newIndex >= 0 && show;
+  // Preparing the page again would reload it and hand its editor over anew, and deactivating
+  // it would detach the editor: what the user has not applied yet would be lost.
+  if (shown && newIndex == m_currentPage && m_currentActive) return true;
   if (shown) {
     preparePage(newIndex);
     showOnly(newIndex);
@@ -156,16 +159,21 @@ bool ConfigTabs::activatePage(bool fromTabControl, bool show) {
   CConfigDialog* current = page(m_currentPage);
   const bool stays = shown && newIndex == m_currentPage;
   if (current != nullptr) {
-    current->activate(false);
+    if (m_currentActive) current->activate(false);
+    m_currentActive = false;
     if (!stays) releaseEditors(current);
   }
   if (shown) page(newIndex)->activate(true);
-  if ((fromTabControl || show) && newIndex == m_currentPage) return true;
+  if ((fromTabControl || show) && newIndex == m_currentPage) {
+    m_currentActive = shown;
+    return true;
+  }
   if (!leaveCheck(fromTabControl)) {
     restoreCurrentPage(newIndex, shown);
     return false;
   }
   m_currentPage = newIndex;
+  m_currentActive = shown;
   return true;
 }
 
@@ -299,6 +307,7 @@ void ConfigTabs::restoreCurrentPage(int shownIndex, bool shown) {
     showOnly(kept);
   }
   current->activate(true);
+  m_currentActive = true;
 }
 
 void ConfigTabs::applyPendingChanges() {
@@ -403,10 +412,11 @@ void ConfigTabs::OnDestroy() {
   for (int i = 0; i < m_pageCount; ++i) {
     if (CConfigDialog* p = page(i)) {
       releaseEditors(p);
-      if (i == m_currentPage) p->activate(false);
+      if (i == m_currentPage && m_currentActive) p->activate(false);
     }
   }
   m_pages.fill(nullptr);
   m_currentPage = -1;
+  m_currentActive = false;
   CDialog::OnDestroy();
 }

@@ -88,7 +88,8 @@ class ConfigTabs : public CDialog, public ConfigTabsPage {
   // deactivates the current page and activates the new one; when the page changes, the leave
   // check resolves the old page's pending changes. False when the change is refused (no UI, or
   // a question that cannot be asked): the tab selection and the shown page go back to the
-  // current page.
+  // current page. Showing the page that is current and active again changes nothing: its
+  // pending edits, its editor and its buttons stay as they are.
   bool activatePage(bool fromTabControl, bool show) override;
   void applyPendingChanges() override;
   void detachUi() override;
@@ -136,6 +137,7 @@ class ConfigTabs : public CDialog, public ConfigTabsPage {
 
   CXPTabCtrl m_tabs;
   int m_currentPage = -1;
+  bool m_currentActive = false;  // the current page was activated and not deactivated since
   SettingsUiIfc* m_ui;
   // Taken from the UI controller at construction; kept when the controller is detached.
   CanvasLock* m_windowLock;

@@ -1,5 +1,6 @@
 #include "plugin_ryl/dialogs/ConfigurationFacts.h"
 
+#include "common/vcd/config/ZAMCheckerTables.h"
 #include "common/vcd/config/ZAMConfigTags.h"
 #include "common/config_model/ZamConfigModel.h"
 
@@ -19,6 +20,10 @@ bool useCalibrationFlag(const C_ZamConfigModel& model) { return model.records().
 
 bool cameraCalibratesItself(const C_ZamConfigModel& model) {
   return model.seen(zamtag::LensSettings) != 0 && model.records().lens.switches[0] == 0;
+}
+
+bool versionHoldsTag(std::uint32_t algorithm, std::uint16_t tag) {
+  return zamVersionAllowsAnalysisTag(algorithm, tag, true);
 }
 
 }  // namespace configfacts

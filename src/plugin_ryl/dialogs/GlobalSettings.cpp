@@ -127,7 +127,7 @@ BOOL GlobalSettings::OnInitDialog() {
   ownHook().install(this, false);
   m_apply.EnableWindow(FALSE);
   m_cancel.EnableWindow(FALSE);
-  reload();
+  loadConfiguration();
   m_focusMode = kFocusAreas;
   if (m_sizes != nullptr) {
     m_sizes->setCallback(this);
@@ -211,7 +211,7 @@ void GlobalSettings::OnOK() {
 void GlobalSettings::OnApply() { applyWithMessage(kContext); }
 
 void GlobalSettings::OnCancel() {
-  reload();
+  loadConfiguration();
   showPending(m_apply, m_cancel, false);
 }
 

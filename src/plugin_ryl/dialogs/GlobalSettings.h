@@ -56,7 +56,6 @@ class GlobalSettings : public CConfigDialog {
     kCalibrationHint = 1063,
   };
   static constexpr int kLargestDebounce = 64800;
-  static constexpr float kLargestArea = 600.0f;
 
   GlobalSettings(CWnd* parent, SettingsUiIfc* ui);
   ~GlobalSettings() override;
@@ -65,8 +64,6 @@ class GlobalSettings : public CConfigDialog {
   void activate(bool active) override;
   void update() override;
   bool validateAndStore(CString& message) override;
-  // Shows the configured values again (the sheet calls it when it shows or refreshes the page).
-  void reload() override;
   void detachUi() override;
   void notify(void* sender) override;
   void OnCancel() override;
@@ -116,6 +113,19 @@ class GlobalSettings : public CConfigDialog {
   std::u16string calibrationStatus() const;
   void enableWidthControls(bool enabled);
   // GlobalSettingsValues.cpp
+  // The values the configuration holds: debounce (s), areas (square metres), head widths (px).
+  struct Configured {
+    float debounce;
+    float minimum;
+    float maximum;
+    int minWidth;
+    int maxWidth;
+  };
+  Configured configuredValues() const;
+  // Every control and working value from the configuration; nothing is left pending.
+  void loadConfiguration() override;
+  // Edits not applied yet stay; the values they are compared with follow the configuration.
+  void followConfiguration() override;
   // The pair settled into the working values, the squares and (when corrected) the fields.
   void settleAreas(float minimum, float maximum);
   void writeAreas();

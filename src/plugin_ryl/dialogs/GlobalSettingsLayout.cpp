@@ -6,6 +6,7 @@
 #include "common/util/TranslationCatalogue.h"
 #include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
@@ -45,14 +46,7 @@ void GlobalSettings::setTexts() {
 
 void GlobalSettings::setUpFields() {
   const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_minArea.LimitText(9);
-  m_minArea.setDecimals(2);
-  m_minArea.setLowerBound(u"0");
-  m_minArea.setUpperBound(pagetext::format(u"%f", static_cast<double>(300.0f * factor)));
-  m_maxArea.LimitText(9);
-  m_maxArea.setDecimals(2);
-  m_maxArea.setLowerBound(u"0");
-  m_maxArea.setUpperBound(pagetext::format(u"%f", static_cast<double>(kLargestArea * factor)));
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f").setUp(factor, areafields::kLargestArea);
   const int lowest = m_ui != nullptr ? m_ui->faceWidthFromFraction(11) : 0;
   const int highest = m_ui != nullptr ? m_ui->faceWidthFromFraction(48) : 0;
   for (CEditIP* field : {&m_minWidth, &m_maxWidth}) {

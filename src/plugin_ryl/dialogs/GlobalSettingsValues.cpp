@@ -9,6 +9,7 @@
 #include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
+#include "plugin_ryl/dialogs/DebounceField.h"
 #include "plugin_ryl/dialogs/GlobalSettings.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
@@ -41,39 +42,58 @@ std::u16string wholeNumber(double value) { return pagetext::format(u"%.f", value
 
 }  // namespace
 
-void GlobalSettings::reload() {
+GlobalSettings::Configured GlobalSettings::configuredValues() const {
+  Configured c{0.0f, kDefaultMinArea, kDefaultMaxArea, 0, 0};
+  if (m_ui == nullptr) return c;
+  const ZamModelRecords& r = m_ui->model().records();
+  if (tagPresent(zamtag::Tag69)) {
+    c.debounce = r.tag69.value;
+  } else if (tagPresent(zamtag::AnalysisFlags)) {
+    c.debounce = r.analysisFlags.value;
+  }
+  if (tagPresent(zamtag::Tag64)) {
+    c.minimum = static_cast<float>(r.tag64.firstValue) / 100.0f;
+    c.maximum = static_cast<float>(r.tag64.secondValue) / 100.0f;
+  } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
+    c.minimum = static_cast<float>(r.camera.firstExtra) / 100.0f;
+    c.maximum = static_cast<float>(r.camera.secondExtra) / 100.0f;
+  }
+  c.minWidth = m_ui->faceWidthFromFraction(r.tag24.firstSetting);
+  c.maxWidth = m_ui->faceWidthFromFraction(r.tag24.secondSetting);
+  return c;
+}
+
+void GlobalSettings::followConfiguration() {
+  const Configured c = configuredValues();
+  float minimum = areafields::twoDecimals(c.minimum);
+  float maximum = areafields::twoDecimals(c.maximum);
+  areafields::settle(minimum, maximum);
+  m_appliedMin = minimum;
+  m_appliedMax = maximum;
+  m_appliedDebounce = c.debounce;
+  m_appliedMinWidth = c.minWidth;
+  m_appliedMaxWidth = c.maxWidth;
+  setModifiedState(differsFromConfiguration());
+}
+
+void GlobalSettings::loadConfiguration() {
   m_loading = true;
   const bool stabilization =
       m_ui != nullptr && (m_ui->model().records().capabilities.words[0] & kStabilizationBit) != 0;
   pagetext::enable(*this, kStabilization, stabilization);
   loadSwitches();
-  float debounce = 0;
-  float minimum = kDefaultMinArea;
-  float maximum = kDefaultMaxArea;
+  const Configured c = configuredValues();
   if (m_ui != nullptr) {
-    const ZamModelRecords& r = m_ui->model().records();
-    if (tagPresent(zamtag::Tag69)) {
-      debounce = r.tag69.value;
-    } else if (tagPresent(zamtag::AnalysisFlags)) {
-      debounce = r.analysisFlags.value;
-    }
-    m_debounce.SetValueText(pagetext::format(u"%d", static_cast<int>(debounce)));
-    if (tagPresent(zamtag::Tag64)) {
-      minimum = static_cast<float>(r.tag64.firstValue) / 100.0f;
-      maximum = static_cast<float>(r.tag64.secondValue) / 100.0f;
-    } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
-      minimum = static_cast<float>(r.camera.firstExtra) / 100.0f;
-      maximum = static_cast<float>(r.camera.secondExtra) / 100.0f;
-    }
-    m_currentMinWidth = m_appliedMinWidth = m_ui->faceWidthFromFraction(r.tag24.firstSetting);
-    m_currentMaxWidth = m_appliedMaxWidth = m_ui->faceWidthFromFraction(r.tag24.secondSetting);
+    m_debounce.SetValueText(pagetext::format(u"%d", static_cast<int>(c.debounce)));
+    m_currentMinWidth = m_appliedMinWidth = c.minWidth;
+    m_currentMaxWidth = m_appliedMaxWidth = c.maxWidth;
   }
-  m_currentMin = minimum;
-  m_currentMax = maximum;
+  m_currentMin = c.minimum;
+  m_currentMax = c.maximum;
   showAreaFields(u"%.2f");
-  m_currentMin = areafields::twoDecimals(minimum);
-  m_currentMax = areafields::twoDecimals(maximum);
-  m_currentDebounce = m_appliedDebounce = debounce;
+  m_currentMin = areafields::twoDecimals(c.minimum);
+  m_currentMax = areafields::twoDecimals(c.maximum);
+  m_currentDebounce = m_appliedDebounce = c.debounce;
   m_minWidth.SetValueText(pagetext::format(u"%d", m_currentMinWidth));
   m_maxWidth.SetValueText(pagetext::format(u"%d", m_currentMaxWidth));
   settleAreas(m_currentMin, m_currentMax);
@@ -111,13 +131,14 @@ bool GlobalSettings::validateAndStore(CString& message) {
     out += text;
     out += u"\n";
   };
-  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
   // The areas are compared in square metres; the message names the limit in the unit shown.
-  if (m_currentMax > kLargestArea) {
-    add(fillPlaceholders(tr(kContext, u"The maximum size must be less or equal than %.f."),
-                         {wholeNumber(static_cast<double>(kLargestArea * factor))}));
-  }
-  if (m_currentMax < 2.0f * m_currentMin - 0.005f) {
+  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
+  const bool areasChanged = areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax);
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f")
+      .check(kContext, factor, areafields::kLargestArea, areasChanged, m_currentMin, m_currentMax, out);
+  double shown = 0.0;
+  const bool numbers = m_minArea.readNumber(shown) && m_maxArea.readNumber(shown);
+  if (numbers && areasChanged && m_currentMax < 2.0f * m_currentMin - 0.005f) {
     add(fillPlaceholders(tr(kContext, u"The maximum size must be at least %.f times the minimum size."), {u"2"}));
   }
   if (isChecked(*this, kHeadDetection)) {
@@ -133,14 +154,8 @@ bool GlobalSettings::validateAndStore(CString& message) {
       add(fillPlaceholders(tr(kContext, u"The maximum head width must be between %d and %d."), {low, high}));
     }
   }
-  if (m_currentDebounce > static_cast<float>(kLargestDebounce)) {
-    add(fillPlaceholders(tr(kContext, u"The debounce time must not be greater than the maximum value: %ds"),
-                         {wholeNumber(kLargestDebounce)}));
-  }
   // A negative time does not fit the record's unsigned field.
-  if (m_currentDebounce < 0.0f) {
-    add(fillPlaceholders(tr(kContext, u"The debounce time must not be less than the minimum value: %ds"), {u"0"}));
-  }
+  debouncefield::check(m_debounce, kContext, 0, kLargestDebounce, static_cast<double>(m_appliedDebounce), out);
   message += out.c_str();
   return out.empty();
 }
@@ -201,7 +216,7 @@ void GlobalSettings::update() {
 }
 
 bool GlobalSettings::differsFromConfiguration() const {
-  if (std::fabs(m_currentMin - m_appliedMin) > 0.005f || std::fabs(m_currentMax - m_appliedMax) > 0.005f) return true;
+  if (areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax)) return true;
   if (m_currentMinWidth != m_appliedMinWidth || m_currentMaxWidth != m_appliedMaxWidth) return true;
   if (m_currentDebounce != m_appliedDebounce) return true;
   if (m_ui == nullptr) return false;

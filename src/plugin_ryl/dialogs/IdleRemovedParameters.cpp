@@ -121,14 +121,7 @@ BOOL IdleRemovedParameters::OnInitDialog() {
     field->setUpperBound(pagetext::format(u"%d", kLongestDebounce));
   }
   const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_minArea.LimitText(9);
-  m_minArea.setDecimals(2);
-  m_minArea.setLowerBound(u"0");
-  m_minArea.setUpperBound(pagetext::format(u"%f", static_cast<double>(factor * 300.0f)));
-  m_maxArea.LimitText(9);
-  m_maxArea.setDecimals(2);
-  m_maxArea.setLowerBound(u"0");
-  m_maxArea.setUpperBound(pagetext::format(u"%f", static_cast<double>(factor * 600.0f)));
+  areafields::Pair(m_minArea, m_maxArea, u"%.1f").setUp(factor, largestArea());
   loadSwitches();
   pagetext::setDefaultButton(*this, kIdReset);
   m_title = new CTitleDialog(this, tr(kContext, u"Idle/Removed Objects"),
@@ -141,7 +134,7 @@ BOOL IdleRemovedParameters::OnInitDialog() {
   ownHook().install(this, false);
   m_apply.EnableWindow(FALSE);
   m_cancel.EnableWindow(FALSE);
-  reload();
+  loadConfiguration();
   return TRUE;
 }
 
@@ -157,6 +150,7 @@ void IdleRemovedParameters::layout() {
   set(kAreaLabel, metres ? u"Object area [m\u00B2]" : u"Object area [% of image]", __LINE__);
   set(kMinTitle, u"Min.", __LINE__);
   set(kMaxTitle, u"Max.", __LINE__);
+  if (m_ui != nullptr) areafields::Pair(m_minArea, m_maxArea, u"%.1f").setUp(m_ui->areaUnitFactor(), largestArea());
   pagetext::place(*this, kMinArea, kMinAreaX, pagetext::controlRect(*this, kMinArea).top, -1, -1);
   m_areas = threeDCapable();
   for (const int id : {kMaxTitle, kMinTitle, kAreaLabel, kMinArea, kMaxArea}) pagetext::show(*this, id, m_areas);
@@ -218,13 +212,10 @@ void IdleRemovedParameters::OnOK() {
   }
 }
 
-void IdleRemovedParameters::OnApply() {
-  CString message;
-  if (validateAndStore(message)) update();
-}
+void IdleRemovedParameters::OnApply() { applyWithMessage(kContext); }
 
 void IdleRemovedParameters::OnCancel() {
-  reload();
+  loadConfiguration();
   showPending(m_apply, m_cancel, false);
 }
 
@@ -242,8 +233,8 @@ void IdleRemovedParameters::OnPlacedTakenClicked() {
 
 // ---- Fields ----
 
-std::uint16_t IdleRemovedParameters::debounceOf(const CEditIP& field) {
-  return static_cast<std::uint16_t>(std::clamp<long>(pagetext::fieldInteger(field), kShortestDebounce, kLongestDebounce));
+int IdleRemovedParameters::debounceOf(const CEditIP& field) {
+  return static_cast<int>(std::clamp<long>(pagetext::fieldInteger(field), -1, 65536));
 }
 
 void IdleRemovedParameters::OnTrackedDebounceChanged() {

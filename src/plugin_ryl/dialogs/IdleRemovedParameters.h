@@ -11,6 +11,7 @@
 #include "common/controls/ColoredButton.h"
 #include "common/controls/EditIP.h"
 #include "common/controls/XPGroupBox.h"
+#include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/ConfigDialog.h"
 
 class CTitleDialog;
@@ -44,14 +45,22 @@ class IdleRemovedParameters : public CConfigDialog {
 
   bool hasPendingChanges() override;
   void activate(bool active) override;
+  // Refuses debounce times that are no numbers or, typed, lie outside 1 to 64800 seconds, the
+  // areas as the tracking page does, and a configuration that cannot hold tag 69 while it has
+  // none; each with its message.
+  bool validateAndStore(CString& message) override;
+  // Writes tag 69; a configuration without the record gets it, as the calibration page adds its
+  // tag to the block.
   void update() override;
   void detachUi() override;
-  // From the object-size editor: its squares into the area fields; from anyone else: reload.
+  // From the object-size editor: its squares into the area fields; from anyone else: reload
+  // (which keeps edits not applied yet).
   void notify(void* sender) override;
   void OnCancel() override;
 
-  std::uint16_t trackedDebounce() const { return m_trackedDebounce; }
-  std::uint16_t staticDebounce() const { return m_staticDebounce; }
+  // The debounce times as typed, in seconds.
+  int trackedDebounce() const { return m_trackedDebounce; }
+  int staticDebounce() const { return m_staticDebounce; }
   float currentMinArea() const { return m_currentMin; }
   float currentMaxArea() const { return m_currentMax; }
   static bool isKeyboardHookInstalled();
@@ -79,7 +88,12 @@ class IdleRemovedParameters : public CConfigDialog {
  private:
   void setUpControls();
   void layout();
-  void reload() override;
+  // Every control and working value from the configuration; nothing is left pending.
+  void loadConfiguration() override;
+  // Edits not applied yet stay; the areas they are compared with follow the configuration.
+  void followConfiguration() override;
+  // The areas tag 69 holds, in the base unit (the defaults without areas or without the tag).
+  areafields::Areas configuredAreas() const;
   void loadSwitches();
   void storeAreas(float minimum, float maximum);
   void editorToFields();
@@ -90,8 +104,12 @@ class IdleRemovedParameters : public CConfigDialog {
   bool calibrated() const;
   bool threeDCapable() const;
   float imageShareUnit() const;
-  // A debounce text as the record takes it: within 1 to 64800 seconds.
-  static std::uint16_t debounceOf(const CEditIP& field);
+  // The largest area the page takes, in its base unit.
+  float largestArea() const;
+  // A debounce text in seconds (0 for no number); far beyond the bounds it stays beyond them.
+  static int debounceOf(const CEditIP& field);
+  // Whether the configuration holds tag 69, or may be given it.
+  bool recordStorable() const;
   bool isChecked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
   CTitleDialog* m_title = nullptr;
@@ -114,6 +132,6 @@ class IdleRemovedParameters : public CConfigDialog {
   float m_appliedMax = 0;
   bool m_loading = true;
   bool m_areas = false;
-  std::uint16_t m_trackedDebounce = 0;
-  std::uint16_t m_staticDebounce = 0;
+  int m_trackedDebounce = 0;
+  int m_staticDebounce = 0;
 };

@@ -1,18 +1,23 @@
 // The idle and removed objects page: its values from and into tag 69, the change test and Reset.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "common/util/TranslationCatalogue.h"
 #include "plugin_ryl/dialogs/AreaFields.h"
+#include "plugin_ryl/dialogs/ConfigurationFacts.h"
+#include "plugin_ryl/dialogs/DebounceField.h"
 #include "plugin_ryl/dialogs/IdleRemovedParameters.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
 
 namespace {
 
+constexpr char kContext[] = "IdleRemovedParameters";
 constexpr float kDefaultMinArea = 0.1f;
 constexpr float kDefaultMaxArea = 576.0f;
-constexpr float kShareScale = 327.68f;
 // Tag 69's optional fields: tracked debounce, minimum and maximum area x 100, minimum and
 // maximum share.
 enum : std::size_t { kTracked = 0, kMinArea100 = 1, kMaxArea100 = 2, kMinShare = 3, kMaxShare = 4 };
@@ -44,37 +49,40 @@ void IdleRemovedParameters::loadSwitches() {
   m_loading = wasLoading;
 }
 
-void IdleRemovedParameters::reload() {
-  m_loading = true;
-  float minimum = kDefaultMinArea;
-  float maximum = kDefaultMaxArea;
-  if (m_areas && tagPresent(zamtag::Tag69)) {
-    const ZamTag69Settings& r = m_ui->model().records().tag69;
-    if (calibrated()) {
-      minimum = static_cast<float>(r.optional[kMinArea100]) / 100.0f;
-      maximum = static_cast<float>(r.optional[kMaxArea100]) / 100.0f;
-    } else {
-      const float a = imageShareUnit();
-      minimum = a * static_cast<float>(r.optional[kMinShare]) / kShareScale;
-      maximum = a * static_cast<float>(r.optional[kMaxShare]) / kShareScale;
-    }
+areafields::Areas IdleRemovedParameters::configuredAreas() const {
+  if (!m_areas || !tagPresent(zamtag::Tag69)) return {kDefaultMinArea, kDefaultMaxArea};
+  const ZamTag69Settings& r = m_ui->model().records().tag69;
+  if (calibrated()) {
+    return {static_cast<float>(r.optional[kMinArea100]) / 100.0f,
+            static_cast<float>(r.optional[kMaxArea100]) / 100.0f};
   }
+  const float a = imageShareUnit();
+  return {areafields::areaOfShare(a, r.optional[kMinShare]), areafields::areaOfShare(a, r.optional[kMaxShare]), true};
+}
+
+void IdleRemovedParameters::followConfiguration() {
+  areafields::takeWorking(configuredAreas(), m_appliedMin, m_appliedMax);
+  setModifiedState(differsFromConfiguration());
+}
+
+void IdleRemovedParameters::loadConfiguration() {
+  m_loading = true;
+  const areafields::Areas configured = configuredAreas();
   if (m_areas) {
-    m_currentMin = minimum;
-    m_currentMax = maximum;
+    m_currentMin = configured.minimum;
+    m_currentMax = configured.maximum;
     showAreaFields();
   }
-  m_currentMin = m_appliedMin = areafields::twoDecimals(minimum);
-  m_currentMax = m_appliedMax = areafields::twoDecimals(maximum);
+  areafields::takeWorking(configured, m_currentMin, m_currentMax);
+  m_appliedMin = m_currentMin;
+  m_appliedMax = m_currentMax;
   loadSwitches();
   Invalidate(TRUE);
   m_loading = false;
 }
 
 bool IdleRemovedParameters::differsFromConfiguration() const {
-  if (m_areas &&
-      (std::fabs(m_appliedMin - m_currentMin) > 0.005f || std::fabs(m_appliedMax - m_currentMax) > 0.005f))
-    return true;
+  if (m_areas && areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax)) return true;
   if (m_ui == nullptr) return false;
   const ZamTag69Settings& r = m_ui->model().records().tag69;
   if (m_staticDebounce != r.value || m_trackedDebounce != recordedTrackedDebounce(r)) return true;
@@ -87,37 +95,71 @@ void IdleRemovedParameters::setModifiedState(bool modified) {
 }
 
 void IdleRemovedParameters::storeAreas(float minimum, float maximum) {
-  const bool corrected = areafields::settle(minimum, maximum);
+  bool corrected = areafields::settle(minimum, maximum);
+  if (tagPresent(zamtag::Tag69)) {
+    areafields::StoredAreas stored;
+    corrected = areafields::storedForm(minimum, maximum, imageShareUnit(), calibrated(), stored) || corrected;
+    ZamTag69Settings& r = m_ui->model().records().tag69;
+    r.optional[kMaxArea100] = stored.maximum100;
+    r.optional[kMinArea100] = stored.minimum100;
+    if (stored.shares) {
+      r.optional[kMaxShare] = stored.maximumShare;
+      r.optional[kMinShare] = stored.minimumShare;
+    }
+  }
   m_currentMin = m_appliedMin = minimum;
   m_currentMax = m_appliedMax = maximum;
   areafields::showSides(m_sizes, minimum, maximum);
-  if (tagPresent(zamtag::Tag69)) {
-    ZamTag69Settings& r = m_ui->model().records().tag69;
-    r.optional[kMaxArea100] = areafields::hundredths(maximum);
-    r.optional[kMinArea100] = areafields::hundredths(minimum);
-    const float a = imageShareUnit();
-    if (!calibrated() && a > 0) {
-      // Shares of the image in percent, both at most the whole image.
-      r.optional[kMaxShare] = areafields::shareField(maximum / a);
-      r.optional[kMinShare] = areafields::shareField(minimum / a);
-    }
+  if (!corrected || !m_areas) return;
+  const bool wasLoading = m_loading;
+  m_loading = true;
+  showAreaFields();
+  m_loading = wasLoading;
+}
+
+float IdleRemovedParameters::largestArea() const { return areafields::largestArea(calibrated(), imageShareUnit()); }
+
+bool IdleRemovedParameters::recordStorable() const {
+  return m_ui != nullptr &&
+         (tagPresent(zamtag::Tag69) || configfacts::versionHoldsTag(m_ui->model().version(), zamtag::Tag69));
+}
+
+bool IdleRemovedParameters::validateAndStore(CString& message) {
+  if (m_ui == nullptr) return true;
+  std::u16string out;
+  if (!recordStorable()) {
+    out += tr(kContext, u"This configuration holds no settings for idle and removed objects.");
+    out += u"\n";
   }
-  if (corrected) showAreaFields();
+  const ZamTag69Settings& r = m_ui->model().records().tag69;
+  debouncefield::check(m_trackedField, kContext, kShortestDebounce, kLongestDebounce, recordedTrackedDebounce(r), out);
+  debouncefield::check(m_staticField, kContext, kShortestDebounce, kLongestDebounce, r.value, out);
+  if (m_areas) {
+    const bool changed = areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax);
+    areafields::Pair(m_minArea, m_maxArea, u"%.1f")
+        .check(kContext, m_ui->areaUnitFactor(), largestArea(), changed, m_currentMin, m_currentMax, out);
+  }
+  message += out.c_str();
+  return out.empty();
 }
 
 void IdleRemovedParameters::update() {
-  if (m_ui != nullptr) {
-    ZamTag69Settings& r = m_ui->model().records().tag69;
-    const std::uint8_t placedTaken = isChecked(kPlacedTaken) ? 1 : 0;
-    r.switches[kPlacedTakenSwitch] = placedTaken;
-    r.switches[kPlacedTakenCopy] = placedTaken;
-    r.switches[kStartedStoppedSwitch] = isChecked(kStartedStopped) ? 1 : 0;
-    r.value = m_staticDebounce;
-    r.optional[kTracked] = m_trackedDebounce;
-    r.hasOptional = 1;
-    if (m_areas) storeAreas(m_currentMin, m_currentMax);
-    m_ui->notifyConfigChanged();
-  }
+  // Nothing is stored where the configuration cannot hold the record: the page stays pending.
+  if (m_ui == nullptr || !recordStorable()) return;
+  C_ZamConfigModel& model = m_ui->model();
+  const bool adding = !tagPresent(zamtag::Tag69);
+  if (adding) model.setSeen(zamtag::Tag69, C_ZamConfigModel::kSeenInAnalysis);
+  ZamTag69Settings& r = model.records().tag69;
+  const std::uint8_t placedTaken = isChecked(kPlacedTaken) ? 1 : 0;
+  r.switches[kPlacedTakenSwitch] = placedTaken;
+  r.switches[kPlacedTakenCopy] = placedTaken;
+  r.switches[kStartedStoppedSwitch] = isChecked(kStartedStopped) ? 1 : 0;
+  r.value = static_cast<std::uint16_t>(std::clamp(m_staticDebounce, 0, 65535));
+  r.optional[kTracked] = static_cast<std::uint16_t>(std::clamp(m_trackedDebounce, 0, 65535));
+  r.hasOptional = 1;
+  // A new record gets the areas the page holds, also where it shows none.
+  if (m_areas || adding) storeAreas(m_currentMin, m_currentMax);
+  m_ui->notifyConfigChanged();
   showPending(m_apply, m_cancel, false);
 }
 

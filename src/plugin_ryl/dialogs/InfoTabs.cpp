@@ -223,13 +223,15 @@ void InfoTabs::refreshFromConfiguration() {
   int ids[kIdCapacity] = {};
   int count = kIdCapacity;
   m_ui->getGeometryOverlayIds(kGeometryKindField, ids, count);
+  // One mark per tab that stood before this refresh; a tab added now is not stale, and an id
+  // that the list names twice finds its tab the second time.
   std::vector<bool> stale(m_fields.size(), true);
   for (int i = 0; i < count; ++i) {
     const auto found = m_fields.find(ids[i]);
-    if (found != m_fields.end()) {
+    if (found == m_fields.end()) {
+      if (static_cast<int>(m_fields.size()) < kMaxFieldTabs) addFieldTab(ids[i]);
+    } else if (static_cast<std::size_t>(found->second) < stale.size()) {
       stale[static_cast<std::size_t>(found->second)] = false;
-    } else if (static_cast<int>(m_fields.size()) < kMaxFieldTabs) {
-      addFieldTab(ids[i]);
     }
   }
   // From the last to the first, so that the positions still to remove stay where they are.

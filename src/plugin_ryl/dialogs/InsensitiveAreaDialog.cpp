@@ -163,6 +163,7 @@ void InsensitiveAreaDialog::setUpParameters() {
   m_loading = false;
   m_values.distance = kShortestDistance;
   m_values.duration = kShortestDuration;
+  m_loaded = m_values;
 }
 
 bool InsensitiveAreaDialog::hasPendingChanges() { return m_apply.m_hWnd != nullptr && m_apply.IsWindowEnabled(); }
@@ -174,7 +175,6 @@ void InsensitiveAreaDialog::activate(bool active) {
     m_masksShown = false;
     m_attached = true;
     notify(this);
-    showPending(false);
     m_ui->setGeometryCallback(this);
     return;
   }
@@ -195,7 +195,12 @@ InsensitiveAreaDialog::Parameters InsensitiveAreaDialog::configuredParameters() 
       if (model.seen(zamtag::Tag72) != 0) p.sensitivity = std::min<int>(model.records().tag72, kMotionSensitivityMax);
       break;
     case Kind::kTracking: {
-      if (model.seen(zamtag::FlowSettings) == 0) break;
+      // Without tag 27 the page's own values stand, with the same rule as a loaded record: at
+      // least one criterion stays on (what Apply stores then loads as it was).
+      if (model.seen(zamtag::FlowSettings) == 0) {
+        p.distanceOn = p.distanceOn || !p.durationOn;
+        break;
+      }
       const ZamFlowSettings& flow = model.records().flow;
       p.sensitivity = std::min<int>(flow.value, kTrackingSensitivityMax);
       p.durationOn = flow.firstSwitch != 0;
@@ -212,7 +217,14 @@ InsensitiveAreaDialog::Parameters InsensitiveAreaDialog::configuredParameters() 
 }
 
 void InsensitiveAreaDialog::loadParameters() {
-  m_values = configuredParameters();
+  m_values = m_loaded = configuredParameters();
+  showParameters();
+}
+
+void InsensitiveAreaDialog::refreshParameters() {
+  const Parameters configured = configuredParameters();
+  if (m_values == m_loaded) m_values = configured;
+  m_loaded = configured;
   showParameters();
 }
 
@@ -278,7 +290,7 @@ void InsensitiveAreaDialog::OnDistanceChanged() {
 
 void InsensitiveAreaDialog::notify(void* sender) {
   if (m_ui == nullptr || m_hWnd == nullptr) return;
-  if (!m_attached || !m_ui->isGeometryEditor(sender)) loadParameters();
+  if (!m_attached || !m_ui->isGeometryEditor(sender)) refreshParameters();
   m_list.SetRedraw(FALSE);
   refreshList();
   if (m_attached) {

@@ -59,6 +59,7 @@ class InsensitiveAreaDialog : public CConfigDialog {
     bool distanceOn = false;
     int duration = -1;
     int distance = -1;
+    bool operator==(const Parameters&) const = default;
   };
 
   InsensitiveAreaDialog(CWnd* parent, SettingsUiIfc* ui);
@@ -66,6 +67,8 @@ class InsensitiveAreaDialog : public CConfigDialog {
 
   bool hasPendingChanges() override;
   // Mask-only editing in the task-geometry editor while current, with the page as its callback.
+  // Apply then follows the change test: masks that the editor holds and the configuration does
+  // not stay pending.
   void activate(bool active) override;
   void update() override;
   // Refuses masks without a stored form and tracking values outside their limits.
@@ -107,6 +110,9 @@ class InsensitiveAreaDialog : public CConfigDialog {
   Kind kind() const;
   void setUpParameters();
   void loadParameters();
+  // The configuration's parameters again, where the user has not edited the page's since they
+  // were loaded; edited ones stay.
+  void refreshParameters();
   void showParameters();
   void refreshList();
   void selectListed(int position);
@@ -129,6 +135,7 @@ class InsensitiveAreaDialog : public CConfigDialog {
   CTitleDialog* m_title = nullptr;
   SettingsUiIfc* m_ui;
   Parameters m_values;
+  Parameters m_loaded;  // the configuration's, when last loaded
   bool m_attached = false;
   OverlayList m_masks;
   bool m_masksShown = false;

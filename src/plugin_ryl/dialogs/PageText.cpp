@@ -37,11 +37,13 @@ CString format(const char16_t* pattern, int value) {
 }
 
 double fieldNumber(const CEditIP& field) {
-  const CString text = field.getText();
-  return platform::wcstod(text.GetString(), nullptr);
+  double value = 0.0;
+  return field.readNumber(value) ? value : 0.0;
 }
 
 long fieldInteger(const CEditIP& field) {
+  double number = 0.0;
+  if (!field.readNumber(number)) return 0;
   const CString text = field.getText();
   const char16_t* p = text.GetString();
   while (*p == u' ' || *p == u'\t') ++p;

@@ -24,11 +24,10 @@ void setTranslated(CWnd& page, int id, const char* context, const char16_t* engl
 // A number in a fixed format ("%.2f", "%d", ...), written with '.', never in a locale.
 CString format(const char16_t* pattern, double value);
 CString format(const char16_t* pattern, int value);
-// The field's text read as wcstod reads it, with the field's separator made '.' (0 when it is no
-// number).
+// The number the field shows (0 when its text is no number, CEditIP::readNumber).
 double fieldNumber(const CEditIP& field);
-// The field's text read as wcstol reads it (base 10; 0 when it is no number), with the field's
-// separator made '.'.
+// The whole part of the number the field shows, as wcstol reads it (base 10, saturated at the
+// ends of its range; 0 when the text is no number).
 long fieldInteger(const CEditIP& field);
 
 // Shows or hides, enables or disables the page's control `id`; nothing without it.

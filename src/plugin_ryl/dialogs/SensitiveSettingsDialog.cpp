@@ -91,8 +91,14 @@ bool CSensitiveSettingsDialog::hasPendingChanges() { return m_apply.m_hWnd != nu
 
 void CSensitiveSettingsDialog::activate(bool active) {
   CConfigDialog::activate(active);
-  if (!active && m_ui != nullptr && m_blocks != nullptr && m_hWnd != nullptr && m_blocks->notifyWindow() == m_hWnd)
+  if (m_ui == nullptr || m_blocks == nullptr || m_hWnd == nullptr) return;
+  // While current the page is the block editor's notify window, so that every stroke marks it
+  // pending; also when it becomes current again without the sheet preparing it anew.
+  if (active) {
+    m_ui->setBlockEditorNotifyWindow(m_hWnd);
+  } else if (m_blocks->notifyWindow() == m_hWnd) {
     m_ui->setBlockEditorNotifyWindow(nullptr);
+  }
 }
 
 // ---- Tools ----

@@ -88,15 +88,6 @@ BOOL TrackingSettings::OnInitDialog() {
   m_sensitivity.SetRange(0, 8, FALSE);
   m_sensitivity.SetTicFreq(1);
   m_sensitivity.SetPos(4);
-  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
-  m_minArea.LimitText(9);
-  m_minArea.setDecimals(2);
-  m_minArea.setLowerBound(u"0");
-  m_minArea.setUpperBound(pagetext::format(u"%f", static_cast<double>(factor * 300.0f)));
-  m_maxArea.LimitText(9);
-  m_maxArea.setDecimals(2);
-  m_maxArea.setLowerBound(u"0");
-  m_maxArea.setUpperBound(pagetext::format(u"%f", static_cast<double>(factor * 600.0f)));
   layoutByAlgorithm();
   modesFromConfiguration();
   pagetext::setDefaultButton(*this, kIdReset);
@@ -109,7 +100,7 @@ BOOL TrackingSettings::OnInitDialog() {
   ownHook().install(this, false);
   m_apply.EnableWindow(FALSE);
   m_cancel.EnableWindow(FALSE);
-  reload();
+  loadConfiguration();
   return TRUE;
 }
 
@@ -148,13 +139,10 @@ void TrackingSettings::OnOK() {
   }
 }
 
-void TrackingSettings::OnApply() {
-  CString message;
-  if (validateAndStore(message)) update();
-}
+void TrackingSettings::OnApply() { applyWithMessage(kContext); }
 
 void TrackingSettings::OnCancel() {
-  reload();
+  loadConfiguration();
   showPending(m_apply, m_cancel, false);
 }
 

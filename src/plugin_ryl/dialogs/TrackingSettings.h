@@ -14,6 +14,7 @@
 #include "common/controls/ColoredButton.h"
 #include "common/controls/EditIP.h"
 #include "common/controls/XPGroupBox.h"
+#include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/ConfigDialog.h"
 
 class CTitleDialog;
@@ -47,9 +48,13 @@ class TrackingSettings : public CConfigDialog {
 
   bool hasPendingChanges() override;
   void activate(bool active) override;
+  // Refuses areas that are no numbers, and changed areas beyond the largest area or with a
+  // maximum below twice the minimum, with the global settings page's messages.
+  bool validateAndStore(CString& message) override;
   void update() override;
   void detachUi() override;
-  // From the object-size editor: its squares into the fields; from anyone else: reload.
+  // From the object-size editor: its squares into the fields; from anyone else: reload (which
+  // keeps edits not applied yet).
   void notify(void* sender) override;
   void OnCancel() override;
 
@@ -90,7 +95,12 @@ class TrackingSettings : public CConfigDialog {
   void layoutOlder();
   void layoutModes();
   // TrackingSettingsValues.cpp
-  void reload() override;
+  // Every control and working value from the configuration; nothing is left pending.
+  void loadConfiguration() override;
+  // Edits not applied yet stay; the areas they are compared with follow the configuration.
+  void followConfiguration() override;
+  // The areas the configuration holds, in the base unit.
+  areafields::Areas configuredAreas() const;
   void modesFromConfiguration();
   void selectMode(int id);
   void afterModeOrSwitch();
@@ -106,6 +116,8 @@ class TrackingSettings : public CConfigDialog {
   bool newLayout() const;
   // A of the base unit: image width x height / 10000 from tag 75.
   float imageShareUnit() const;
+  // The largest area the page takes, in its base unit.
+  float largestArea() const;
   bool isChecked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
   GlobalSettingsEditor* m_sizes = nullptr;

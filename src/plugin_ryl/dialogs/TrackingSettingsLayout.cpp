@@ -2,6 +2,7 @@
 #include "common/util/TranslationCatalogue.h"
 #include "common/config_model/ZamConfigModel.h"
 #include "plugin_ryl/calibration/GlobalSettingsEditor.h"
+#include "plugin_ryl/dialogs/AreaFields.h"
 #include "plugin_ryl/dialogs/ConfigurationFacts.h"
 #include "plugin_ryl/dialogs/PageText.h"
 #include "plugin_ryl/dialogs/SettingsUiIfc.h"
@@ -41,6 +42,7 @@ void TrackingSettings::setUpControls() {
 
 void TrackingSettings::layoutByAlgorithm() {
   if (m_ui == nullptr) return;
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f").setUp(m_ui->areaUnitFactor(), largestArea());
   attachEditor();
   if (newLayout()) {
     layoutNew(threeDCapable());

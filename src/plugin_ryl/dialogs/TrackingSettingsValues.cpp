@@ -18,7 +18,6 @@ namespace {
 constexpr char kContext[] = "TrackingSettings";
 constexpr float kDefaultMinArea = 0.1f;
 constexpr float kDefaultMaxArea = 500.0f;
-constexpr float kShareScale = 327.68f;
 constexpr int kSliderDefault = 4;
 constexpr int kSliderTop = 8;
 // Tag 9: byte 0 bit 1 set for a mode other than standard, bit 2 for the people mode; byte 5's
@@ -59,35 +58,41 @@ void TrackingSettings::showAreaFields() {
   areafields::Pair(m_minArea, m_maxArea, u"%.2f").show(factor, m_currentMin, m_currentMax);
 }
 
-void TrackingSettings::reload() {
-  m_loading = true;
-  float minimum = kDefaultMinArea;
-  float maximum = kDefaultMaxArea;
-  if (m_ui != nullptr) {
-    const ZamModelRecords& r = m_ui->model().records();
-    if (tagPresent(zamtag::Tag64)) {
-      const float a = imageShareUnit();
-      if (calibrated()) {
-        minimum = static_cast<float>(r.tag64.firstValue) / 100.0f;
-        maximum = static_cast<float>(r.tag64.secondValue) / 100.0f;
-      } else if (r.tag64.hasOptional != 0) {
-        minimum = a * static_cast<float>(r.tag64.thirdValue) / kShareScale;
-        maximum = a * static_cast<float>(r.tag64.fourthValue) / kShareScale;
-      } else {
-        maximum = 100.0f * a;
-      }
-    } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
-      minimum = static_cast<float>(r.camera.firstExtra) / 100.0f;
-      maximum = static_cast<float>(r.camera.secondExtra) / 100.0f;
+areafields::Areas TrackingSettings::configuredAreas() const {
+  areafields::Areas areas{kDefaultMinArea, kDefaultMaxArea};
+  if (m_ui == nullptr) return areas;
+  const ZamModelRecords& r = m_ui->model().records();
+  if (tagPresent(zamtag::Tag64)) {
+    const float a = imageShareUnit();
+    if (calibrated()) {
+      areas = {static_cast<float>(r.tag64.firstValue) / 100.0f, static_cast<float>(r.tag64.secondValue) / 100.0f};
+    } else if (r.tag64.hasOptional != 0) {
+      areas = {areafields::areaOfShare(a, r.tag64.thirdValue), areafields::areaOfShare(a, r.tag64.fourthValue), true};
+    } else {
+      areas.maximum = 100.0f * a;
     }
-    if (tagPresent(zamtag::Tag37)) m_sensitivity.SetPos(sliderOf(r.tag37));
+  } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
+    areas = {static_cast<float>(r.camera.firstExtra) / 100.0f, static_cast<float>(r.camera.secondExtra) / 100.0f};
   }
-  m_currentMin = minimum;
-  m_currentMax = maximum;
+  return areas;
+}
+
+void TrackingSettings::followConfiguration() {
+  areafields::takeWorking(configuredAreas(), m_appliedMin, m_appliedMax);
+  setModifiedState(differsFromConfiguration());
+}
+
+void TrackingSettings::loadConfiguration() {
+  m_loading = true;
+  const areafields::Areas configured = configuredAreas();
+  if (m_ui != nullptr && tagPresent(zamtag::Tag37)) m_sensitivity.SetPos(sliderOf(m_ui->model().records().tag37));
+  m_currentMin = configured.minimum;
+  m_currentMax = configured.maximum;
   showAreaFields();
   // The configured values are the page's values again: nothing is pending after a reload.
-  m_currentMin = m_appliedMin = areafields::twoDecimals(minimum);
-  m_currentMax = m_appliedMax = areafields::twoDecimals(maximum);
+  areafields::takeWorking(configured, m_currentMin, m_currentMax);
+  m_appliedMin = m_currentMin;
+  m_appliedMax = m_currentMax;
   modesFromConfiguration();
   if (m_sizes != nullptr) m_sizes->setCallback(this);
   Invalidate(TRUE);
@@ -149,7 +154,7 @@ void TrackingSettings::setModifiedState(bool modified) {
 }
 
 bool TrackingSettings::differsFromConfiguration() const {
-  if (std::fabs(m_appliedMin - m_currentMin) > 0.005f || std::fabs(m_appliedMax - m_currentMax) > 0.005f) return true;
+  if (areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax)) return true;
   if (m_ui == nullptr) return false;
   const ZamModelRecords& r = m_ui->model().records();
   if (tagPresent(zamtag::AnalysisFlags)) {
@@ -167,26 +172,30 @@ bool TrackingSettings::differsFromConfiguration() const {
 }
 
 void TrackingSettings::storeAreas(float minimum, float maximum) {
-  const bool corrected = areafields::settle(minimum, maximum);
-  m_currentMin = m_appliedMin = minimum;
-  m_currentMax = m_appliedMax = maximum;
-  areafields::showSides(m_sizes, minimum, maximum);
+  bool corrected = areafields::settle(minimum, maximum);
   ZamModelRecords& r = m_ui->model().records();
-  const float a = imageShareUnit();
+  areafields::StoredAreas stored;
   if (tagPresent(zamtag::Tag64)) {
-    r.tag64.secondValue = areafields::hundredths(maximum);
-    r.tag64.firstValue = areafields::hundredths(minimum);
-    if (!calibrated() && a > 0) {
-      // Shares of the image in percent, both at most the whole image.
+    corrected = areafields::storedForm(minimum, maximum, imageShareUnit(), calibrated(), stored) || corrected;
+    r.tag64.secondValue = stored.maximum100;
+    r.tag64.firstValue = stored.minimum100;
+    if (stored.shares) {
       r.tag64.hasOptional = 1;
-      r.tag64.fourthValue = areafields::shareField(maximum / a);
-      r.tag64.thirdValue = areafields::shareField(minimum / a);
+      r.tag64.fourthValue = stored.maximumShare;
+      r.tag64.thirdValue = stored.minimumShare;
     }
   } else if (tagPresent(zamtag::CameraParametersV1) || tagPresent(zamtag::CameraParameters)) {
     r.camera.secondExtra = areafields::hundredths(maximum);
     r.camera.firstExtra = areafields::hundredths(minimum);
   }
-  if (corrected) showAreaFields();
+  m_currentMin = m_appliedMin = minimum;
+  m_currentMax = m_appliedMax = maximum;
+  areafields::showSides(m_sizes, minimum, maximum);
+  if (!corrected) return;
+  const bool wasLoading = m_loading;
+  m_loading = true;
+  showAreaFields();
+  m_loading = wasLoading;
 }
 
 void TrackingSettings::writeModes() {
@@ -216,6 +225,18 @@ void TrackingSettings::writeModes() {
     const int position = std::clamp(m_sensitivity.GetPos(), 0, kSliderTop);
     r.tag37 = position == kSliderTop ? 255 : static_cast<std::uint8_t>(position * 32);
   }
+}
+
+float TrackingSettings::largestArea() const { return areafields::largestArea(calibrated(), imageShareUnit()); }
+
+bool TrackingSettings::validateAndStore(CString& message) {
+  std::u16string out;
+  const float factor = m_ui != nullptr ? m_ui->areaUnitFactor() : 1.0f;
+  const bool changed = areafields::differ(m_currentMin, m_currentMax, m_appliedMin, m_appliedMax);
+  areafields::Pair(m_minArea, m_maxArea, u"%.2f")
+      .check(kContext, factor, largestArea(), changed, m_currentMin, m_currentMax, out);
+  message += out.c_str();
+  return out.empty();
 }
 
 void TrackingSettings::update() {

@@ -235,10 +235,26 @@ TEST(ColorScheme, BrokenOrMissingStyleFilesChangeNoSlot) {
       "<color><Body><background id=\"x>FF010101</background>",      // unterminated quote
       "<color><!-- open comment <Body><background>FF010101</background></Body></color>",
       std::string("<color>\0<Body>", 14),
+      // Markup that closes every construct but whose elements do not balance: the file is
+      // checked whole before any slot changes.
+      "<color><Body><background>FFFF0000</background></Body>",                  // truncated
+      "<color><Body><background>FFFF0000</pen></Body></color>",                 // another's end tag
+      "<color><Body><background>FFFF0000</background></Body></color><color></color>",  // two roots
+      "<Body><background>FFFF0000</background></Body><pen id=\"Line\">FF0000FF</pen>",
+      "<color><Body><background>FFFF0000</background></Body></color></color>",  // an end tag too many
+      "stray<color><Body><background>FFFF0000</background></Body></color>",     // text outside the root
+      "",                                                                       // empty
+      "<?xml version=\"1.0\"?>\n<!-- nothing -->\n",                             // no element
+      "<color><bitmap path=\"/elsewhere\"/><pen id=\"Line\">FF0000FF</pen>",    // no folder either
   };
   for (const std::string& text : broken) {
-    EXPECT_FALSE(scheme().loadStyleFile(folder.write("broken.xml", text).c_str()));
-    EXPECT_EQ(scheme().getColor(kBackBody), 0xFFFFFFu);
+    scheme().setStyleDirectory("/kept/");
+    const std::string path = folder.write("broken.xml", text);
+    EXPECT_FALSE(scheme().loadStyleFile(path.c_str())) << text;
+    EXPECT_EQ(scheme().getColor(kBackBody), 0xFFFFFFu) << text;
+    EXPECT_EQ(scheme().getColor(kPenLine), 0xE2E1E1u) << text;
+    // The folder of the path is taken all the same; the file's own "bitmap" is not.
+    EXPECT_EQ(scheme().styleDirectory(), fs::path(path).parent_path().string() + "/") << text;
   }
   EXPECT_FALSE(scheme().loadStyleFile("/no/such/folder/style.xml"));
   EXPECT_EQ(scheme().styleDirectory(), "/no/such/folder/");

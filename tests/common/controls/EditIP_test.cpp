@@ -115,7 +115,7 @@ TEST_F(EditIPTest, RangeCheckHasARelativeToleranceExceptForLimitsBelowOne) {
       {u"", u"10", u"10.0000009", true},
       {u"", u"10", u"10.00001", false},
       {u"", u"0.25", u"0.2500001", false},
-      {u"-5", u"5", u"abc", true},        // no number: 0
+      {u"-5", u"5", u"abc", false},       // no number is in no range, not even around 0
       {u"1", u"5", u"abc", false},
       {u"", u"", u"123456789", true},
       {u"-1", u"1", farOut.c_str(), false},  // far beyond the maximum
@@ -214,15 +214,52 @@ TEST_F(EditIPTest, PastedTextIsTidiedAndChecked) {
   EXPECT_TRUE(field.isValid());
   field.SetSel(0, -1);
   paste(u"1.2.3");
-  EXPECT_EQ(text(), u"1.2.3");  // not refused: it reads as 1.2
-  EXPECT_TRUE(field.isValid());
+  EXPECT_EQ(text(), u"1.2.3");  // shown as pasted, but no number
+  EXPECT_FALSE(field.isValid());
   field.SetSel(0, -1);
   paste(u"Ab");
-  EXPECT_TRUE(field.isValid());  // no number reads as 0
+  EXPECT_FALSE(field.isValid());  // no number, although 0 lies in the range
   field.SetSel(0, -1);
   paste(std::u16string(500, u'7'));
   EXPECT_FALSE(field.isValid());
   EXPECT_FALSE(field.validate());
+}
+
+// Text set from outside (WM_SETTEXT, as a paste or another program does it) is a number only in
+// the grammar the key filter types: no NaN, infinity, hexadecimal, exponent, '+' or foreign
+// separator. Anything else is invalid whatever the limits, and reads as 0.
+TEST_F(EditIPTest, OnlyTheFieldsOwnNumberGrammarIsANumber) {
+  struct Case {
+    const char* locale;
+    const char16_t* shown;
+    bool number;
+    double value;
+  };
+  const Case cases[] = {
+      {nullptr, u"12", true, 12},       {nullptr, u"-3.25", true, -3.25}, {nullptr, u"12.", true, 12},
+      {nullptr, u".5", true, 0.5},      {nullptr, u" 7 ", true, 7},       {nullptr, u"nan", false, 0},
+      {nullptr, u"NAN", false, 0},      {nullptr, u"inf", false, 0},      {nullptr, u"-Infinity", false, 0},
+      {nullptr, u"Ab", false, 0},       {nullptr, u"0x1A", false, 0},     {nullptr, u"1e1", false, 0},
+      {nullptr, u"+5", false, 0},       {nullptr, u"2,5", false, 0},      {nullptr, u"-", false, 0},
+      {nullptr, u".", false, 0},        {nullptr, u"1 2", false, 0},      {"de_DE.UTF-8", u"2,5", true, 2.5},
+      {"de_DE.UTF-8", u"2.5", false, 0}, {"de_DE.UTF-8", u"1e1", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.shown) + (c.locale != nullptr ? " in " + std::string(c.locale) : ""));
+    platform::setUserLocale(c.locale);
+    CEditIP& field = makeField();
+    field.setMinimum(u"-1000");
+    field.setMaximum(u"1000");
+    ::SetWindowTextW(field.m_hWnd, c.shown);
+    EXPECT_EQ(field.isValid(), c.number);
+    EXPECT_EQ(field.validate(), c.number);
+    double value = -1;
+    EXPECT_EQ(field.readNumber(value), c.number);
+    EXPECT_DOUBLE_EQ(value, c.value);
+  }
+  // The range check on the owner's form ('.') knows the same grammar.
+  CEditIP& field = makeField();
+  for (const char16_t* text : {u"nan", u"inf", u"0x1A", u"1e1", u""}) EXPECT_EQ(field.IsInRange(text), *text == 0);
 }
 
 TEST_F(EditIPTest, TextWithSeveralInnerMinusSignsKeepsAValidFlagOfWhatIsShown) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <cstdlib>
+#include <limits>
 
 #include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/fonts.h"
@@ -287,6 +288,31 @@ TEST_F(GdiplusDrawing, AnInfiniteLayoutRectangleWrapsAndTrimsNowhere) {
   GdipDeleteFontFamily(family);
 }
 
+// A layout box of any size, infinite ones too, is taken: wider than any text wraps nothing,
+// taller than its lines trims none, and no size overflows the layout's integers.
+TEST_F(GdiplusDrawing, StringsInBoxesOfAnySizeAreLaidOut) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  GpStringFormat* format = nullptr;
+  GdipCreateStringFormat(0, 0, &format);
+  GdipSetStringFormatTrimming(format, StringTrimmingWord);
+  const float huge = std::numeric_limits<float>::infinity();
+  const RectF boxes[] = {{0, 0, huge, huge}, {0, 0, 3e9f, 3e9f}, {0, 0, 20, huge}, {0, 0, huge, 1}, {0, 0, 30, 30}};
+  for (const RectF& box : boxes) {
+    make(32, 32);
+    EXPECT_EQ(GdipDrawString(m_graphics, u"12 34\n56", -1, font, &box, format, solid(0xFF000000)), Ok);
+  }
+  int drawn = 0;  // in the last, ordinary box
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) drawn += (pixel(x, y) >> 24) != 0 ? 1 : 0;
+  EXPECT_GT(drawn, 0);
+  GdipDeleteStringFormat(format);
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
 TEST_F(GdiplusDrawing, GraphicsOnADeviceContextDrawIntoItsBitmap) {
   test::GdiCanvas canvas(8, 8, RGB(255, 255, 255));
   GpGraphics* g = nullptr;
@@ -294,6 +320,38 @@ TEST_F(GdiplusDrawing, GraphicsOnADeviceContextDrawIntoItsBitmap) {
   GdipFillRectangleI(g, solid(0xFF0000FF), 1, 1, 2, 2);
   EXPECT_EQ(canvas.pixel(1, 1), 0x0000FFu);  // the top byte stays 0 as in GDI bitmaps
   EXPECT_EQ(canvas.pixel(3, 3), 0xFFFFFFu);
+  GdipDeleteGraphics(g);
+}
+
+// Only the pixels a stroke or fill reaches are settled after it, and those are all of them: every
+// pixel keeps a top byte of 0, however wide, anti-aliased, dashed or transformed the shape.
+TEST_F(GdiplusDrawing, StrokesAndFillsOnADeviceContextLeaveNoPixelWithATopByte) {
+  test::GdiCanvas canvas(64, 48, RGB(255, 255, 255));
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(canvas.dc(), &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+  GpPen* wide = nullptr;
+  GdipCreatePen1(0xFF0000FF, 9.0f, UnitPixel, &wide);
+  GdipDrawLine(g, wide, 4, 40, 58, 6);
+  GpPen* dashed = nullptr;
+  GdipCreatePen1(0xFF00FF00, 3.0f, UnitPixel, &dashed);
+  const REAL dashes[] = {3, 2};
+  GdipSetPenDashArray(dashed, dashes, 2);
+  GdipDrawEllipse(g, dashed, 10, 10, 40, 25);
+  GdipRotateWorldTransform(g, 30.0f, MatrixOrderPrepend);
+  GdipFillEllipse(g, solid(0x80FF0000), 20, -10, 30, 12);
+  GdipResetWorldTransform(g);
+  GdipFillRectangle(g, solid(0xFF000000), 60.5f, 44.5f, 10, 10);  // beyond the canvas's edge
+  int drawn = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      EXPECT_EQ(canvas.pixel(x, y) >> 24, 0u) << x << "," << y;
+      drawn += canvas.pixel(x, y) != 0xFFFFFFu ? 1 : 0;
+    }
+  }
+  EXPECT_GT(drawn, 400);
+  GdipDeletePen(wide);
+  GdipDeletePen(dashed);
   GdipDeleteGraphics(g);
 }
 

@@ -181,7 +181,7 @@ TEST_F(CameraRecordsTest, FixedPointConversionsSaturateInsteadOfWrapping) {
   EXPECT_FALSE(camerarecord::normalisedFocal(704, 1.0, 0.0, stored));
   EXPECT_FALSE(camerarecord::normalisedFocal(65535, 1.0, 1.0, stored));
   ASSERT_TRUE(camerarecord::normalisedFocal(704, 1.0, 880.0, stored));
-  EXPECT_EQ(stored, static_cast<std::uint32_t>(16777216.0 * 704 / 880));
+  EXPECT_EQ(stored, static_cast<std::uint32_t>(16777216.0 * 704 / 880 + 0.5));  // to the nearest step
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ def main():
     lens = struct.pack(">ii", fixed(lens_a, 16), fixed(lens_b, 16))
 
     def focal_values(width, height_pixels):
-        return struct.pack(">ii", int(2 ** 24 * width / fpx), int(2 ** 24 * height_pixels * aspect / fpx))
+        # To the nearest step, so that a focal length read back from its value stores it again.
+        nearest = lambda x: math.floor(x + 0.5)
+        return struct.pack(">ii", nearest(2 ** 24 * width / fpx), nearest(2 ** 24 * height_pixels * aspect / fpx))
 
     switches = (1 << 7) | (1 << 6) | (1 << 5) | (lens_flag << 3)
     tag65 = struct.pack(">BB", switches, int(v["lensKind"]) << 5) + pose

@@ -12,6 +12,7 @@
 
 #include "plugin_ryl/calibration/CameraRecords.h"
 #include "plugin_ryl/dialogs/ConfigTabs.h"
+#include "plugin_ryl/dialogs/PageText.h"
 #include "support/settings_harness.h"
 
 namespace {
@@ -161,6 +162,11 @@ TEST_F(CalibrationSettingsTest, ValidationNamesTheFirstViolatedLimit) {
       {CF::kAspectWidth, u"5", u""},
       {CF::kHeight, u"0.05", u"Invalid camera elevation.\nChanges have not been saved."},
       {CF::kHeight, u"0.1", u""},
+      // Pasted texts that are no numbers are refused, never read as 0.
+      {CF::kTilt, u"nan", u"Tilt angle must not be greater than 90\u00B0.\nChanges have not been saved."},
+      {CF::kRoll, u"Ab", u"Roll angle must not be less than -20\u00B0.\nChanges have not been saved."},
+      {CF::kHeight, u"0x1A", u"Invalid camera elevation.\nChanges have not been saved."},
+      {CF::kHeight, u"1e1", u"Invalid camera elevation.\nChanges have not been saved."},
   };
   for (const Case& c : cases) {
     type(CF::kTilt, u"40");
@@ -191,6 +197,78 @@ TEST_F(CalibrationSettingsTest, ApplyStoresThePoseWithItsFlagsAndCancelReloadsAN
   EXPECT_EQ(text(page, CF::kRoll), u"-5.00");
   EXPECT_EQ(refusal(), u"");  // reloaded as -5, not 355
   EXPECT_EQ(defaultId(page), P::kCalibrate);
+}
+
+// What one page applies, a fresh page shows and applies again unchanged: the elevation comes
+// back through the calibration editor as it was stored, also where a small tilt makes the
+// elevation sensitive to the editor's view, and the focal values come back to the same step,
+// also long focal lengths whose values have few steps.
+TEST_F(CalibrationSettingsTest, WhatApplyStoresAFreshPageShowsAndStoresAgain) {
+  struct Case {
+    float height;
+    float tilt;
+    float focal;  // pixels
+  };
+  const Case cases[] = {{31868.83f, 1.41f, 880.0f}, {5.5f, 40.0f, 880.0f},       {2000.0f, 0.6f, 880.0f},
+                        {150.25f, 89.5f, 880.0f},   {9000.5f, 12.0f, 880.0f},    {5.5f, 40.0f, 3.3e6f},
+                        {12.0f, 30.0f, 9.51e6f},    {7.25f, 20.0f, 123456.7f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " m at " + std::to_string(c.tilt) + ", " + std::to_string(c.focal));
+    storeCamera(m_ui.configuration, CameraToStore{c.focal, 1.0909f, c.height, c.tilt, 0.0f, 0.0f, 0.0f}, {});
+    P& first = open();
+    first.fields().syncFixedChecks(false);
+    ASSERT_EQ(refusal(), u"");
+    first.update();
+    const ZamTag65Settings stored = records().tag65;
+    const std::u16string shown = text(first, CF::kHeight);
+    EXPECT_EQ(shown, pagetext::format(u"%.2f", static_cast<double>(c.height)).str());
+    first.DestroyWindow();
+    P& second = open();
+    EXPECT_EQ(text(second, CF::kHeight), shown);
+    EXPECT_FALSE(second.hasPendingChanges());
+    ASSERT_EQ(refusal(), u"");
+    second.update();
+    EXPECT_EQ(records().tag65.pose[0], stored.pose[0]);
+    EXPECT_EQ(records().tag65.pose[1], stored.pose[1]);
+    EXPECT_EQ(records().tag65.pose[2], stored.pose[2]);
+    EXPECT_EQ(records().tag65.scales[0], stored.scales[0]);
+    EXPECT_EQ(records().tag65.scales[1], stored.scales[1]);
+    second.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
+// A pixel ratio is shown as two whole numbers only when it is that ratio: one typed with decimals
+// near a whole ratio (2.12 : 1 by 17 : 8, 1.78 : 1 by 16 : 9) comes back as typed, and stores
+// the same again.
+TEST_F(CalibrationSettingsTest, APixelRatioComesBackAsItWasStored) {
+  struct Case {
+    const char16_t* width;
+    const char16_t* height;
+    const char16_t* shownWidth;
+    const char16_t* shownHeight;
+  } cases[] = {{u"2.12", u"1", u"2.12", u"1"}, {u"1.78", u"1", u"1.78", u"1"}, {u"16", u"9", u"16", u"9"},
+               {u"4", u"3", u"4", u"3"}, {u"2.96", u"1", u"2.96", u"1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.width));
+    P& first = open();
+    first.fields().syncFixedChecks(false);
+    type(CF::kAspectWidth, c.width);
+    type(CF::kAspectHeight, c.height);
+    ASSERT_EQ(refusal(), u"");
+    first.update();
+    const ZamTag65Settings stored = records().tag65;
+    first.DestroyWindow();
+    P& second = open();
+    EXPECT_EQ(text(second, CF::kAspectWidth), c.shownWidth);
+    EXPECT_EQ(text(second, CF::kAspectHeight), c.shownHeight);
+    ASSERT_EQ(refusal(), u"");
+    second.update();
+    EXPECT_EQ(records().tag65.scales[0], stored.scales[0]);
+    EXPECT_EQ(records().tag65.scales[1], stored.scales[1]);
+    second.DestroyWindow();
+    m_page = nullptr;
+  }
 }
 
 TEST_F(CalibrationSettingsTest, AnInvalidApplyShowsTheMessageAndStaysPending) {

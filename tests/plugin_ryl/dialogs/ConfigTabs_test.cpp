@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/graphics/BlockEditor.h"
 #include "common/util/MessageIds.h"
 #include "plugin_ryl/dialogs/ConfigDialog.h"
+#include "plugin_ryl/dialogs/GlobalSettings.h"
+#include "plugin_ryl/dialogs/InsensitiveAreaDialog.h"
+#include "plugin_ryl/dialogs/SensitiveSettingsDialog.h"
 #include "support/settings_harness.h"
 
 namespace {
@@ -114,12 +118,13 @@ TEST_F(ConfigTabsTest, TheFirstGenerationOffersCalibrationGlobalSettingsAndSensi
   EXPECT_FALSE(page(1).IsWindowVisible());
   ASSERT_TRUE(sheet.activatePage(false, true));
   EXPECT_EQ(sheet.currentPage(), 0);
-  // Key "4" names no tab: the selection stays and the current page is activated again.
+  // Key "4" names no tab: the selection stays, and the current page, selected again, is left
+  // as it is (neither prepared nor deactivated, which would drop what it holds).
   page(0).log.clear();
   MSG four{sheet.tabControl().m_hWnd, WM_KEYDOWN, '4', 0, 0, {}};
   EXPECT_TRUE(sheet.PreTranslateMessage(&four));
   EXPECT_EQ(sheet.currentPage(), 0);
-  EXPECT_EQ(page(0).log, (std::vector<std::string>{"reload", "deactivate", "activate"}));
+  EXPECT_TRUE(page(0).log.empty());
   MSG two{sheet.tabControl().m_hWnd, WM_KEYDOWN, '2', 0, 0, {}};
   EXPECT_TRUE(sheet.PreTranslateMessage(&two));
   EXPECT_EQ(sheet.currentPage(), 1);
@@ -364,6 +369,134 @@ TEST_F(ConfigTabsTest, DestroyingTheSheetLeavesNoCallbackOnItsPages) {
   EXPECT_EQ(m_ui.sizes.callback(), nullptr);
   EXPECT_TRUE(FakePage::made().empty());
   EXPECT_FALSE(CConfigDialog::isKeyboardHookInstalled());
+}
+
+// The sheet with its own pages: selecting the page that is current again (a click on its tab,
+// its digit, the plug-in showing the sheet again) and the refresh keep what the user has not
+// applied, and Apply says whether the page differs from the configuration.
+class ConfigTabsWithPagesTest : public ::testing::Test {
+ protected:
+  ConfigTabsWithPagesTest() : m_blocks(true) {
+    ZamModelRecords& r = m_ui.configuration.records();
+    for (std::uint16_t tag : {zamtag::AnalysisFlags, zamtag::CameraParameters, zamtag::Tag64})
+      m_ui.present(tag);
+    r.analysisFlags.flags = 0xE0;  // idle, removed, stabilization; no enhanced separation
+    r.tag64 = {10, 20000, 0, 0, 0};
+  }
+  ~ConfigTabsWithPagesTest() override { m_sheet.reset(); }
+  ConfigTabs& open(std::uint32_t algorithm) {
+    m_ui.configuration.setVersion(algorithm);
+    m_ui.configuration.imageFormat().setImageSize(704, 576);
+    C_VCDImageFormat format;
+    format.setConfigVersion(algorithm);
+    EXPECT_TRUE(m_blocks.setGrid(format));
+    m_ui.editors[settingsslot::kBlocks] = &m_blocks;
+    m_sheet = std::make_unique<ConfigTabs>(&m_panel, &m_ui);
+    m_sheet->ShowWindow(SW_SHOW);
+    return *m_sheet;
+  }
+  // The three ways to the page that is current: its tab clicked, its digit, the sheet shown.
+  void selectAgain(int way) {
+    const int tab = m_sheet->tabControl().GetCurSel();
+    if (way == 0) {
+      m_sheet->tabControl().SetCurSel(tab);
+      m_sheet->activatePage(true, true);
+    } else if (way == 1) {
+      MSG digit{m_sheet->tabControl().m_hWnd, WM_KEYDOWN, static_cast<WPARAM>('1' + tab), 0, 0, {}};
+      m_sheet->PreTranslateMessage(&digit);
+    } else {
+      m_sheet->activatePage(false, true);
+    }
+    m_panel.pump();
+  }
+  void select(int tab) {
+    m_sheet->tabControl().SetCurSel(tab);
+    ASSERT_TRUE(m_sheet->activatePage(true, true));
+    m_panel.pump();
+  }
+  void refresh() {
+    m_sheet->SendMessage(WM_COMMAND, kCmdReloadConfiguration, 0);
+    m_panel.pump();
+  }
+  bool applyEnabled(CConfigDialog& page, int id = CConfigDialog::kIdApply) { return settingstest::enabled(page, id); }
+
+  Panel m_panel;
+  FakeUi m_ui;
+  C_BlockEditor m_blocks;
+  std::unique_ptr<ConfigTabs> m_sheet;
+};
+
+TEST_F(ConfigTabsWithPagesTest, TheSensitiveAreaSelectedAgainStillHearsEveryStroke) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    ConfigTabs& sheet = open(0x70001);
+    select(sheet.tabOfPage(2));
+    CConfigDialog& page = *sheet.page(2);
+    selectAgain(way);
+    ASSERT_EQ(m_blocks.notifyWindow(), page.m_hWnd);
+    // A stroke of the block editor: cells painted and its notice to the page.
+    m_blocks.paintCells(4, 5, true, 0);
+    ::PostMessageW(m_blocks.notifyWindow(), WM_COMMAND, kCmdBlockCellsChanged, 0);
+    m_panel.pump();
+    ASSERT_TRUE(applyEnabled(page, CSensitiveSettingsDialog::kApply));
+    settingstest::click(page, CSensitiveSettingsDialog::kApply);
+    EXPECT_TRUE(m_ui.configuration.records().camera.mask.getCell(4, 5));
+    m_blocks.setAll(false);
+    m_blocks.storeBackup();
+    m_sheet.reset();
+  }
+}
+
+TEST_F(ConfigTabsWithPagesTest, AMaskAddedAndNotAppliedStaysPendingWhenItsPageIsSelectedAgain) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    m_ui.overlays.clear();
+    ConfigTabs& sheet = open(0xA0F04);
+    ASSERT_EQ(sheet.pageKind(2), SettingsPageKind::kMasks);
+    select(sheet.tabOfPage(2));
+    CConfigDialog& page = *sheet.page(2);
+    ASSERT_FALSE(page.hasPendingChanges());
+    settingstest::click(page, InsensitiveAreaDialog::kAdd);
+    ASSERT_TRUE(page.hasPendingChanges());
+    selectAgain(way);
+    EXPECT_TRUE(page.hasPendingChanges());
+    refresh();
+    EXPECT_TRUE(page.hasPendingChanges());
+    EXPECT_EQ(m_ui.overlays[kGeometryKindMask].size(), 1u);
+    // Leaving the page asks about the mask.
+    platform::queueMessageBoxAnswer(IDNO);
+    select(sheet.tabOfPage(1));
+    ASSERT_EQ(platform::messageBoxRecords().size(), 1u);
+    EXPECT_EQ(platform::messageBoxRecords()[0].type, MB_YESNO);
+    EXPECT_EQ(platform::resetModalFakes(), 0u);
+    m_sheet.reset();
+  }
+}
+
+TEST_F(ConfigTabsWithPagesTest, AGlobalSwitchTickedAndNotAppliedSurvivesSelectionAndRefresh) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    m_ui.configuration.records().analysisFlags.flags = 0xE0;
+    ConfigTabs& sheet = open(0x70001);
+    select(sheet.tabOfPage(1));
+    CConfigDialog& page = *sheet.page(1);
+    ::SendMessageW(::GetDlgItem(page.m_hWnd, GlobalSettings::kSeparation), BM_CLICK, 0, 0);
+    ASSERT_TRUE(settingstest::checked(page, GlobalSettings::kSeparation));
+    ASSERT_TRUE(page.hasPendingChanges());
+    selectAgain(way);
+    EXPECT_TRUE(settingstest::checked(page, GlobalSettings::kSeparation));
+    EXPECT_TRUE(page.hasPendingChanges());
+    refresh();
+    EXPECT_TRUE(settingstest::checked(page, GlobalSettings::kSeparation));
+    EXPECT_TRUE(page.hasPendingChanges());
+    // The configuration comes to hold what the page shows: nothing is pending any more.
+    m_ui.configuration.records().analysisFlags.flags = 0xF0;
+    refresh();
+    EXPECT_TRUE(settingstest::checked(page, GlobalSettings::kSeparation));
+    EXPECT_FALSE(page.hasPendingChanges());
+    EXPECT_EQ(platform::resetModalFakes(), 0u);
+    m_sheet.reset();
+  }
 }
 
 }  // namespace

@@ -135,6 +135,58 @@ TEST_F(GlobalSettingsTest, TheLimitsOfTheAreasAndTheDebounceTimeAreRefusedWithTh
   }
 }
 
+// Text pasted into a number field (WM_SETTEXT) is a number only in the field's own grammar:
+// anything else is refused with the page's message, and Apply stores nothing.
+TEST_F(GlobalSettingsTest, PastedTextsThatAreNoNumbersAreRefused) {
+  struct Case {
+    int id;
+    const char16_t* pasted;
+    std::u16string message;
+  } cases[] = {
+      {G::kMaxArea, u"nan", u"The maximum size must be a number.\n"},
+      {G::kMaxArea, u"inf", u"The maximum size must be a number.\n"},
+      {G::kMaxArea, u"Ab", u"The maximum size must be a number.\n"},
+      {G::kMinArea, u"0x1A", u"The minimum size must be a number.\n"},
+      {G::kMaxArea, u"1e1", u"The maximum size must be a number.\n"},
+      {G::kMaxArea, u"2,5", u"The maximum size must be a number.\n"},  // not the separator here
+      {G::kDebounce, u"1e1", u"The debounce time must be a number.\n"},
+      {G::kDebounce, u"-nan", u"The debounce time must be a number.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pasted, c.pasted + std::char_traits<char16_t>::length(c.pasted)));
+    G& page = open();
+    type(c.id, c.pasted);
+    EXPECT_FALSE(static_cast<CEditIP*>(page.GetDlgItem(c.id))->isValid());
+    EXPECT_EQ(validationMessage(), c.message);
+    platform::queueMessageBoxAnswer(IDOK);
+    settingstest::click(page, CConfigDialog::kIdApply);
+    EXPECT_EQ(platform::messageBoxRecords().size(), 1u);
+    EXPECT_EQ(records().tag64.firstValue, 10);
+    EXPECT_EQ(records().tag64.secondValue, 20000);
+    EXPECT_EQ(records().tag69.value, 30);
+    EXPECT_EQ(m_ui.configChanges, 0);
+    EXPECT_EQ(platform::resetModalFakes(), 0u);
+    page.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
+// An area the configuration holds over the largest one (written by the camera, or once by the
+// tracking page) is stored back as it was: it keeps no other change from being applied.
+TEST_F(GlobalSettingsTest, AConfiguredAreaOverTheBoundKeepsNoOtherChangeFromApplying) {
+  records().tag64.secondValue = 62000;
+  G& page = open();
+  EXPECT_EQ(text(page, G::kMaxArea), u"620.00");
+  type(G::kDebounce, u"25");
+  EXPECT_EQ(validationMessage(), u"");
+  settingstest::click(page, CConfigDialog::kIdApply);
+  EXPECT_TRUE(platform::messageBoxRecords().empty());
+  EXPECT_EQ(records().tag69.value, 25);
+  EXPECT_EQ(records().tag64.secondValue, 62000);
+  type(G::kMaxArea, u"621");
+  EXPECT_EQ(validationMessage(), u"The maximum size must be less or equal than 600.\n");
+}
+
 TEST_F(GlobalSettingsTest, ARefusedApplyShowsTheMessagesAndStoresNothing) {
   G& page = open();
   type(G::kMinArea, u"10");

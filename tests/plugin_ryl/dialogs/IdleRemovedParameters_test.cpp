@@ -77,20 +77,47 @@ TEST_F(IdleRemovedTest, ARecordWithoutItsExtendedPartShowsOneDebounceTwiceAndSto
   EXPECT_FALSE(pendingShown());
 }
 
-TEST_F(IdleRemovedTest, DebounceTextsStayWithinOneSecondAndEighteenHours) {
+// A typed debounce time is taken as typed: one outside 1 s to 18 hours, or no number, is refused
+// with its message and nothing is stored; a time that the record already holds goes back as it
+// was.
+TEST_F(IdleRemovedTest, TypedDebounceTimesOutsideOneSecondAndEighteenHoursAreRefused) {
   struct Case {
     const char16_t* typed;
-    std::uint16_t stored;
-  } cases[] = {{u"64800", 64800}, {u"64801", 64800}, {u"70000", 64800}, {u"0", 1}, {u"-1", 1}, {u"", 1}, {u"7", 7}};
+    int taken;
+    std::u16string message;
+  } cases[] = {
+      {u"64800", 64800, u""},
+      {u"64801", 64801, u"The debounce time must not be greater than the maximum value: 64800s\n"},
+      {u"70000", 65536, u"The debounce time must not be greater than the maximum value: 64800s\n"},
+      {u"0", 0, u"The debounce time must not be less than the minimum value: 1s\n"},
+      {u"-1", -1, u"The debounce time must not be less than the minimum value: 1s\n"},
+      {u"", 0, u"The debounce time must be a number.\n"},
+      {u"0x1A", 0, u"The debounce time must be a number.\n"},
+      {u"7", 7, u""},
+  };
   open();
   for (const Case& c : cases) {
     type(I::kStaticDebounce, c.typed);
-    EXPECT_EQ(m_page->staticDebounce(), c.stored);
+    EXPECT_EQ(m_page->staticDebounce(), c.taken);
+    CString message;
+    EXPECT_EQ(m_page->validateAndStore(message), c.message.empty());
+    EXPECT_EQ(message.str(), c.message);
   }
   type(I::kStaticDebounce, u"70000");
   EXPECT_FALSE(static_cast<CEditIP*>(m_page->GetDlgItem(I::kStaticDebounce))->isValid());
+  platform::queueMessageBoxAnswer(IDOK);
   apply();
-  EXPECT_EQ(records().tag69.value, 64800);
+  EXPECT_EQ(platform::messageBoxRecords().size(), 1u);
+  EXPECT_EQ(records().tag69.value, 10);
+  EXPECT_TRUE(pendingShown());
+  // A record's time outside the bounds stays as it is when another value changes.
+  m_page->DestroyWindow();
+  records().tag69.value = 0;
+  open();
+  press(I::kStartedStopped);
+  apply();
+  EXPECT_EQ(records().tag69.value, 0);
+  EXPECT_EQ(records().tag69.switches[2], 1);
 }
 
 TEST_F(IdleRemovedTest, PlacedTakenOffDisablesItsDebounceAndTheAreas) {
@@ -122,16 +149,97 @@ TEST_F(IdleRemovedTest, TheAreasOfStaticObjectsAreStoredInHundredthsAndShares) {
   I& page = open();
   EXPECT_EQ(text(page, I::kMinArea), u"0.5");
   EXPECT_EQ(text(page, I::kMaxArea), u"400.0");
-  type(I::kMaxArea, u"700");
+  type(I::kMaxArea, u"600");
   apply();
-  EXPECT_EQ(records().tag69.optional[2], 65535);  // clamped to the field
+  EXPECT_EQ(records().tag69.optional[2], 60000);
   records().tag65.switches[0] = 0;
   m_page->OnCancel();
-  type(I::kMaxArea, u"8000");  // beyond the whole image
+  type(I::kMaxArea, u"4055.04");  // the whole image
   type(I::kMinArea, u"2027.52");  // 50 percent of the image
   apply();
   EXPECT_EQ(records().tag69.optional[4], 32768);
   EXPECT_EQ(records().tag69.optional[3], 16384);
+}
+
+// What lies over the largest area is refused with the page's message, metric and imperial, and
+// never stored as another value (655.35 is the largest the record could hold; 700 once went in
+// as 655.35 and came back as 655.4).
+TEST_F(IdleRemovedTest, AreasOverTheLargestAreaAreRefusedNotChanged) {
+  struct Case {
+    bool imperial;
+    const char16_t* minimum;
+    const char16_t* maximum;
+    std::u16string message;
+  } cases[] = {
+      {false, u"0.5", u"655.35", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"0.5", u"700", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"0.5", u"900", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"650", u"100", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"0.5", u"inf", u"The maximum size must be a number.\n"},
+      {true, u"5.4", u"6459", u"The maximum size must be less or equal than 6458.\n"},
+  };
+  for (const Case& c : cases) {
+    m_ui.imperial = c.imperial;
+    I& page = open();
+    type(I::kMinArea, c.minimum);
+    type(I::kMaxArea, c.maximum);
+    ASSERT_TRUE(pendingShown());
+    platform::queueMessageBoxAnswer(IDOK);
+    apply();
+    const auto boxes = platform::messageBoxRecords();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(records().tag69.optional[2], 40000);
+    EXPECT_EQ(m_ui.configChanges, 0);
+    EXPECT_TRUE(pendingShown());
+    EXPECT_EQ(text(page, I::kMaxArea), c.maximum);
+    EXPECT_EQ(platform::resetModalFakes(), 0u);
+    page.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
+// Without tag 69 the page shows no times; what the user types then reaches the configuration:
+// Apply adds the record, as the calibration page adds its tag. Where the version cannot hold it,
+// Apply says so and the page stays pending.
+TEST_F(IdleRemovedTest, WithoutTheRecordApplyAddsItOrSaysWhyNot) {
+  m_ui.configuration.setSeen(zamtag::Tag69, 0);
+  records().tag69 = ZamTag69Settings{};
+  I& page = open(0xA0F04);
+  EXPECT_EQ(text(page, I::kStaticDebounce), u"");
+  type(I::kTrackedDebounce, u"7");
+  type(I::kStaticDebounce, u"10");
+  ASSERT_TRUE(pendingShown());
+  apply();
+  EXPECT_TRUE(platform::messageBoxRecords().empty());
+  EXPECT_NE(m_ui.configuration.seen(zamtag::Tag69), 0);
+  EXPECT_EQ(records().tag69.value, 10);
+  EXPECT_EQ(records().tag69.optional[0], 7);
+  EXPECT_EQ(records().tag69.optional[1], 10);  // the areas the page holds: 0.1 to 576 m2
+  EXPECT_EQ(records().tag69.optional[2], 57600);
+  EXPECT_EQ(m_ui.configChanges, 1);
+  EXPECT_FALSE(pendingShown());
+  m_ui.configuration.setEncodePending();
+  ASSERT_TRUE(m_ui.configuration.encode());
+  page.DestroyWindow();
+  m_page = nullptr;
+
+  // A version whose block has no place for tag 69.
+  m_ui.configuration.setSeen(zamtag::Tag69, 0);
+  records().tag69 = ZamTag69Settings{};
+  m_ui.configChanges = 0;
+  I& refusing = open(0xA0002);
+  type(I::kTrackedDebounce, u"7");
+  type(I::kStaticDebounce, u"10");
+  platform::queueMessageBoxAnswer(IDOK);
+  apply();
+  const auto boxes = platform::messageBoxRecords();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"This configuration holds no settings for idle and removed objects.\n");
+  EXPECT_EQ(m_ui.configuration.seen(zamtag::Tag69), 0);
+  EXPECT_EQ(m_ui.configChanges, 0);
+  EXPECT_TRUE(pendingShown());
+  EXPECT_TRUE(refusing.hasPendingChanges());
 }
 
 TEST_F(IdleRemovedTest, ResetTurnsBothSwitchesOnWithTheDefaultDebounceTimes) {

@@ -135,6 +135,20 @@ TEST_F(InfoTabsTest, LiveValuesRefreshTheShownPage) {
   EXPECT_EQ(settingstest::text(*window.objectPage(), ObjectPropertyDialog::kSpeedField), u"36.00");
 }
 
+// The geometry can name a field twice (the editor's list is outside input): the field gets one
+// tab, whether it is new or already had a tab, and the other tabs stay as they were.
+TEST_F(InfoTabsTest, AFieldNamedTwiceGetsOneTab) {
+  InfoTabs& window = open({5, 5});
+  EXPECT_EQ(window.fieldTabs(), (std::vector<int>{5}));
+  refresh({2, 5, 2, 7, 7});
+  EXPECT_EQ(window.fieldTabs(), (std::vector<int>{5, 2, 7}));
+  refresh({7, 7, 5, 5});
+  EXPECT_EQ(window.fieldTabs(), (std::vector<int>{5, 7}));
+  EXPECT_EQ(tabs(), (std::vector<std::u16string>{u"Object", u"Screen", u"Field 5", u"Field 7"}));
+  window.postValue(kInfoChannelStatistics, 7, 0, kInfoKindArea, 1.0f);
+  EXPECT_EQ(counted(window.statisticsPage(3)), 1u);
+}
+
 TEST_F(InfoTabsTest, TheFieldTabsStopAtTheTablesCapacity) {
   std::vector<int> many(40);
   std::iota(many.begin(), many.end(), 1);

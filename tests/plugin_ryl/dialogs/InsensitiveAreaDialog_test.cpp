@@ -111,6 +111,26 @@ TEST_F(MasksTest, BothCriteriaOffShowTheDistanceOnWithoutTouchingTheConfiguratio
   EXPECT_EQ(records().flow.value, 2);
 }
 
+// Without tag 27 the page's defaults follow the same rule: one criterion on. Apply adds the record
+// with it, and a fresh page shows it with nothing pending and stores the same again.
+TEST_F(MasksTest, WithoutTheTrackingRecordTheDistanceIsOnAndStoredSo) {
+  M& page = open();
+  EXPECT_TRUE(checked(page, M::kDistanceCheck));
+  EXPECT_FALSE(enabled(page, M::kDistanceCheck));
+  page.update();
+  EXPECT_NE(m_ui.configuration.seen(zamtag::FlowSettings), 0);
+  const ZamFlowSettings stored = records().flow;
+  EXPECT_EQ(stored.secondSwitch, 1);
+  close();
+  M& fresh = open();
+  EXPECT_FALSE(pendingShown());
+  fresh.update();
+  EXPECT_EQ(records().flow.firstSwitch, stored.firstSwitch);
+  EXPECT_EQ(records().flow.secondSwitch, stored.secondSwitch);
+  EXPECT_EQ(records().flow.firstValue, stored.firstValue);
+  EXPECT_EQ(records().flow.secondValue, stored.secondValue);
+}
+
 TEST_F(MasksTest, DurationsAreShownInSecondsAndTypedOnesStoredInHundredFiftieths) {
   storeTracking(1, true, true, 400, 20);
   M& page = open();
@@ -190,7 +210,7 @@ TEST_F(MasksTest, ApplyStoresNormalisedMasksAndMarksPolygonMasksOnceShown) {
   masks()[2] = FakeUi::square(352, 288, 20);
   masks()[2].x[0] = 351.6f;  // rounded to 352: half the width
   M& page = open(kMasksOnly);
-  EXPECT_FALSE(pendingShown());  // loading shows the page clean
+  EXPECT_TRUE(pendingShown());  // the editor holds a mask that the configuration does not
   m_ui.editorChanged();
   EXPECT_TRUE(pendingShown());
   EXPECT_TRUE(page.masksShown());

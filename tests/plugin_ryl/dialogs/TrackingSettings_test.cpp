@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "plugin_ryl/dialogs/PageText.h"
 #include "support/settings_harness.h"
 
@@ -59,6 +61,7 @@ class TrackingSettingsTest : public ::testing::Test {
     ::SendMessageW(m_page->m_hWnd, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
                    reinterpret_cast<LPARAM>(slider->m_hWnd));
   }
+  static double number(const std::u16string& shown) { return std::stod(std::string(shown.begin(), shown.end())); }
   int sliderPosition() { return static_cast<CSliderCtrl*>(m_page->GetDlgItem(T::kSensitivity))->GetPos(); }
   bool pendingShown() {
     return enabled(*m_page, CConfigDialog::kIdApply) && defaultId(*m_page) == CConfigDialog::kIdApply;
@@ -145,14 +148,87 @@ TEST_F(TrackingSettingsTest, StoringAMinimumAboveTheMaximumStoresItForBothAndSho
   EXPECT_FLOAT_EQ(page.currentMaxArea(), 3.0f);
 }
 
-TEST_F(TrackingSettingsTest, AreasBeyondTheStoredFieldAreClampedNotWrapped) {
-  open();
-  type(T::kMaxArea, u"700");
+// Tag 64 is the global settings page's too: the tracking page takes no area that the global page
+// refuses, with the same message in the unit shown, and leaves the configuration as it was.
+TEST_F(TrackingSettingsTest, AreasOverTheLargestAreaAreRefusedWithTheGlobalPagesMessage) {
+  struct Case {
+    bool imperial;
+    const char16_t* minimum;
+    const char16_t* maximum;
+    const char16_t* message;
+  } cases[] = {
+      {false, u"0.10", u"620", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"0.10", u"655.35", u"The maximum size must be less or equal than 600.\n"},
+      {false, u"610", u"200", u"The maximum size must be less or equal than 600.\n"},  // raised to the minimum
+      {false, u"0.10", u"nan", u"The maximum size must be a number.\n"},
+      {false, u"1e1", u"600", u"The minimum size must be a number.\n"},
+      {true, u"1.08", u"6500", u"The maximum size must be less or equal than 6458.\n"},  // 603.9 m2
+      {false, u"0.10", u"600", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.maximum, c.maximum + std::char_traits<char16_t>::length(c.maximum)));
+    m_ui.imperial = c.imperial;
+    records().tag64 = {10, 20000, 0, 0, 0};
+    T& page = open();
+    type(T::kMinArea, c.minimum);
+    type(T::kMaxArea, c.maximum);
+    ASSERT_TRUE(pendingShown());
+    if (*c.message != 0) platform::queueMessageBoxAnswer(IDOK);
+    apply();
+    const auto boxes = platform::messageBoxRecords();
+    if (*c.message == 0) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(records().tag64.secondValue, 60000);
+      EXPECT_FALSE(pendingShown());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.message);
+      EXPECT_EQ(boxes[0].caption, u"Error");
+      EXPECT_EQ(records().tag64.firstValue, 10);
+      EXPECT_EQ(records().tag64.secondValue, 20000);
+      EXPECT_TRUE(pendingShown());
+    }
+    EXPECT_EQ(platform::resetModalFakes(), 0u);
+    page.DestroyWindow();
+    m_page = nullptr;
+  }
+}
+
+// An area that the configuration already holds beyond the largest one is stored back as it was:
+// it never keeps the page from applying another change.
+TEST_F(TrackingSettingsTest, AnAreaAsConfiguredIsStoredBackUnchanged) {
+  records().tag64 = {10, 65535, 0, 0, 0};
+  T& page = open();
+  EXPECT_EQ(text(page, T::kMaxArea), u"655.35");
+  slide(6);
   apply();
-  EXPECT_EQ(records().tag64.secondValue, 65535);  // 655.35, not 4464
-  type(T::kMinArea, u"-5");
+  EXPECT_TRUE(platform::messageBoxRecords().empty());
+  EXPECT_EQ(records().tag37, 192);
+  EXPECT_EQ(records().tag64.secondValue, 65535);
+  type(T::kMinArea, u"-5");  // a negative minimum settles to 0, and the field shows it
+  type(T::kMaxArea, u"500");
   apply();
   EXPECT_EQ(records().tag64.firstValue, 0);
+  EXPECT_EQ(text(page, T::kMinArea), u"0.00");
+}
+
+// The sheet's refresh reaches the page as a notice from another sender: what the user typed stays,
+// and Apply follows the configuration as it is now; Cancel still throws the edit away.
+TEST_F(TrackingSettingsTest, ARefreshKeepsTypedAreasAndApplyFollowsTheConfiguration) {
+  T& page = open();
+  type(T::kMaxArea, u"300");
+  ASSERT_TRUE(pendingShown());
+  page.notify(&m_panel);
+  EXPECT_EQ(text(page, T::kMaxArea), u"300");
+  EXPECT_TRUE(pendingShown());
+  records().tag64.secondValue = 30000;  // the host configures what the page shows
+  page.notify(&m_panel);
+  EXPECT_EQ(text(page, T::kMaxArea), u"300");
+  EXPECT_FALSE(pendingShown());
+  type(T::kMaxArea, u"250");
+  page.OnCancel();
+  EXPECT_EQ(text(page, T::kMaxArea), u"300.00");
+  EXPECT_FALSE(pendingShown());
 }
 
 TEST_F(TrackingSettingsTest, WithoutCalibrationTheAreasAreSharesOfTheImage) {
@@ -160,14 +236,59 @@ TEST_F(TrackingSettingsTest, WithoutCalibrationTheAreasAreSharesOfTheImage) {
   T& page = open();
   EXPECT_EQ(text(page, T::kMinArea), u"0.10");
   EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");  // 100 x A
-  type(T::kMaxArea, u"8000");                     // about 197 percent
-  type(T::kMinArea, u"6000");                     // about 148 percent
+  type(T::kMaxArea, u"8000");  // about 197 percent: more than the whole image
+  CString message;
+  EXPECT_FALSE(page.validateAndStore(message));
+  EXPECT_EQ(message.str(), u"The maximum size must be less or equal than 4055.\n");
+  type(T::kMaxArea, u"4055.04");
+  type(T::kMinArea, u"2027.52");
   apply();
   EXPECT_EQ(records().tag64.hasOptional, 1);
   EXPECT_EQ(records().tag64.fourthValue, 32768);  // the whole image
-  EXPECT_EQ(records().tag64.thirdValue, 32768);
+  EXPECT_EQ(records().tag64.thirdValue, 16384);
   m_page->OnCancel();
   EXPECT_EQ(text(page, T::kMaxArea), u"4055.04");
+}
+
+// Without calibration the shares (steps of 1/327.68 percent) hold the areas: what Apply stored is
+// what the page shows afterwards, and a fresh page shows it with nothing pending and stores the
+// very same record again, on small images too, where one step is more than the fields' 0.01.
+TEST_F(TrackingSettingsTest, SharesOfTheImageStoreAndLoadAsTheyWere) {
+  struct Case {
+    std::uint16_t width;
+    std::uint16_t height;
+    const char16_t* minimum;
+    const char16_t* maximum;
+  } cases[] = {{704, 576, u"0.10", u"40"}, {176, 144, u"0.10", u"2.1"}, {100, 100, u"0.33", u"0.5"},
+               {704, 576, u"0.12", u"4055.04"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.minimum, c.minimum + 4));
+    records().tag65.switches[0] = 0;
+    records().imageSize = {c.width, c.height};
+    records().tag64 = {10, 20000, 0, 0, 0};
+    T& page = open();
+    type(T::kMinArea, c.minimum);
+    type(T::kMaxArea, c.maximum);
+    apply();
+    ASSERT_FALSE(pendingShown());
+    const ZamTag64Settings stored = records().tag64;
+    const double shownMin = number(text(page, T::kMinArea));
+    const double shownMax = number(text(page, T::kMaxArea));
+    page.DestroyWindow();
+    T& fresh = open();
+    EXPECT_DOUBLE_EQ(number(text(fresh, T::kMinArea)), shownMin);
+    EXPECT_DOUBLE_EQ(number(text(fresh, T::kMaxArea)), shownMax);
+    EXPECT_FALSE(pendingShown());
+    CString message;
+    ASSERT_TRUE(fresh.validateAndStore(message));
+    fresh.update();
+    EXPECT_EQ(records().tag64.firstValue, stored.firstValue);
+    EXPECT_EQ(records().tag64.secondValue, stored.secondValue);
+    EXPECT_EQ(records().tag64.thirdValue, stored.thirdValue);
+    EXPECT_EQ(records().tag64.fourthValue, stored.fourthValue);
+    fresh.DestroyWindow();
+    m_page = nullptr;
+  }
 }
 
 TEST_F(TrackingSettingsTest, ImperialFieldsShowSquareFeetAndStoreSquareMetres) {

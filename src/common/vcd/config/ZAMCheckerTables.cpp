@@ -413,6 +413,15 @@ const ZAMCheckerTableInfo* findZamCheckerTable(std::uint32_t version) {
   return nullptr;
 }
 
+bool zamVersionAllowsAnalysisTag(std::uint32_t version, std::uint16_t tag, bool unknown) {
+  const ZAMCheckerTableInfo* table = findZamCheckerTable(version);
+  if (table == nullptr) return unknown;
+  for (const ZAMCheckerTableEntry& entry : table->entries) {
+    if (entry.tag == tag && (entry.flags & kZamCheckAnalysis) != 0) return true;
+  }
+  return false;
+}
+
 const std::uint8_t* zamCheckerDefaultEntry(unsigned n) {
   return n >= 1 && n <= std::size(kDefaults) ? kDefaults[n - 1] : nullptr;
 }
