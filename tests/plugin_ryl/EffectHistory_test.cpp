@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "plugin_ryl/EffectFormat.h"
+#include "support/effect_history_reference.h"
 
 namespace {
 
@@ -91,7 +94,8 @@ TEST(EffectHistory, FindIndexCountsAMiddleEntryAsBegunOnlyAfterItsStart) {
   EXPECT_EQ(EffectHistory().findIndex(5), 0u);
   EXPECT_EQ(history.entryAt(5), nullptr);
   history.setCurrentTime(35);
-  EXPECT_EQ(history.getCurrentEntry(), &history.entries()[2]);
+  ASSERT_NE(history.getCurrentEntry(), nullptr);
+  EXPECT_EQ(history.getCurrentEntry()->start, 30u);
   EXPECT_TRUE(history.hasChanged(15));
   EXPECT_FALSE(history.hasChanged(39));
 }
@@ -191,6 +195,72 @@ TEST(EffectHistory, ClearDeletesEverything) {
   EXPECT_EQ(history.ownedCount(), 0u);
   std::uint32_t argb = 0;
   EXPECT_FALSE(history.getObjectColor(5, &argb, nullptr));
+}
+
+// ---- Against the algorithm as written down ----
+
+// An effect's fields, to compare the effects of two histories, which hold copies of their own.
+using Fields = std::tuple<std::uint16_t, Time64, Time64, std::uint32_t, std::uint8_t, std::uint32_t>;
+Fields fieldsOf(const Effect& e) {
+  const EffectObjColor* c = e.asObjColor();
+  return {e.type(), e.begin(), e.end(), e.id(), e.level(), c != nullptr ? c->color() : 0u};
+}
+template <typename Entry>
+std::vector<Fields> fieldsOf(const Entry* entry) {
+  std::vector<Fields> out;
+  if (entry != nullptr) {
+    for (const Effect* e : entry->effects) out.push_back(fieldsOf(*e));
+  }
+  return out;
+}
+
+// A stream of effects around a moving current time, many of them overlapping and many the
+// same as others (few objects, events and levels), some added directly and some through
+// addEffect, with the entries, masks and colours asked for in between: every answer is the
+// one the step-by-step algorithm gives.
+TEST(EffectHistory, AnswersAsTheStepByStepAlgorithmDoes) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    std::mt19937 random(seed);
+    EffectHistory history;
+    effectref::ReferenceHistory reference;
+    Time64 now = 1000;
+    auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    for (int step = 0; step < 1500; ++step) {
+      now += pick(4);
+      history.setCurrentTime(now);
+      const Time64 begin = now - 40 + pick(50);
+      const Time64 end = begin + (pick(10) == 0 ? 0 : 1 + pick(pick(8) == 0 ? 300 : 30));
+      const std::uint32_t object = 1 + pick(6);
+      const std::uint8_t level = static_cast<std::uint8_t>(1 + pick(2));
+      const std::uint32_t argb = pick(3) == 0 ? kEffectColorLeadIn : kEffectColorAlarm;
+      const EffectObjColor effect(begin, end, object, 1 + pick(3), level, argb);
+      if (pick(5) == 0) {
+        const EffectCounter counter(begin, end, 1 + pick(2), pick(100));
+        ASSERT_EQ(history.add(counter.clone()), reference.add(counter.clone()));
+      } else if (pick(2) == 0) {
+        ASSERT_EQ(history.addEffect(effect), reference.addEffect(effect)) << "seed " << seed << " step " << step;
+      } else {
+        ASSERT_EQ(history.add(effect.clone()), reference.add(effect.clone()));
+      }
+      ASSERT_EQ(history.ownedCount(), reference.ownedCount());
+      ASSERT_EQ(fieldsOf(history.getCurrentEntry()), fieldsOf(reference.entryAt(now)))
+          << "seed " << seed << " step " << step;
+      for (std::uint32_t id = 1; id <= 6; ++id) {
+        std::uint32_t c1 = 0, c2 = 0;
+        std::uint8_t l1 = 0, l2 = 0;
+        ASSERT_EQ(history.getObjectColor(id, &c1, &l1), reference.objectColor(id, now, c2, l2));
+        ASSERT_EQ(c1, c2);
+        ASSERT_EQ(l1, l2);
+      }
+      if (step % 50 != 0) continue;
+      for (Time64 t = now - 80; t < now + 330; ++t)
+        ASSERT_EQ(fieldsOf(history.entryAt(t)), fieldsOf(reference.entryAt(t))) << "t " << t;
+    }
+    // The whole history entry by entry: the same effects just after every start (at a start
+    // itself the entry before is still in force).
+    for (const EffectHistoryEntry& entry : history.entries())
+      ASSERT_EQ(fieldsOf(&entry), fieldsOf(reference.entryAt(entry.start + 1))) << "start " << entry.start;
+  }
 }
 
 // ---- Pruning ----
