@@ -10,57 +10,40 @@
 
 namespace {
 
-using Numbered = std::pair<std::uint64_t, Effect*>;
-
 constexpr Time64 ticks(Time64 t) {
   return time64Ticks(t);
 }
 
 // The next entry's start of the last entry: it lasts for ever.
 constexpr Time64 kNoEnd = std::numeric_limits<Time64>::max();
-// Dropped colour effects kept for reuse at most: what a busy stream drops between two adds.
-constexpr std::size_t kMaxSpares = 4096;
+// Dropped colour effects kept for reuse at most: far more than a busy hour holds at its peak.
+constexpr std::size_t kMaxSpares = 65536;
 // The room every worked-out entry is given: more effects than this are rarely in force at once.
 constexpr std::size_t kListRoom = 32;
 
-bool sameKey(const Effect& a, const Effect& b) { return a.isSame(b); }
-bool keyBefore(const Effect& a, const Effect& b) {
-  if (a.type() != b.type()) return a.type() < b.type();
-  if (a.level() != b.level()) return a.level() < b.level();
-  return a.id() < b.id();
-}
-
-// The effects in the order they were added, of each set of effects that are the same only the
-// first, into `out`. `items` is sorted by that order on the way; `order` is room to work in.
-void firstOfEachInOrder(std::vector<Numbered>& items, std::vector<std::uint32_t>& order,
-                        std::vector<Effect*>& out) {
-  out.clear();
-  std::sort(items.begin(), items.end(), [](const Numbered& a, const Numbered& b) { return a.first < b.first; });
-  order.clear();
-  for (std::uint32_t i = 0; i < items.size(); ++i) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const Effect& ea = *items[a].second;
-    const Effect& eb = *items[b].second;
-    if (keyBefore(ea, eb)) return true;
-    if (keyBefore(eb, ea)) return false;
-    return a < b;
-  });
-  // Within a run of the same key the first stays; the later ones are struck out.
-  const Effect* runFirst = nullptr;
-  for (const std::uint32_t i : order) {
-    Effect*& effect = items[i].second;
-    if (runFirst != nullptr && sameKey(*runFirst, *effect)) {
-      effect = nullptr;
-    } else {
-      runFirst = effect;
-    }
-  }
-  for (const Numbered& item : items) {
-    if (item.second != nullptr) out.push_back(item.second);
-  }
+// The type, level and id of an effect in one number: equal numbers are the same effects.
+std::uint64_t keyOf(const Effect& e) {
+  return std::uint64_t{e.type()} << 40 | std::uint64_t{e.level()} << 32 | e.id();
 }
 
 }  // namespace
+
+// The effects in the order they were added, of each set of effects that are the same only the
+// first. `order` is room to work in.
+void EffectHistory::firstOfEachInOrder(std::vector<Held>& items, std::vector<std::uint32_t>& order) {
+  std::sort(items.begin(), items.end(), [](const Held& a, const Held& b) { return a.sequence < b.sequence; });
+  order.clear();
+  for (std::uint32_t i = 0; i < items.size(); ++i) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return items[a].key != items[b].key ? items[a].key < items[b].key : a < b;
+  });
+  // Within a run of the same key the first stays; the later ones are struck out.
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    if (items[order[i]].key == items[order[i - 1]].key) items[order[i]].effect = nullptr;
+  }
+  items.erase(std::remove_if(items.begin(), items.end(), [](const Held& h) { return h.effect == nullptr; }),
+              items.end());
+}
 
 EffectHistory::EffectHistory() {
   m_current.entry.effects.reserve(kListRoom);
@@ -106,8 +89,11 @@ bool EffectHistory::hasChanged(Time64 t) const {
 }
 
 const EffectHistory::View& EffectHistory::viewAt(Time64 t, View& view) const {
+  const bool current = view.valid && view.version == m_version;
+  if (current && view.asked == ticks(t)) return view;  // the lookups of one frame
   const std::uint32_t index = findIndex(t);
-  if (!view.valid || view.version != m_version || view.index != index) build(index, view);
+  if (!current || view.index != index) build(index, view);
+  view.asked = ticks(t);
   return view;
 }
 
@@ -120,7 +106,7 @@ void EffectHistory::collectSpanning(std::uint32_t index) const {
   const std::size_t first = m_effects.lowerBound(to, [](const Held& held, Time64 key) { return held.end < key; });
   for (std::size_t i = first; i < m_effects.size(); ++i) {
     const Held& held = m_effects[i];
-    if (ticks(held.effect->begin()) <= from) m_scratch.emplace_back(held.sequence, held.effect);
+    if (held.begin <= from) m_scratch.push_back(held);
   }
 }
 
@@ -142,10 +128,13 @@ void EffectHistory::build(std::uint32_t index, View& view) const {
   view.to = index < count ? ticks(m_points[index]) : kNoEnd;
   if (index == count) return;  // the last entry: every effect has ended by its start
   collectSpanning(index);
-  firstOfEachInOrder(m_scratch, m_order, view.entry.effects);
-  for (std::size_t i = 0; i < view.entry.effects.size(); ++i) {
-    if (const EffectObjColor* colour = view.entry.effects[i]->asObjColor())
-      view.colours.push_back(ObjectColour{colour->objectId(), static_cast<std::uint32_t>(i), colour});
+  firstOfEachInOrder(m_scratch, m_order);
+  for (const Held& held : m_scratch) {
+    if (held.colour) {
+      view.colours.push_back(ObjectColour{held.objectId, static_cast<std::uint32_t>(view.entry.effects.size()),
+                                          static_cast<const EffectObjColor*>(held.effect)});
+    }
+    view.entry.effects.push_back(held.effect);
   }
   std::sort(view.colours.begin(), view.colours.end(), [](const ObjectColour& a, const ObjectColour& b) {
     return a.objectId != b.objectId ? a.objectId < b.objectId : a.position < b.position;
@@ -171,11 +160,13 @@ bool EffectHistory::add(std::unique_ptr<Effect> effect, std::int32_t position) {
   if (position > static_cast<std::int64_t>(m_points.size())) return false;
   insertPoint(effect->begin());
   insertPoint(effect->end());
-  const Held held{ticks(effect->end()), m_nextSequence++, effect.get()};
+  const EffectObjColor* colour = effect->asObjColor();
+  const Held held{ticks(effect->end()), ticks(effect->begin()), m_nextSequence++, keyOf(*effect),
+                  colour != nullptr ? colour->objectId() : 0, colour != nullptr, effect.get()};
   // After the effects that end by the same time: those of one end stay in the order of adding.
   const std::size_t at = m_effects.lowerBound(held.end, [](const Held& h, Time64 key) { return h.end <= key; });
   m_effects.insert(at, held);
-  if (const EffectObjColor* colour = effect->asObjColor()) m_colorEffects.assign(colour->objectId(), effect.get());
+  if (colour != nullptr) m_colorEffects.assign(colour->objectId(), effect.get());
   ++m_version;
   followAdd(effect.release());
   return true;
@@ -199,6 +190,7 @@ void EffectHistory::followAdd(const Effect* added) {
   view.valid = true;
   view.version = m_version;
   view.index = index;
+  view.asked = ticks(m_currentTime);
   view.entry.start = m_points[index - 1];
   view.from = from;
   view.to = to;
@@ -225,9 +217,10 @@ bool EffectHistory::addEffect(const Effect& effect) {
     const Time64 from = ticks(m_points[position - 1]);
     const Time64 to = ticks(m_points[position]);
     const std::size_t first = m_effects.lowerBound(to, [](const Held& held, Time64 key) { return held.end < key; });
+    const std::uint64_t key = keyOf(effect);
     for (std::size_t i = first; i < m_effects.size(); ++i) {
-      const Effect& held = *m_effects[i].effect;
-      if (ticks(held.begin()) <= from && held.isSame(effect)) return false;
+      const Held& held = m_effects[i];
+      if (held.begin <= from && held.key == key) return false;
     }
   }
   return add(copyOf(effect), static_cast<std::int32_t>(position));
@@ -261,13 +254,13 @@ bool EffectHistory::addRecords(const std::uint8_t* data, std::uint32_t size) {
 
 bool EffectHistory::writeRecords(std::uint8_t* buffer, std::uint32_t size) const {
   if (buffer == nullptr || recordsSize() > size) return false;
-  std::vector<Numbered> added;
+  std::vector<Held> added;
   added.reserve(m_effects.size());
-  for (std::size_t i = 0; i < m_effects.size(); ++i) added.emplace_back(m_effects[i].sequence, m_effects[i].effect);
-  std::sort(added.begin(), added.end(), [](const Numbered& a, const Numbered& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < m_effects.size(); ++i) added.push_back(m_effects[i]);
+  std::sort(added.begin(), added.end(), [](const Held& a, const Held& b) { return a.sequence < b.sequence; });
   std::uint32_t offset = 0;
-  for (const Numbered& item : added) {
-    const std::uint32_t written = writeEffectRecord(*item.second, buffer + offset, size - offset);
+  for (const Held& item : added) {
+    const std::uint32_t written = writeEffectRecord(*item.effect, buffer + offset, size - offset);
     if (written == 0) return false;
     offset += written;
   }
@@ -331,29 +324,27 @@ bool EffectHistory::getObjectColor(std::uint32_t objectId, std::uint32_t* color,
 std::vector<EffectHistoryEntry> EffectHistory::entries() const {
   // One sweep over the change points: the effects begun by a start and not ended by it span
   // the entry that starts there.
-  std::vector<Numbered> byBegin;
+  std::vector<Held> byBegin;
   byBegin.reserve(m_effects.size());
-  for (std::size_t i = 0; i < m_effects.size(); ++i) byBegin.emplace_back(m_effects[i].sequence, m_effects[i].effect);
-  std::sort(byBegin.begin(), byBegin.end(), [](const Numbered& a, const Numbered& b) {
-    const Time64 ta = ticks(a.second->begin());
-    const Time64 tb = ticks(b.second->begin());
-    return ta != tb ? ta < tb : a.first < b.first;
+  for (std::size_t i = 0; i < m_effects.size(); ++i) byBegin.push_back(m_effects[i]);
+  std::sort(byBegin.begin(), byBegin.end(), [](const Held& a, const Held& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.sequence < b.sequence;
   });
   std::vector<EffectHistoryEntry> out;
-  std::vector<Numbered> active;
-  std::vector<Numbered> items;
+  std::vector<Held> active;
+  std::vector<Held> items;
   std::vector<std::uint32_t> order;
   std::size_t next = 0;
   for (std::size_t i = 0; i < m_points.size(); ++i) {
     const Time64 start = ticks(m_points[i]);
-    while (next < byBegin.size() && ticks(byBegin[next].second->begin()) <= start) active.push_back(byBegin[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(),
-                                [&](const Numbered& n) { return ticks(n.second->end()) <= start; }),
+    while (next < byBegin.size() && byBegin[next].begin <= start) active.push_back(byBegin[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Held& h) { return h.end <= start; }),
                  active.end());
     EffectHistoryEntry entry;
     entry.start = m_points[i];
     items = active;
-    firstOfEachInOrder(items, order, entry.effects);
+    firstOfEachInOrder(items, order);
+    for (const Held& held : items) entry.effects.push_back(held.effect);
     out.push_back(std::move(entry));
   }
   return out;

@@ -100,10 +100,15 @@ class EffectHistory final : public ObjectAlarmColours {
   std::size_t ownedCount() const { return m_effects.size(); }
 
  private:
-  // An effect with the number of its adding, ordered by end and then by that number.
+  // An effect with the number of its adding, ordered by end and then by that number, and what
+  // finding and sorting it needs (so that the effects themselves are touched only for answers).
   struct Held {
-    Time64 end = 0;  // ticks
+    Time64 end = 0;    // ticks
+    Time64 begin = 0;  // ticks
     std::uint64_t sequence = 0;
+    std::uint64_t key = 0;       // type, level and id: equal keys are the same (isSame)
+    std::uint32_t objectId = 0;  // of a colour effect
+    bool colour = false;
     Effect* effect = nullptr;
   };
   // An entry worked out: its effects, its colour effects by object (the first of each object
@@ -117,12 +122,14 @@ class EffectHistory final : public ObjectAlarmColours {
     EffectHistoryEntry entry;
     std::vector<ObjectColour> colours;  // by object, then position
     std::uint32_t index = 0;  // findIndex of the times it answers for
+    Time64 asked = 0;         // ticks of the time it was last asked for
     Time64 from = 0;          // ticks of the entry's start and of the next entry's (or ~0)
     Time64 to = 0;
     std::uint64_t version = 0;
     bool valid = false;
   };
 
+  static void firstOfEachInOrder(std::vector<Held>& items, std::vector<std::uint32_t>& order);
   // The index of the change point at the tick value, or of the first after it.
   std::size_t pointAt(Time64 ticks) const;
   void insertPoint(Time64 time);
@@ -153,6 +160,6 @@ class EffectHistory final : public ObjectAlarmColours {
   Time64 m_currentTime = 0;
   mutable View m_current;  // the entry in force at the current time
   mutable View m_asked;    // the last entry asked for by time
-  mutable std::vector<std::pair<std::uint64_t, Effect*>> m_scratch;
+  mutable std::vector<Held> m_scratch;
   mutable std::vector<std::uint32_t> m_order;
 };

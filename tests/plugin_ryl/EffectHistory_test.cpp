@@ -290,6 +290,41 @@ TEST(EffectHistory, ALongStreamKeepsOnlyTheLastHourOfEffects) {
   EXPECT_EQ(history.entryAt(start + kSecond / 2), nullptr);
 }
 
+TEST(EffectHistory, BusyObjectsKeepAsMuchFromTheFirstHourToTheThird) {
+  // Ten objects, each with a lead-in and an alarm every 4 s and a colour span every 10 s, at
+  // 5 frames a second for three hours.
+  EffectHistory history;
+  const Time64 start = Time64{800000000} * kSecond;
+  std::size_t effectsAfter[4] = {};
+  std::size_t entriesAfter[4] = {};
+  for (std::uint64_t frame = 0; frame <= 3 * 3600 * 5 + 100; ++frame) {
+    const Time64 now = start + frame * kSecond / 5;
+    history.setCurrentTime(now);
+    for (std::uint32_t object = 0; object < 10; ++object) {
+      const std::uint64_t phase = frame + object * 3;
+      if (phase % 20 == 0) {
+        history.addEffect(EffectObjColor(now - 2 * kSecond, now - kSecond, object, 2, 1, kEffectColorLeadIn));
+        history.addEffect(EffectObjColor(now - kSecond, now + kSecond, object, 2, 2, kEffectColorAlarm));
+      }
+      if (phase % 50 == 0) history.addEffect(EffectObjColor(now - 8 * kSecond, now, object, 3, 2, kEffectColorAlarm));
+    }
+    if (frame % (3600 * 5) == 100) {
+      effectsAfter[frame / (3600 * 5)] = history.ownedCount();
+      entriesAfter[frame / (3600 * 5)] = history.entryCount();
+    }
+  }
+  // An hour holds 10 x (900 x 2 + 360) effects.
+  EXPECT_NEAR(static_cast<double>(effectsAfter[1]), 21600.0, 100.0);
+  EXPECT_EQ(effectsAfter[3], effectsAfter[1]);
+  EXPECT_EQ(effectsAfter[2], effectsAfter[1]);
+  EXPECT_LE(entriesAfter[3], entriesAfter[1] + 10);
+  // What is in force now still answers.
+  std::uint32_t argb = 0;
+  std::uint8_t level = 0;
+  EXPECT_TRUE(history.getObjectColor(0, &argb, &level));
+  EXPECT_NE(history.getAlarmMask(history.currentTime() - kSecond / 2), 0);
+}
+
 TEST(EffectHistory, PruningKeepsEffectsThatAreStillActive) {
   EffectHistory history;
   const Time64 base = Time64{800000000} * kSecond;
