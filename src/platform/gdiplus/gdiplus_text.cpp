@@ -188,6 +188,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   if (!target.ok()) return done(Ok);
   cairo_t* cr = target.cr();
   const bool point = layout->Width == 0 && layout->Height == 0;
+  target.keepNothing();  // the layout's clip and the font's options are the string's own
   if (!point && !(formatState.flags & StringFormatFlagsNoClip)) {
     cairo_rectangle(cr, layout->X, layout->Y, layout->Width, layout->Height);
     cairo_clip(cr);
