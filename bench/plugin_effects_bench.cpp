@@ -44,6 +44,18 @@ void fillHour(EffectHistory& history) {
   }
 }
 
+// What the display and the alarm logic ask for at each frame: the alarm mask and the colour of
+// objects 0 .. objects - 1.
+std::uint32_t frameLookups(const EffectHistory& history, std::uint32_t objects) {
+  std::uint32_t sum = history.getAlarmMask();
+  for (std::uint32_t object = 0; object < objects; ++object) {
+    std::uint32_t color = 0;
+    std::uint8_t level = 0;
+    sum += history.getObjectColor(object, &color, &level) ? color : 0;
+  }
+  return sum;
+}
+
 void BM_EffectHistoryFrame(benchmark::State& state) {
   EffectHistory history;
   fillHour(history);
@@ -51,13 +63,7 @@ void BM_EffectHistoryFrame(benchmark::State& state) {
   const std::uint64_t before = ryl_bench::heapAllocations();
   for (auto _ : state) {
     history.setCurrentTime(now);
-    std::uint32_t mask = history.getAlarmMask();
-    for (std::uint32_t object = 0; object < kObjectsPerFrame; ++object) {
-      std::uint32_t color = 0;
-      std::uint8_t level = 0;
-      mask += history.getObjectColor(object, &color, &level) ? color : 0;
-    }
-    benchmark::DoNotOptimize(mask);
+    benchmark::DoNotOptimize(frameLookups(history, kObjectsPerFrame));
     benchmark::DoNotOptimize(history.getCurrentEntry());
     now += kFrame;
     if (now > kStart + 3599 * kSecond) now = kStart + 3000 * kSecond;
@@ -101,13 +107,7 @@ class BusyEffects {
       if (phase % 300 == 0)
         m_history.addEffect(EffectObjColor(now - 8 * kSecond, now, object, 1 + object % 3, 2, kEffectColorAlarm));
     }
-    std::uint32_t sum = m_history.getAlarmMask();
-    for (std::uint32_t object = 0; object < m_objects; ++object) {
-      std::uint32_t color = 0;
-      std::uint8_t level = 0;
-      sum += m_history.getObjectColor(object, &color, &level) ? color : 0;
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(frameLookups(m_history, m_objects));
     ++m_frame;
   }
   const EffectHistory& history() const { return m_history; }

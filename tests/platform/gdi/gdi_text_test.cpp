@@ -148,12 +148,7 @@ TEST_F(GdiText, TabbedTextOutReturnsWidthAndHeight) {
 
 // The pixels of a 32-bit bitmap as GetDIBits gives them, top row first.
 std::vector<std::uint32_t> dibPixels(HDC dc, HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = test::topDownInfo(width, height);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
   return out;
