@@ -168,7 +168,8 @@ void draw(World& w, Input& in) {
     case 10: GdipDrawImageI(g, as<GpImage>(w.bitmaps.pick(in)), in.integer(), in.integer()); break;
     default: {
       const RectF r{in.real(), in.real(), in.small(2) ? 0.0f : in.real(), in.small(2) ? 0.0f : in.real()};
-      GdipDrawString(g, u"Fuzz text 12 ab", in.small(20) - 2, as<GpFont>(w.fonts.pick(in)), &r,
+      // A length of the text's 15 characters at most, or negative (up to its terminator).
+      GdipDrawString(g, u"Fuzz text 12 ab", in.small(18) - 2, as<GpFont>(w.fonts.pick(in)), &r,
                      as<GpStringFormat>(w.formats.pick(in)), brush);
       break;
     }
