@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdiplus/gdiplus.h"
+#include "support/project_fonts.h"
 
 namespace {
 

@@ -98,6 +98,14 @@ CairoLease::~CairoLease() {
   }
   if (m_slot >= 0) {
     CachedContext& c = t_contexts[m_slot];
+    if (cairo_status(m_cairo) != CAIRO_STATUS_SUCCESS) {
+      // A call left the context in error (a transform that cannot be inverted, say): cairo
+      // errors stay, so the context goes, and the next call gets a fresh one.
+      cairo_surface_flush(m_surface);
+      c.drop();
+      c.busy = false;
+      return;
+    }
     cairo_new_path(m_cairo);
     if (m_keep) {
       c.kept = true;

@@ -49,14 +49,16 @@ std::vector<PlacedLine> placeLines(const ScaledFont& font, std::u16string_view t
                                    double& widest) {
   const bool point = box.Width == 0 && box.Height == 0;
   const bool wrap = !point && box.Width > 0 && !(format.flags & StringFormatFlagsNoWrap);
-  const TextLayout layout = layOutText(font, text, wrap ? static_cast<int>(box.Width) : 0x3FFFFFFF,
+  // Widths and heights beyond any text are as good as no limit (and stay within an int).
+  constexpr double kNoLimit = 0x3FFFFFFF;
+  const TextLayout layout = layOutText(font, text, wrap ? static_cast<int>(std::min<double>(box.Width, kNoLimit)) : 0x3FFFFFFF,
                                        DT_NOPREFIX | (wrap ? DT_WORDBREAK : 0u));
   std::vector<PlacedLine> out;
   const double height = font.metrics().height();
   std::size_t count = layout.lines.size();
   if (!point && box.Height > 0 && format.trimming != StringTrimmingNone) {
     // Lines that would not fit whole are left out (the first line always shows).
-    count = std::min<std::size_t>(count, std::max<std::size_t>(1, static_cast<std::size_t>(box.Height / height)));
+    count = std::min<std::size_t>(count, std::max<std::size_t>(1, static_cast<std::size_t>(std::min(box.Height / height, kNoLimit))));
   }
   const double total = height * static_cast<double>(count);
   double y = box.Y;
@@ -72,6 +74,22 @@ std::vector<PlacedLine> placeLines(const ScaledFont& font, std::u16string_view t
     widest = std::max<double>(widest, line.width);
   }
   return out;
+}
+
+// Whether glyphs of the em size drawn through the transform have a size that can be drawn: from
+// a 64th of a pixel to 16384 pixels along either axis. Text on a transform that squeezes or
+// blows it up beyond those draws nothing (cairo cannot make such fonts, and what it tries for
+// them is never given back).
+bool drawableGlyphs(const cairo_matrix_t& m, double em) {
+  const double largest = std::max(std::fabs(m.xx) + std::fabs(m.xy), std::fabs(m.yx) + std::fabs(m.yy));
+  const double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
+  if (!std::isfinite(largest) || !std::isfinite(det) || largest <= 0) return false;
+  return largest * em <= 16384.0 && det / largest * em >= 1.0 / 64.0;
+}
+
+// A layout rectangle of finite numbers: anything else is refused as a parameter.
+bool finiteRect(const RectF* r) {
+  return r != nullptr && std::isfinite(r->X) && std::isfinite(r->Y) && std::isfinite(r->Width) && std::isfinite(r->Height);
 }
 
 ARGB brushColorForRecord(const GpBrush* brush) {
@@ -172,7 +190,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   auto g = find<GraphicsState>(graphics);
   auto f = find<FontState>(font);
   auto fmt = find<FormatState>(format);
-  if (!g || !f || text == nullptr || layout == nullptr || length < -1 || !find<BrushState>(brush) ||
+  if (!g || !f || text == nullptr || !finiteRect(layout) || length < -1 || !find<BrushState>(brush) ||
       (format != nullptr && !fmt)) {
     return done(InvalidParameter);
   }
@@ -185,7 +203,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   double widest = 0;
   const std::vector<PlacedLine> lines = placeLines(*scaled, run, *layout, formatState, widest);
   RenderTarget target(*g);
-  if (!target.ok()) return done(Ok);
+  if (!target.ok() || !drawableGlyphs(target.device(), f->emPixels)) return done(Ok);
   cairo_t* cr = target.cr();
   const bool point = layout->Width == 0 && layout->Height == 0;
   target.keepNothing();  // the layout's clip and the font's options are the string's own
@@ -211,7 +229,7 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length, 
                            const GpStringFormat* format, RectF* bounds, INT* codepointsFitted, INT* linesFilled) {
   auto f = find<FontState>(font);
   auto fmt = find<FormatState>(format);
-  if (!find<GraphicsState>(graphics) || !f || text == nullptr || layout == nullptr || bounds == nullptr || length < -1 ||
+  if (!find<GraphicsState>(graphics) || !f || text == nullptr || !finiteRect(layout) || bounds == nullptr || length < -1 ||
       (format != nullptr && !fmt)) {
     return done(InvalidParameter);
   }

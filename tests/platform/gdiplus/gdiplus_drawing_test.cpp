@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/fonts.h"
@@ -103,6 +104,52 @@ TEST_F(GdiplusDrawing, CallsInARowKeepTheGraphicsStateAndNothingOfACallsOwn) {
   GdipDeleteGraphics(other);
   GdipDeleteFont(font);
   GdipDeleteFontFamily(family);
+}
+
+TEST_F(GdiplusDrawing, StringsInLayoutsBeyondAnyNumberOfLinesOrNoneAtAll) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  // Far wider and taller than any text: as good as no limit.
+  const RectF huge{0, 0, 1e30f, 1e30f};
+  EXPECT_EQ(GdipDrawString(m_graphics, u"ab", -1, font, &huge, nullptr, solid(0xFF000000)), Ok);
+  RectF bounds{};
+  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &huge, nullptr, &bounds, nullptr, nullptr), Ok);
+  EXPECT_GT(bounds.Width, 0.0f);
+  // Not a rectangle of numbers: refused.
+  const RectF broken{0, 0, std::numeric_limits<REAL>::quiet_NaN(), 10};
+  EXPECT_EQ(GdipDrawString(m_graphics, u"ab", -1, font, &broken, nullptr, solid(0xFF000000)), InvalidParameter);
+  const RectF endless{0, 0, std::numeric_limits<REAL>::infinity(), 10};
+  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &endless, nullptr, &bounds, nullptr, nullptr), InvalidParameter);
+  // On a transform that squeezes the glyphs to nothing or blows them up beyond any picture:
+  // drawn as nothing, and the graphics draws on.
+  for (const REAL scale : {1e-9f, 1e9f}) {
+    make(32, 32);
+    GdipScaleWorldTransform(m_graphics, scale, scale, MatrixOrderPrepend);
+    const RectF at{0, 0, 0, 0};
+    EXPECT_EQ(GdipDrawString(m_graphics, u"W", -1, font, &at, nullptr, solid(0xFF000000)), Ok);
+    EXPECT_EQ(pixel(0, 0), 0u);
+    GdipResetWorldTransform(m_graphics);
+    GdipFillRectangleI(m_graphics, solid(0xFFFF0000), 0, 0, 2, 2);
+    EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+  }
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
+TEST_F(GdiplusDrawing, ACallOnATransformWithoutInverseSpoilsNoLaterCall) {
+  GdipScaleWorldTransform(m_graphics, 0, 0, MatrixOrderPrepend);
+  GdipFillRectangleI(m_graphics, solid(0xFF0000FF), 0, 0, 8, 8);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFF0000FF, 1, UnitWorld, &pen);
+  GdipDrawLineI(m_graphics, pen, 0, 0, 8, 8);
+  GdipResetWorldTransform(m_graphics);
+  GdipFillRectangleI(m_graphics, solid(0xFFFF0000), 0, 0, 2, 2);
+  EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+  GdipDrawLineI(m_graphics, pen, 4, 10, 12, 10);
+  EXPECT_EQ(pixel(6, 10), 0xFF0000FFu);
+  GdipDeletePen(pen);
 }
 
 TEST_F(GdiplusDrawing, AnObjectMadeAfterOneWasDeletedHasNothingOfIt) {
