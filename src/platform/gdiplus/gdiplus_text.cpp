@@ -199,11 +199,12 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   recordCall("GdipDrawString", graphics, run, f->family, f->size, f->style, static_cast<int>(f->unit), layout->X, layout->Y,
              layout->Width, layout->Height, static_cast<int>(formatState.align), static_cast<int>(formatState.lineAlign),
              static_cast<int>(formatState.trimming), formatState.flags, brushColorForRecord(brush));
+  if (!drawableGlyphs(g->world.toCairo(), f->emPixels)) return done(Ok);
   auto scaled = scaledFontOf(*f);
   double widest = 0;
   const std::vector<PlacedLine> lines = placeLines(*scaled, run, *layout, formatState, widest);
   RenderTarget target(*g);
-  if (!target.ok() || !drawableGlyphs(target.device(), f->emPixels)) return done(Ok);
+  if (!target.ok()) return done(Ok);
   cairo_t* cr = target.cr();
   const bool point = layout->Width == 0 && layout->Height == 0;
   target.keepNothing();  // the layout's clip and the font's options are the string's own
