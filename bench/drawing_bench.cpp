@@ -1,7 +1,8 @@
 // The drawing layer against the same drawing done directly with cairo, in the same run: a
 // 64-point polygon path filled and stroked (GDI+, anti-aliased), 100 short strings (GDI text in
-// Tahoma 8), and clearing and blitting a 704 x 576 back buffer (GDI). The layer's goal is at
-// most 1.3 times the direct cost.
+// Tahoma 8), 100 lines of a histogram drawn with GDI+ on a device context, and clearing and
+// blitting a 704 x 576 back buffer (GDI). The layer's goal is at most 1.3 times the direct cost
+// (text at most 1.2).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -111,6 +112,44 @@ void BM_ShortStrings_Cairo(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_ShortStrings_Cairo);
+
+// A histogram of 100 bars as one-pixel GDI+ lines on a memory device context, as the group
+// boxes draw theirs.
+void BM_HistogramLines_GdiplusOnDc(benchmark::State& state) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateCompatibleBitmap(dc, kCanvas, kCanvas);
+  SelectObject(dc, bitmap);
+  GpGraphics* g = nullptr;
+  GdipCreateFromHDC(dc, &g);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFF2040A0, 1, UnitPixel, &pen);
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) GdipDrawLineI(g, pen, 20 + 2 * i, 240, 20 + 2 * i, 240 - (i * 37) % 200);
+  }
+  GdipDeletePen(pen);
+  GdipDeleteGraphics(g);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+BENCHMARK(BM_HistogramLines_GdiplusOnDc);
+
+void BM_HistogramLines_Cairo(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kCanvas, kCanvas);
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0x20 / 255.0, 0x40 / 255.0, 0xA0 / 255.0, 1);
+    cairo_set_line_width(cr, 1);
+    for (int i = 0; i < 100; ++i) {
+      cairo_move_to(cr, 20 + 2 * i + 0.5, 240 + 0.5);
+      cairo_line_to(cr, 20 + 2 * i + 0.5, 240 - (i * 37) % 200 + 0.5);
+      cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_HistogramLines_Cairo);
 
 void BM_ClearAndBlit_Gdi(benchmark::State& state) {
   const HDC back = CreateCompatibleDC(nullptr);

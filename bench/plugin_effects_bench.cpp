@@ -1,5 +1,8 @@
 // The plug-in core's per-frame paths: the effect history's lookups at each frame (current time,
-// alarm mask, the colours of the frame's objects) over an hour of alarms, the main lock entered
+// alarm mask, the colours of the frame's objects) over an hour of alarms; a frame of 20, 80 or
+// 320 busy objects past the history's horizon (each object's events and field stays give
+// lead-ins, alarms and colour spans, the frame asks for the mask and every object's colour);
+// the main lock entered
 // and left with its intercom notifier (the cost every host entry pays), an effect record's trip
 // through the intercom channel, and the scene-graph proxy forwarding to a level-4 host and
 // imitating level-4 operations on a level-1 host. Reports the heap allocations per operation,
@@ -41,6 +44,18 @@ void fillHour(EffectHistory& history) {
   }
 }
 
+// What the display and the alarm logic ask for at each frame: the alarm mask and the colour of
+// objects 0 .. objects - 1.
+std::uint32_t frameLookups(const EffectHistory& history, std::uint32_t objects) {
+  std::uint32_t sum = history.getAlarmMask();
+  for (std::uint32_t object = 0; object < objects; ++object) {
+    std::uint32_t color = 0;
+    std::uint8_t level = 0;
+    sum += history.getObjectColor(object, &color, &level) ? color : 0;
+  }
+  return sum;
+}
+
 void BM_EffectHistoryFrame(benchmark::State& state) {
   EffectHistory history;
   fillHour(history);
@@ -48,13 +63,7 @@ void BM_EffectHistoryFrame(benchmark::State& state) {
   const std::uint64_t before = ryl_bench::heapAllocations();
   for (auto _ : state) {
     history.setCurrentTime(now);
-    std::uint32_t mask = history.getAlarmMask();
-    for (std::uint32_t object = 0; object < kObjectsPerFrame; ++object) {
-      std::uint32_t color = 0;
-      std::uint8_t level = 0;
-      mask += history.getObjectColor(object, &color, &level) ? color : 0;
-    }
-    benchmark::DoNotOptimize(mask);
+    benchmark::DoNotOptimize(frameLookups(history, kObjectsPerFrame));
     benchmark::DoNotOptimize(history.getCurrentEntry());
     now += kFrame;
     if (now > kStart + 3599 * kSecond) now = kStart + 3000 * kSecond;
@@ -78,6 +87,53 @@ void BM_EffectHistoryAlarmStream(benchmark::State& state) {
   state.counters["effects held"] = static_cast<double>(history.ownedCount());
 }
 BENCHMARK(BM_EffectHistoryAlarmStream);
+
+// A stream of busy objects at 30 frames a second: every object has an event every 4 s (a
+// lead-in and an alarm, as a standard event gives) and leaves a field every 10 s (the colour of
+// its 8 s inside), at times spread over the objects.
+class BusyEffects {
+ public:
+  explicit BusyEffects(std::uint32_t objects) : m_objects(objects) {}
+
+  void frame() {
+    const Time64 now = kStart + m_frame * kSecond / 30;
+    m_history.setCurrentTime(now);
+    for (std::uint32_t object = 0; object < m_objects; ++object) {
+      const std::uint64_t phase = m_frame + object * 7;
+      if (phase % 120 == 0) {
+        m_history.addEffect(EffectObjColor(now - 2 * kSecond, now - kSecond, object, 2, 1, kEffectColorLeadIn));
+        m_history.addEffect(EffectObjColor(now - kSecond, now + kSecond, object, 2, 2, kEffectColorAlarm));
+      }
+      if (phase % 300 == 0)
+        m_history.addEffect(EffectObjColor(now - 8 * kSecond, now, object, 1 + object % 3, 2, kEffectColorAlarm));
+    }
+    benchmark::DoNotOptimize(frameLookups(m_history, m_objects));
+    ++m_frame;
+  }
+  const EffectHistory& history() const { return m_history; }
+
+ private:
+  EffectHistory m_history;
+  std::uint32_t m_objects;
+  std::uint64_t m_frame = 0;
+};
+
+// args: objects. Measured after an hour and 100 s of stream, past the horizon.
+void BM_EffectHistoryBusyObjects(benchmark::State& state) {
+  BusyEffects stream(static_cast<std::uint32_t>(state.range(0)));
+  for (int f = 0; f < 3700 * 30; ++f) stream.frame();
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = ryl_bench::heapAllocations();
+    stream.frame();
+    allocations += ryl_bench::heapAllocations() - before;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["effects held"] = static_cast<double>(stream.history().ownedCount());
+  state.counters["entries"] = static_cast<double>(stream.history().entryCount());
+}
+BENCHMARK(BM_EffectHistoryBusyObjects)->ArgName("objects")->Arg(20)->Arg(80)->Arg(320)->Iterations(9000);
 
 void BM_MainLockWithNotifier(benchmark::State& state) {
   CriticalSection mainLock;

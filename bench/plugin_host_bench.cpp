@@ -1,13 +1,18 @@
 // The whole plug-in as a host drives it, through libplugin_ryl.so's exported entry points: one
 // frame of the sample scene through processZamData (the packets of the frame, then the alarm
-// entries polled) with eight tasks in force, and configure with a full compound block (analysis,
-// rule-script and options block). Reports the heap allocations per frame, which must be 0.
+// entries polled) with eight tasks in force; one frame of a busy scene of 20, 80 or 320 objects
+// that keep raising alarms, after 20 s and after an hour of stream; the heap of one plug-in
+// object over three hours of 80 busy objects; and configure with a full compound block
+// (analysis, rule-script and options block). Reports the heap allocations per frame, which must
+// be 0.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "support/busy_scene.h"
 #include "support/plugin_eight_tasks.h"
 #include "support/plugin_host.h"
 #include "support/sample_capture.h"
@@ -91,6 +96,83 @@ void BM_PluginProcessZamDataPerFrame(benchmark::State& state) {
   state.counters["alarms/frame"] = static_cast<double>(alarms) / static_cast<double>(frame - firstMeasured);
 }
 BENCHMARK(BM_PluginProcessZamDataPerFrame);
+
+// The bytes the heap holds now.
+double heapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+// A live plug-in object with the eight tasks and every display option, fed a busy scene.
+struct BusyRun {
+  explicit BusyRun(std::uint32_t objects) : stream(busyscene::Loop(objects).frames) {
+    plugin->registerAlarmStateCallback(&countAlarmState, &calls);
+    configured = !stream.empty() && plugin.configureScript(pluginhost::kEightTasks) == 0;
+    plugin->setMode(0, 0x00FF, 0);
+  }
+  // One frame: its packets, then the alarm entries polled as a host does.
+  void frame() {
+    const std::uint64_t before = ryl_bench::heapAllocations();
+    Time64 time = 0;
+    for (Bytes& p : stream.next(time))
+      plugin->processZamData(time, p.data() + 12, static_cast<int>(p.size() - 12), p.data());
+    while (plugin->getOption("alarmStateInfo", text, sizeof text) > 0) ++alarms;
+    allocations += ryl_bench::heapAllocations() - before;
+  }
+  void play(double seconds) {
+    const auto frames = static_cast<std::uint64_t>(seconds * 30);
+    for (std::uint64_t i = 0; i < frames; ++i) frame();
+  }
+
+  busyscene::Stream stream;
+  Plugin plugin;
+  std::uint64_t calls = 0;
+  std::uint64_t alarms = 0;
+  std::uint64_t allocations = 0;
+  bool configured = false;
+  char text[4096];
+};
+
+// args: objects, seconds of stream played before the frames measured.
+void BM_PluginBusyObjects(benchmark::State& state) {
+  BusyRun run(static_cast<std::uint32_t>(state.range(0)));
+  if (!run.configured) {
+    state.SkipWithError("the scene or the tasks cannot be loaded");
+    return;
+  }
+  run.play(static_cast<double>(state.range(1)));
+  const std::uint64_t callsBefore = run.calls;
+  run.allocations = 0;
+  for (auto _ : state) run.frame();
+  const double frames = static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(run.allocations) / frames;
+  state.counters["alarm calls/frame"] = static_cast<double>(run.calls - callsBefore) / frames;
+}
+BENCHMARK(BM_PluginBusyObjects)
+    ->ArgNames({"objects", "after_s"})
+    ->Args({20, 20})
+    ->Args({20, 3700})
+    ->Args({80, 20})
+    ->Args({80, 3700})
+    ->Args({320, 20})
+    ->Args({320, 3700})
+    ->Iterations(busyscene::kLoopFrames)  // one loop of the scene: every phase of the paths
+    ->Unit(benchmark::kMicrosecond);
+
+// The heap that one plug-in object holds after one, two and three hours of 80 busy objects.
+void BM_PluginBusyHeapOverHours(benchmark::State& state) {
+  for (auto _ : state) {
+    const double base = heapBytes();
+    BusyRun run(80);
+    if (!run.configured) {
+      state.SkipWithError("the scene or the tasks cannot be loaded");
+      return;
+    }
+    for (int hour = 1; hour <= 3; ++hour) {
+      run.play(3600);
+      state.counters["MB after " + std::to_string(hour) + " h"] = (heapBytes() - base) / (1024.0 * 1024.0);
+    }
+  }
+}
+BENCHMARK(BM_PluginBusyHeapOverHours)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_PluginConfigureCompoundBlock(benchmark::State& state) {
   // The full compound block: what a configured object gives back, with an options block added.

@@ -1,7 +1,9 @@
 // Trajectory decoding: Trajectory, Trajectory2 and FaceTrajectory bodies into pooled
 // control-point lists, and the unzipper's expansion of a decoded Trajectory into one point per
-// frame. Reports trajectories per second (items), control points per second and heap
-// allocations per trajectory, which must stay 0.
+// frame; and the inverse that recorders of trajectories use, 300 frames of a straight walk
+// simplified into control points (segments of up to 256 frames, whose cost must grow with the
+// frames and not with their square). Reports trajectories per second (items), control points
+// per second and heap allocations per trajectory, which must stay 0.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -154,5 +156,32 @@ void BM_DecodeAndExpandTrajectory(benchmark::State& state) {
   report(state, points, ryl_bench::heapAllocations() - before);
 }
 BENCHMARK(BM_DecodeAndExpandTrajectory);
+
+void BM_SimplifyStraightWalk(benchmark::State& state) {
+  Pools pools;
+  C_VCDTrajectory trajectory;
+  trajectory.setAllocator(&pools.trajectory);
+  std::uint64_t points = 0;
+  const std::uint64_t before = ryl_bench::heapAllocations();
+  for (auto _ : state) {
+    trajectory.reset();
+    for (std::uint32_t f = 0; f < 300; ++f) {
+      C_VCDTrajectoryControlPoint p{};
+      p.time = f;
+      p.x = static_cast<std::int16_t>(20 + f / 2);
+      p.y = static_cast<std::int16_t>(200 - f / 3);
+      p.left = static_cast<std::int16_t>(p.x - 8);
+      p.right = static_cast<std::int16_t>(p.x + 8);
+      p.top = static_cast<std::int16_t>(p.y - 20);
+      p.bottom = static_cast<std::int16_t>(p.y + 20);
+      p.motionPresent = f == 0;
+      trajectory.appendControlPoint(p);
+    }
+    benchmark::DoNotOptimize(trajectory.simplify(1.0f));
+    points += 300;
+  }
+  report(state, points, ryl_bench::heapAllocations() - before);
+}
+BENCHMARK(BM_SimplifyStraightWalk);
 
 }  // namespace

@@ -9,7 +9,6 @@
 // destroyed inside its own message handler).
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,9 +29,13 @@ class HandleTable {
     if (!object) return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     std::uint32_t slot;
-    if (!m_free.empty()) {
-      slot = m_free.front();
-      m_free.pop_front();
+    if (m_freeHead < m_free.size()) {
+      slot = m_free[m_freeHead++];
+      // The taken front goes once it is half the list, in place: the list keeps its room.
+      if (m_freeHead * 2 >= m_free.size()) {
+        m_free.erase(m_free.begin(), m_free.begin() + static_cast<std::ptrdiff_t>(m_freeHead));
+        m_freeHead = 0;
+      }
     } else if (m_slots.size() < kMaxHandles) {
       slot = static_cast<std::uint32_t>(m_slots.size());
       m_slots.push_back(Slot{});
@@ -116,7 +119,8 @@ class HandleTable {
   HandleKind m_kind;
   mutable std::mutex m_mutex;
   std::vector<Slot> m_slots;
-  std::deque<std::uint32_t> m_free;
+  std::vector<std::uint32_t> m_free;  // emptied slots, oldest first from m_freeHead on
+  std::size_t m_freeHead = 0;
   std::size_t m_count = 0;
 };
 

@@ -59,6 +59,7 @@ void imageToMemory(const Image& image, DibMemory& m) {
 HBITMAP createBitmap(Image image, int bitsPerPixel, bool dibSection) {
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->image = std::move(image);
+  bitmap->image.alphaAtOnce = dibSection || raster::carriesTopBytes(bitmap->image);
   bitmap->bitsPerPixel = bitsPerPixel;
   bitmap->dibSection = dibSection;
   const UINT_PTR value = bitmapTable().insert(bitmap);
@@ -75,6 +76,7 @@ HBITMAP createDibSection(int width, int height, int bitCount, bool bottomUp, boo
   bitmap->image = std::move(image);
   bitmap->bitsPerPixel = bitCount;
   bitmap->dibSection = true;
+  bitmap->image.alphaAtOnce = true;
   if (bitCount != 32 || bottomUp) {
     auto memory = std::make_unique<DibMemory>();
     memory->stride = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 31) / 32 * 4;
@@ -97,6 +99,12 @@ void* dibSectionBits(const BitmapObject& bitmap) {
 }
 
 std::shared_ptr<BitmapObject> findBitmap(HBITMAP bitmap) {
+  std::shared_ptr<BitmapObject> found = findBitmapToDraw(bitmap);
+  if (found != nullptr) raster::settleAlpha(found->image);
+  return found;
+}
+
+std::shared_ptr<BitmapObject> findBitmapToDraw(HBITMAP bitmap) {
   std::shared_ptr<BitmapObject> found = bitmapTable().find(handleValue(bitmap));
   if (found == nullptr || found->memory == nullptr) return found;
   {

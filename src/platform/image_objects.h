@@ -16,6 +16,13 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;  // width * height, top row first
+  // Where cairo has drawn since the top bytes were last cleared (image coordinates, empty when
+  // nowhere): cairo writes the top byte that GDI leaves 0, and raster::settleAlpha clears it
+  // once, before anything outside the drawing reads the pixels, instead of after every call.
+  RECT alphaPending{};
+  // Pixels that the program reads in place (DIB sections) or that came with top bytes of their
+  // own: drawing clears the top byte at once, over exactly the pixels it drew.
+  bool alphaAtOnce = false;
 
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
 };
@@ -58,8 +65,10 @@ HBITMAP createDibSection(int width, int height, int bitCount, bool bottomUp, boo
 void* dibSectionBits(const BitmapObject& bitmap);
 // Looks the bitmap up. For a DIB section with its own memory, the image holds the memory's
 // pixels while the result (or a copy of it) is alive, and the memory gets the image's pixels
-// back when the last one goes.
+// back when the last one goes. The pixels are settled (raster::settleAlpha) for the reader.
 std::shared_ptr<BitmapObject> findBitmap(HBITMAP bitmap);
+// The same for the drawing calls themselves, which leave the top bytes to be settled later.
+std::shared_ptr<BitmapObject> findBitmapToDraw(HBITMAP bitmap);
 bool deleteBitmap(HBITMAP bitmap);
 
 HICON createIcon(Image color, std::vector<std::uint8_t> mask, POINT hotspot, bool isIcon, bool shared);

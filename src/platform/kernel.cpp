@@ -240,6 +240,22 @@ bool processMask(DWORD_PTR& mask) {
   mask = startMask != 0 ? startMask : readStartMask();
   return mask != 0;
 }
+
+// The mask a thread was given, as the platform records it; 0 until the thread first asks, when
+// it is read from the system. The monotonic clock behind the performance counter is the same on
+// every processor here, and nothing else the platform serves depends on the processor a thread
+// runs on; so no binding is ever needed and the thread is not moved (a binding for one counter
+// reading costs no migration and no system call).
+thread_local DWORD_PTR t_threadMask = 0;
+
+DWORD_PTR threadMask() {
+  if (t_threadMask != 0) return t_threadMask;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (pthread_getaffinity_np(pthread_self(), sizeof set, &set) != 0) return 0;
+  t_threadMask = maskOf(set);
+  return t_threadMask;
+}
 }  // namespace
 
 HANDLE GetCurrentThread() { return kCurrentThread; }
@@ -282,22 +298,13 @@ DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  cpu_set_t previous;
-  CPU_ZERO(&previous);
-  if (pthread_getaffinity_np(pthread_self(), sizeof previous, &previous) != 0) {
+  const DWORD_PTR previous = threadMask();
+  if (previous == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  cpu_set_t wanted;
-  CPU_ZERO(&wanted);
-  for (int cpu = 0; cpu < kMaskBits; ++cpu) {
-    if (mask & (DWORD_PTR{1} << cpu)) CPU_SET(cpu, &wanted);
-  }
-  if (pthread_setaffinity_np(pthread_self(), sizeof wanted, &wanted) != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  return maskOf(previous);
+  t_threadMask = mask;
+  return previous;
 }
 
 // ---- Locale ----

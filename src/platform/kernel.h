@@ -136,7 +136,10 @@ DWORD GetCurrentProcessId();
 BOOL GetProcessAffinityMask(HANDLE process, PDWORD_PTR processMask, PDWORD_PTR systemMask);
 // Restricts the calling thread (GetCurrentThread() only) to `mask`; returns its previous mask, or 0
 // on failure: ERROR_INVALID_HANDLE for another handle, ERROR_INVALID_PARAMETER for a mask with no
-// processor of the process mask.
+// processor of the process mask. The mask is the platform's record of the thread: the counter
+// and the clocks are consistent on every processor here and nothing else depends on where a
+// thread runs, so the thread is not moved and the call makes no system call once the thread's
+// first mask is known.
 DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
 
 // ---- Locale ----

@@ -1,6 +1,7 @@
 #include "plugin_ryl/EffectHistory.h"
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 #include <typeinfo>
 
@@ -13,104 +14,213 @@ constexpr Time64 ticks(Time64 t) {
   return time64Ticks(t);
 }
 
-// Pruning waits until this many entries (in a shorter history, all but the last two) lie before
-// the cutoff, so that its cost is shared by many time steps.
-constexpr std::size_t kPruneBatch = 16;
-// The room every entry's list is given: more effects than this are rarely in force at once (a
-// busy scene at 12.5 frames a second keeps about 20), so a reused list seldom has to grow.
+// The next entry's start of the last entry: it lasts for ever.
+constexpr Time64 kNoEnd = std::numeric_limits<Time64>::max();
+// Dropped colour effects kept for reuse at most: far more than a busy hour holds at its peak.
+constexpr std::size_t kMaxSpares = 65536;
+// The room every worked-out entry is given: more effects than this are rarely in force at once.
 constexpr std::size_t kListRoom = 32;
 
-bool holds(const std::vector<Effect*>& effects, const Effect* effect) {
-  return std::find(effects.begin(), effects.end(), effect) != effects.end();
+// The type, level and id of an effect in one number: equal numbers are the same effects.
+std::uint64_t keyOf(const Effect& e) {
+  return std::uint64_t{e.type()} << 40 | std::uint64_t{e.level()} << 32 | e.id();
 }
 
 }  // namespace
 
+// The effects in the order they were added, of each set of effects that are the same only the
+// first. `order` is room to work in.
+void EffectHistory::firstOfEachInOrder(std::vector<Held>& items, std::vector<std::uint32_t>& order) {
+  std::sort(items.begin(), items.end(), [](const Held& a, const Held& b) { return a.sequence < b.sequence; });
+  order.clear();
+  for (std::uint32_t i = 0; i < items.size(); ++i) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return items[a].key != items[b].key ? items[a].key < items[b].key : a < b;
+  });
+  // Within a run of the same key the first stays; the later ones are struck out.
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    if (items[order[i]].key == items[order[i - 1]].key) items[order[i]].effect = nullptr;
+  }
+  items.erase(std::remove_if(items.begin(), items.end(), [](const Held& h) { return h.effect == nullptr; }),
+              items.end());
+}
+
+EffectHistory::EffectHistory() {
+  m_current.entry.effects.reserve(kListRoom);
+  m_asked.entry.effects.reserve(kListRoom);
+}
+
+EffectHistory::~EffectHistory() {
+  for (std::size_t i = 0; i < m_effects.size(); ++i) delete m_effects[i].effect;
+}
+
+// ---- Change points and lookups ----
+
+std::size_t EffectHistory::pointAt(Time64 t) const {
+  return m_points.lowerBound(t, [](Time64 point, Time64 key) { return ticks(point) < key; });
+}
+
+void EffectHistory::insertPoint(Time64 time) {
+  const std::size_t at = pointAt(ticks(time));
+  if (at < m_points.size() && ticks(m_points[at]) == ticks(time)) return;
+  m_points.insert(at, time);
+}
+
 std::uint32_t EffectHistory::findIndex(Time64 t) const {
-  const std::size_t count = m_entries.size();
-  if (count == 0 || ticks(m_entries.front().start) > ticks(t)) return 0;
-  if (ticks(m_entries.back().start) <= ticks(t)) return static_cast<std::uint32_t>(count);
-  // The smallest index of 1 .. count - 1 whose start is at or after t; the last entry starts
-  // after t here, so the search always ends inside that range.
-  const auto first = m_entries.begin() + 1;
-  const auto found = std::lower_bound(
-      first, m_entries.end() - 1, ticks(t),
-      [](const EffectHistoryEntry& entry, Time64 value) { return ticks(entry.start) < value; });
-  return static_cast<std::uint32_t>(found - m_entries.begin());
+  const std::size_t count = m_points.size();
+  if (count == 0 || ticks(m_points.front()) > ticks(t)) return 0;
+  if (ticks(m_points.back()) <= ticks(t)) return static_cast<std::uint32_t>(count);
+  // The smallest index of 1 .. count - 1 whose start is at or after t.
+  return static_cast<std::uint32_t>(std::max<std::size_t>(pointAt(ticks(t)), 1));
 }
 
 const EffectHistoryEntry* EffectHistory::entryAt(Time64 t) const {
-  const std::uint32_t n = findIndex(t);
-  return n == 0 ? nullptr : &m_entries[n - 1];
+  const View& view = viewAt(t, m_asked);
+  return view.index == 0 ? nullptr : &view.entry;
 }
 
 const EffectHistoryEntry* EffectHistory::getCurrentEntry() const {
-  return entryAt(m_currentTime);
+  const View& view = currentView();
+  return view.index == 0 ? nullptr : &view.entry;
 }
 
 bool EffectHistory::hasChanged(Time64 t) const {
   return findIndex(m_currentTime) != findIndex(t);
 }
 
+const EffectHistory::View& EffectHistory::viewAt(Time64 t, View& view) const {
+  const bool current = view.valid && view.version == m_version;
+  if (current && view.asked == ticks(t)) return view;  // the lookups of one frame
+  const std::uint32_t index = findIndex(t);
+  if (!current || view.index != index) build(index, view);
+  view.asked = ticks(t);
+  return view;
+}
+
+void EffectHistory::collectSpanning(std::uint32_t index) const {
+  m_scratch.clear();
+  const Time64 from = ticks(m_points[index - 1]);
+  const Time64 to = ticks(m_points[index]);
+  // An effect spans the entry when it begins by its start and ends at or after the next start;
+  // the effects are ordered by their ends, so only those from the first such end on are looked at.
+  const std::size_t first = m_effects.lowerBound(to, [](const Held& held, Time64 key) { return held.end < key; });
+  for (std::size_t i = first; i < m_effects.size(); ++i) {
+    const Held& held = m_effects[i];
+    if (held.begin <= from) m_scratch.push_back(held);
+  }
+}
+
+void EffectHistory::build(std::uint32_t index, View& view) const {
+  view.entry.effects.clear();
+  view.colours.clear();
+  view.index = index;
+  view.version = m_version;
+  view.valid = true;
+  const std::size_t count = m_points.size();
+  if (index == 0) {
+    view.entry.start = 0;
+    view.from = 0;
+    view.to = count == 0 ? kNoEnd : ticks(m_points.front());
+    return;
+  }
+  view.entry.start = m_points[index - 1];
+  view.from = ticks(view.entry.start);
+  view.to = index < count ? ticks(m_points[index]) : kNoEnd;
+  if (index == count) return;  // the last entry: every effect has ended by its start
+  collectSpanning(index);
+  firstOfEachInOrder(m_scratch, m_order);
+  for (const Held& held : m_scratch) {
+    if (held.colour) {
+      view.colours.push_back(ObjectColour{held.objectId, static_cast<std::uint32_t>(view.entry.effects.size()),
+                                          static_cast<const EffectObjColor*>(held.effect)});
+    }
+    view.entry.effects.push_back(held.effect);
+  }
+  std::sort(view.colours.begin(), view.colours.end(), [](const ObjectColour& a, const ObjectColour& b) {
+    return a.objectId != b.objectId ? a.objectId < b.objectId : a.position < b.position;
+  });
+  view.colours.erase(std::unique(view.colours.begin(), view.colours.end(),
+                                 [](const ObjectColour& a, const ObjectColour& b) { return a.objectId == b.objectId; }),
+                     view.colours.end());
+}
+
 void EffectHistory::setCurrentTime(Time64 t) {
   m_currentTime = t;
-  if (m_entries.size() < 2 || ticks(t) <= kEffectHistoryHorizon) return;
+  if (m_points.size() < 2 || ticks(t) <= kEffectHistoryHorizon) return;
   const Time64 cutoff = ticks(t) - kEffectHistoryHorizon;
-  const std::size_t probe = std::min(m_entries.size() - 2, kPruneBatch);
-  if (ticks(m_entries[probe].start) <= cutoff) prune(cutoff);
+  if (ticks(m_points[1]) <= cutoff) prune(cutoff);
 }
+
+// ---- Adding ----
 
 bool EffectHistory::add(std::unique_ptr<Effect> effect, std::int32_t position) {
   if (effect == nullptr) return false;
-  const Time64 begin = effect->begin();
-  const Time64 end = effect->end();
   // An empty span shows nothing; an inverted one would break the order of the change points.
-  if (ticks(begin) >= ticks(end)) return false;
-  if (position > static_cast<std::int64_t>(m_entries.size())) return false;
-  Effect* raw = effect.get();
-
-  if (m_entries.empty()) {
-    m_entries.push_back(makeEntry(begin, raw));
-    m_entries.push_back(makeEntry(end, nullptr));
-    own(std::move(effect));
-    return true;
-  }
-  const std::size_t p = position < 0 ? findIndex(end) : static_cast<std::size_t>(position);
-  if (p == 0) {
-    // The effect ends before the first entry starts.
-    m_entries.insert(m_entries.begin(), makeEntry(end, nullptr));
-    m_entries.insert(m_entries.begin(), makeEntry(begin, raw));
-    own(std::move(effect));
-    return true;
-  }
-  std::ptrdiff_t walk = static_cast<std::ptrdiff_t>(p) - 2;
-  if (ticks(m_entries[p - 1].start) != ticks(end)) {
-    splitEntry(p - 1, end);
-    walk = static_cast<std::ptrdiff_t>(p) - 1;
-  }
-  while (walk >= 0 && ticks(m_entries[static_cast<std::size_t>(walk)].start) > ticks(begin)) {
-    appendUnlessSame(m_entries[static_cast<std::size_t>(walk)], raw);
-    --walk;
-  }
-  if (walk < 0) {
-    m_entries.insert(m_entries.begin(), makeEntry(begin, raw));
-  } else {
-    auto index = static_cast<std::size_t>(walk);
-    if (ticks(m_entries[index].start) < ticks(begin)) {
-      splitEntry(index, begin);
-      ++index;
-    }
-    appendUnlessSame(m_entries[index], raw);
-  }
-  own(std::move(effect));
+  if (ticks(effect->begin()) >= ticks(effect->end())) return false;
+  if (position > static_cast<std::int64_t>(m_points.size())) return false;
+  insertPoint(effect->begin());
+  insertPoint(effect->end());
+  const EffectObjColor* colour = effect->asObjColor();
+  const Held held{ticks(effect->end()), ticks(effect->begin()), m_nextSequence++, keyOf(*effect),
+                  colour != nullptr ? colour->objectId() : 0, colour != nullptr, effect.get()};
+  // After the effects that end by the same time: those of one end stay in the order of adding.
+  const std::size_t at = m_effects.lowerBound(held.end, [](const Held& h, Time64 key) { return h.end <= key; });
+  m_effects.insert(at, held);
+  if (colour != nullptr) m_colorEffects.assign(colour->objectId(), effect.get());
+  ++m_version;
+  followAdd(effect.release());
   return true;
+}
+
+void EffectHistory::followAdd(const Effect* added) {
+  View& view = m_current;
+  if (!view.valid || view.version + 1 != m_version) {
+    view.valid = false;
+    return;
+  }
+  const std::uint32_t index = findIndex(m_currentTime);
+  const std::size_t count = m_points.size();
+  view.valid = false;
+  if (index == 0 || index == count) return;  // worked out again: nothing to collect
+  const Time64 from = ticks(m_points[index - 1]);
+  const Time64 to = ticks(m_points[index]);
+  // The new change points cut the old entry; the part in force now keeps the old entry's
+  // effects, and gains the new one when that spans it and nothing the same is there already.
+  if (from < view.from || to > view.to) return;
+  view.valid = true;
+  view.version = m_version;
+  view.index = index;
+  view.asked = ticks(m_currentTime);
+  view.entry.start = m_points[index - 1];
+  view.from = from;
+  view.to = to;
+  if (ticks(added->begin()) > from || ticks(added->end()) < to) return;
+  for (const Effect* held : view.entry.effects) {
+    if (held->isSame(*added)) return;
+  }
+  view.entry.effects.push_back(const_cast<Effect*>(added));
+  if (const EffectObjColor* colour = added->asObjColor()) {
+    const auto place = std::lower_bound(view.colours.begin(), view.colours.end(), colour->objectId(),
+                                        [](const ObjectColour& c, std::uint32_t id) { return c.objectId < id; });
+    if (place == view.colours.end() || place->objectId != colour->objectId()) {
+      view.colours.insert(place, ObjectColour{colour->objectId(),
+                                              static_cast<std::uint32_t>(view.entry.effects.size() - 1), colour});
+    }
+  }
 }
 
 bool EffectHistory::addEffect(const Effect& effect) {
   const std::uint32_t position = findIndex(effect.end());
-  if (position > 0) {
-    for (const Effect* held : m_entries[position - 1].effects) {
-      if (held->isSame(effect)) return false;
+  if (position > 0 && position < m_points.size()) {
+    // The entry in force at the effect's end holds an effect that isSame when such an effect
+    // spans it (the first of them is in its list).
+    const Time64 from = ticks(m_points[position - 1]);
+    const Time64 to = ticks(m_points[position]);
+    const std::size_t first = m_effects.lowerBound(to, [](const Held& held, Time64 key) { return held.end < key; });
+    const std::uint64_t key = keyOf(effect);
+    for (std::size_t i = first; i < m_effects.size(); ++i) {
+      const Held& held = m_effects[i];
+      if (held.begin <= from && held.key == key) return false;
     }
   }
   return add(copyOf(effect), static_cast<std::int32_t>(position));
@@ -140,11 +250,17 @@ bool EffectHistory::addRecords(const std::uint8_t* data, std::uint32_t size) {
   return whole;
 }
 
+// ---- Records, colours and masks ----
+
 bool EffectHistory::writeRecords(std::uint8_t* buffer, std::uint32_t size) const {
   if (buffer == nullptr || recordsSize() > size) return false;
+  std::vector<Held> added;
+  added.reserve(m_effects.size());
+  for (std::size_t i = 0; i < m_effects.size(); ++i) added.push_back(m_effects[i]);
+  std::sort(added.begin(), added.end(), [](const Held& a, const Held& b) { return a.sequence < b.sequence; });
   std::uint32_t offset = 0;
-  for (const auto& effect : m_owned) {
-    const std::uint32_t written = writeEffectRecord(*effect, buffer + offset, size - offset);
+  for (const Held& item : added) {
+    const std::uint32_t written = writeEffectRecord(*item.effect, buffer + offset, size - offset);
     if (written == 0) return false;
     offset += written;
   }
@@ -154,30 +270,28 @@ bool EffectHistory::writeRecords(std::uint8_t* buffer, std::uint32_t size) const
 
 std::uint32_t EffectHistory::recordsSize() const {
   std::uint32_t total = kEffectRecordHeaderSize;
-  for (const auto& effect : m_owned) total += kEffectRecordHeaderSize + effect->bodyLength();
+  for (std::size_t i = 0; i < m_effects.size(); ++i)
+    total += kEffectRecordHeaderSize + m_effects[i].effect->bodyLength();
   return total;
 }
 
 const EffectObjColor* EffectHistory::findObjectColorEffect(std::uint32_t objectId) const {
-  const EffectHistoryEntry* entry = getCurrentEntry();
-  if (entry == nullptr) return nullptr;
-  for (const Effect* effect : entry->effects) {
-    const EffectObjColor* color = effect->asObjColor();
-    if (color != nullptr && color->objectId() == objectId) return color;
-  }
-  return nullptr;
+  const View& view = currentView();
+  const auto place = std::lower_bound(view.colours.begin(), view.colours.end(), objectId,
+                                      [](const ObjectColour& c, std::uint32_t id) { return c.objectId < id; });
+  return place != view.colours.end() && place->objectId == objectId ? place->effect : nullptr;
 }
 
 void EffectHistory::clear() {
-  for (EffectHistoryEntry& entry : m_entries) recycle(entry);
-  m_entries.clear();
+  for (std::size_t i = 0; i < m_effects.size(); ++i) recycle(m_effects[i].effect);
+  m_effects.clear();
+  m_points.clear();
   m_colorEffects.clear();
-  for (std::unique_ptr<Effect>& effect : m_owned) recycle(std::move(effect));
-  m_owned.clear();
+  ++m_version;
 }
 
 std::uint16_t EffectHistory::getAlarmMask(Time64 t) const {
-  const EffectHistoryEntry* entry = entryAt(t == 0 ? m_currentTime : t);
+  const EffectHistoryEntry* entry = t == 0 ? getCurrentEntry() : entryAt(t);
   if (entry == nullptr) return 0;
   std::uint16_t mask = 0;
   for (const Effect* effect : entry->effects) {
@@ -205,8 +319,39 @@ bool EffectHistory::getObjectColor(std::uint32_t objectId, std::uint32_t* color,
   return found;
 }
 
+// ---- The whole history ----
+
+std::vector<EffectHistoryEntry> EffectHistory::entries() const {
+  // One sweep over the change points: the effects begun by a start and not ended by it span
+  // the entry that starts there.
+  std::vector<Held> byBegin;
+  byBegin.reserve(m_effects.size());
+  for (std::size_t i = 0; i < m_effects.size(); ++i) byBegin.push_back(m_effects[i]);
+  std::sort(byBegin.begin(), byBegin.end(), [](const Held& a, const Held& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.sequence < b.sequence;
+  });
+  std::vector<EffectHistoryEntry> out;
+  std::vector<Held> active;
+  std::vector<Held> items;
+  std::vector<std::uint32_t> order;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < m_points.size(); ++i) {
+    const Time64 start = ticks(m_points[i]);
+    while (next < byBegin.size() && byBegin[next].begin <= start) active.push_back(byBegin[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Held& h) { return h.end <= start; }),
+                 active.end());
+    EffectHistoryEntry entry;
+    entry.start = m_points[i];
+    items = active;
+    firstOfEachInOrder(items, order);
+    for (const Held& held : items) entry.effects.push_back(held.effect);
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
 void EffectHistory::print(std::ostream& out) const {
-  for (const EffectHistoryEntry& entry : m_entries) {
+  for (const EffectHistoryEntry& entry : entries()) {
     out << "Timestamp: ";
     printEffectTime(out, entry.start);
     out << '\n';
@@ -218,80 +363,26 @@ void EffectHistory::print(std::ostream& out) const {
   }
 }
 
-void EffectHistory::splitEntry(std::size_t index, Time64 start) {
-  EffectHistoryEntry copy = makeEntry(m_entries[index].start, nullptr);
-  copy.effects.assign(m_entries[index].effects.begin(), m_entries[index].effects.end());
-  m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
-  m_entries[index + 1].start = start;
-}
-
-void EffectHistory::appendUnlessSame(EffectHistoryEntry& entry, Effect* effect) {
-  for (const Effect* held : entry.effects) {
-    if (held->isSame(*effect)) return;
-  }
-  entry.effects.push_back(effect);
-}
-
-void EffectHistory::own(std::unique_ptr<Effect> effect) {
-  if (const EffectObjColor* color = effect->asObjColor()) {
-    m_colorEffects.assign(color->objectId(), effect.get());
-  }
-  m_owned.push_back(std::move(effect));
-}
+// ---- Dropping and reuse ----
 
 void EffectHistory::prune(Time64 cutoff) {
   // Keep the entry in force at the cutoff and everything after it.
-  const auto firstKept = std::upper_bound(m_entries.begin() + 1, m_entries.end(), cutoff,
-                                          [](Time64 value, const EffectHistoryEntry& entry) {
-                                            return value < ticks(entry.start);
-                                          }) -
-                         1;
-  if (firstKept == m_entries.begin()) return;
-  for (auto entry = m_entries.begin(); entry != firstKept; ++entry) recycle(*entry);
-  m_entries.erase(m_entries.begin(), firstKept);
-
-  // An effect that ended by the first kept entry's start is referenced by no later entry; the
-  // first entry's own list is checked as well, so nothing it holds is deleted.
-  const Time64 keptStart = ticks(m_entries.front().start);
-  const std::vector<Effect*>& firstEffects = m_entries.front().effects;
-  const auto ended = [&](const std::unique_ptr<Effect>& effect) {
-    return ticks(effect->end()) <= keptStart && !holds(firstEffects, effect.get());
-  };
-  for (const auto& effect : m_owned) {
-    if (!ended(effect)) continue;
-    const EffectObjColor* color = effect->asObjColor();
-    if (color == nullptr) continue;
-    const auto slot = m_colorEffects.find(color->objectId());
-    if (slot != m_colorEffects.end() && slot->second == effect.get()) m_colorEffects.erase(slot);
-  }
-  // The kept effects move up in their order; the dropped ones are kept for reuse.
-  std::size_t kept = 0;
-  for (std::unique_ptr<Effect>& effect : m_owned) {
-    if (ended(effect)) {
-      recycle(std::move(effect));
-    } else {
-      m_owned[kept++] = std::move(effect);
+  const std::size_t upTo =
+      m_points.lowerBound(cutoff, [](Time64 point, Time64 key) { return ticks(point) <= key; });
+  if (upTo < 2) return;
+  m_points.drop_front(upTo - 1);
+  // An effect that ended by the first kept entry's start spans no kept entry.
+  const Time64 keptStart = ticks(m_points.front());
+  while (!m_effects.empty() && m_effects.front().end <= keptStart) {
+    Effect* effect = m_effects.front().effect;
+    if (const EffectObjColor* color = effect->asObjColor()) {
+      const auto slot = m_colorEffects.find(color->objectId());
+      if (slot != m_colorEffects.end() && slot->second == effect) m_colorEffects.erase(slot);
     }
+    recycle(effect);
+    m_effects.pop_front();
   }
-  m_owned.resize(kept);
-}
-
-EffectHistoryEntry EffectHistory::makeEntry(Time64 start, Effect* effect) {
-  EffectHistoryEntry entry;
-  entry.start = start;
-  if (!m_spareLists.empty()) {
-    entry.effects = std::move(m_spareLists.back());
-    m_spareLists.pop_back();
-  }
-  if (entry.effects.capacity() < kListRoom) entry.effects.reserve(kListRoom);
-  if (effect != nullptr) entry.effects.push_back(effect);
-  return entry;
-}
-
-void EffectHistory::recycle(EffectHistoryEntry& entry) {
-  if (entry.effects.capacity() == 0) return;
-  entry.effects.clear();
-  m_spareLists.push_back(std::move(entry.effects));
+  ++m_version;
 }
 
 std::unique_ptr<Effect> EffectHistory::copyOf(const Effect& effect) {
@@ -303,9 +394,12 @@ std::unique_ptr<Effect> EffectHistory::copyOf(const Effect& effect) {
   return copy;
 }
 
-void EffectHistory::recycle(std::unique_ptr<Effect> effect) {
+void EffectHistory::recycle(Effect* effect) {
   if (effect == nullptr) return;
   const Effect& kept = *effect;
-  if (typeid(kept) != typeid(EffectObjColor)) return;
-  m_spareColors.emplace_back(static_cast<EffectObjColor*>(effect.release()));
+  if (typeid(kept) != typeid(EffectObjColor) || m_spareColors.size() >= kMaxSpares) {
+    delete effect;
+    return;
+  }
+  m_spareColors.emplace_back(static_cast<EffectObjColor*>(effect));
 }

@@ -1,6 +1,8 @@
 #include "platform/kernel.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -185,6 +187,30 @@ TEST(Kernel, AffinityThreadMaskIsSetAndRestoredWithinTheProcessMask) {
   EXPECT_EQ(SetThreadAffinityMask(GetCurrentProcess(), lowest), 0u);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(GetProcessAffinityMask(GetCurrentThread(), &processMask, &systemMask));
+}
+
+TEST(Kernel, AffinityMaskLeavesTheThreadWhereTheSystemRunsIt) {
+  // The counter is the same on every processor, so a binding (as for one counter reading) is
+  // recorded without moving the thread: the system's mask of the thread stays as it was.
+  cpu_set_t before;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+  DWORD_PTR processMask = 0, systemMask = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask));
+  DWORD_PTR highest = processMask;
+  while ((highest & (highest - 1)) != 0) highest &= highest - 1;
+  const DWORD_PTR previous = SetThreadAffinityMask(GetCurrentThread(), highest);
+  ASSERT_NE(previous, 0u);
+  cpu_set_t during;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof during, &during), 0);
+  EXPECT_TRUE(CPU_EQUAL(&before, &during));
+  EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), previous), highest);
+  // Each thread has its own record, read from the system when it first asks.
+  DWORD_PTR other = 0;
+  std::thread([&] { other = SetThreadAffinityMask(GetCurrentThread(), highest); }).join();
+  DWORD_PTR systemView = 0;
+  for (int cpu = 0; cpu < 64 && cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &before)) systemView |= DWORD_PTR{1} << cpu;
+  EXPECT_EQ(other, systemView);
 }
 
 TEST(Kernel, LocaleLanguageAndSeparatorsComeFromTheLocaleName) {

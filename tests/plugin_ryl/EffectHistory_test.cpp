@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "plugin_ryl/EffectFormat.h"
+#include "support/effect_history_reference.h"
 
 namespace {
 
@@ -91,7 +94,8 @@ TEST(EffectHistory, FindIndexCountsAMiddleEntryAsBegunOnlyAfterItsStart) {
   EXPECT_EQ(EffectHistory().findIndex(5), 0u);
   EXPECT_EQ(history.entryAt(5), nullptr);
   history.setCurrentTime(35);
-  EXPECT_EQ(history.getCurrentEntry(), &history.entries()[2]);
+  ASSERT_NE(history.getCurrentEntry(), nullptr);
+  EXPECT_EQ(history.getCurrentEntry()->start, 30u);
   EXPECT_TRUE(history.hasChanged(15));
   EXPECT_FALSE(history.hasChanged(39));
 }
@@ -193,6 +197,72 @@ TEST(EffectHistory, ClearDeletesEverything) {
   EXPECT_FALSE(history.getObjectColor(5, &argb, nullptr));
 }
 
+// ---- Against the algorithm as written down ----
+
+// An effect's fields, to compare the effects of two histories, which hold copies of their own.
+using Fields = std::tuple<std::uint16_t, Time64, Time64, std::uint32_t, std::uint8_t, std::uint32_t>;
+Fields fieldsOf(const Effect& e) {
+  const EffectObjColor* c = e.asObjColor();
+  return {e.type(), e.begin(), e.end(), e.id(), e.level(), c != nullptr ? c->color() : 0u};
+}
+template <typename Entry>
+std::vector<Fields> fieldsOf(const Entry* entry) {
+  std::vector<Fields> out;
+  if (entry != nullptr) {
+    for (const Effect* e : entry->effects) out.push_back(fieldsOf(*e));
+  }
+  return out;
+}
+
+// A stream of effects around a moving current time, many of them overlapping and many the
+// same as others (few objects, events and levels), some added directly and some through
+// addEffect, with the entries, masks and colours asked for in between: every answer is the
+// one the step-by-step algorithm gives.
+TEST(EffectHistory, AnswersAsTheStepByStepAlgorithmDoes) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    std::mt19937 random(seed);
+    EffectHistory history;
+    effectref::ReferenceHistory reference;
+    Time64 now = 1000;
+    auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    for (int step = 0; step < 1500; ++step) {
+      now += pick(4);
+      history.setCurrentTime(now);
+      const Time64 begin = now - 40 + pick(50);
+      const Time64 end = begin + (pick(10) == 0 ? 0 : 1 + pick(pick(8) == 0 ? 300 : 30));
+      const std::uint32_t object = 1 + pick(6);
+      const std::uint8_t level = static_cast<std::uint8_t>(1 + pick(2));
+      const std::uint32_t argb = pick(3) == 0 ? kEffectColorLeadIn : kEffectColorAlarm;
+      const EffectObjColor effect(begin, end, object, 1 + pick(3), level, argb);
+      if (pick(5) == 0) {
+        const EffectCounter counter(begin, end, 1 + pick(2), pick(100));
+        ASSERT_EQ(history.add(counter.clone()), reference.add(counter.clone()));
+      } else if (pick(2) == 0) {
+        ASSERT_EQ(history.addEffect(effect), reference.addEffect(effect)) << "seed " << seed << " step " << step;
+      } else {
+        ASSERT_EQ(history.add(effect.clone()), reference.add(effect.clone()));
+      }
+      ASSERT_EQ(history.ownedCount(), reference.ownedCount());
+      ASSERT_EQ(fieldsOf(history.getCurrentEntry()), fieldsOf(reference.entryAt(now)))
+          << "seed " << seed << " step " << step;
+      for (std::uint32_t id = 1; id <= 6; ++id) {
+        std::uint32_t c1 = 0, c2 = 0;
+        std::uint8_t l1 = 0, l2 = 0;
+        ASSERT_EQ(history.getObjectColor(id, &c1, &l1), reference.objectColor(id, now, c2, l2));
+        ASSERT_EQ(c1, c2);
+        ASSERT_EQ(l1, l2);
+      }
+      if (step % 50 != 0) continue;
+      for (Time64 t = now - 80; t < now + 330; ++t)
+        ASSERT_EQ(fieldsOf(history.entryAt(t)), fieldsOf(reference.entryAt(t))) << "t " << t;
+    }
+    // The whole history entry by entry: the same effects just after every start (at a start
+    // itself the entry before is still in force).
+    for (const EffectHistoryEntry& entry : history.entries())
+      ASSERT_EQ(fieldsOf(&entry), fieldsOf(reference.entryAt(entry.start + 1))) << "start " << entry.start;
+  }
+}
+
 // ---- Pruning ----
 
 constexpr Time64 kSecond = kTime64TicksPerSecond;
@@ -218,6 +288,41 @@ TEST(EffectHistory, ALongStreamKeepsOnlyTheLastHourOfEffects) {
   EXPECT_EQ(history.getAlarmMask(now + kSecond / 2), 1);
   // Long before it, nothing is left.
   EXPECT_EQ(history.entryAt(start + kSecond / 2), nullptr);
+}
+
+TEST(EffectHistory, BusyObjectsKeepAsMuchFromTheFirstHourToTheThird) {
+  // Ten objects, each with a lead-in and an alarm every 4 s and a colour span every 10 s, at
+  // 5 frames a second for three hours.
+  EffectHistory history;
+  const Time64 start = Time64{800000000} * kSecond;
+  std::size_t effectsAfter[4] = {};
+  std::size_t entriesAfter[4] = {};
+  for (std::uint64_t frame = 0; frame <= 3 * 3600 * 5 + 100; ++frame) {
+    const Time64 now = start + frame * kSecond / 5;
+    history.setCurrentTime(now);
+    for (std::uint32_t object = 0; object < 10; ++object) {
+      const std::uint64_t phase = frame + object * 3;
+      if (phase % 20 == 0) {
+        history.addEffect(EffectObjColor(now - 2 * kSecond, now - kSecond, object, 2, 1, kEffectColorLeadIn));
+        history.addEffect(EffectObjColor(now - kSecond, now + kSecond, object, 2, 2, kEffectColorAlarm));
+      }
+      if (phase % 50 == 0) history.addEffect(EffectObjColor(now - 8 * kSecond, now, object, 3, 2, kEffectColorAlarm));
+    }
+    if (frame % (3600 * 5) == 100) {
+      effectsAfter[frame / (3600 * 5)] = history.ownedCount();
+      entriesAfter[frame / (3600 * 5)] = history.entryCount();
+    }
+  }
+  // An hour holds 10 x (900 x 2 + 360) effects.
+  EXPECT_NEAR(static_cast<double>(effectsAfter[1]), 21600.0, 100.0);
+  EXPECT_EQ(effectsAfter[3], effectsAfter[1]);
+  EXPECT_EQ(effectsAfter[2], effectsAfter[1]);
+  EXPECT_LE(entriesAfter[3], entriesAfter[1] + 10);
+  // What is in force now still answers.
+  std::uint32_t argb = 0;
+  std::uint8_t level = 0;
+  EXPECT_TRUE(history.getObjectColor(0, &argb, &level));
+  EXPECT_NE(history.getAlarmMask(history.currentTime() - kSecond / 2), 0);
 }
 
 TEST(EffectHistory, PruningKeepsEffectsThatAreStillActive) {

@@ -1,7 +1,8 @@
 #pragma once
 // A millisecond stopwatch on the high-resolution performance counter. Each reading is taken with
 // the calling thread bound to processor 0 for that moment, so that counters of different
-// processors are never compared.
+// processors are never compared (where the counter is the same on every processor, the platform
+// records the binding without moving the thread, and a reading costs a clock read).
 
 #include <cstdint>
 

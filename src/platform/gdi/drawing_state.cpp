@@ -23,6 +23,7 @@ SurfaceStore& surfaceStore() {
 }
 
 void resizeKeeping(Image& image, int width, int height) {
+  raster::settleAlpha(image);
   Image resized;
   resized.width = width;
   resized.height = height;
@@ -110,7 +111,7 @@ bool resolveTarget(HDC handle, DrawTarget& t) {
   using Kind = DeviceContextObject::Kind;
   switch (t.dc->kind) {
     case Kind::Memory: {
-      auto bitmap = findBitmap(t.state->bitmap);
+      auto bitmap = findBitmapToDraw(t.state->bitmap);
       if (bitmap != nullptr) {
         t.image = std::shared_ptr<Image>(bitmap, &bitmap->image);
         t.monochrome = bitmap->bitsPerPixel == 1;

@@ -209,9 +209,11 @@ struct FontCache {
   std::map<std::tuple<FaceKey, long, int>, std::shared_ptr<ScaledFont>> fonts;
 };
 
+// Made once and kept for the life of the process: the sized fonts it holds stay valid for
+// every caller to the end, and cairo's fonts are not taken apart while the process exits.
 FontCache& fontCache() {
-  static FontCache cache;
-  return cache;
+  static FontCache* cache = new FontCache;
+  return *cache;
 }
 
 // Weight classes that choose a face: regular below 600, bold from there.

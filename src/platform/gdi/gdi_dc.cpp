@@ -151,6 +151,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
       }
     }
   }
+  // Top bytes of the caller's (an icon's alpha) are kept where drawing does not touch them.
+  b->image.alphaAtOnce = b->image.alphaAtOnce || raster::carriesTopBytes(b->image);
   return bitmap;
 }
 

@@ -51,22 +51,24 @@ void paintTextRun(const DrawTarget& t, const Region& clip, const ScaledFont& fon
   }
   const RECT cells{at.x, at.y, at.x + width, at.y + m.height()};
   if (style.opaque) raster::fillRect(*t.image, cells, &clip, style.background);
-  CairoCanvas canvas(*t.image, clip);
+  cairo_scaled_font_t* drawing = font.drawingFont(false);
+  CairoCanvas canvas(*t.image, clip, false, drawing);
   if (!canvas.ok()) return;
-  // What the glyphs may have written: their cells with a little room for overhangs, and their ink.
-  const LONG overhang = m.maxWidth / 4 + 1;
-  canvas.touch(RECT{cells.left - overhang, cells.top - 1, cells.right + overhang, cells.bottom + 1});
-  cairo_text_extents_t ink;
-  cairo_scaled_font_glyph_extents(font.drawingFont(false), glyphs.data(), static_cast<int>(glyphs.size()), &ink);
-  if (ink.width > 0 && ink.height > 0) {
-    // The ink box is relative to the first glyph's position.
-    const double left = glyphs[0].x + ink.x_bearing;
-    const double top = glyphs[0].y + ink.y_bearing;
-    canvas.touch(RECT{static_cast<LONG>(std::floor(left)) - 1, static_cast<LONG>(std::floor(top)) - 1,
-                      static_cast<LONG>(std::ceil(left + ink.width)) + 1, static_cast<LONG>(std::ceil(top + ink.height)) + 1});
+  if (canvas.wantsTouch()) {
+    // What the glyphs may have written: their cells with a little room for overhangs, and their ink.
+    const LONG overhang = m.maxWidth / 4 + 1;
+    canvas.touch(RECT{cells.left - overhang, cells.top - 1, cells.right + overhang, cells.bottom + 1});
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(drawing, glyphs.data(), static_cast<int>(glyphs.size()), &ink);
+    if (ink.width > 0 && ink.height > 0) {
+      // The ink box is relative to the first glyph's position.
+      const double left = glyphs[0].x + ink.x_bearing;
+      const double top = glyphs[0].y + ink.y_bearing;
+      canvas.touch(RECT{static_cast<LONG>(std::floor(left)) - 1, static_cast<LONG>(std::floor(top)) - 1,
+                        static_cast<LONG>(std::ceil(left + ink.width)) + 1, static_cast<LONG>(std::ceil(top + ink.height)) + 1});
+    }
   }
   canvas.setColor(style.color);
-  cairo_set_scaled_font(canvas.cr(), font.drawingFont(false));
   cairo_show_glyphs(canvas.cr(), glyphs.data(), static_cast<int>(glyphs.size()));
   if (style.underline) {
     const LONG y = at.y + m.ascent + std::max(1, m.descent / 2);

@@ -30,6 +30,10 @@ RYL_ROW_LOOP void copyRow(std::uint32_t* d, const std::uint32_t* s, LONG n) {
   for (LONG i = 0; i < n; ++i) d[i] = s[i] & kColorBits;
 }
 
+RYL_ROW_LOOP void clearTopRow(std::uint32_t* d, LONG n) {
+  for (LONG i = 0; i < n; ++i) d[i] = d[i] == kUnpainted ? kUnpainted : d[i] & kColorBits;
+}
+
 // Raster operations that use the source, as the bits of the ROP code say.
 bool usesSource(std::uint8_t rop) { return ((rop >> 2) & 0x33u) != (rop & 0x33u); }
 
@@ -146,6 +150,38 @@ void fillRect(Image& image, const RECT& area, const Region* clip, std::uint32_t 
   forEachClipped(image, area, clip, [&](const RECT& r) {
     for (LONG y = r.top; y < r.bottom; ++y) fillRow(rowOf(image, y) + r.left, r.right - r.left, pixel);
   });
+}
+
+void clearTopBytes(Image& image, const RECT& area, const Region* clip) {
+  forEachClipped(image, area, clip, [&](const RECT& r) {
+    for (LONG y = r.top; y < r.bottom; ++y) clearTopRow(rowOf(image, y) + r.left, r.right - r.left);
+  });
+}
+
+void deferTopBytes(Image& image, const RECT& area) {
+  const RECT inImage = intersection(area, RECT{0, 0, image.width, image.height});
+  if (isEmpty(inImage)) return;
+  if (isEmpty(image.alphaPending)) {
+    image.alphaPending = inImage;
+    return;
+  }
+  RECT& p = image.alphaPending;
+  p = RECT{std::min(p.left, inImage.left), std::min(p.top, inImage.top), std::max(p.right, inImage.right),
+           std::max(p.bottom, inImage.bottom)};
+}
+
+void settleAlpha(Image& image) {
+  if (isEmpty(image.alphaPending)) return;
+  const RECT area = image.alphaPending;
+  image.alphaPending = RECT{};
+  clearTopBytes(image, area, nullptr);
+}
+
+bool carriesTopBytes(const Image& image) {
+  for (const std::uint32_t p : image.pixels) {
+    if ((p & ~kColorBits) != 0 && p != kUnpainted) return true;
+  }
+  return false;
 }
 
 void invertRect(Image& image, const RECT& area, const Region* clip, std::uint32_t mask) {

@@ -50,6 +50,14 @@ void forEachClipped(const Image& image, const RECT& area, const Region* clip, F 
 }
 
 void fillRect(Image& image, const RECT& area, const Region* clip, std::uint32_t pixel);
+// Clears the top byte of every pixel of the area (inside the clip) but the unpainted ones.
+void clearTopBytes(Image& image, const RECT& area, const Region* clip);
+// Adds the area to what the image has left to clear (Image::alphaPending).
+void deferTopBytes(Image& image, const RECT& area);
+// Clears what is left to clear; the image is then as GDI alone would have left it.
+void settleAlpha(Image& image);
+// Whether some pixel has a top byte other than 0 and that of an unpainted pixel.
+bool carriesTopBytes(const Image& image);
 // XOR of the colour bits with `mask` (DSTINVERT with kWhite).
 void invertRect(Image& image, const RECT& area, const Region* clip, std::uint32_t mask);
 

@@ -23,6 +23,7 @@ namespace {
 void composeInto(Image& out, HWND window, POINT at, const Region& clip, bool root) {
   auto surface = windowSurface(window);
   if (surface == nullptr) return;
+  raster::settleAlpha(*surface);
   Region area = clip;
   area.clip(RECT{at.x, at.y, at.x + surface->width, at.y + surface->height});
   for (const RECT& r : area.rects()) {

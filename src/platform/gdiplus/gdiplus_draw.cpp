@@ -16,8 +16,11 @@ bool isFinite(REAL v, R... rest) {
   return std::isfinite(v) && isFinite(rest...);
 }
 
-std::vector<PointF> toFloat(const GpPoint* points, INT count) {
-  std::vector<PointF> out;
+// The points as floats, in the thread's room for them (kept from call to call, so that drawing
+// allocates nothing once it has drawn its largest figure).
+const std::vector<PointF>& toFloat(const GpPoint* points, INT count) {
+  thread_local std::vector<PointF> out;
+  out.clear();
   for (INT i = 0; i < count; ++i) out.push_back(PointF{static_cast<REAL>(points[i].X), static_cast<REAL>(points[i].Y)});
   return out;
 }
@@ -70,7 +73,7 @@ void polyline(cairo_t* cr, const PointF* points, INT count, bool close) {
 }
 
 void arc(cairo_t* cr, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep, bool pie) {
-  const std::vector<PointF> p = arcPoints(x, y, w, h, start, sweep);
+  const ArcPoints p = arcPoints(x, y, w, h, start, sweep);
   if (pie) {
     cairo_move_to(cr, x + w / 2.0, y + h / 2.0);
     cairo_line_to(cr, p[0].X, p[0].Y);
@@ -111,7 +114,7 @@ GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const PointF* points, I
 
 GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count) {
   if (points == nullptr || count < 2) return done(InvalidParameter);
-  const std::vector<PointF> f = toFloat(points, count);
+  const std::vector<PointF>& f = toFloat(points, count);
   return GdipDrawLines(graphics, pen, f.data(), count);
 }
 
@@ -165,7 +168,7 @@ GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const PointF* points,
 
 GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count) {
   if (points == nullptr || count < 2) return done(InvalidParameter);
-  const std::vector<PointF> f = toFloat(points, count);
+  const std::vector<PointF>& f = toFloat(points, count);
   return GdipDrawPolygon(graphics, pen, f.data(), count);
 }
 
@@ -223,7 +226,7 @@ GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const PointF* poi
 
 GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count, GpFillMode fillMode) {
   if (points == nullptr || count < 2) return done(InvalidParameter);
-  const std::vector<PointF> f = toFloat(points, count);
+  const std::vector<PointF>& f = toFloat(points, count);
   return GdipFillPolygon(graphics, brush, f.data(), count, fillMode);
 }
 

@@ -84,6 +84,7 @@ GpStatus drawImage(GpGraphics* graphics, GpImage* image, double x, double y, dou
     RenderTarget target(*g);
     if (target.ok() && width > 0 && height > 0) {
       cairo_t* cr = target.cr();
+      target.keepNothing();  // the picture as the source stays with this call
       // The picture covers pixel edges, not centres.
       cairo_translate(cr, x - 0.5, y - 0.5);
       cairo_scale(cr, width / b->width, height / b->height);

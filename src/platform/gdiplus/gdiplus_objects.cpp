@@ -178,7 +178,8 @@ RenderTarget::RenderTarget(GraphicsState& g) {
   cairo_matrix_init_identity(&base);
   if (g.dc != nullptr) {
     if (!resolveTarget(g.dc, m_dcTarget) || m_dcTarget.image == nullptr) return;
-    m_canvas = std::make_unique<CairoCanvas>(*m_dcTarget.image, m_dcTarget.clipInImage(), smooth);
+    m_clip = m_dcTarget.clipInImage();
+    m_canvas.emplace(*m_dcTarget.image, m_clip, smooth);
     if (!m_canvas->ok()) return;
     m_cr = m_canvas->cr();
     cairo_set_antialias(m_cr, cairoAntialias(g.smoothing));
@@ -189,9 +190,25 @@ RenderTarget::RenderTarget(GraphicsState& g) {
     m_bitmap = m_bitmapKeep ? std::get_if<BitmapState>(&m_bitmapKeep->data) : nullptr;
     if (m_bitmap == nullptr || m_bitmap->locked) return;
     m_bitmap->readExternal();
-    m_surface = surfaceOver(m_bitmap->pixels, CAIRO_FORMAT_ARGB32);
-    if (m_surface == nullptr) return;
-    m_cr = cairo_create(m_surface);
+    // The graphics' state is the set-up: calls in a row with the same state find it made.
+    CairoSetup setup;
+    const double values[12] = {g.world.m11, g.world.m12, g.world.m21, g.world.m22, g.world.dx, g.world.dy,
+                               g.clip.has_value() ? 1.0 : 0.0, g.clip ? g.clip->X : 0.0, g.clip ? g.clip->Y : 0.0,
+                               g.clip ? g.clip->Width : 0.0, g.clip ? g.clip->Height : 0.0,
+                               static_cast<double>(g.compositing) * 16 + static_cast<double>(g.smoothing)};
+    std::copy(values, values + 12, setup.values);
+    m_lease.emplace(m_bitmap->pixels, CAIRO_FORMAT_ARGB32, nullptr, &setup);
+    m_cr = m_lease->cr();
+    if (m_cr == nullptr) return;
+    if (m_lease->resumed()) {
+      // The clip, compositing and smoothing are there; the matrix is what a call may change.
+      cairo_matrix_init_translate(&m_device, 0.5, 0.5);
+      const cairo_matrix_t world = g.world.toCairo();
+      cairo_matrix_multiply(&m_device, &world, &m_device);
+      cairo_set_matrix(m_cr, &m_device);
+      cairo_set_operator(m_cr, g.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+      return;
+    }
     cairo_set_antialias(m_cr, cairoAntialias(g.smoothing));
   }
   cairo_set_matrix(m_cr, &base);
@@ -208,7 +225,7 @@ RenderTarget::RenderTarget(GraphicsState& g) {
 }
 
 void RenderTarget::touchPath(bool stroked) {
-  if (m_canvas == nullptr) return;
+  if (!m_canvas.has_value() || !m_canvas->wantsTouch()) return;
   // The path's own bounds (no stroking or filling is run for them), widened for a stroke by what
   // the pen reaches beyond the path: half its width, as far as a miter or square cap goes.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -240,13 +257,10 @@ void RenderTarget::touchPath(bool stroked) {
 }
 
 RenderTarget::~RenderTarget() {
-  if (m_canvas != nullptr) return;  // the canvas cleans up
-  if (m_cr != nullptr) cairo_destroy(m_cr);
-  if (m_surface != nullptr) {
-    cairo_surface_flush(m_surface);
-    cairo_surface_destroy(m_surface);
-  }
-  if (m_bitmap != nullptr && m_cr != nullptr) m_bitmap->writeExternal();
+  if (m_canvas.has_value()) return;  // the canvas cleans up
+  const bool drew = m_cr != nullptr;
+  m_lease.reset();
+  if (m_bitmap != nullptr && drew) m_bitmap->writeExternal();
 }
 
 void appendPath(cairo_t* cr, const PathState& path) {
@@ -266,26 +280,31 @@ void appendPath(cairo_t* cr, const PathState& path) {
   }
 }
 
-std::vector<PointF> arcPoints(REAL x, REAL y, REAL width, REAL height, REAL start, REAL sweep) {
-  std::vector<PointF> out;
+std::vector<std::shared_ptr<Object>>& spareObjects() {
+  thread_local std::vector<std::shared_ptr<Object>> spares;
+  return spares;
+}
+
+ArcPoints arcPoints(REAL x, REAL y, REAL width, REAL height, REAL start, REAL sweep) {
+  ArcPoints out;
   const double rx = width / 2.0;
   const double ry = height / 2.0;
   const double cx = x + rx;
   const double cy = y + ry;
   const double total = std::clamp(static_cast<double>(sweep), -360.0, 360.0);
-  const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(total) / 90.0 - 1e-9)));
+  const int segments = std::clamp(static_cast<int>(std::ceil(std::fabs(total) / 90.0 - 1e-9)), 1, 4);
   const double step = total / segments * kPi / 180.0;
   double a = start * kPi / 180.0;
   auto at = [&](double angle) { return PointF{static_cast<REAL>(cx + rx * std::cos(angle)), static_cast<REAL>(cy + ry * std::sin(angle))}; };
-  out.push_back(at(a));
+  out.at[out.count++] = at(a);
   const double k = 4.0 / 3.0 * std::tan(step / 4.0);
   for (int i = 0; i < segments; ++i) {
     const double b = a + step;
-    out.push_back(PointF{static_cast<REAL>(cx + rx * (std::cos(a) - k * std::sin(a))),
-                         static_cast<REAL>(cy + ry * (std::sin(a) + k * std::cos(a)))});
-    out.push_back(PointF{static_cast<REAL>(cx + rx * (std::cos(b) + k * std::sin(b))),
-                         static_cast<REAL>(cy + ry * (std::sin(b) - k * std::cos(b)))});
-    out.push_back(at(b));
+    out.at[out.count++] = PointF{static_cast<REAL>(cx + rx * (std::cos(a) - k * std::sin(a))),
+                                 static_cast<REAL>(cy + ry * (std::sin(a) + k * std::cos(a)))};
+    out.at[out.count++] = PointF{static_cast<REAL>(cx + rx * (std::cos(b) + k * std::sin(b))),
+                                 static_cast<REAL>(cy + ry * (std::sin(b) - k * std::cos(b)))};
+    out.at[out.count++] = at(b);
     a = b;
   }
   return out;

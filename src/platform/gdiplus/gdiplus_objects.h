@@ -139,10 +139,21 @@ Found<T> find(const void* handle) {
   return f;
 }
 
+// Objects whose handles were deleted and that nothing holds any more, kept for the thread's
+// next objects: pens and brushes made and deleted for every shape then allocate nothing.
+std::vector<std::shared_ptr<Object>>& spareObjects();
+
 // Stores the object and writes its handle to *out; OutOfMemory when the table is full.
 template <typename P, typename T>
 GpStatus store(T state, P** out) {
-  auto object = std::make_shared<Object>();
+  std::vector<std::shared_ptr<Object>>& spares = spareObjects();
+  std::shared_ptr<Object> object;
+  if (spares.empty()) {
+    object = std::make_shared<Object>();
+  } else {
+    object = std::move(spares.back());
+    spares.pop_back();
+  }
   object->data = std::move(state);
   const UINT_PTR value = objectTable().insert(std::move(object));
   if (value == 0) return OutOfMemory;
@@ -153,7 +164,13 @@ GpStatus store(T state, P** out) {
 template <typename T>
 GpStatus erase(const void* handle) {
   if (!find<T>(handle)) return InvalidParameter;
-  objectTable().erase(reinterpret_cast<UINT_PTR>(handle));
+  std::shared_ptr<Object> object = objectTable().erase(reinterpret_cast<UINT_PTR>(handle));
+  constexpr std::size_t kMaxSpares = 64;
+  std::vector<std::shared_ptr<Object>>& spares = spareObjects();
+  if (object != nullptr && object.use_count() == 1 && spares.size() < kMaxSpares) {
+    object->data = PenState{};  // what it held goes now, as it would have without the reuse
+    spares.push_back(std::move(object));
+  }
   return Ok;
 }
 
@@ -169,7 +186,8 @@ ARGB unpremultiply(std::uint32_t pixel);
 void setSourceColor(cairo_t* cr, ARGB color);
 
 // A cairo context on what a graphics draws on, with its clip, compositing, smoothing and the
-// world transform set (integer coordinates on pixel centres). Bitmaps in caller memory are read
+// world transform set (integer coordinates on pixel centres): the thread's kept context of the
+// pixels (CairoLease), so that calls in a row make none. Bitmaps in caller memory are read
 // before and written back after.
 class RenderTarget {
  public:
@@ -186,13 +204,18 @@ class RenderTarget {
   // for anti-aliasing, as the only pixels of a window's image that the operation changes: only
   // they are settled afterwards, not the whole clip.
   void touchPath(bool stroked);
+  // A clip or other state of the call's own goes with the call instead of staying for the next.
+  void keepNothing() {
+    if (m_lease.has_value()) m_lease->discardSetup();
+  }
 
  private:
-  std::unique_ptr<CairoCanvas> m_canvas;
   DrawTarget m_dcTarget;
+  Region m_clip;  // of a device context, in image coordinates
+  std::optional<CairoCanvas> m_canvas;
   std::shared_ptr<Object> m_bitmapKeep;
   BitmapState* m_bitmap = nullptr;
-  cairo_surface_t* m_surface = nullptr;
+  std::optional<CairoLease> m_lease;  // on a bitmap
   cairo_t* m_cr = nullptr;
   cairo_matrix_t m_device{};
 };
@@ -206,8 +229,15 @@ double penDeviceWidth(const GraphicsState& graphics, const PenState& pen);
 
 // Appends the path's figures to the cairo path (curves as curves).
 void appendPath(cairo_t* cr, const PathState& path);
+// The points of an arc: the first, then three per Bezier segment (at most four segments).
+struct ArcPoints {
+  PointF at[13];
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  const PointF& operator[](std::size_t i) const { return at[i]; }
+};
 // Arc from the ellipse in the box, degrees clockwise from +x, as Bezier control points
 // (first point included).
-std::vector<PointF> arcPoints(REAL x, REAL y, REAL width, REAL height, REAL start, REAL sweep);
+ArcPoints arcPoints(REAL x, REAL y, REAL width, REAL height, REAL start, REAL sweep);
 
 }  // namespace platform::gdiplus

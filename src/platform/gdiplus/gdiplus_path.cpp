@@ -32,7 +32,8 @@ void closeFigure(PathState& p) {
 }
 
 // A closed figure of its own.
-void addFigure(PathState& p, const std::vector<PointF>& points, bool curves) {
+template <typename Points>
+void addFigure(PathState& p, const Points& points, bool curves) {
   p.newFigure = true;
   for (std::size_t i = 0; i < points.size(); ++i) addPoint(p, points[i], curves && i > 0 ? PathPointTypeBezier : PathPointTypeLine);
   closeFigure(p);
@@ -271,7 +272,7 @@ GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, R
       !isFinite(startAngle) || !isFinite(sweepAngle)) {
     return done(InvalidParameter);
   }
-  const std::vector<PointF> arc = arcPoints(x, y, width, height, startAngle, sweepAngle);
+  const ArcPoints arc = arcPoints(x, y, width, height, startAngle, sweepAngle);
   addPoint(*p, arc[0], PathPointTypeLine);
   for (std::size_t i = 1; i < arc.size(); ++i) addPoint(*p, arc[i], PathPointTypeBezier);
   return done(Ok);
@@ -287,7 +288,7 @@ GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL heigh
 GpStatus GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
   auto p = find<PathState>(path);
   if (!p || !isFinite(x) || !isFinite(y) || !isFinite(width) || !isFinite(height)) return done(InvalidParameter);
-  addFigure(*p, {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, false);
+  addFigure(*p, std::vector<PointF>{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, false);
   return done(Ok);
 }
 

@@ -112,9 +112,11 @@ bool setBrushSource(RenderTarget& target, const void* brush) {
 
 double penDeviceWidth(const GraphicsState& g, const PenState& pen) {
   if (pen.unit == UnitPixel || pen.unit == UnitDisplay) return pen.width;
-  // World units: the width scales with the transform (the mean of the axis scales).
-  const double sx = std::hypot(g.world.m11, g.world.m12);
-  const double sy = std::hypot(g.world.m21, g.world.m22);
+  // World units: the width scales with the transform (the mean of the axis scales; without
+  // rotation or shear those are the diagonal's).
+  const bool axisAligned = g.world.m12 == 0 && g.world.m21 == 0;
+  const double sx = axisAligned ? std::fabs(g.world.m11) : std::hypot(g.world.m11, g.world.m12);
+  const double sy = axisAligned ? std::fabs(g.world.m22) : std::hypot(g.world.m21, g.world.m22);
   const double unit = pen.unit == UnitPoint ? 96.0 / 72.0 : 1.0;
   return pen.width * unit * (sx + sy) / 2.0;
 }

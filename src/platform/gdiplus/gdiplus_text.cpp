@@ -77,6 +77,22 @@ std::vector<PlacedLine> placeLines(const ScaledFont& font, std::u16string_view t
   return out;
 }
 
+// Whether glyphs of the em size drawn through the transform have a size that can be drawn: from
+// a 64th of a pixel to 16384 pixels along either axis. Text on a transform that squeezes or
+// blows it up beyond those draws nothing (cairo cannot make such fonts, and what it tries for
+// them is never given back).
+bool drawableGlyphs(const cairo_matrix_t& m, double em) {
+  const double largest = std::max(std::fabs(m.xx) + std::fabs(m.xy), std::fabs(m.yx) + std::fabs(m.yy));
+  const double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
+  if (!std::isfinite(largest) || !std::isfinite(det) || largest <= 0) return false;
+  return largest * em <= 16384.0 && det / largest * em >= 1.0 / 64.0;
+}
+
+// A layout rectangle of finite numbers: anything else is refused as a parameter.
+bool finiteRect(const RectF* r) {
+  return r != nullptr && std::isfinite(r->X) && std::isfinite(r->Y) && std::isfinite(r->Width) && std::isfinite(r->Height);
+}
+
 ARGB brushColorForRecord(const GpBrush* brush) {
   auto b = find<BrushState>(brush);
   return b && b->kind == BrushState::Kind::Solid ? b->color : 0;
@@ -175,7 +191,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   auto g = find<GraphicsState>(graphics);
   auto f = find<FontState>(font);
   auto fmt = find<FormatState>(format);
-  if (!g || !f || text == nullptr || layout == nullptr || length < -1 || !find<BrushState>(brush) ||
+  if (!g || !f || text == nullptr || !finiteRect(layout) || length < -1 || !find<BrushState>(brush) ||
       (format != nullptr && !fmt)) {
     return done(InvalidParameter);
   }
@@ -184,6 +200,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   recordCall("GdipDrawString", graphics, run, f->family, f->size, f->style, static_cast<int>(f->unit), layout->X, layout->Y,
              layout->Width, layout->Height, static_cast<int>(formatState.align), static_cast<int>(formatState.lineAlign),
              static_cast<int>(formatState.trimming), formatState.flags, brushColorForRecord(brush));
+  if (!drawableGlyphs(g->world.toCairo(), f->emPixels)) return done(Ok);
   auto scaled = scaledFontOf(*f);
   double widest = 0;
   const std::vector<PlacedLine> lines = placeLines(*scaled, run, *layout, formatState, widest);
@@ -191,6 +208,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   if (!target.ok()) return done(Ok);
   cairo_t* cr = target.cr();
   const bool point = layout->Width == 0 && layout->Height == 0;
+  target.keepNothing();  // the layout's clip and the font's options are the string's own
   if (!point && !(formatState.flags & StringFormatFlagsNoClip)) {
     cairo_rectangle(cr, layout->X, layout->Y, layout->Width, layout->Height);
     cairo_clip(cr);
@@ -213,7 +231,7 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length, 
                            const GpStringFormat* format, RectF* bounds, INT* codepointsFitted, INT* linesFilled) {
   auto f = find<FontState>(font);
   auto fmt = find<FormatState>(format);
-  if (!find<GraphicsState>(graphics) || !f || text == nullptr || layout == nullptr || bounds == nullptr || length < -1 ||
+  if (!find<GraphicsState>(graphics) || !f || text == nullptr || !finiteRect(layout) || bounds == nullptr || length < -1 ||
       (format != nullptr && !fmt)) {
     return done(InvalidParameter);
   }

@@ -2,8 +2,13 @@
 // a character at height -16).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdi/draw_recorder.h"
 #include "platform/gdi/fonts.h"
+#include "platform/image_objects.h"
 #include "support/gdi_canvas.h"
 #include "support/project_fonts.h"
 
@@ -139,6 +144,50 @@ TEST_F(GdiText, TabbedTextOutReturnsWidthAndHeight) {
   const LONG extent = TabbedTextOutW(m_canvas.dc(), 0, 0, u"a\tb", 3, 1, tabs, 0);
   EXPECT_EQ(LOWORD(extent), 50);
   EXPECT_EQ(HIWORD(extent), 16);
+}
+
+// The pixels of a 32-bit bitmap as GetDIBits gives them, top row first.
+std::vector<std::uint32_t> dibPixels(HDC dc, HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info = test::topDownInfo(width, height);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
+  return out;
+}
+
+TEST_F(GdiText, TextLeavesTheTopBytesAsGdiDoesWhereverThePixelsAreRead) {
+  // In a DIB section, read in place at once after the call.
+  TextOutW(m_canvas.dc(), 0, 0, u"ab", 2);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(m_canvas.pixel(x, y) >> 24, 0u) << x << "," << y;
+  EXPECT_EQ(m_canvas.pixel(3, 4), 0x000000u);
+
+  // In a bitmap of the context's own, read later: every call's pixels come out cleared.
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP plain = CreateCompatibleBitmap(dc, 64, 32);
+  const HGDIOBJ oldBitmap = SelectObject(dc, plain);
+  const HGDIOBJ oldFont = SelectObject(dc, m_font);
+  for (int i = 0; i < 5; ++i) TextOutW(dc, i * 12, i * 3, u"x", 1);
+  const std::vector<std::uint32_t> drawn = dibPixels(dc, plain, 64, 32);
+  EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](std::uint32_t p) { return (p >> 24) == 0; }));
+  EXPECT_EQ(drawn[static_cast<std::size_t>(4 * 64 + 3)], 0x000000u);
+
+  // In a bitmap made from pixels with top bytes of their own (an icon's alpha), those of the
+  // pixels that no text touched stay, even between two texts.
+  std::vector<std::uint32_t> own(64 * 32, 0x80FFFFFFu);
+  const HBITMAP withAlpha = CreateBitmap(64, 32, 1, 32, own.data());
+  SelectObject(dc, withAlpha);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 0, 0, u"x", 1);
+  TextOutW(dc, 40, 10, u"x", 1);
+  const platform::Image& mixed = platform::findBitmap(withAlpha)->image;
+  EXPECT_EQ(mixed.at(3, 4), 0x000000u) << "the text";
+  EXPECT_EQ(mixed.at(25, 5), 0x80FFFFFFu) << "between the texts";
+  EXPECT_EQ(mixed.at(20, 30), 0x80FFFFFFu);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(plain);
+  DeleteObject(withAlpha);
+  DeleteDC(dc);
 }
 
 }  // namespace

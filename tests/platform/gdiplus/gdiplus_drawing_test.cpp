@@ -72,6 +72,113 @@ TEST_F(GdiplusDrawing, SourceCopyWithATransparentBrushClearsAlphaInsideTheClip) 
   EXPECT_EQ(pixel(5, 5), 0x80FF0000u);
 }
 
+TEST_F(GdiplusDrawing, CallsInARowKeepTheGraphicsStateAndNothingOfACallsOwn) {
+  // One clip for a few calls: each finds it.
+  GdipSetClipRectI(m_graphics, 0, 0, 10, 10, CombineModeReplace);
+  GdipFillRectangleI(m_graphics, solid(0xFFFF0000), 0, 0, 32, 32);
+  EXPECT_EQ(pixel(9, 9), 0xFFFF0000u);
+  EXPECT_EQ(pixel(10, 10), 0x00000000u);
+  // A string clipped to its own small box leaves that clip behind it.
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  const RectF box{0, 0, 3, 3};
+  ASSERT_EQ(GdipDrawString(m_graphics, u"W", -1, font, &box, nullptr, solid(0xFF00FF00)), Ok);
+  GdipFillRectangleI(m_graphics, solid(0xFF0000FF), 0, 0, 32, 32);
+  EXPECT_EQ(pixel(8, 8), 0xFF0000FFu) << "the fill after the string has the graphics' clip";
+  EXPECT_EQ(pixel(12, 12), 0x00000000u);
+  // A clear (source copy) leaves the graphics' source-over: a half-transparent fill blends.
+  GdipGraphicsClear(m_graphics, 0xFF000000);
+  GdipFillRectangleI(m_graphics, solid(0x80FFFFFF), 0, 0, 4, 4);
+  EXPECT_NEAR(static_cast<int>(pixel(1, 1) & 0xFF), 0x80, 2);
+  EXPECT_EQ(pixel(1, 1) >> 24, 0xFFu);
+  // A change of the transform is followed, and another graphics on the bitmap has its own state.
+  GdipResetClip(m_graphics);
+  GdipTranslateWorldTransform(m_graphics, 20, 20, MatrixOrderPrepend);
+  GdipFillRectangleI(m_graphics, solid(0xFF00FF00), 0, 0, 2, 2);
+  EXPECT_EQ(pixel(20, 20), 0xFF00FF00u);
+  GpGraphics* other = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(m_bitmap, &other), Ok);
+  GdipFillRectangleI(other, solid(0xFFFFFF00), 30, 0, 2, 2);
+  GdipFillRectangleI(m_graphics, solid(0xFFFFFF00), 5, 0, 2, 2);
+  EXPECT_EQ(pixel(30, 0), 0xFFFFFF00u);
+  EXPECT_EQ(pixel(25, 20), 0xFFFFFF00u);
+  GdipDeleteGraphics(other);
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
+TEST_F(GdiplusDrawing, StringsInLayoutsBeyondAnyNumberOfLinesOrNoneAtAll) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 9, FontStyleRegular, UnitPixel, &font), Ok);
+  // Far wider and taller than any text: as good as no limit.
+  const RectF huge{0, 0, 1e30f, 1e30f};
+  EXPECT_EQ(GdipDrawString(m_graphics, u"ab", -1, font, &huge, nullptr, solid(0xFF000000)), Ok);
+  RectF bounds{};
+  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &huge, nullptr, &bounds, nullptr, nullptr), Ok);
+  EXPECT_GT(bounds.Width, 0.0f);
+  // Not a rectangle of numbers: refused.
+  const RectF broken{0, 0, std::numeric_limits<REAL>::quiet_NaN(), 10};
+  EXPECT_EQ(GdipDrawString(m_graphics, u"ab", -1, font, &broken, nullptr, solid(0xFF000000)), InvalidParameter);
+  const RectF endless{0, 0, std::numeric_limits<REAL>::infinity(), 10};
+  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &endless, nullptr, &bounds, nullptr, nullptr), InvalidParameter);
+  // On a transform that squeezes the glyphs to nothing or blows them up beyond any picture:
+  // drawn as nothing, and the graphics draws on.
+  for (const REAL scale : {1e-9f, 1e9f}) {
+    make(32, 32);
+    GdipScaleWorldTransform(m_graphics, scale, scale, MatrixOrderPrepend);
+    const RectF at{0, 0, 0, 0};
+    EXPECT_EQ(GdipDrawString(m_graphics, u"W", -1, font, &at, nullptr, solid(0xFF000000)), Ok);
+    EXPECT_EQ(pixel(0, 0), 0u);
+    GdipResetWorldTransform(m_graphics);
+    GdipFillRectangleI(m_graphics, solid(0xFFFF0000), 0, 0, 2, 2);
+    EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+  }
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+}
+
+TEST_F(GdiplusDrawing, ACallOnATransformWithoutInverseSpoilsNoLaterCall) {
+  GdipScaleWorldTransform(m_graphics, 0, 0, MatrixOrderPrepend);
+  GdipFillRectangleI(m_graphics, solid(0xFF0000FF), 0, 0, 8, 8);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFF0000FF, 1, UnitWorld, &pen);
+  GdipDrawLineI(m_graphics, pen, 0, 0, 8, 8);
+  GdipResetWorldTransform(m_graphics);
+  GdipFillRectangleI(m_graphics, solid(0xFFFF0000), 0, 0, 2, 2);
+  EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+  GdipDrawLineI(m_graphics, pen, 4, 10, 12, 10);
+  EXPECT_EQ(pixel(6, 10), 0xFF0000FFu);
+  GdipDeletePen(pen);
+}
+
+TEST_F(GdiplusDrawing, AnObjectMadeAfterOneWasDeletedHasNothingOfIt) {
+  GpPen* dashed = nullptr;
+  ASSERT_EQ(GdipCreatePen1(0xFF000000, 3, UnitPixel, &dashed), Ok);
+  const REAL dashes[2] = {1, 1};
+  ASSERT_EQ(GdipSetPenDashArray(dashed, dashes, 2), Ok);
+  ASSERT_EQ(GdipDeletePen(dashed), Ok);
+  GpPen* plain = nullptr;
+  ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitPixel, &plain), Ok);
+  INT count = -1;
+  ASSERT_EQ(GdipGetPenDashCount(plain, &count), Ok);
+  EXPECT_EQ(count, 0);
+  REAL width = 0;
+  GdipGetPenWidth(plain, &width);
+  EXPECT_EQ(width, 1.0f);
+  // The deleted pen's handle names nothing, whatever its object now holds.
+  ARGB colour = 0;
+  EXPECT_EQ(GdipGetPenColor(dashed, &colour), InvalidParameter);
+  GpSolidFill* brush = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFF123456, &brush), Ok);
+  EXPECT_EQ(GdipGetPenColor(reinterpret_cast<GpPen*>(brush), &colour), InvalidParameter);
+  GdipDeleteBrush(brush);
+  GdipDeletePen(plain);
+}
+
 TEST_F(GdiplusDrawing, AliasedRectanglesCoverExactlyTheirPixels) {
   GdipFillRectangleI(m_graphics, solid(0xFF000000), 2, 3, 4, 5);
   for (int y = 0; y < 12; ++y) {

@@ -99,51 +99,80 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
-// The end values of a segment from `start` (values sv) over the n frames after it, each
-// coordinate the middle of the whole numbers whose straight line from sv passes within
-// tolerance of every frame. False when some coordinate has none, when a value does not fit its
-// field, or when the exact interpolation of the chosen values misses a frame.
-template <typename Point>
-bool segmentEnd(typename List<Point>::Item* start, const std::int64_t* sv, int count,
-                std::uint32_t n, std::int64_t tol, bool second, std::int64_t* ev) {
-  // Whole-number range of end - start per coordinate: for every frame k of the n,
-  // (v - s - tol) * n / k <= end - start <= (v - s + tol) * n / k.
-  std::int64_t lower[kVcdMaxPointCoordinates];
-  std::int64_t upper[kVcdMaxPointCoordinates];
-  for (int c = 0; c < count; ++c) {
-    lower[c] = std::numeric_limits<std::int64_t>::min();
-    upper[c] = std::numeric_limits<std::int64_t>::max();
+// The straight lines from a segment's start values that pass within tolerance of every frame
+// taken into it so far. Frame k of the segment, with value v, allows every end - start between
+// (v - s - tol) * n / k and (v - s + tol) * n / k for a segment of n frames; over the frames the
+// bounds are n times the largest (v - s - tol) / k and the smallest (v - s + tol) / k, which are
+// kept as fractions, so that a frame more costs the same however long the segment is.
+class SegmentFit {
+ public:
+  SegmentFit(const std::int64_t* sv, int count, std::int64_t tol) : m_count(count), m_tol(tol) {
+    for (int c = 0; c < count; ++c) m_sv[c] = sv[c];
   }
-  std::int64_t v[kVcdMaxPointCoordinates];
-  typename List<Point>::Item* item = start;
-  for (std::uint32_t k = 1; k <= n; ++k) {
-    item = item->next;
-    loadCoordinates(item->payload, second, v);
-    for (int c = 0; c < count; ++c) {
-      const std::int64_t lo = ceilDiv((v[c] - sv[c] - tol) * n, k);
-      const std::int64_t hi = floorDiv((v[c] - sv[c] + tol) * n, k);
-      if (lo > lower[c]) lower[c] = lo;
-      if (hi < upper[c]) upper[c] = hi;
+  // Frame k (1, 2, ... in order) of the segment with its values.
+  void add(std::uint32_t k, const std::int64_t* v) {
+    for (int c = 0; c < m_count; ++c) {
+      const std::int64_t lo = v[c] - m_sv[c] - m_tol;
+      const std::int64_t hi = v[c] - m_sv[c] + m_tol;
+      if (k == 1 || lo * m_loDen[c] > m_lo[c] * k) {
+        m_lo[c] = lo;
+        m_loDen[c] = k;
+      }
+      if (k == 1 || hi * m_hiDen[c] < m_hi[c] * k) {
+        m_hi[c] = hi;
+        m_hiDen[c] = k;
+      }
     }
   }
-  for (int c = 0; c < count; ++c) {
-    if (lower[c] > upper[c]) return false;
-    ev[c] = sv[c] + floorDiv(lower[c] + upper[c] + 1, 2);
+  // The end values of the segment of the n frames added, each coordinate the middle of the
+  // whole numbers its lines allow; false when some coordinate has none.
+  bool end(std::uint32_t n, std::int64_t* ev) const {
+    for (int c = 0; c < m_count; ++c) {
+      const std::int64_t lower = ceilDiv(m_lo[c] * n, m_loDen[c]);
+      const std::int64_t upper = floorDiv(m_hi[c] * n, m_hiDen[c]);
+      if (lower > upper) return false;
+      ev[c] = m_sv[c] + floorDiv(lower + upper + 1, 2);
+    }
+    return true;
   }
+
+ private:
+  int m_count;
+  std::int64_t m_tol;
+  std::int64_t m_sv[kVcdMaxPointCoordinates] = {};
+  std::int64_t m_lo[kVcdMaxPointCoordinates] = {};
+  std::int64_t m_hi[kVcdMaxPointCoordinates] = {};
+  std::int64_t m_loDen[kVcdMaxPointCoordinates] = {};
+  std::int64_t m_hiDen[kVcdMaxPointCoordinates] = {};
+};
+
+// Whether the segment from `start` (values sv) to the end values ev over the n frames after it
+// is one that interpolation gives back within tolerance: the end values fit their fields, and
+// the interpolated value of every frame is within tolerance of the frame's. The lines allowed
+// already pass within tolerance of every frame, and interpolation rounds a line's value to the
+// nearest whole number where the line stays at or above 0; only coordinates with a start or end
+// below 0, where it rounds toward zero, are looked at frame by frame.
+template <typename Point>
+bool segmentHolds(typename List<Point>::Item* start, const std::int64_t* sv, const std::int64_t* ev, int count,
+                  std::uint32_t n, std::int64_t tol, bool second) {
+  std::int64_t v[kVcdMaxPointCoordinates];
   // The end values must fit their fields, or the stored control point would wrap round.
   Point probe = start->payload;
   storeCoordinates(probe, second, ev);
   loadCoordinates(probe, second, v);
+  bool anyBelowZero = false;
   for (int c = 0; c < count; ++c) {
     if (v[c] != ev[c]) return false;
+    anyBelowZero = anyBelowZero || sv[c] < 0 || ev[c] < 0;
   }
-  item = start;
-  for (std::uint32_t k = 1; k <= n; ++k) {
+  if (!anyBelowZero) return true;
+  typename List<Point>::Item* item = start;
+  for (std::uint32_t k = 1; k < n; ++k) {
     item = item->next;
     loadCoordinates(item->payload, second, v);
     for (int c = 0; c < count; ++c) {
-      const std::int64_t got = k == n ? ev[c] : interpolateCoordinate(sv[c], ev[c], k, n);
-      const std::int64_t diff = got - v[c];
+      if (sv[c] >= 0 && ev[c] >= 0) continue;
+      const std::int64_t diff = interpolateCoordinate(sv[c], ev[c], k, n) - v[c];
       if (diff > tol || diff < -tol) return false;
     }
   }
@@ -169,6 +198,8 @@ bool simplifyPoints(List<Point>& points, std::int64_t tol, bool second) {
     typename List<Point>::Item* bestEnd = nullptr;
     const std::uint32_t step = start->next->payload.time - start->payload.time;
     typename List<Point>::Item* previous = start;
+    SegmentFit fit(sv, count, tol);
+    std::int64_t v[kVcdMaxPointCoordinates];
     std::int64_t ev[kVcdMaxPointCoordinates] = {};
     for (std::uint32_t n = 1; n <= 256 && previous->next != nullptr; ++n) {
       typename List<Point>::Item* end = previous->next;
@@ -176,7 +207,9 @@ bool simplifyPoints(List<Point>& points, std::int64_t tol, bool second) {
                     !sameKind(end->payload, previous->payload))) {
         break;
       }
-      if (!segmentEnd<Point>(start, sv, count, n, tol, second, ev)) {
+      loadCoordinates(end->payload, second, v);
+      fit.add(n, v);
+      if (!fit.end(n, ev) || !segmentHolds<Point>(start, sv, ev, count, n, tol, second)) {
         if (n == 1) return false;  // cannot happen: a single frame always fits
         break;
       }

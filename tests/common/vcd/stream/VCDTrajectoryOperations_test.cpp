@@ -306,6 +306,47 @@ TEST(VCDTrajectoryOperations, SimplifyThenInterpolateStaysWithinTolerance) {
   }
 }
 
+TEST(VCDTrajectoryOperations, SimplifyOfPathsAcrossZeroStaysWithinTolerance) {
+  // Paths that cross 0 and motion pairs of both signs: below 0 interpolation rounds toward
+  // zero, so the control points chosen there must be checked frame by frame.
+  for (std::uint32_t seed = 0; seed < 60; ++seed) {
+    std::mt19937 random(seed);
+    Fixture fx;
+    const int base = static_cast<int>(random() % 200) - 100;
+    const int slope = static_cast<int>(seed % 7) - 3;
+    for (std::uint32_t i = 0; i < 120; ++i) {
+      Point p;
+      p.time = i * 3600;
+      const int x = base + static_cast<int>(i) * slope + static_cast<int>(random() % 4);
+      p.x = static_cast<std::int16_t>(x);
+      p.y = static_cast<std::int16_t>(-x / 2 + static_cast<int>(random() % 3));
+      p.left = static_cast<std::int16_t>(x - 10);
+      p.top = static_cast<std::int16_t>(p.y - 20);
+      p.right = static_cast<std::int16_t>(x + 10);
+      p.bottom = static_cast<std::int16_t>(p.y + 20);
+      p.motionX = static_cast<std::int16_t>(static_cast<int>(random() % 9) - 4);
+      p.motionPresent = 1;
+      ASSERT_TRUE(fx.t.appendControlPoint(p));
+    }
+    const auto frames = pointsOf(fx.t);
+    const float tolerance = static_cast<float>(seed % 3);
+    ASSERT_TRUE(fx.t.simplify(tolerance));
+    ASSERT_TRUE(fx.t.interpolate());
+    const auto back = pointsOf(fx.t);
+    ASSERT_EQ(back.size(), frames.size());
+    const int limit = static_cast<int>(tolerance);
+    int motion = 0;
+    int motionBack = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      for (auto field : {&Point::x, &Point::y, &Point::left, &Point::top, &Point::right, &Point::bottom})
+        ASSERT_LE(std::abs(back[i].*field - frames[i].*field), limit) << "seed " << seed << " frame " << i;
+      motion += frames[i].motionX;
+      motionBack += back[i].motionX;
+      ASSERT_LE(std::abs(motionBack - motion), limit) << "seed " << seed << " frame " << i;
+    }
+  }
+}
+
 TEST(VCDTrajectoryOperations, SimplifyKeepsControlPointsWithinTheirFields) {
   // Near the top of the 16-bit range the middle of the fitting lines (from 32761 to 32769)
   // lies beyond 32767; such an end value would wrap round when stored.
