@@ -88,9 +88,25 @@ bool drawableGlyphs(const cairo_matrix_t& m, double em) {
   return largest * em <= 16384.0 && det / largest * em >= 1.0 / 64.0;
 }
 
-// A layout rectangle of finite numbers: anything else is refused as a parameter.
-bool finiteRect(const RectF* r) {
-  return r != nullptr && std::isfinite(r->X) && std::isfinite(r->Y) && std::isfinite(r->Width) && std::isfinite(r->Height);
+// A layout rectangle placed at finite coordinates, of a width and height that are numbers (an
+// infinite one is a box without that limit): anything else is refused as a parameter.
+bool usableLayout(const RectF* r) {
+  return r != nullptr && std::isfinite(r->X) && std::isfinite(r->Y) && !std::isnan(r->Width) && !std::isnan(r->Height);
+}
+
+// Clips to the layout rectangle. The rectangle is first cut to the clip in force, so that a box
+// of infinite or huge size gives cairo only coordinates it can hold; the clip is the same.
+void clipToLayout(cairo_t* cr, const RectF& box) {
+  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  const double bx2 = static_cast<double>(box.X) + static_cast<double>(box.Width);
+  const double by2 = static_cast<double>(box.Y) + static_cast<double>(box.Height);
+  const double x1 = std::max(std::min<double>(box.X, bx2), cx1);
+  const double y1 = std::max(std::min<double>(box.Y, by2), cy1);
+  const double x2 = std::min(std::max<double>(box.X, bx2), cx2);
+  const double y2 = std::min(std::max<double>(box.Y, by2), cy2);
+  cairo_rectangle(cr, x1, y1, std::max(0.0, x2 - x1), std::max(0.0, y2 - y1));
+  cairo_clip(cr);
 }
 
 ARGB brushColorForRecord(const GpBrush* brush) {
@@ -191,7 +207,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   auto g = find<GraphicsState>(graphics);
   auto f = find<FontState>(font);
   auto fmt = find<FormatState>(format);
-  if (!g || !f || text == nullptr || !finiteRect(layout) || length < -1 || !find<BrushState>(brush) ||
+  if (!g || !f || text == nullptr || !usableLayout(layout) || length < -1 || !find<BrushState>(brush) ||
       (format != nullptr && !fmt)) {
     return done(InvalidParameter);
   }
@@ -210,8 +226,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   const bool point = layout->Width == 0 && layout->Height == 0;
   target.keepNothing();  // the layout's clip and the font's options are the string's own
   if (!point && !(formatState.flags & StringFormatFlagsNoClip)) {
-    cairo_rectangle(cr, layout->X, layout->Y, layout->Width, layout->Height);
-    cairo_clip(cr);
+    clipToLayout(cr, *layout);
   }
   setBrushSource(target, brush);
   cairo_set_scaled_font(cr, scaled->drawingFont(antialiased(g->smoothing)));
@@ -221,6 +236,8 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
   cairo_font_options_destroy(options);
   std::vector<cairo_glyph_t> glyphs;
   for (const PlacedLine& line : lines) {
+    // A line centred or pushed to the far side of an unbounded box lies nowhere to be drawn.
+    if (!std::isfinite(line.x) || !std::isfinite(line.y)) continue;
     scaled->glyphs(line.text, line.x, line.y + scaled->metrics().ascent, glyphs);
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   }
@@ -231,7 +248,7 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length, 
                            const GpStringFormat* format, RectF* bounds, INT* codepointsFitted, INT* linesFilled) {
   auto f = find<FontState>(font);
   auto fmt = find<FormatState>(format);
-  if (!find<GraphicsState>(graphics) || !f || text == nullptr || !finiteRect(layout) || bounds == nullptr || length < -1 ||
+  if (!find<GraphicsState>(graphics) || !f || text == nullptr || !usableLayout(layout) || bounds == nullptr || length < -1 ||
       (format != nullptr && !fmt)) {
     return done(InvalidParameter);
   }

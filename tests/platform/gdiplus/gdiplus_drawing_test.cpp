@@ -123,8 +123,21 @@ TEST_F(GdiplusDrawing, StringsInLayoutsBeyondAnyNumberOfLinesOrNoneAtAll) {
   // Not a rectangle of numbers: refused.
   const RectF broken{0, 0, std::numeric_limits<REAL>::quiet_NaN(), 10};
   EXPECT_EQ(GdipDrawString(m_graphics, u"ab", -1, font, &broken, nullptr, solid(0xFF000000)), InvalidParameter);
+  const RectF away{std::numeric_limits<REAL>::infinity(), 0, 10, 10};
+  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &away, nullptr, &bounds, nullptr, nullptr), InvalidParameter);
+  // An infinite width is no limit, as the huge one; centred in it, the text lies nowhere.
   const RectF endless{0, 0, std::numeric_limits<REAL>::infinity(), 10};
-  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &endless, nullptr, &bounds, nullptr, nullptr), InvalidParameter);
+  RectF endlessBounds{};
+  EXPECT_EQ(GdipMeasureString(m_graphics, u"ab", -1, font, &endless, nullptr, &endlessBounds, nullptr, nullptr), Ok);
+  EXPECT_EQ(endlessBounds.Width, bounds.Width);
+  GpStringFormat* centred = nullptr;
+  GdipCreateStringFormat(0, 0, &centred);
+  GdipSetStringFormatAlign(centred, StringAlignmentCenter);
+  make(32, 32);
+  EXPECT_EQ(GdipDrawString(m_graphics, u"ab", -1, font, &endless, centred, solid(0xFF000000)), Ok);
+  GdipFillRectangleI(m_graphics, solid(0xFFFF0000), 0, 0, 2, 2);
+  EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+  GdipDeleteStringFormat(centred);
   // On a transform that squeezes the glyphs to nothing or blows them up beyond any picture:
   // drawn as nothing, and the graphics draws on.
   for (const REAL scale : {1e-9f, 1e9f}) {
