@@ -396,7 +396,12 @@ TEST_F(GdiplusDrawing, AnInfiniteLayoutRectangleWrapsAndTrimsNowhere) {
   };
   // An infinite width keeps the words on one line; an infinite height keeps every wrapped line.
   for (const Case& c : {Case{{2, 2, inf, 20}, 1}, Case{{2, 2, 6, inf}, 3}, Case{{2, 2, inf, inf}, 1}}) {
+    make(32, 32);
     EXPECT_EQ(GdipDrawString(m_graphics, u"1 2 3", -1, font, &c.at, format, solid(0xFFFFFF00)), Ok);
+    int drawn = 0;  // the box clips the text to nothing in no direction
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) drawn += (pixel(x, y) >> 24) != 0 ? 1 : 0;
+    EXPECT_GT(drawn, 0) << c.at.Width << " x " << c.at.Height;
     RectF bounds{};
     INT lines = 0;
     ASSERT_EQ(GdipMeasureString(m_graphics, u"1 2 3", -1, font, &c.at, format, &bounds, nullptr, &lines), Ok);
