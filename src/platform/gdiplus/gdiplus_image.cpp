@@ -88,8 +88,12 @@ GpStatus drawImage(GpGraphics* graphics, GpImage* image, double x, double y, dou
       // The picture covers pixel edges, not centres.
       cairo_translate(cr, x - 0.5, y - 0.5);
       cairo_scale(cr, width / b->width, height / b->height);
-      cairo_set_source_surface(cr, source, 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      // The pattern is made here rather than read back from the context: a context in error
+      // answers every read of its source with a new pattern that nobody gives back.
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+      cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+      cairo_set_source(cr, pattern);
+      cairo_pattern_destroy(pattern);
       cairo_rectangle(cr, 0, 0, b->width, b->height);
       cairo_fill(cr);
     }

@@ -122,6 +122,34 @@ TEST(GdiplusImage, DrawImagePlacesThePictureAtItsSize) {
   GdipDisposeImage(target);
 }
 
+// A transform that squeezes the world to a line leaves the drawing layer's context in error: the
+// picture draws nothing, and nothing of the call stays behind (the leak check of the sanitizer
+// builds sees every pattern the call made).
+TEST(GdiplusImage, AnImageThroughATransformThatCannotBeUsedDrawsNothingAndKeepsNothing) {
+  GpBitmap* source = nullptr;
+  GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &source);
+  GdipBitmapSetPixel(source, 0, 0, 0xFF00FF00);
+  GpBitmap* target = nullptr;
+  GdipCreateBitmapFromScan0(6, 6, 0, PixelFormat32bppARGB, nullptr, &target);
+  GpGraphics* g = nullptr;
+  GdipGetImageGraphicsContext(target, &g);
+  for (const REAL sx : {0.0f, 1.0f}) {
+    GdipResetWorldTransform(g);
+    ASSERT_EQ(GdipScaleWorldTransform(g, sx, 1.0f - sx, MatrixOrderPrepend), Ok);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(GdipDrawImageI(g, source, 1, 1), Ok);
+  }
+  for (INT y = 0; y < 6; ++y) {
+    for (INT x = 0; x < 6; ++x) {
+      ARGB c = 1;
+      GdipBitmapGetPixel(target, x, y, &c);
+      EXPECT_EQ(c, 0u) << x << "," << y;
+    }
+  }
+  GdipDeleteGraphics(g);
+  GdipDisposeImage(source);
+  GdipDisposeImage(target);
+}
+
 TEST(GdiplusImage, BadSizesAndFormatsFail) {
   GpBitmap* bitmap = nullptr;
   EXPECT_EQ(GdipCreateBitmapFromScan0(0, 5, 0, PixelFormat24bppRGB, nullptr, &bitmap), InvalidParameter);
