@@ -28,7 +28,10 @@ CounterSettingsWizardElement::~CounterSettingsWizardElement() = default;
 cstring CounterSettingsWizardElement::getParameter(const cstring& key) {
   const cstring value = WizardElement::getParameter(key);
   if (!(key == "m")) return value;
-  return isWholeNumber(value) ? value : cstring(kDefaultMaximum);
+  if (!isWholeNumber(value)) return cstring(kDefaultMaximum);
+  const std::string digits(value.c_str());
+  const cstring whole = wholeNumberWithin(std::u16string(digits.begin(), digits.end()), kLargestMaximum);
+  return whole.empty() ? cstring(kDefaultMaximum) : whole;
 }
 
 void CounterSettingsWizardElement::createPage(WizardSession* session, CWnd* parentWindow) {

@@ -14,9 +14,11 @@ class CounterSettingsWizardElement : public PagedElement {
  public:
   static constexpr std::int32_t kKind = 25;
   static constexpr const char* kDefaultMaximum = "1000000000";
+  static constexpr long long kLargestMaximum = 1000000000;
   CounterSettingsWizardElement();
   ~CounterSettingsWizardElement() override;
-  // m: the maximum, a whole number, else the default.
+  // m: the maximum, a whole number held to 0..kLargestMaximum as the page holds typed ones, else
+  // the default.
   cstring getParameter(const cstring& key) override;
   void createPage(WizardSession* session, CWnd* parentWindow) override;
 };

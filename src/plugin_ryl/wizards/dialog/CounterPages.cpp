@@ -92,7 +92,7 @@ void CounterSettingsDialog::OnStop() {
 void CounterSettingsDialog::OnAlarm() { storeParameter(m_we, "a", isItemChecked(m_hWnd, kIdAlarm) ? cstring("1") : cstring()); }
 
 void CounterSettingsDialog::OnMaximumChanged() {
-  storeParameter(m_we, "m", wholeNumberWithin(viewOf(m_maximum.getText()), kLargestMaximum));
+  storeParameter(m_we, "m", wholeNumberWithin(viewOf(m_maximum.getText()), CounterSettingsWizardElement::kLargestMaximum));
 }
 
 LRESULT CounterSettingsDialog::OnElementPageShown(WPARAM shown, LPARAM) {

@@ -24,7 +24,6 @@ class CounterSettingsDialog : public CWizardDialog {
     kIdRestart = 1401,
     kIdStop = 1402,
   };
-  static constexpr long long kLargestMaximum = 1000000000;
   static constexpr int kMaximumLength = 10;
 
   CounterSettingsDialog(WizardSession* session, CWnd* parent, WizardElement* element);

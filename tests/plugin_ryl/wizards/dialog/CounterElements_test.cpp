@@ -60,4 +60,20 @@ TEST(CounterElements, NamesHoldNoQuoteOrLineBreakAndTheMaximumIsANumber) {
   EXPECT_STREQ(settings.getParameter("").c_str(), "");
 }
 
+// A stored maximum reaches the script as the page writes a typed one: a whole number from 0 to
+// the largest maximum, so that "within(0,m)" is a span the rule engine takes.
+TEST(CounterElements, AStoredMaximumIsWrittenWithinTheRangeThePageOffers) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  for (const Case& c : {Case{"-5", "0"}, Case{"-0", "0"}, Case{"0", "0"}, Case{"7", "7"}, Case{"1000000000", "1000000000"},
+                        Case{"1000000001", "1000000000"}, Case{"12345678901234567890", "1000000000"}, Case{"2.5", "1000000000"},
+                        Case{"abc", "1000000000"}}) {
+    CounterSettingsWizardElement settings;
+    settings.setParameter("m", c.stored);
+    EXPECT_STREQ(settings.getParameter("m").c_str(), c.written) << c.stored;
+  }
+}
+
 }  // namespace
