@@ -56,10 +56,10 @@ void imageToMemory(const Image& image, DibMemory& m) {
 
 }  // namespace
 
-HBITMAP createBitmap(Image image, int bitsPerPixel, bool dibSection) {
+HBITMAP createBitmap(Image image, int bitsPerPixel, bool dibSection, bool blank) {
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->image = std::move(image);
-  bitmap->image.alphaAtOnce = dibSection || raster::carriesTopBytes(bitmap->image);
+  bitmap->image.alphaAtOnce = dibSection || (!blank && raster::carriesTopBytes(bitmap->image));
   bitmap->bitsPerPixel = bitsPerPixel;
   bitmap->dibSection = dibSection;
   const UINT_PTR value = bitmapTable().insert(bitmap);

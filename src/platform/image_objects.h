@@ -56,7 +56,8 @@ struct IconObject {
   bool shared = false;             // system and LR_SHARED images: DestroyIcon leaves them alone
 };
 
-HBITMAP createBitmap(Image image, int bitsPerPixel, bool dibSection);
+// `blank`: the pixels are all 0, so that none carries a top byte and none is looked at.
+HBITMAP createBitmap(Image image, int bitsPerPixel, bool dibSection, bool blank = false);
 // A DIB section with its own memory layout (see DibMemory) unless it is 32-bit top-down; the
 // size must have been checked.
 HBITMAP createDibSection(int width, int height, int bitCount, bool bottomUp, bool whiteIsOne);

@@ -100,10 +100,6 @@ bool Effect::contains(Time64 t) const {
   return time64LessEqual(m_begin, t) && time64LessEqual(t, m_end);
 }
 
-bool Effect::isSame(const Effect& other) const {
-  return m_type == other.m_type && m_level == other.m_level && m_id == other.m_id;
-}
-
 // ---- EffectObj ----
 
 std::unique_ptr<Effect> EffectObj::clone() const {

@@ -48,7 +48,9 @@ class Effect {
   // begin <= t <= end.
   bool contains(Time64 t) const;
   // Equal type, level and id.
-  bool isSame(const Effect& other) const;
+  bool isSame(const Effect& other) const { return sameKey() == other.sameKey(); }
+  // The type, level and id in one number: equal numbers are the same effects.
+  std::uint64_t sameKey() const { return std::uint64_t{m_type} << 40 | std::uint64_t{m_level} << 32 | m_id; }
 
   std::uint16_t type() const { return m_type; }
   Time64 begin() const { return m_begin; }

@@ -21,28 +21,16 @@ constexpr std::size_t kMaxSpares = 65536;
 // The room every worked-out entry is given: more effects than this are rarely in force at once.
 constexpr std::size_t kListRoom = 32;
 
-// The type, level and id of an effect in one number: equal numbers are the same effects.
-std::uint64_t keyOf(const Effect& e) {
-  return std::uint64_t{e.type()} << 40 | std::uint64_t{e.level()} << 32 | e.id();
-}
-
 }  // namespace
 
 // The effects in the order they were added, of each set of effects that are the same only the
-// first. `order` is room to work in.
-void EffectHistory::firstOfEachInOrder(std::vector<Held>& items, std::vector<std::uint32_t>& order) {
-  std::sort(items.begin(), items.end(), [](const Held& a, const Held& b) { return a.sequence < b.sequence; });
-  order.clear();
-  for (std::uint32_t i = 0; i < items.size(); ++i) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return items[a].key != items[b].key ? items[a].key < items[b].key : a < b;
-  });
-  // Within a run of the same key the first stays; the later ones are struck out.
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    if (items[order[i]].key == items[order[i - 1]].key) items[order[i]].effect = nullptr;
-  }
-  items.erase(std::remove_if(items.begin(), items.end(), [](const Held& h) { return h.effect == nullptr; }),
+// first (sequences are unique: the first of a key is the one of the lowest sequence).
+void EffectHistory::firstOfEachInOrder(std::vector<Held>& items) {
+  std::sort(items.begin(), items.end(),
+            [](const Held& a, const Held& b) { return a.key != b.key ? a.key < b.key : a.sequence < b.sequence; });
+  items.erase(std::unique(items.begin(), items.end(), [](const Held& a, const Held& b) { return a.key == b.key; }),
               items.end());
+  std::sort(items.begin(), items.end(), [](const Held& a, const Held& b) { return a.sequence < b.sequence; });
 }
 
 EffectHistory::EffectHistory() {
@@ -128,7 +116,7 @@ void EffectHistory::build(std::uint32_t index, View& view) const {
   view.to = index < count ? ticks(m_points[index]) : kNoEnd;
   if (index == count) return;  // the last entry: every effect has ended by its start
   collectSpanning(index);
-  firstOfEachInOrder(m_scratch, m_order);
+  firstOfEachInOrder(m_scratch);
   for (const Held& held : m_scratch) {
     if (held.colour) {
       view.colours.push_back(ObjectColour{held.objectId, static_cast<std::uint32_t>(view.entry.effects.size()),
@@ -161,7 +149,7 @@ bool EffectHistory::add(std::unique_ptr<Effect> effect, std::int32_t position) {
   insertPoint(effect->begin());
   insertPoint(effect->end());
   const EffectObjColor* colour = effect->asObjColor();
-  const Held held{ticks(effect->end()), ticks(effect->begin()), m_nextSequence++, keyOf(*effect),
+  const Held held{ticks(effect->end()), ticks(effect->begin()), m_nextSequence++, effect->sameKey(),
                   colour != nullptr ? colour->objectId() : 0, colour != nullptr, effect.get()};
   // After the effects that end by the same time: those of one end stay in the order of adding.
   const std::size_t at = m_effects.lowerBound(held.end, [](const Held& h, Time64 key) { return h.end <= key; });
@@ -217,7 +205,7 @@ bool EffectHistory::addEffect(const Effect& effect) {
     const Time64 from = ticks(m_points[position - 1]);
     const Time64 to = ticks(m_points[position]);
     const std::size_t first = m_effects.lowerBound(to, [](const Held& held, Time64 key) { return held.end < key; });
-    const std::uint64_t key = keyOf(effect);
+    const std::uint64_t key = effect.sameKey();
     for (std::size_t i = first; i < m_effects.size(); ++i) {
       const Held& held = m_effects[i];
       if (held.begin <= from && held.key == key) return false;
@@ -333,7 +321,6 @@ std::vector<EffectHistoryEntry> EffectHistory::entries() const {
   std::vector<EffectHistoryEntry> out;
   std::vector<Held> active;
   std::vector<Held> items;
-  std::vector<std::uint32_t> order;
   std::size_t next = 0;
   for (std::size_t i = 0; i < m_points.size(); ++i) {
     const Time64 start = ticks(m_points[i]);
@@ -343,7 +330,7 @@ std::vector<EffectHistoryEntry> EffectHistory::entries() const {
     EffectHistoryEntry entry;
     entry.start = m_points[i];
     items = active;
-    firstOfEachInOrder(items, order);
+    firstOfEachInOrder(items);
     for (const Held& held : items) entry.effects.push_back(held.effect);
     out.push_back(std::move(entry));
   }

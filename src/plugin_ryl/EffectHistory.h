@@ -129,7 +129,7 @@ class EffectHistory final : public ObjectAlarmColours {
     bool valid = false;
   };
 
-  static void firstOfEachInOrder(std::vector<Held>& items, std::vector<std::uint32_t>& order);
+  static void firstOfEachInOrder(std::vector<Held>& items);
   // The index of the change point at the tick value, or of the first after it.
   std::size_t pointAt(Time64 ticks) const;
   void insertPoint(Time64 time);
@@ -161,5 +161,4 @@ class EffectHistory final : public ObjectAlarmColours {
   mutable View m_current;  // the entry in force at the current time
   mutable View m_asked;    // the last entry asked for by time
   mutable std::vector<Held> m_scratch;
-  mutable std::vector<std::uint32_t> m_order;
 };

@@ -35,6 +35,7 @@
 #include "common/wizard/task_model/SyntaxCheckerCallback.h"
 #include "platform/scene_graph.h"
 
+class C_BlockEditor;
 class ConfigurationCallback;
 class GO_DetectorBase;
 class GO_SensitivePolygon;
@@ -107,7 +108,7 @@ class GraphicEditorBase : public GraphicEditorI,
   void setConfigurationCallback(ConfigurationCallback* callback) { m_configurationCallback = callback; }
   ConfigurationCallback* configurationCallback() const { return m_configurationCallback; }
   void setCalibEditor(GraphicPlane* editor) { m_calibEditor = editor; }
-  void setBlockEditor(GraphicPlane* editor) { m_blockEditor = editor; }
+  void setBlockEditor(C_BlockEditor* editor) { m_blockEditor = editor; }
   // The host's property-panel parent, which hears of the selection.
   void setOwnerWindow(HWND window) { setSelectionWindow(window); }
   // With a builder the editor emits into the host's scene graph instead of drawing with GDI+.
@@ -317,7 +318,7 @@ class GraphicEditorBase : public GraphicEditorI,
   GraphicObject* m_clipboard = nullptr;
   ConfigurationCallback* m_configurationCallback = nullptr;
   GraphicPlane* m_calibEditor = nullptr;
-  GraphicPlane* m_blockEditor = nullptr;
+  C_BlockEditor* m_blockEditor = nullptr;
   std::uint8_t m_originalDataView = 0;
   std::unique_ptr<HomoTransform> m_domeTransform;
   std::int32_t m_tickCount = 0;

@@ -123,11 +123,7 @@ void GraphicEditorBase::draw(const Rect* dirty) {
     // the video only its insensitive cells show, in the colour of insensitive mask polygons:
     // the sensitive area is the image itself.
     m_blockEditor->setCanvas(m_canvas);
-    if (auto* cells = dynamic_cast<C_BlockEditor*>(m_blockEditor)) {
-      cells->drawCellsOff(dirty, insensitiveAreaColour());
-    } else {
-      m_blockEditor->draw(dirty);
-    }
+    m_blockEditor->drawCellsOff(dirty, insensitiveAreaColour());
   }
   if ((mode & showOptionBit(kCmdShowItems)) == 0 && !isNormalisedVariant()) return;
   const bool scene = m_builder != nullptr;

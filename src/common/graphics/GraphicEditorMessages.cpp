@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/graphics/BlockEditor.h"
 #include "common/graphics/EditorOwnerIfc.h"
 #include "common/graphics/GO_DetectorBase.h"
 #include "common/graphics/GraphicCanvas.h"
@@ -211,7 +212,8 @@ void GraphicEditorBase::endDrag() {
 void GraphicEditorBase::notePressedShapes() {
   m_pressedShapes.clear();
   for (GraphicObject* o : m_selection) {
-    const auto* polygon = dynamic_cast<const GO_Polygon*>(o);
+    // Only shapes that can be given their points back are noted.
+    const auto* polygon = dynamic_cast<const GO_EditablePolygon*>(o);
     if (polygon == nullptr || polygon->count() > kPolygonCapacity) continue;
     PressedShape& shape = m_pressedShapes.emplace_back();
     shape.overlay = o;

@@ -25,7 +25,7 @@ HBITMAP newBitmap(int width, int height, int bitsPerPixel, bool dib) {
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  return createBitmap(std::move(image), bitsPerPixel, dib);
+  return createBitmap(std::move(image), bitsPerPixel, dib, true);
 }
 
 // Bytes per row of DIB memory for the bit count.
@@ -152,7 +152,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     }
   }
   // Top bytes of the caller's (an icon's alpha) are kept where drawing does not touch them.
-  b->image.alphaAtOnce = b->image.alphaAtOnce || raster::carriesTopBytes(b->image);
+  if (bitsPerPixel == 32) b->image.alphaAtOnce = b->image.alphaAtOnce || raster::carriesTopBytes(b->image);
   return bitmap;
 }
 

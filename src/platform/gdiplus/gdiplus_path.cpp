@@ -1,5 +1,6 @@
 // Paths: building, transforming, bounds and point tests.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/gdi/draw_recorder.h"
@@ -288,7 +289,7 @@ GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL heigh
 GpStatus GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
   auto p = find<PathState>(path);
   if (!p || !isFinite(x) || !isFinite(y) || !isFinite(width) || !isFinite(height)) return done(InvalidParameter);
-  addFigure(*p, std::vector<PointF>{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, false);
+  addFigure(*p, std::array<PointF, 4>{{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}}, false);
   return done(Ok);
 }
 

@@ -8,6 +8,7 @@
 #include "common/graphics/GraphicCanvas.h"
 #include "plugin_ryl/calibration/CalibrationLimits.h"
 #include "plugin_ryl/calibration/CameraMath.h"
+#include "plugin_ryl/calibration/ElementGeometry.h"
 #include "plugin_ryl/calibration/O3D_Grid.h"
 #include "plugin_ryl/calibration/V3D.h"
 #include "plugin_ryl/calibration/Vec3Math.h"
@@ -29,8 +30,6 @@ Matrix4x4 product(const Matrix4x4& a, const Matrix4x4& b) {
   a.multiply(out, b);
   return out;
 }
-
-double acosDegrees(double v) { return calib::degrees(std::acos(std::clamp(v, -1.0, 1.0))); }
 
 // Angle X (tilt - 90) of the drags: within [-89, 0].
 constexpr float kMinAngleX = -89.0f;
@@ -106,7 +105,7 @@ void O3D_Grid::roll(PointF point, Matrix4x4& working) {
     double c = std::cos(calib::radians(roll0));
     if (c == 0.0) c = 0.1;
     const double a1 = a == 0.0 ? 0.1 : a;
-    theta = acosDegrees(c * b / a1);
+    theta = calib::acosDegrees(c * b / a1);
     const double sign = (roll0 > -20.0f && roll0 < 20.0f) ? a1 : roll0;
     if (sign < 0.0) theta = -theta;
   } else {
@@ -138,7 +137,7 @@ void O3D_Grid::tilt(PointF point, Matrix4x4& working) {
   const double a1 = a == 0.0 ? 0.1 : a;
   // Held within the tilt's range before the rotation is built: past -90 the turn would carry
   // the camera round, and a turn of -180 reads back as +180, looking straight down.
-  const double theta = std::max(-std::fabs(acosDegrees(c * b / a1)), static_cast<double>(kMinAngleX));
+  const double theta = std::max(-std::fabs(calib::acosDegrees(c * b / a1)), static_cast<double>(kMinAngleX));
   const float delta = static_cast<float>(theta - tilt0);
   working = isParameterFixed(kParamRoll) ? product(pose(0, delta, 0), m_startView) : product(m_startView, pose(0, delta, 0));
   holdTilt(working);

@@ -44,7 +44,6 @@ class C_VCDMap {
     if (m_last != nullptr) m_last->next = &r;
     else m_first = &r;
     m_last = &r;
-    m_order[slot] = m_nextOrder++;
     indexInsert(id, slot);
     ++m_count;
     return static_cast<std::int32_t>(slot);
@@ -55,14 +54,13 @@ class C_VCDMap {
     const std::uint32_t slot = id & (m_capacity - 1);
     if (m_records[slot].mapKey == id) return static_cast<std::int32_t>(slot);
     // The earliest allocated of the records with the id (there is one but for records made
-    // without a lookup), which is the first of them in the active list.
-    std::int32_t found = -1;
+    // without a lookup), which is the first of them in the active list. Entries of one id share
+    // their home bucket, a new one goes behind those already there, and closing a gap moves them
+    // back in their order: the first entry of the id on the probe is the earliest.
     for (std::uint32_t b = bucketOf(id); m_buckets[b].slot >= 0; b = (b + 1) & m_bucketMask) {
-      const Bucket& bucket = m_buckets[b];
-      if (bucket.id != id) continue;
-      if (found < 0 || m_order[bucket.slot] < m_order[found]) found = bucket.slot;
+      if (m_buckets[b].id == id) return m_buckets[b].slot;
     }
-    return found;
+    return -1;
   }
   // Unlinks the record of the id (the one find gives) and frees its slot.
   void remove(std::uint32_t id) {
@@ -110,10 +108,9 @@ class C_VCDMap {
   // map left empty, when those cannot be allocated.
   bool attach(T* records, std::uint32_t capacity) {
     m_previous.reset(new (std::nothrow) T*[capacity]);
-    m_order.reset(new (std::nothrow) std::uint64_t[capacity]);
     m_free.reset(new (std::nothrow) std::uint64_t[(capacity + 63) / 64]);
     m_buckets.reset(new (std::nothrow) Bucket[2 * capacity]);
-    if (!m_previous || !m_order || !m_free || !m_buckets) return false;
+    if (!m_previous || !m_free || !m_buckets) return false;
     m_records = records;
     m_capacity = capacity;
     m_bucketMask = 2 * capacity - 1;
@@ -168,10 +165,8 @@ class C_VCDMap {
   T* m_last = nullptr;
   std::uint32_t m_capacity = 0;
   std::uint32_t m_count = 0;
-  // Per slot: the record before it in the active list, and the number of its allocation.
+  // Per slot: the record before it in the active list.
   std::unique_ptr<T*[]> m_previous;
-  std::unique_ptr<std::uint64_t[]> m_order;
-  std::uint64_t m_nextOrder = 0;
   std::unique_ptr<std::uint64_t[]> m_free;  // a bit per slot, set while it is free
   std::unique_ptr<Bucket[]> m_buckets;      // the index: the ids held and their slots
   std::uint32_t m_bucketMask = 0;

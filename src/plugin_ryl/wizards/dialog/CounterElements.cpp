@@ -1,6 +1,7 @@
 #include "plugin_ryl/wizards/dialog/CounterElements.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/wizard/task_model/RuleScriptDocument.h"
 #include "plugin_ryl/wizards/dialog/GeometryElements.h"
@@ -29,7 +30,7 @@ cstring CounterSettingsWizardElement::getParameter(const cstring& key) {
   const cstring value = WizardElement::getParameter(key);
   if (!(key == "m")) return value;
   if (!isWholeNumber(value)) return cstring(kDefaultMaximum);
-  const std::string digits(value.c_str());
+  const std::string_view digits(value.c_str());
   const cstring whole = wholeNumberWithin(std::u16string(digits.begin(), digits.end()), kLargestMaximum);
   return whole.empty() ? cstring(kDefaultMaximum) : whole;
 }
