@@ -151,12 +151,15 @@ RECT selectedRect(HWND window, const RECT& r) {
   return grown;
 }
 
-// The tab under a point; a tab's part under the scroller is not hit.
+// Whether any of a tab is drawn: tabs scrolled out to the left end before the row's start.
+bool tabShown(const RECT& r) { return r.right > kStripOffset; }
+
+// The tab under a point; a tab's part under the scroller, or one scrolled out, is not hit.
 int hitTest(HWND window, const TabState& s, POINT p, UINT* flags) {
   const TabLayout layout = layoutOf(window, s);
   const std::vector<RECT>& rects = layout.rects;
   for (std::size_t i = 0; i < rects.size() && p.x < layout.visibleRight; ++i) {
-    if (!PtInRect(&rects[i], p)) continue;
+    if (!tabShown(rects[i]) || !PtInRect(&rects[i], p)) continue;
     if (flags != nullptr) {
       const bool onImage = s.items[i].image >= 0 && s.images != nullptr &&
                            p.x < rects[i].left + s.padding.cx + imageSize(s).cx;
@@ -231,7 +234,7 @@ void paintTabs(HWND window, TabState& s, HDC dc, const RECT& client) {
   const TabLayout layout = layoutOf(window, s);
   const std::vector<RECT>& rects = layout.rects;
   // Tabs scrolled out to the left are not drawn, not even their edges.
-  auto shown = [&](std::size_t i) { return rects[i].right > kStripOffset; };
+  auto shown = [&](std::size_t i) { return tabShown(rects[i]); };
   for (std::size_t i = 0; i < rects.size(); ++i) {
     if (static_cast<int>(i) != s.selection && shown(i)) drawTab(window, s, dc, i, rects[i], false);
   }

@@ -193,6 +193,10 @@ TEST_F(TabControl, ClicksOnTheArrowsReachTheLastTabAndTheFirstAgain) {
   EXPECT_LT(steps, 6);
   host.input().click(scroller, right);  // at the end: nothing moves
   EXPECT_TRUE(showsWhole(tabs, 5));
+  // The tab scrolled out just before the first one shown ends at the row's left edge: nothing
+  // there is hit.
+  TCHITTESTINFO edge{POINT{0, itemRect(tabs, 5).top + 3}, 0};
+  EXPECT_EQ(SendMessageW(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&edge)), -1);
   host.clear();
   const RECT last = itemRect(tabs, 5);
   host.input().click(tabs, POINT{(last.left + last.right) / 2, (last.top + last.bottom) / 2});
