@@ -94,10 +94,10 @@ bool antialiased(SmoothingMode mode) {
 }
 
 cairo_antialias_t cairoAntialias(SmoothingMode mode) {
-  if (!antialiased(mode)) return CAIRO_ANTIALIAS_NONE;
-  // GDI+ anti-aliases by 8 x 4 samples a pixel (8 x 8 in its own mode): cairo's 4 x 4 sampling is
-  // the nearest below the first, its near-exact coverage the one for the second.
-  return mode == SmoothingModeAntiAlias8x8 ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_FAST;
+  // Cairo's coarser 4 x 4 sampling (CAIRO_ANTIALIAS_FAST) would be nearer GDI+'s 8 x 4 and
+  // quicker, but its scan converter in the cairo this runs on writes past its own buffers when
+  // stroking some paths: every anti-aliased mode takes cairo's default coverage.
+  return antialiased(mode) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
 }
 
 std::uint32_t premultiply(ARGB c) {
