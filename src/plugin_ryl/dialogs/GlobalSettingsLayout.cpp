@@ -92,7 +92,8 @@ void GlobalSettings::loadSwitches() {
   if (tagPresent(zamtag::Tag71)) m_noiseSuppression.SetCheck(r.tag71 != 0 ? BST_CHECKED : BST_UNCHECKED);
   const bool faces = (r.capabilities.words[0] & kFaceDetectionBit) != 0;
   m_faceDetection.EnableWindow(faces ? TRUE : FALSE);
-  if (faces) {
+  // A face bit the configuration holds shows whatever the device reports, as Apply stores the box.
+  if (faces || tagPresent(zamtag::Tag39)) {
     const bool on = tagPresent(zamtag::Tag39) && (r.tag39 & kTag39FaceDetection) != 0;
     m_faceDetection.SetCheck(on ? BST_CHECKED : BST_UNCHECKED);
   }

@@ -342,6 +342,19 @@ TEST_F(GlobalSettingsTest, FaceDetectionGetsItsTagWhenThePageIsApplied) {
   EXPECT_EQ(records().tag39, 0x80);
 }
 
+// A face bit the configuration holds shows on the page though the device reports no face
+// detection, so that Apply stores it back as it was rather than clearing it.
+TEST_F(GlobalSettingsTest, AConfiguredFaceBitShowsAndIsStoredBackWithoutTheDevicesFaceDetection) {
+  records().capabilities.words[0] = 1u << 30;
+  m_ui.configuration.setSeen(zamtag::Tag39, C_ZamConfigModel::kSeenInAnalysis);
+  records().tag39 = 0x80;
+  G& page = open();
+  EXPECT_TRUE(checked(page, G::kFaceDetection));
+  EXPECT_FALSE(page.hasPendingChanges());
+  EXPECT_TRUE(validationMessage().empty());
+  EXPECT_EQ(records().tag39, 0x80);
+}
+
 TEST_F(GlobalSettingsTest, TheObjectSizeEditorShowsTheAreasAndTellsThePageItsSquares) {
   G& page = open();
   EXPECT_EQ(m_ui.sizes.callback(), &page);
