@@ -1,5 +1,6 @@
 // Drawing and filling of lines, rectangles, ellipses, arcs, pies, polygons and paths.
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/draw_recorder.h"
@@ -38,16 +39,69 @@ void recordPoints(const char* name, const void* graphics, const void* tool, cons
   detail::appendDrawCall(std::move(call));
 }
 
+// The graphics' clip in whole pixels; nothing when it has none, false when it cuts pixels (or
+// runs backwards).
+bool wholePixelClip(const GraphicsState& g, std::optional<GpRect>& clip) {
+  clip.reset();
+  if (!g.clip.has_value()) return true;
+  const RectF& c = *g.clip;
+  constexpr REAL kLimit = 1 << 24;
+  for (REAL v : {c.X, c.Y, c.Width, c.Height}) {
+    if (!(std::fabs(v) < kLimit) || v != std::floor(v)) return false;
+  }
+  if (c.Width < 0 || c.Height < 0) return false;
+  clip = GpRect{static_cast<INT>(c.X), static_cast<INT>(c.Y), static_cast<INT>(c.Width), static_cast<INT>(c.Height)};
+  return true;
+}
+
+// Strokes the context's path (device coordinates by now) through the path's kept coverage when
+// it has one for this set-up, keeping it on the path's second drawing; false when the stroke is
+// left to cairo (a first drawing, a window's pixels, a clip that cuts pixels, copy compositing).
+bool strokeKept(RenderTarget& target, const PenState& pen, PathState& path,
+                const std::optional<StrokeSetup>& setup, const std::optional<GpRect>& clip) {
+  if (!setup.has_value()) return false;
+  bool keepNow = false;
+  std::shared_ptr<const Coverage> coverage = path.kept.find(path.points, path.types, *setup, keepNow);
+  if (coverage == nullptr && keepNow) {
+    std::optional<Coverage> made = Coverage::ofStroke(target.cr(), setup->width, setup->height, clip);
+    const bool kept = made.has_value();
+    path.kept.keep(path.points, path.types, *setup, std::move(made));
+    if (!kept) return false;
+    coverage = path.kept.find(path.points, path.types, *setup, keepNow);
+  }
+  if (coverage == nullptr) return false;
+  cairo_surface_t* surface = cairo_get_target(target.cr());
+  cairo_surface_flush(surface);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+  coverage->blendOver(pixels, cairo_image_surface_get_stride(surface) / 4, pen.color);
+  const GpRect b = coverage->bounds();
+  if (b.Width > 0) cairo_surface_mark_dirty_rectangle(surface, b.X, b.Y, b.Width, b.Height);
+  cairo_new_path(target.cr());
+  return true;
+}
+
 template <typename Build>
-GpStatus stroke(GpGraphics* graphics, GpPen* pen, Build build) {
+GpStatus stroke(GpGraphics* graphics, GpPen* pen, Build build, PathState* path = nullptr) {
   auto g = find<GraphicsState>(graphics);
-  if (!g || !find<PenState>(pen)) return done(InvalidParameter);
+  auto p = find<PenState>(pen);
+  if (!g || !p) return done(InvalidParameter);
   RenderTarget target(*g);
   if (!target.ok()) return done(Ok);
   build(target.cr());
   applyPen(target, *g, pen);
+  // A path of the caller's, drawn with source-over on a bitmap, may have its coverage kept.
+  std::optional<GpRect> clip;
+  std::optional<StrokeSetup> setup;
+  cairo_surface_t* surface = cairo_get_target(target.cr());
+  if (path != nullptr && target.onBitmap() && g->compositing == CompositingModeSourceOver &&
+      cairo_status(target.cr()) == CAIRO_STATUS_SUCCESS && wholePixelClip(*g, clip) &&
+      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+    setup = StrokeSetup::of(target.cr(), cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                            clip);
+  }
   // Width and dashes are device pixels by now.
   cairo_identity_matrix(target.cr());
+  if (path != nullptr && strokeKept(target, *p, *path, setup, clip)) return done(Ok);
   target.touchPath(true);
   cairo_stroke(target.cr());
   return done(Ok);
@@ -176,9 +230,11 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
   auto p = find<PathState>(path);
   if (!p) return done(InvalidParameter);
   recordCall("GdipDrawPath", graphics, pen, path, static_cast<int>(p->points.size()));
-  return stroke(graphics, pen, [&](cairo_t* cr) {
-    if (p->points.size() >= 2) appendPath(cr, *p);
-  });
+  return stroke(
+      graphics, pen, [&](cairo_t* cr) {
+        if (p->points.size() >= 2) appendPath(cr, *p);
+      },
+      &*p);
 }
 
 GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {

@@ -13,6 +13,7 @@
 
 #include "platform/gdi/cairo_canvas.h"
 #include "platform/gdi/drawing_state.h"
+#include "platform/gdiplus/gdiplus_coverage.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace platform::gdiplus {
@@ -61,6 +62,7 @@ struct PathState {
   std::vector<BYTE> types;
   FillMode fillMode = FillModeAlternate;
   bool newFigure = true;
+  KeptStrokes kept;  // checked against the points and types on use, so edits need not clear it
 };
 
 struct MatrixState {
@@ -208,6 +210,8 @@ class RenderTarget {
   void keepNothing() {
     if (m_lease.has_value()) m_lease->discardSetup();
   }
+  // Drawing on a bitmap's own pixels (not a device context's).
+  bool onBitmap() const { return m_lease.has_value(); }
 
  private:
   DrawTarget m_dcTarget;
