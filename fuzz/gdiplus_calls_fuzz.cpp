@@ -45,8 +45,11 @@ struct Pool {
     return handles[static_cast<std::size_t>(choice)];
   }
   void add(void* h) {
-    if (h != nullptr && handles.size() < 16) handles.push_back(h);
+    if (h == nullptr) return;
+    made.push_back(h);
+    if (handles.size() < 16) handles.push_back(h);
   }
+  std::vector<void*> made;  // every handle made, the ones past the pool's 16 too, for the clean-up
 };
 
 struct World {
@@ -262,15 +265,15 @@ void destroy(World& w, Input& in) {
 }
 
 void cleanUp(World& w) {
-  for (void* h : w.graphics.handles) GdipDeleteGraphics(as<GpGraphics>(h));
-  for (void* h : w.pens.handles) GdipDeletePen(as<GpPen>(h));
-  for (void* h : w.brushes.handles) GdipDeleteBrush(as<GpBrush>(h));
-  for (void* h : w.paths.handles) GdipDeletePath(as<GpPath>(h));
-  for (void* h : w.matrices.handles) GdipDeleteMatrix(as<GpMatrix>(h));
-  for (void* h : w.bitmaps.handles) GdipDisposeImage(as<GpImage>(h));
-  for (void* h : w.families.handles) GdipDeleteFontFamily(as<GpFontFamily>(h));
-  for (void* h : w.fonts.handles) GdipDeleteFont(as<GpFont>(h));
-  for (void* h : w.formats.handles) GdipDeleteStringFormat(as<GpStringFormat>(h));
+  for (void* h : w.graphics.made) GdipDeleteGraphics(as<GpGraphics>(h));
+  for (void* h : w.pens.made) GdipDeletePen(as<GpPen>(h));
+  for (void* h : w.brushes.made) GdipDeleteBrush(as<GpBrush>(h));
+  for (void* h : w.paths.made) GdipDeletePath(as<GpPath>(h));
+  for (void* h : w.matrices.made) GdipDeleteMatrix(as<GpMatrix>(h));
+  for (void* h : w.bitmaps.made) GdipDisposeImage(as<GpImage>(h));
+  for (void* h : w.families.made) GdipDeleteFontFamily(as<GpFontFamily>(h));
+  for (void* h : w.fonts.made) GdipDeleteFont(as<GpFont>(h));
+  for (void* h : w.formats.made) GdipDeleteStringFormat(as<GpStringFormat>(h));
 }
 
 }  // namespace

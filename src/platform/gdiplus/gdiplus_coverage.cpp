@@ -63,17 +63,23 @@ constexpr double kMaxCoordinate = 1 << 20;
 
 std::optional<Coverage> Coverage::ofStroke(cairo_t* cr, int width, int height, const std::optional<GpRect>& clip) {
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  // The stroke's reach, whole pixels and one more on each side, within the image and its clip:
-  // the rasteriser is handed no other pixels when drawing on the image itself.
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
   // The coverage is made in a surface of the stroke's size, shifted to the image's pixels: a
   // path far beyond cairo's fixed-point range would not land where it does on the image.
-  double px1 = 0, py1 = 0, px2 = 0, py2 = 0;
-  cairo_path_extents(cr, &px1, &py1, &px2, &py2);
-  for (double v : {x1, y1, x2, y2, px1, py1, px2, py2}) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  for (double v : {x1, y1, x2, y2}) {
     if (!(std::fabs(v) <= kMaxCoordinate)) return std::nullopt;
   }
+  // What the pen reaches beyond the path (half its width, as far as a miter goes), in whole
+  // pixels and one more on each side, within the image and its clip: the rasteriser is handed no
+  // other pixels when drawing on the image itself. (Cairo's exact stroke extents would dash the
+  // whole path, however far it runs outside the image.)
+  const double reach = cairo_get_line_width(cr) * std::max(cairo_get_miter_limit(cr), 2.0) / 2.0;
+  if (!(reach <= kMaxCoordinate)) return std::nullopt;
+  x1 -= reach;
+  y1 -= reach;
+  x2 += reach;
+  y2 += reach;
   const auto inside = [](double v, int low, int high) {
     return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
   };
