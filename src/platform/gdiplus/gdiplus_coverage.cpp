@@ -90,6 +90,8 @@ std::optional<Coverage> Coverage::ofStroke(cairo_t* cr, int width, int height, c
     right = std::min<int>(right, static_cast<int>(std::min<std::int64_t>(std::int64_t{clip->X} + clip->Width, width)));
     bottom = std::min<int>(bottom, static_cast<int>(std::min<std::int64_t>(std::int64_t{clip->Y} + clip->Height, height)));
   }
+  // A clip outside the image: the stroke reaches nothing.
+  if (right <= left || bottom <= top) return Coverage{};
   const int x0 = inside(std::floor(x1) - 1, left, right);
   const int y0 = inside(std::floor(y1) - 1, top, bottom);
   const int xEnd = inside(std::ceil(x2) + 1, x0, right);

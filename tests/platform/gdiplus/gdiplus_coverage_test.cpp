@@ -50,7 +50,7 @@ struct StrokeCase {
   std::vector<REAL> dashes;
   REAL scale;
   REAL angle;
-  int clip;  // 0 none, 1 whole pixels, 2 cutting pixels, 3 whole pixels given backwards
+  int clip;  // 0 none, 1 whole pixels, 2 cutting pixels, 3 whole pixels given backwards, 4 outside
   SmoothingMode smoothing;
 };
 
@@ -63,6 +63,7 @@ void setUp(GpGraphics* g, const StrokeCase& c) {
   if (c.clip == 1) GdipSetClipRectI(g, 7, 5, 120, 90, CombineModeReplace);
   if (c.clip == 2) GdipSetClipRect(g, 7.5f, 5.25f, 120.0f, 90.0f, CombineModeReplace);
   if (c.clip == 3) GdipSetClipRectI(g, 127, 95, -120, -90, CombineModeReplace);
+  if (c.clip == 4) GdipSetClipRectI(g, kWidth + 20, 5, 50, 50, CombineModeReplace);
 }
 
 GpPen* penFor(const StrokeCase& c) {
@@ -146,7 +147,7 @@ TEST(KeptStrokes, APathDrawnAgainLooksExactlyAsDrawnTheFirstTime) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int i = 0; i < 150; ++i) {
     StrokeCase c{static_cast<ARGB>(random()), 0.2f + 4 * unit(random), {}, 0.5f + 3 * unit(random),
-                 i % 4 == 0 ? 360 * unit(random) : 0.0f, static_cast<int>(random() % 4),
+                 i % 4 == 0 ? 360 * unit(random) : 0.0f, static_cast<int>(random() % 5),
                  i % 7 == 0 ? SmoothingModeNone : SmoothingModeAntiAlias};
     if (i % 3 != 0) c.color |= 0xFF000000u;
     if (i % 2 == 0) c.dashes = {0.5f + 4 * unit(random), 0.5f + 4 * unit(random)};
