@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "platform/gdiplus/gdiplus_objects.h"
 
 namespace platform::gdiplus {
 
@@ -70,11 +71,11 @@ std::optional<Coverage> Coverage::ofStroke(cairo_t* cr, int width, int height, c
   for (double v : {x1, y1, x2, y2}) {
     if (!(std::fabs(v) <= kMaxCoordinate)) return std::nullopt;
   }
-  // What the pen reaches beyond the path (half its width, as far as a miter goes), in whole
-  // pixels and one more on each side, within the image and its clip: the rasteriser is handed no
-  // other pixels when drawing on the image itself. (Cairo's exact stroke extents would dash the
-  // whole path, however far it runs outside the image.)
-  const double reach = cairo_get_line_width(cr) * std::max(cairo_get_miter_limit(cr), 2.0) / 2.0;
+  // What the pen reaches beyond the path, in whole pixels and one more on each side, within the
+  // image and its clip: the rasteriser is handed no other pixels when drawing on the image
+  // itself. (Cairo's exact stroke extents would dash the whole path, however far it runs outside
+  // the image.)
+  const double reach = strokeReach(cr);
   if (!(reach <= kMaxCoordinate)) return std::nullopt;
   x1 -= reach;
   y1 -= reach;
@@ -149,6 +150,10 @@ std::optional<Coverage> Coverage::ofStroke(cairo_t* cr, int width, int height, c
       while (x < xEnd - x0 && row[x] != 0) ++x;
       out.m_runs.push_back(Run{y0 + y, x0 + start, x - start, static_cast<std::uint32_t>(out.m_values.size())});
       out.m_values.insert(out.m_values.end(), row + start, row + x);
+      if (out.m_values.size() > kMaxKeptValues) {
+        cairo_surface_destroy(mask);
+        return std::nullopt;
+      }
       minX = std::min(minX, x0 + start);
       maxX = std::max(maxX, x0 + x);
       minY = std::min(minY, y0 + y);
@@ -157,7 +162,6 @@ std::optional<Coverage> Coverage::ofStroke(cairo_t* cr, int width, int height, c
   }
   cairo_surface_destroy(mask);
   if (!out.m_runs.empty()) out.m_bounds = GpRect{minX, minY, maxX - minX, maxY - minY};
-  if (out.m_values.size() > kMaxKeptValues) return std::nullopt;
   out.m_runs.shrink_to_fit();
   out.m_values.shrink_to_fit();
   return out;
@@ -249,13 +253,16 @@ std::shared_ptr<const Coverage> KeptStrokes::find(const std::vector<PointF>& poi
   return nullptr;
 }
 
-void KeptStrokes::keep(const std::vector<PointF>& points, const std::vector<BYTE>& types, const StrokeSetup& setup,
-                       std::optional<Coverage> coverage) {
+std::shared_ptr<const Coverage> KeptStrokes::keep(const std::vector<PointF>& points, const std::vector<BYTE>& types,
+                                                  const StrokeSetup& setup, std::optional<Coverage> coverage) {
   std::lock_guard<std::mutex> guard(m_lock);
   Entry* e = match(points, types, setup);
-  if (e == nullptr) return;
-  e->refused = !coverage.has_value();
-  if (coverage.has_value()) e->coverage = std::make_shared<const Coverage>(std::move(*coverage));
+  if (e == nullptr || !coverage.has_value()) {
+    if (e != nullptr) e->refused = true;
+    return nullptr;
+  }
+  e->coverage = std::make_shared<const Coverage>(std::move(*coverage));
+  return e->coverage;
 }
 
 void KeptStrokes::clear() {

@@ -79,12 +79,13 @@ class KeptStrokes {
 
   // The kept coverage of the path (its points and types as now) under the set-up, if any; else
   // notes the drawing, and answers true in `keepNow` when this is the second one, whose coverage
-  // the caller then hands to keep() (nothing for one that cannot be kept: it is not asked for
-  // again).
+  // the caller then hands to keep().
   std::shared_ptr<const Coverage> find(const std::vector<PointF>& points, const std::vector<BYTE>& types,
                                        const StrokeSetup& setup, bool& keepNow);
-  void keep(const std::vector<PointF>& points, const std::vector<BYTE>& types, const StrokeSetup& setup,
-            std::optional<Coverage> coverage);
+  // Keeps the coverage and answers it; nothing for one that cannot be kept, which is not asked
+  // for again.
+  std::shared_ptr<const Coverage> keep(const std::vector<PointF>& points, const std::vector<BYTE>& types,
+                                       const StrokeSetup& setup, std::optional<Coverage> coverage);
   void clear();
 
  private:

@@ -57,17 +57,13 @@ bool wholePixelClip(const GraphicsState& g, std::optional<GpRect>& clip) {
 // Strokes the context's path (device coordinates by now) through the path's kept coverage when
 // it has one for this set-up, keeping it on the path's second drawing; false when the stroke is
 // left to cairo (a first drawing, a window's pixels, a clip that cuts pixels, copy compositing).
-bool strokeKept(RenderTarget& target, const PenState& pen, PathState& path,
-                const std::optional<StrokeSetup>& setup, const std::optional<GpRect>& clip) {
-  if (!setup.has_value()) return false;
+bool strokeKept(RenderTarget& target, const PenState& pen, PathState& path, const StrokeSetup& setup,
+                const std::optional<GpRect>& clip) {
   bool keepNow = false;
-  std::shared_ptr<const Coverage> coverage = path.kept.find(path.points, path.types, *setup, keepNow);
-  if (coverage == nullptr && keepNow) {
-    std::optional<Coverage> made = Coverage::ofStroke(target.cr(), setup->width, setup->height, clip);
-    const bool kept = made.has_value();
-    path.kept.keep(path.points, path.types, *setup, std::move(made));
-    if (!kept) return false;
-    coverage = path.kept.find(path.points, path.types, *setup, keepNow);
+  std::shared_ptr<const Coverage> coverage = path.kept.find(path.points, path.types, setup, keepNow);
+  if (keepNow) {
+    coverage = path.kept.keep(path.points, path.types, setup,
+                              Coverage::ofStroke(target.cr(), setup.width, setup.height, clip));
   }
   if (coverage == nullptr) return false;
   cairo_surface_t* surface = cairo_get_target(target.cr());
@@ -92,16 +88,17 @@ GpStatus stroke(GpGraphics* graphics, GpPen* pen, Build build, PathState* path =
   // A path of the caller's, drawn with source-over on a bitmap, may have its coverage kept.
   std::optional<GpRect> clip;
   std::optional<StrokeSetup> setup;
-  cairo_surface_t* surface = cairo_get_target(target.cr());
   if (path != nullptr && target.onBitmap() && g->compositing == CompositingModeSourceOver &&
-      cairo_status(target.cr()) == CAIRO_STATUS_SUCCESS && wholePixelClip(*g, clip) &&
-      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
-    setup = StrokeSetup::of(target.cr(), cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-                            clip);
+      cairo_status(target.cr()) == CAIRO_STATUS_SUCCESS && wholePixelClip(*g, clip)) {
+    cairo_surface_t* surface = cairo_get_target(target.cr());
+    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+      setup = StrokeSetup::of(target.cr(), cairo_image_surface_get_width(surface),
+                              cairo_image_surface_get_height(surface), clip);
+    }
   }
   // Width and dashes are device pixels by now.
   cairo_identity_matrix(target.cr());
-  if (path != nullptr && strokeKept(target, *p, *path, setup, clip)) return done(Ok);
+  if (setup.has_value() && strokeKept(target, *p, *path, *setup, clip)) return done(Ok);
   target.touchPath(true);
   cairo_stroke(target.cr());
   return done(Ok);

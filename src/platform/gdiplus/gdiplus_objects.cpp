@@ -224,14 +224,16 @@ RenderTarget::RenderTarget(GraphicsState& g) {
   cairo_get_matrix(m_cr, &m_device);
 }
 
+double strokeReach(cairo_t* cr) { return cairo_get_line_width(cr) * std::max(cairo_get_miter_limit(cr), 2.0) / 2.0; }
+
 void RenderTarget::touchPath(bool stroked) {
   if (!m_canvas.has_value() || !m_canvas->wantsTouch()) return;
   // The path's own bounds (no stroking or filling is run for them), widened for a stroke by what
-  // the pen reaches beyond the path: half its width, as far as a miter or square cap goes.
+  // the pen reaches beyond the path.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_path_extents(m_cr, &x1, &y1, &x2, &y2);
   if (stroked) {
-    const double reach = cairo_get_line_width(m_cr) * std::max(cairo_get_miter_limit(m_cr), 2.0) / 2.0;
+    const double reach = strokeReach(m_cr);
     x1 -= reach;
     y1 -= reach;
     x2 += reach;

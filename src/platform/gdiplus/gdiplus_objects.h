@@ -231,6 +231,10 @@ bool applyPen(RenderTarget& target, const GraphicsState& graphics, const void* p
 // The pen's width in device pixels on the graphics.
 double penDeviceWidth(const GraphicsState& graphics, const PenState& pen);
 
+// How far a stroke with the context's line settings reaches beyond its path: half the width, as
+// far as a miter or square cap goes.
+double strokeReach(cairo_t* cr);
+
 // Appends the path's figures to the cairo path (curves as curves).
 void appendPath(cairo_t* cr, const PathState& path);
 // The points of an arc: the first, then three per Bezier segment (at most four segments).

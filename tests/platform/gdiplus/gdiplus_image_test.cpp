@@ -100,14 +100,26 @@ TEST(GdiplusImage, StraightColoursArePremultipliedInside) {
   GdipDisposeImage(bitmap);
 }
 
-TEST(GdiplusImage, DrawImagePlacesThePictureAtItsSize) {
+// A 2 x 2 picture with a green top-left pixel, and a 6 x 6 bitmap with a graphics to draw it on.
+class PictureOnBitmap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &source);
+    GdipBitmapSetPixel(source, 0, 0, 0xFF00FF00);
+    GdipCreateBitmapFromScan0(6, 6, 0, PixelFormat32bppARGB, nullptr, &target);
+    GdipGetImageGraphicsContext(target, &g);
+  }
+  void TearDown() override {
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(source);
+    GdipDisposeImage(target);
+  }
   GpBitmap* source = nullptr;
-  GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &source);
-  GdipBitmapSetPixel(source, 0, 0, 0xFF00FF00);
   GpBitmap* target = nullptr;
-  GdipCreateBitmapFromScan0(6, 6, 0, PixelFormat32bppARGB, nullptr, &target);
   GpGraphics* g = nullptr;
-  GdipGetImageGraphicsContext(target, &g);
+};
+
+TEST_F(PictureOnBitmap, DrawImagePlacesThePictureAtItsSize) {
   ASSERT_EQ(GdipDrawImageI(g, source, 3, 2), Ok);
   ARGB c = 0;
   GdipBitmapGetPixel(target, 3, 2, &c);
@@ -117,22 +129,12 @@ TEST(GdiplusImage, DrawImagePlacesThePictureAtItsSize) {
   UINT w = 0;
   GdipGetImageWidth(source, &w);
   EXPECT_EQ(w, 2u);
-  GdipDeleteGraphics(g);
-  GdipDisposeImage(source);
-  GdipDisposeImage(target);
 }
 
 // A transform that squeezes the world to a line leaves the drawing layer's context in error: the
 // picture draws nothing, and nothing of the call stays behind (the leak check of the sanitizer
 // builds sees every pattern the call made).
-TEST(GdiplusImage, AnImageThroughATransformThatCannotBeUsedDrawsNothingAndKeepsNothing) {
-  GpBitmap* source = nullptr;
-  GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &source);
-  GdipBitmapSetPixel(source, 0, 0, 0xFF00FF00);
-  GpBitmap* target = nullptr;
-  GdipCreateBitmapFromScan0(6, 6, 0, PixelFormat32bppARGB, nullptr, &target);
-  GpGraphics* g = nullptr;
-  GdipGetImageGraphicsContext(target, &g);
+TEST_F(PictureOnBitmap, AnImageThroughATransformThatCannotBeUsedDrawsNothingAndKeepsNothing) {
   for (const REAL sx : {0.0f, 1.0f}) {
     GdipResetWorldTransform(g);
     ASSERT_EQ(GdipScaleWorldTransform(g, sx, 1.0f - sx, MatrixOrderPrepend), Ok);
@@ -145,9 +147,6 @@ TEST(GdiplusImage, AnImageThroughATransformThatCannotBeUsedDrawsNothingAndKeepsN
       EXPECT_EQ(c, 0u) << x << "," << y;
     }
   }
-  GdipDeleteGraphics(g);
-  GdipDisposeImage(source);
-  GdipDisposeImage(target);
 }
 
 TEST(GdiplusImage, BadSizesAndFormatsFail) {
